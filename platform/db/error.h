@@ -1,0 +1,41 @@
+#pragma once
+// Every failure of the database layer, from the engine or from misuse of a dataset.
+
+#include <stdexcept>
+#include <string>
+
+#include <QString>
+
+namespace db {
+
+class Error : public std::runtime_error
+{
+public:
+    // sqlCode and engineCode are 0 for faults found by the layer itself (no field of that name, not in edit mode).
+    Error(int sqlCode, long engineCode, QString engineMessage, QString doing);
+
+    int SqlCode() const { return sqlCode_; }
+    long EngineCode() const { return engineCode_; }
+    const QString &EngineMessage() const { return engineMessage_; }
+    const QString &Doing() const { return doing_; }
+    // The engine's text, as the windows show it after their own words.
+    QString Message() const { return engineMessage_; }
+    // A refused delete or update because other rows reference the row (foreign key).
+    bool IsForeignKeyViolation() const;
+    bool IsUniqueViolation() const;
+
+private:
+    int sqlCode_;
+    long engineCode_;
+    QString engineMessage_;
+    QString doing_;
+};
+
+// Thrown by an event handler (BeforePost, BeforeDelete...) to stop the operation without a message.
+class Abort : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "operation aborted"; }
+};
+
+} // namespace db

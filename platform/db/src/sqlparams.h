@@ -1,0 +1,18 @@
+#pragma once
+// Named parameters: the client library only knows "?" placeholders.
+
+#include <QString>
+#include <QStringList>
+
+namespace db::detail {
+
+struct ParsedSql
+{
+    QString sql;          // with every :name replaced by ?
+    QStringList names;    // one per placeholder, upper case, in order (a name may repeat)
+};
+
+// Skips quoted strings, quoted identifiers and both kinds of comments.
+ParsedSql ParseNamedParams(const QString &sql);
+
+} // namespace db::detail

@@ -1,0 +1,76 @@
+#pragma once
+// Private: one prepared DSQL statement with its input and output descriptors.
+
+#include <ibase.h>
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+#include "db/field.h"
+
+namespace db {
+class Database;
+class Transaction;
+}
+
+namespace db::detail {
+
+struct Column
+{
+    QString name;
+    DataType type = DataType::Unknown;
+    int size = 0;           // characters of a text column
+};
+
+class Statement
+{
+public:
+    Statement(Database &database, Transaction &transaction);
+    ~Statement();           // frees the handle; never throws
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // `sql` holds "?" placeholders; `doing` names it in errors.
+    void Prepare(const QString &sql, const QString &doing);
+    bool PreparedFor(const QString &sql) const;
+    int InputCount() const;
+    const std::vector<Column> &Columns() const { return columns_; }
+    bool ReturnsRows() const { return isSelect_ || (isProcedure_ && !columns_.empty()); }
+
+    // Runs the statement; a select leaves its cursor open for Fetch, a procedure keeps its one row.
+    void Execute(const std::vector<QVariant> &params);
+    bool Fetch(std::vector<QVariant> &row);
+    void CloseCursor();
+    int RowsAffected();
+
+private:
+    void free() noexcept;
+    void bind(const std::vector<QVariant> &params);
+    QVariant readColumn(int index);
+    QByteArray readBlob(ISC_QUAD id);
+    ISC_QUAD writeBlob(const QByteArray &bytes);
+
+    Database &database_;
+    Transaction &transaction_;
+    isc_stmt_handle handle_ = 0;
+    unsigned generation_ = 0;
+    QString sql_, doing_;
+    bool isSelect_ = false, isProcedure_ = false, cursorOpen_ = false, procedureRowPending_ = false;
+    std::unique_ptr<char[]> inBuffer_, outBuffer_;
+    XSQLDA *in_ = nullptr;
+    XSQLDA *out_ = nullptr;
+    std::vector<short> inTypes_;         // as described, before a value's own type replaces them
+    std::vector<short> inLengths_;
+    std::vector<short> inSubtypes_;
+    std::vector<std::vector<char>> inData_;
+    std::vector<short> inNull_;
+    std::vector<std::vector<char>> outData_;
+    std::vector<short> outNull_;
+    std::vector<int> bytesPerChar_;
+    std::vector<Column> columns_;
+};
+
+} // namespace db::detail

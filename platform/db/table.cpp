@@ -1,0 +1,149 @@
+#include "db/dataset.h"
+#include "db/error.h"
+#include "db/transaction.h"
+
+namespace db {
+
+void Table::SetTableName(const QString &name)
+{
+    if (Active())
+        Close();
+    tableName_ = name.trimmed().toUpper();
+    built_ = false;
+}
+
+void Table::prepareOpen()
+{
+    if (built_)
+        return;
+    if (tableName_.isEmpty())
+        throw Error(0, 0, QStringLiteral("No table name"), {});
+    sqlText() = QStringLiteral("SELECT * FROM ") + tableName_;
+
+    Dataset columns(database(), transaction());
+    columns.SetSQL(QStringLiteral(
+        "select trim(rf.rdb$field_name) as NAME, f.rdb$field_type as FTYPE from rdb$relation_fields rf "
+        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "where rf.rdb$relation_name = :TABLA and f.rdb$computed_blr is null order by rf.rdb$field_position"));
+    columns.ParamByName(QStringLiteral("TABLA")) = tableName_;
+    columns.Open();
+    QStringList names, comparable;
+    for (; !columns.Eof(); columns.Next()) {
+        names << columns.FieldByName(QStringLiteral("NAME")).AsString();
+        if (columns.FieldByName(QStringLiteral("FTYPE")).AsInteger() != 261)    // blobs cannot be compared
+            comparable << names.back();
+    }
+    if (names.isEmpty())
+        throw Error(0, 0, QStringLiteral("Table '%1' not found").arg(tableName_), {});
+
+    Dataset keys(database(), transaction());
+    keys.SetSQL(QStringLiteral(
+        "select trim(s.rdb$field_name) as NAME from rdb$relation_constraints c "
+        "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+        "where c.rdb$relation_name = :TABLA and c.rdb$constraint_type = 'PRIMARY KEY' order by s.rdb$field_position"));
+    keys.ParamByName(QStringLiteral("TABLA")) = tableName_;
+    keys.Open();
+    QStringList key;
+    for (; !keys.Eof(); keys.Next())
+        key << keys.FieldByName(QStringLiteral("NAME")).AsString();
+
+    // Without a primary key a row is known by all its comparable values.
+    QStringList where;
+    for (const QString &k : key.isEmpty() ? comparable : key)
+        where << (key.isEmpty() ? QStringLiteral("(%1 = :OLD_%1 or (%1 is null and :OLD_%1 is null))").arg(k)
+                                : QStringLiteral("%1 = :OLD_%1").arg(k));
+    QStringList sets, values;
+    for (const QString &n : names) {
+        sets << QStringLiteral("%1 = :%1").arg(n);
+        values << QLatin1Char(':') + n;
+    }
+    const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (InsertSQL().isEmpty())
+        SetInsertSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tableName_, names.join(QStringLiteral(", ")),
+                                                                            values.join(QStringLiteral(", "))));
+    if (ModifySQL().isEmpty())
+        SetModifySQL(QStringLiteral("UPDATE %1 SET %2").arg(tableName_, sets.join(QStringLiteral(", "))) + condition);
+    if (DeleteSQL().isEmpty())
+        SetDeleteSQL(QStringLiteral("DELETE FROM %1").arg(tableName_) + condition);
+    built_ = true;
+}
+
+StoredProc::StoredProc(Transaction &transaction) : StoredProc(*transaction.DefaultDatabase(), transaction) {}
+
+StoredProc::StoredProc(Database &database, Transaction &transaction) : database_(&database), transaction_(&transaction) {}
+
+StoredProc::~StoredProc() = default;
+
+void StoredProc::SetStoredProcName(const QString &name)
+{
+    name_ = name.trimmed().toUpper();
+    described_ = false;
+    inputs_.clear();
+    outputs_.clear();
+    query_.reset();
+}
+
+void StoredProc::describe()
+{
+    if (described_)
+        return;
+    Dataset meta(*database_, *transaction_);
+    meta.SetSQL(QStringLiteral(
+        "select trim(rdb$parameter_name) as NAME, rdb$parameter_type as KIND from rdb$procedure_parameters "
+        "where rdb$procedure_name = :NOMBRE order by rdb$parameter_type, rdb$parameter_number"));
+    meta.ParamByName(QStringLiteral("NOMBRE")) = name_;
+    meta.Open();
+    QStringList placeholders;
+    for (; !meta.Eof(); meta.Next()) {
+        const QString n = meta.FieldByName(QStringLiteral("NAME")).AsString();
+        if (meta.FieldByName(QStringLiteral("KIND")).AsInteger() == 0) {
+            inputs_.emplace_back(n);
+            placeholders << QLatin1Char(':') + n;
+        } else {
+            outputs_.emplace_back(n);
+        }
+    }
+    Dataset exists(*database_, *transaction_);
+    exists.SetSQL(QStringLiteral("select count(*) as N from rdb$procedures where rdb$procedure_name = :NOMBRE"));
+    exists.ParamByName(QStringLiteral("NOMBRE")) = name_;
+    exists.Open();
+    if (exists.FieldByName(QStringLiteral("N")).AsInteger() == 0)
+        throw Error(0, 0, QStringLiteral("Procedure '%1' not found").arg(name_), {});
+    query_ = std::make_unique<Dataset>(*database_, *transaction_);
+    QString sql = QStringLiteral("EXECUTE PROCEDURE ") + name_;
+    if (!placeholders.isEmpty())
+        sql += QLatin1Char(' ') + placeholders.join(QStringLiteral(", "));
+    query_->SetSQL(sql);
+    described_ = true;
+}
+
+Param &StoredProc::ParamByName(const QString &name)
+{
+    describe();
+    const QString upper = name.toUpper();
+    for (Param &p : inputs_)
+        if (p.Name() == upper)
+            return p;
+    for (Param &p : outputs_)
+        if (p.Name() == upper)
+            return p;
+    throw Error(0, 0, QStringLiteral("Parameter '%1' not found").arg(name), name_);
+}
+
+void StoredProc::ExecProc()
+{
+    describe();
+    for (const Param &p : inputs_)
+        query_->ParamByName(p.Name()) = p.Value();
+    if (outputs_.empty()) {
+        query_->ExecSQL();
+        return;
+    }
+    query_->Close();
+    query_->Open();
+    for (Param &p : outputs_)
+        p.SetValue(query_->IsEmpty() ? QVariant() : query_->FieldByName(p.Name()).Value());
+    query_->Close();
+}
+
+} // namespace db

@@ -1,0 +1,117 @@
+#include "db/transaction.h"
+
+#include <algorithm>
+
+#include "db/database.h"
+#include "db/error.h"
+#include "src/handles.h"
+#include "src/status.h"
+
+namespace db {
+
+namespace {
+
+// The transaction-existence block isc_start_multiple takes, one per database.
+struct Teb
+{
+    isc_db_handle *database;
+    int tpbLength;
+    const char *tpb;
+};
+
+const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+
+} // namespace
+
+Transaction::Transaction() : d(std::make_unique<Impl>()) {}
+
+Transaction::~Transaction()
+{
+    if (d->handle) {
+        ISC_STATUS_ARRAY status;
+        isc_commit_transaction(status, &d->handle);
+        d->handle = 0;
+    }
+    for (Database *database : databases_)
+        database->detachTransaction(this);
+}
+
+void Transaction::AddDatabase(Database &database)
+{
+    if (std::find(databases_.begin(), databases_.end(), &database) == databases_.end())
+        databases_.push_back(&database);
+    database.attachTransaction(this);
+}
+
+void Transaction::RemoveDatabase(Database &database)
+{
+    databases_.erase(std::remove(databases_.begin(), databases_.end(), &database), databases_.end());
+    database.detachTransaction(this);
+}
+
+void Transaction::SetDefaultDatabase(Database &database)
+{
+    AddDatabase(database);
+    std::stable_partition(databases_.begin(), databases_.end(), [&](Database *db) { return db == &database; });
+}
+
+bool Transaction::Active() const { return d->handle != 0; }
+
+void Transaction::StartTransaction()
+{
+    if (Active())
+        throw Error(0, 0, QStringLiteral("Transaction is already active"), QStringLiteral("starting a transaction"));
+    std::vector<Teb> teb;
+    for (Database *database : databases_)
+        if (database->Connected())
+            teb.push_back({&database->impl().handle, int(sizeof kTpb), kTpb});
+    if (teb.empty())
+        throw Error(0, 0, QStringLiteral("No database is connected"), QStringLiteral("starting a transaction"));
+    ISC_STATUS_ARRAY status;
+    isc_start_multiple(status, &d->handle, short(teb.size()), teb.data());
+    if (status[0] == 1 && status[1] != 0) {
+        d->handle = 0;
+        detail::Check(status, QStringLiteral("starting a transaction"));
+    }
+}
+
+void Transaction::EnsureActive()
+{
+    if (!Active())
+        StartTransaction();
+}
+
+void Transaction::SetActive(bool active)
+{
+    if (active && !Active())
+        StartTransaction();
+    else if (!active && Active())
+        Commit();
+}
+
+void Transaction::Commit()
+{
+    if (!Active())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &d->handle);
+    detail::Check(status, QStringLiteral("committing"));
+    d->handle = 0;
+}
+
+void Transaction::CommitRetaining()
+{
+    if (!Active())
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_commit_retaining(status, &d->handle);
+    detail::Check(status, QStringLiteral("committing"));
+}
+
+void Transaction::databaseClosing(Database &database)
+{
+    (void)database;
+    Commit();
+}
+
+} // namespace db
