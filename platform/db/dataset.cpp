@@ -127,10 +127,16 @@ struct Dataset::Statements
     Prepared select, insert, modify, remove, refresh;
 };
 
-Dataset::Dataset(Transaction &transaction, QObject *parent)
-    : Dataset(*transaction.DefaultDatabase(), transaction, parent)
+namespace {
+Database &DefaultOf(Transaction &transaction)
 {
+    if (!transaction.DefaultDatabase())
+        throw Misuse(QStringLiteral("The transaction has no database"));
+    return *transaction.DefaultDatabase();
 }
+} // namespace
+
+Dataset::Dataset(Transaction &transaction, QObject *parent) : Dataset(DefaultOf(transaction), transaction, parent) {}
 
 Dataset::Dataset(Database &database, Transaction &transaction, QObject *parent)
     : QObject(parent), database_(&database), transaction_(&transaction),

@@ -68,7 +68,12 @@ void Table::prepareOpen()
     built_ = true;
 }
 
-StoredProc::StoredProc(Transaction &transaction) : StoredProc(*transaction.DefaultDatabase(), transaction) {}
+StoredProc::StoredProc(Transaction &transaction)
+    : database_(transaction.DefaultDatabase()), transaction_(&transaction)
+{
+    if (!transaction.DefaultDatabase())
+        throw Error(0, 0, QStringLiteral("The transaction has no database"), {});
+}
 
 StoredProc::StoredProc(Database &database, Transaction &transaction) : database_(&database), transaction_(&transaction) {}
 
