@@ -1,0 +1,54 @@
+#pragma once
+// The data module: the two database connections, the one transaction every query of the program
+// uses, and the few datasets shared by all windows.
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+
+#include "db/db.h"
+
+struct TRegion
+{
+    QString Pais;
+    QString Moneda;
+};
+extern TRegion Region;
+
+// The look shared by every grid: selected rows and content.
+struct TEstiloRejilla
+{
+    QColor fondo;
+    QColor texto;
+    QFont fuente;
+};
+
+class Tdm : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Tdm(QObject *parent = nullptr);
+    ~Tdm() override;
+
+    db::Database datos;          // the business database
+    db::Database dbInformes;     // the report-design database
+    db::Transaction transacion;  // over both, for the whole run
+    db::Table tbEmpresa;
+    db::Dataset qryTrabajo;
+    // Same account as datos and no file name of its own: only the word-processor picture tags name it.
+    db::Database imagenes;
+    db::Dataset qryAvisos;
+    db::Table tbConfiguracion;
+    db::Dataset qryDatos_Swift;
+    TEstiloRejilla cxStyle1;     // selection
+    TEstiloRejilla cxStyle3;     // content
+
+    void datosBeforeConnect(db::Database &conexion);
+    void dbInformesBeforeConnect(db::Database &conexion);
+};
+
+extern Tdm *dm;
+
+// The connection texts of the two files for a database location.
+QString RutaDatos(const QString &ubicacion);
+QString RutaInformes(const QString &ubicacion);

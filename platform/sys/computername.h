@@ -1,0 +1,12 @@
+#pragma once
+// The name of this computer, as the original asked Windows for its NetBIOS name.
+
+#include <QString>
+
+namespace sys {
+
+// The host name without its DNS domain ("oficina2" for "oficina2.example.com"); empty when the
+// system reports none.
+QString ComputerName();
+
+} // namespace sys
