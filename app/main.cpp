@@ -14,6 +14,7 @@
 #include "core/moduloDatos.h"
 #include "core/uInicio.h"
 #include "core/arranque.h"
+#include "sys/timezone.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void UsaRaizFirebird(const QString &rutaPrograma)
 
 int main(int argc, char **argv)
 {
+    sys::KeepTimeZoneLoaded();
     QApplication aplicacion(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());

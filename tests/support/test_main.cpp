@@ -3,8 +3,11 @@
 
 #include <QApplication>
 
+#include "sys/timezone.h"
+
 int main(int argc, char **argv)
 {
+    sys::KeepTimeZoneLoaded();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

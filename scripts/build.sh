@@ -1,0 +1,8 @@
+#!/bin/bash
+# Configures and builds the project into build/ (or $BUILD_DIR) on every core.
+#   scripts/build.sh [extra cmake options]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"
