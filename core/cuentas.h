@@ -1,0 +1,36 @@
+#pragma once
+// Bank codes: the Spanish account code (CCC: bank 4, branch 4, control 2, account 10), IBAN check
+// digits (ISO 7064 MOD 97-10), BIC form, and the SEPA message and creditor identifiers.
+
+#include <QDateTime>
+#include <QString>
+
+// The two CCC control digits; empty for the office-counter marker "CAJA"/"OFIC" and for parts that
+// are not 4, 4 and 10 digits.
+QString CalculaDC(const QString &banco, const QString &sucursal, const QString &cuenta);
+// The two IBAN check digits of an account code and a country; empty when the code holds a character
+// that is neither a digit, a letter nor "-" (a "-" counts as "0").
+QString DigitosControlIBAN(const QString &ccc, const QString &pais);
+// pais + check digits + the trimmed CCC, when that has 20 characters; otherwise empty.
+QString CalculaIBAN(const QString &ccc, const QString &pais);
+
+enum class ResultadoIBAN { Valido, Erroneo, NoEspanol };
+// Checks the 4-character IBAN start that the registers keep against the CCC parts ("CAJA" passes).
+ResultadoIBAN CompruebaIBAN(const QString &iban, const QString &banco, const QString &sucursal,
+                            const QString &dc, const QString &cuenta);
+// The same, telling the user that a foreign IBAN is accepted unchecked.
+bool ValidaIBAN(const QString &iban, const QString &banco, const QString &sucursal,
+                const QString &dc, const QString &cuenta);
+
+// ISO 9362 form, as the pain.008 schema states it: bank 4 letters, country 2 letters, location
+// 2 letters or digits (not "0"/"1" first, not "O" second), optional branch 3 letters or digits.
+bool BicValido(const QString &bic);
+
+// "PRE", date and time to the second, "00000" and the time again: 35 characters.
+QString IdMensajeSepa();
+QString IdMensajeSepa(const QDateTime &momento);
+// "ES", the check digits of the NIF, the 3-character business suffix and the NIF.
+QString IdentificadorAcreedor(const QString &sufijo, const QString &nif);
+
+// Completes an amount text to two decimals ("12" -> "12.00", "12.5" -> "12.50"); never rounds or cuts.
+void FormateaImporte(QString &importe);

@@ -1,0 +1,26 @@
+#pragma once
+// Text helpers shared by the whole program: fixed-width fields of bank and tax files, accents,
+// e-mail address checks.
+
+#include <QString>
+
+// Fixed-width fields: the text is trimmed, cut to its first n characters and filled with `relleno`
+// up to exactly n characters (on the left for the right-aligned form).
+QString RellenaIzquierda(const QString &texto, int n, QChar relleno);
+QString RellenaDerecha(const QString &texto, int n, QChar relleno);
+// The same, upper-cased, with Á É Í Ó Ú turned into A E I O U (grave accents, Ü and Ñ stay).
+QString RellenaIzquierdaMayusculas(const QString &texto, int n, QChar relleno);
+QString RellenaDerechaMayusculas(const QString &texto, int n, QChar relleno);
+
+// Leading and trailing blanks removed: every character up to the space (control characters too),
+// as the file formats count them; a non-breaking space is text.
+QString Recorta(const QString &texto);
+QString Espacios(int n);
+int LongitudRecortada(const QString &texto);
+
+// Acute and grave accents of the five vowels removed, case kept; ñ, ü and the rest stay.
+QString QuitaAcentos(const QString &texto);
+
+bool EmailValido(const QString &direccion);
+// Addresses separated by ";" only; each piece is trimmed; an empty list is valid.
+bool ListaEmailsValida(const QString &lista);
