@@ -1,0 +1,73 @@
+#pragma once
+// TfrmHijoM: the base single-record maintenance window over qryDatos, with a toolbar that follows
+// the record's editing state, confirmation questions, function keys and a commit after every save,
+// delete and close. Derived windows bind their own handlers to the items (item->OnClick) and to
+// the query's events, and call these handlers where the base behaviour is wanted.
+
+#include <QWidget>
+
+#include "db/dataset.h"
+#include "ui/barmanager.h"
+#include "ui/datasource.h"
+#include "ui/form.h"
+
+class TfrmHijoM : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TfrmHijoM(QWidget *parent = nullptr);
+    ~TfrmHijoM() override;
+
+    db::Dataset *qryDatos;
+    ui::DataSource dsDatos;
+    QWidget *Panel3;
+    ui::BarManager *menu;
+    QToolBar *menuBar1;
+    ui::BarItem *btnInsert, *btnDelete, *btnpost, *btncancel, *banterior, *bsiguiente, *bBuscar, *bimprimir, *bsalir;
+    ui::BarItem *bInternet, *bNointernet;
+    // Spare items bound to the handlers of the first seven buttons, for a derived window's bar.
+    ui::BarItem *btnInsert2, *btnDelete2, *btnpost2, *btncancel2, *banterior2, *bsiguiente2, *bBuscar2;
+
+    void bInsertClick();
+    void bPostClick();
+    void bCancelClick();
+    void bDeleteClick();
+    void banteriorClick();
+    void bsiguienteClick();
+    void btnSalirClick();
+    void bsalirClick();
+    void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void FormCloseQuery(bool &CanClose);
+    void FormClose();
+    void FormCreate();
+    void qryDatosBeforeInsert();
+    void qryDatosBeforeEdit();
+    void qryDatosBeforeCancel();
+    void qryDatosAfterPost();
+    void qryDatosAfterInsert();
+    void qryDatosBeforeDelete();
+
+protected:
+    // For TfrmHijo3, which lays out its own client area and runs its own FormCreate.
+    struct SinCreacion {};
+    TfrmHijoM(QWidget *parent, SinCreacion);
+
+    // Grabar, Cancelar / the others (Cerrar, Publicar and No publicar included).
+    QList<ui::BarItem *> BotonesEdicion() const;
+    QList<ui::BarItem *> BotonesNavegacion() const;
+    void PonModoEdicion(bool editando);
+    // Applies pending cached updates of the query, then commits retaining.
+    static void AplicaYConfirma(db::Dataset &query);
+    // Pulls a key through the same rules as the keyboard: the item is clicked when enabled and shown.
+    static bool PulsaSiActivo(ui::BarItem *item);
+
+private:
+    void construye();
+};
+
+// Undoes a refused delete and goes back to the deleted row, which the cache gives back.
+void DeshazBorrado(db::Dataset &query, db::Bookmark fila);
+// Sets the process-wide number formats as the base windows do on creation.
+void PonFormatosNumericos(bool conFecha);
+// Every database failure caught by a control's slot is shown by the message box.
+void InstalaAvisoErrores();

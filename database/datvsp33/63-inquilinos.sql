@@ -1,0 +1,9 @@
+-- Tenants. Only the columns the tenant picker reads so far; the tenant register adds the rest.
+
+CREATE TABLE ALQ_INQUILINOS (
+    CODIGO      INTEGER NOT NULL,
+    APEYNOM     VARCHAR(60),
+    CODFINCA    INTEGER,
+    CONSTRAINT PK_ALQ_INQUILINOS PRIMARY KEY (CODIGO),
+    CONSTRAINT FK_ALQ_INQUILINOS_FINCA FOREIGN KEY (CODFINCA) REFERENCES ALQ_FINCAS (CODIGO)
+);

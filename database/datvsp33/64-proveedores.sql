@@ -1,0 +1,14 @@
+-- Suppliers and the services they are hired for. Only the columns the pickers read so far;
+-- the supplier register adds the rest.
+
+CREATE TABLE PROVEEDORES (
+    CODIGO          INTEGER NOT NULL,
+    NOMBRECOMERCIAL VARCHAR(60),
+    CONSTRAINT PK_PROVEEDORES PRIMARY KEY (CODIGO)
+);
+
+CREATE TABLE PROVEEDORES_SERVICIOS (
+    CODIGO      INTEGER NOT NULL,
+    DESCRIPCION VARCHAR(35),
+    CONSTRAINT PK_PROVEEDORES_SERVICIOS PRIMARY KEY (CODIGO)
+);

@@ -1,0 +1,229 @@
+#include "ui/dbcontrols.h"
+
+#include <QFocusEvent>
+
+#include "ui/formats.h"
+
+namespace ui {
+
+namespace {
+bool Editable(const FieldLink &link) { return link.CanModify(); }
+} // namespace
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    link_.OnDataChange = [this] { refresh(); };
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
+}
+
+void DBEdit::refresh()
+{
+    const db::Field *f = link_.Field();
+    const QVariant v = link_.Value();
+    setText(f ? FormatValue(v, int(f->Type()), QString()) : QString());
+    setReadOnly(!Editable(link_));
+    if (f && f->Size() > 0)
+        setMaxLength(f->Size());
+}
+
+void DBEdit::edited(const QString &typed)
+{
+    QString text = typed;
+    if (Case == CharCase::Upper && text != text.toUpper()) {
+        const int at = cursorPosition();
+        text = text.toUpper();
+        setText(text);
+        setCursorPosition(at);
+    }
+    if (!link_.Write(text.isEmpty() ? QVariant() : QVariant(text)))
+        refresh();
+}
+
+DBNumberEdit::DBNumberEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight);
+    link_.OnDataChange = [this] { refresh(); };
+    connect(this, &QLineEdit::textEdited, this, &DBNumberEdit::edited);
+}
+
+void DBNumberEdit::refresh()
+{
+    const db::Field *f = link_.Field();
+    const QVariant v = link_.Value();
+    setReadOnly(!Editable(link_));
+    if (!f || v.isNull()) {
+        setText({});
+        return;
+    }
+    if (f->Type() == db::DataType::Integer)
+        setText(QString::number(f->AsInteger()));
+    else if (hasFocus())
+        setText(FormatFloat(f->AsFloat(), Decimals, false));
+    else
+        setText(Currency ? FormatCurrency(f->AsFloat()) : FormatFloat(f->AsFloat(), Decimals));
+}
+
+void DBNumberEdit::edited(const QString &text)
+{
+    const db::Field *f = link_.Field();
+    if (!f)
+        return;
+    const std::optional<double> value = ParseFloat(text);
+    if (!value && !text.trimmed().isEmpty())
+        return;    // half typed ("-", "1,"): kept on screen, written when it reads as a number
+    QVariant v;
+    if (value)
+        v = f->Type() == db::DataType::Integer ? QVariant(qRound(*value)) : QVariant(*value);
+    link_.Write(v);
+}
+
+void DBNumberEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    refresh();
+}
+
+void DBNumberEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    refresh();
+}
+
+DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    link_.OnDataChange = [this] { refresh(); };
+    connect(this, &QLineEdit::textEdited, this, &DBDateEdit::edited);
+}
+
+void DBDateEdit::refresh()
+{
+    const db::Field *f = link_.Field();
+    const QVariant v = link_.Value();
+    setReadOnly(!Editable(link_));
+    setText(f && !v.isNull() ? FormatDate(f->AsDateTime()) : QString());
+}
+
+void DBDateEdit::edited(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        link_.Write(QVariant());
+    else if (const auto date = ParseDate(text, false))   // "01/03/20" is on its way to 2025
+        link_.Write(*date);
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!isReadOnly() && text().trimmed().split(Formats().DateSeparator).value(2).size() == 2)
+        if (const auto date = ParseDate(text()))
+            link_.Write(*date);
+    refresh();
+}
+
+DBCheckBox::DBCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
+{
+    link_.OnDataChange = [this] { refresh(); };
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!link_.Write(checked ? ValueChecked : ValueUnchecked))
+            refresh();
+    });
+}
+
+void DBCheckBox::refresh()
+{
+    const QVariant v = link_.Value();
+    setChecked(!v.isNull() && db::VariantToString(v).trimmed() == ValueChecked);
+    setEnabled(Editable(link_));
+}
+
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    link_.OnDataChange = [this] { refresh(); };
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QString value = index < values_.size() ? values_[index] : itemText(index);
+        if (!link_.Write(value))
+            refresh();
+    });
+}
+
+void DBComboBox::SetItems(const QStringList &items, const QStringList &values)
+{
+    clear();
+    addItems(items);
+    values_ = values;
+    refresh();
+}
+
+void DBComboBox::refresh()
+{
+    const QVariant v = link_.Value();
+    const QString text = db::VariantToString(v).trimmed();
+    int index = values_.isEmpty() ? findText(text) : int(values_.indexOf(text));
+    setCurrentIndex(v.isNull() ? -1 : index);
+    setEnabled(Editable(link_));
+}
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    link_.OnDataChange = [this] { refresh(); };
+    list_.OnDataChange = [this] { fill(); };
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!link_.Write(itemData(index)))
+            refresh();
+    });
+}
+
+void DBLookupComboBox::SetListSource(db::Dataset *list, const QString &keyField, const QString &listField)
+{
+    keyField_ = keyField;
+    listField_ = listField;
+    list_.SetDataset(list);
+}
+
+void DBLookupComboBox::fill()
+{
+    clear();
+    db::Dataset *list = list_.Dataset();
+    if (list && list->Active()) {
+        const db::Field *key = list->FindField(keyField_);
+        const db::Field *shown = list->FindField(listField_);
+        if (key && shown)
+            for (int row = 0; row < list->RecordCount(); ++row)
+                addItem(db::VariantToString(list->RowValue(row, shown->Index())).trimmed(),
+                        list->RowValue(row, key->Index()));
+    }
+    refresh();
+}
+
+void DBLookupComboBox::refresh()
+{
+    const QVariant v = link_.Value();
+    int found = -1;
+    for (int i = 0; i < count() && !v.isNull(); ++i)
+        if (db::VariantToString(itemData(i)).trimmed() == db::VariantToString(v).trimmed())
+            found = i;
+    setCurrentIndex(found);
+    setEnabled(Editable(link_));
+}
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    link_.OnDataChange = [this] { refresh(); };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_ && !link_.Write(toPlainText()))
+            refresh();
+    });
+}
+
+void DBMemo::refresh()
+{
+    loading_ = true;
+    const QString text = db::VariantToString(link_.Value());
+    if (text != toPlainText())
+        setPlainText(text);
+    setReadOnly(!Editable(link_));
+    loading_ = false;
+}
+
+} // namespace ui

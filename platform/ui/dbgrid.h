@@ -1,0 +1,100 @@
+#pragma once
+// A grid over a dataset: captions, display formats, row colours, whole-row selection that follows
+// and moves the dataset's current row, optional in-cell editing, and a footer of counts and sums.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QIdentityProxyModel>
+#include <QPointer>
+#include <QTableView>
+#include <QWidget>
+
+#include "db/datasetmodel.h"
+
+class QLabel;
+
+namespace ui {
+
+enum class Summary { None, Count, Sum };
+
+struct GridColumn
+{
+    QString field;
+    QString caption;
+    int width = 0;                 // 0: fitted
+    Summary summary = Summary::None;
+    bool currency = false;         // for sums and cells: the currency form
+};
+
+struct RowStyle
+{
+    QColor background;
+    QColor text;
+};
+
+class GridModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    explicit GridModel(QObject *parent = nullptr) : QIdentityProxyModel(parent) {}
+    db::DatasetModel *Source() const { return static_cast<db::DatasetModel *>(sourceModel()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    std::vector<GridColumn> columns;
+    std::function<std::optional<RowStyle>(int row)> rowStyle;
+    RowStyle content;
+    bool editable = false;
+};
+
+class DBGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    void SetDataset(db::Dataset *dataset);
+    db::Dataset *Dataset() const { return dataset_; }
+    // No columns: every visible field with its display label.
+    void SetColumns(std::vector<GridColumn> columns);
+    QTableView *View() const { return view_; }
+    GridModel *Model() const { return proxy_; }
+
+    // Colours of one row (for example by the row's state); nothing for the content style.
+    void SetRowStyle(std::function<std::optional<RowStyle>(int row)> style);
+    void SetContentStyle(const QColor &background, const QColor &text, const QFont &font);
+    void SetSelectionStyle(const QColor &background, const QColor &text);
+    void SetMultiSelect(bool multi);
+    void SetEditable(bool editable);
+    void SetFooterVisible(bool visible);
+    bool FooterVisible() const;
+    // The footer text under a column ("" without a summary).
+    QString FooterText(int column) const;
+
+signals:
+    void doubleClicked();
+
+private:
+    void reset();
+    void currentMoved(int row);
+    void rowSelected(const QModelIndex &current);
+    void updateFooter();
+    void placeFooter();
+
+    QPointer<db::Dataset> dataset_;
+    db::DatasetModel *model_ = nullptr;
+    GridModel *proxy_;
+    QTableView *view_;
+    QWidget *footer_;
+    std::vector<QLabel *> footerLabels_;
+    bool syncing_ = false;
+    QList<QMetaObject::Connection> connections_;
+};
+
+} // namespace ui

@@ -1,0 +1,67 @@
+#include "ui/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "ui/errors.h"
+
+namespace ui {
+
+Form::Form(QWidget *parent) : QDialog(parent)
+{
+    // Through the application: a key pressed in any control of this window reaches the window first.
+    qApp->installEventFilter(this);
+}
+
+Form::~Form()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Form::reject() { close(); }
+
+void Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && OnShow)
+        Guarded(OnShow);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    if (OnCloseQuery && !Guarded([&] { OnCloseQuery(canClose); }))
+        canClose = false;
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    if (OnClose)
+        Guarded(OnClose);
+    event->accept();
+    // Ends a modal run; the plain close that follows hides (and frees when asked).
+    QDialog::done(result());
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate)
+        Guarded(OnActivate);
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !KeyPreview || !OnKeyDown || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    int key = keyEvent->key();
+    Guarded([&] { OnKeyDown(key, keyEvent->modifiers()); });
+    return key == 0;
+}
+
+} // namespace ui

@@ -1,0 +1,113 @@
+#include "ui/formats.h"
+
+#include <cmath>
+
+#include "db/field.h"
+
+namespace ui {
+
+FormatSettings &Formats()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+QString FormatFloat(double value, int decimals, bool thousands)
+{
+    const FormatSettings &f = Formats();
+    const double scale = std::pow(10.0, decimals);
+    // Through the scaled value with a small guard so that 2.675 (2.67499... in binary) rounds up.
+    const double scaled = std::round(std::fabs(value) * scale * (1 + 1e-12));
+    QString digits = QString::number(scaled, 'f', 0);
+    if (digits.size() <= decimals)
+        digits = QString(decimals - digits.size() + 1, u'0') + digits;
+    QString whole = digits.left(digits.size() - decimals);
+    const QString fraction = digits.right(decimals);
+    if (thousands)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, f.ThousandSeparator);
+    QString text = (scaled != 0 && value < 0 ? QStringLiteral("-") : QString()) + whole;
+    if (decimals > 0)
+        text += f.DecimalSeparator + fraction;
+    return text;
+}
+
+QString FormatCurrency(double value)
+{
+    const FormatSettings &f = Formats();
+    const QString number = FormatFloat(value, f.CurrencyDecimals);
+    return f.CurrencyString.isEmpty() ? number : number + u' ' + f.CurrencyString;
+}
+
+QString FormatDate(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    QString format = Formats().ShortDateFormat;
+    format.replace(QLatin1String("mm"), QLatin1String("MM")).replace(u'/', Formats().DateSeparator);
+    return value.date().toString(format);
+}
+
+std::optional<double> ParseFloat(const QString &text)
+{
+    const FormatSettings &f = Formats();
+    QString t = text;
+    if (!f.CurrencyString.isEmpty())
+        t.remove(f.CurrencyString);
+    t.remove(u'€').remove(u' ').remove(QChar(0xA0));
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.contains(f.DecimalSeparator)) {
+        t.remove(f.ThousandSeparator);
+        t.replace(f.DecimalSeparator, u'.');
+    } else if (t.count(f.ThousandSeparator) == 1 && t.section(f.ThousandSeparator, 1).size() != 3) {
+        t.replace(f.ThousandSeparator, u'.');    // "12.5" typed with a point for decimals
+    } else {
+        t.remove(f.ThousandSeparator);
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<QDateTime> ParseDate(const QString &text, bool shortYear)
+{
+    const QStringList parts = text.trimmed().split(Formats().DateSeparator);
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool okD = false, okM = false, okY = false;
+    const int d = parts[0].toInt(&okD), m = parts[1].toInt(&okM);
+    int y = parts[2].toInt(&okY);
+    if (!okD || !okM || !okY || (parts[2].size() != 4 && !(shortYear && parts[2].size() == 2)))
+        return std::nullopt;
+    if (parts[2].size() == 2)
+        y += 2000;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.startOfDay();
+}
+
+QString FormatValue(const QVariant &value, int dataType, const QString &displayFormat)
+{
+    if (value.isNull())
+        return {};
+    const auto type = db::DataType(dataType);
+    if (type == db::DataType::Date || type == db::DataType::DateTime)
+        return FormatDate(db::VariantToDateTime(value));
+    if ((type == db::DataType::Float || type == db::DataType::Integer) && !displayFormat.isEmpty()) {
+        const double v = db::VariantToFloat(value);
+        if (displayFormat.contains(u'€') || displayFormat.contains(u'¤'))
+            return FormatCurrency(v);
+        const qsizetype point = displayFormat.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(displayFormat.size() - point - 1);
+        return FormatFloat(v, decimals, displayFormat.contains(u','));
+    }
+    if (type == db::DataType::Float)
+        return FormatFloat(db::VariantToFloat(value), 2, false);
+    if (type == db::DataType::String)
+        return db::VariantToString(value).trimmed();
+    return db::VariantToString(value);
+}
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+// Process-wide number and date formats of the editors and grids, and the texts they produce.
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace ui {
+
+struct FormatSettings
+{
+    QString CurrencyString = QStringLiteral("€");
+    int CurrencyDecimals = 2;
+    QChar DecimalSeparator = u',';
+    QChar ThousandSeparator = u'.';
+    QChar DateSeparator = u'/';
+    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");   // d, m, y as the windows always wrote them
+};
+
+// The one set every control reads; windows change it as they open.
+FormatSettings &Formats();
+
+// 1234.5 -> "1.234,50" (decimals places; thousands grouped when asked). Halves round away from zero.
+QString FormatFloat(double value, int decimals, bool thousands = true);
+// FormatFloat with the currency decimals, followed by " " and the currency symbol when there is one.
+QString FormatCurrency(double value);
+// The date part in ShortDateFormat; an invalid date gives "".
+QString FormatDate(const QDateTime &value);
+// Accepts the thousands separator, the currency symbol, blanks and either separator for decimals
+// when the other is absent; nothing for an empty or malformed text.
+std::optional<double> ParseFloat(const QString &text);
+// d/m/yyyy, or d/m/yy (years 2000-2099) when shortYear; nothing for an empty or impossible date.
+std::optional<QDateTime> ParseDate(const QString &text, bool shortYear = true);
+
+// What a grid or editor shows for a value of a field: dates as dates, numbers by the field's
+// DisplayFormat ("#,##0.00" gives two decimals grouped; one holding "€" or "¤" the currency form).
+QString FormatValue(const QVariant &value, int dataType, const QString &displayFormat);
+
+} // namespace ui

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "core/moduloDatos.h"
+#include "support/entorno_prueba.h"
+#include "ui/barmanager.h"
+#include "ui/dbcontrols.h"
+#include "ui/dbgrid.h"
+#include "ui/formats.h"
+
+namespace {
+
+class Controles : public ::testing::Test
+{
+protected:
+    Controles() : consumos(dm->datos, dm->transacion)
+    {
+        ui::Formats() = ui::FormatSettings();
+        consumos.SetSQL(QStringLiteral("select CODIGO, DESCRIPCION, IMPORTEFIJO, FECHALECTURA, ACTIVA, CODFINCA "
+                                       "from CONSUMO where CODFINCA = 12 order by CODIGO"));
+        consumos.SetCachedUpdates(true);
+        consumos.Open();
+    }
+    EntornoPrueba entorno;
+    db::Dataset consumos;
+};
+
+TEST_F(Controles, EditoresLeenYEscribenElCampoPorSuNombre)
+{
+    ui::DBEdit descripcion;
+    descripcion.SetDataSource(&consumos);
+    descripcion.SetDataField(QStringLiteral("DESCRIPCION"));
+    ui::DBNumberEdit importe;
+    importe.Currency = true;
+    importe.SetDataSource(&consumos);
+    importe.SetDataField(QStringLiteral("IMPORTEFIJO"));
+    ui::DBDateEdit fecha;
+    fecha.SetDataSource(&consumos);
+    fecha.SetDataField(QStringLiteral("FECHALECTURA"));
+    ui::DBCheckBox activa;
+    activa.SetDataSource(&consumos);
+    activa.SetDataField(QStringLiteral("ACTIVA"));
+
+    EXPECT_EQ(descripcion.text(), QStringLiteral("AGUA FRÍA"));
+    EXPECT_EQ(importe.text(), QStringLiteral("10,00 €"));
+    EXPECT_EQ(fecha.text(), QStringLiteral("15/01/2025"));
+    EXPECT_TRUE(activa.isChecked());
+
+    consumos.Next();
+    EXPECT_EQ(descripcion.text(), QStringLiteral("AGUA CALIENTE"));
+    EXPECT_EQ(importe.text(), QStringLiteral("12,50 €"));
+
+    // Typing starts the edit and writes at once; the editor keeps what was typed.
+    descripcion.selectAll();
+    QTest::keyClicks(&descripcion, QStringLiteral("ACS"));
+    EXPECT_EQ(consumos.State(), db::DatasetState::Edit);
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("DESCRIPCION")).AsString(), QStringLiteral("ACS"));
+    importe.setText({});
+    QTest::keyClicks(&importe, QStringLiteral("1.234,5"));
+    EXPECT_DOUBLE_EQ(consumos.FieldByName(QStringLiteral("IMPORTEFIJO")).AsFloat(), 1234.5);
+    fecha.setText({});
+    QTest::keyClicks(&fecha, QStringLiteral("01/03/202"));   // unfinished ("01/03/20" on the way): not written
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("FECHALECTURA")).AsDateTime().date(), QDate(2025, 2, 15));
+    QTest::keyClicks(&fecha, QStringLiteral("5"));
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("FECHALECTURA")).AsDateTime().date(), QDate(2025, 3, 1));
+    activa.click();
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("ACTIVA")).AsString(), QStringLiteral("N"));
+    consumos.Cancel();
+    EXPECT_EQ(descripcion.text(), QStringLiteral("AGUA CALIENTE"));
+
+    // A new statement re-creates the fields: the editors find theirs again by name.
+    consumos.SetSQL(QStringLiteral("select DESCRIPCION, CODIGO, IMPORTEFIJO from CONSUMO where CODIGO = 3"));
+    consumos.Open();
+    EXPECT_EQ(descripcion.text(), QStringLiteral("CALEFACCIÓN"));
+    EXPECT_EQ(importe.text(), QStringLiteral("20,00 €"));
+    EXPECT_EQ(fecha.text(), QString());        // no such field now
+    EXPECT_TRUE(fecha.isReadOnly());
+}
+
+TEST_F(Controles, ListasFijasYDeOtraTabla)
+{
+    db::Dataset fincas(dm->datos, dm->transacion);
+    fincas.SetSQL(QStringLiteral("select CODIGO, NOMBRE_FINCA from ALQ_FINCAS order by CODIGO"));
+    fincas.Open();
+    ui::DBLookupComboBox finca;
+    finca.SetListSource(&fincas, QStringLiteral("CODIGO"), QStringLiteral("NOMBRE_FINCA"));
+    finca.SetDataSource(&consumos);
+    finca.SetDataField(QStringLiteral("CODFINCA"));
+    EXPECT_EQ(finca.currentText(), QStringLiteral("CALLE MAYOR 12"));
+    emit finca.activated(finca.findText(QStringLiteral("AVENIDA DEL PUERTO 3")));
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("CODFINCA")).AsInteger(), 120);
+
+    ui::DBComboBox activa;
+    activa.SetItems({QStringLiteral("Sí"), QStringLiteral("No")}, {QStringLiteral("S"), QStringLiteral("N")});
+    activa.SetDataSource(&consumos);
+    activa.SetDataField(QStringLiteral("ACTIVA"));
+    EXPECT_EQ(activa.currentText(), QStringLiteral("Sí"));
+    emit activa.activated(1);
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("ACTIVA")).AsString(), QStringLiteral("N"));
+}
+
+TEST_F(Controles, RejillaConPieSeleccionYColores)
+{
+    ui::DBGrid grid;
+    grid.SetDataset(&consumos);
+    grid.SetColumns({{QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción"), 0, ui::Summary::Count},
+                     {QStringLiteral("IMPORTEFIJO"), QStringLiteral("Importe"), 0, ui::Summary::Sum, true},
+                     {QStringLiteral("FECHALECTURA"), QStringLiteral("Lectura")}});
+    grid.SetFooterVisible(true);
+    grid.SetRowStyle([this](int row) -> std::optional<ui::RowStyle> {
+        if (db::VariantToString(consumos.RowValue(row, 0)).trimmed() == QLatin1String("2"))
+            return ui::RowStyle{Qt::red, Qt::white};
+        return std::nullopt;
+    });
+    QAbstractItemModel *m = grid.View()->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Descripción"));
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), QStringLiteral("12,50 €"));
+    EXPECT_EQ(m->data(m->index(0, 2)).toString(), QStringLiteral("15/01/2025"));
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(grid.FooterText(0), QStringLiteral("2"));
+    EXPECT_EQ(grid.FooterText(1), QStringLiteral("22,50 €"));
+    EXPECT_EQ(grid.FooterText(2), QString());
+
+    // Whole-row selection follows the dataset, and moves it.
+    EXPECT_EQ(grid.View()->selectionBehavior(), QAbstractItemView::SelectRows);
+    consumos.Last();
+    EXPECT_EQ(grid.View()->currentIndex().row(), 1);
+    grid.View()->setCurrentIndex(m->index(0, 1));
+    EXPECT_EQ(consumos.RecNo(), 1);
+
+    // The footer follows changes of the rows.
+    consumos.Edit();
+    consumos.FieldByName(QStringLiteral("IMPORTEFIJO")) = 100.0;
+    consumos.Post();
+    EXPECT_EQ(grid.FooterText(1), QStringLiteral("112,50 €"));
+    consumos.Close();
+    EXPECT_EQ(grid.FooterText(0), QStringLiteral("0"));
+}
+
+TEST_F(Controles, ElementosQueSiguenElEstado)
+{
+    ui::BarManager barras;
+    ui::BarItem *grabar = barras.AddItem(QStringLiteral("btnpost"), QStringLiteral("Grabar"), QStringLiteral("Graba"));
+    ui::BarItem *nuevo = barras.AddItem(QStringLiteral("btnInsert"), QStringLiteral("Nuevo"));
+    int pulsado = 0;
+    nuevo->OnClick = [&] { ++pulsado; };
+    barras.FollowState(consumos, {grabar}, {nuevo});
+    EXPECT_FALSE(grabar->isEnabled());
+    EXPECT_TRUE(nuevo->isEnabled());
+    consumos.Edit();
+    EXPECT_TRUE(grabar->isEnabled());
+    EXPECT_FALSE(nuevo->isEnabled());
+    nuevo->Click();
+    EXPECT_EQ(pulsado, 0);
+    consumos.Cancel();
+    nuevo->Click();
+    EXPECT_EQ(pulsado, 1);
+    EXPECT_EQ(barras.Item(QStringLiteral("btnpost"))->Hint(), QStringLiteral("Graba"));
+}
+
+} // namespace

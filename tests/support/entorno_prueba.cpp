@@ -1,0 +1,52 @@
+#include "support/entorno_prueba.h"
+
+#include <stdexcept>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/defines.h"
+#include "core/moduloDatos.h"
+
+EntornoPrueba::EntornoPrueba()
+{
+    const QString plantillas = qEnvironmentVariable("QUORVANTE_TEST_DATA");
+    if (plantillas.isEmpty() || !carpeta_.isValid())
+        throw std::runtime_error("QUORVANTE_TEST_DATA is not set");
+    QDir().mkpath(carpeta_.filePath(QStringLiteral("DATOS")));
+    for (const char *nombre : {"DATOS/datvsp33.IB", "DATOS/LISTADOSib.IB"}) {
+        const QString destino = carpeta_.filePath(QLatin1String(nombre));
+        if (!QFile::copy(plantillas + u'/' + QLatin1String(nombre), destino))
+            throw std::runtime_error(std::string("cannot copy the template ") + nombre);
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    rutaAnterior_ = RutaBaseDatos;
+    RutaBaseDatos = carpeta_.path();
+    dm = new Tdm;
+    dm->datos.Open();
+    dm->dbInformes.Open();
+    dm->transacion.SetActive(true);
+}
+
+EntornoPrueba::~EntornoPrueba()
+{
+    delete dm;    // commits and detaches
+    dm = nullptr;
+    RutaBaseDatos = rutaAnterior_;
+}
+
+void EntornoPrueba::Ejecuta(const QString &sql)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(sql);
+    q.ExecSQL();
+    dm->transacion.CommitRetaining();
+}
+
+int EntornoPrueba::Entero(const QString &sql)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields(0).AsInteger();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The program's data module over a private copy of the template databases, as tests of windows
+// and database work need it: RutaBaseDatos points at the copy, `dm` is created, both databases are
+// open and the transaction is active. Everything is undone when it goes.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class EntornoPrueba
+{
+public:
+    EntornoPrueba();             // throws std::runtime_error when the templates are missing
+    ~EntornoPrueba();
+    EntornoPrueba(const EntornoPrueba &) = delete;
+    EntornoPrueba &operator=(const EntornoPrueba &) = delete;
+
+    // The database location of the copy (holds DATOS/).
+    QString Ubicacion() const { return carpeta_.path(); }
+    // Runs one statement and commits retaining (setting up rows for a test).
+    void Ejecuta(const QString &sql);
+    // The integer in the first column of the first row of `sql`.
+    int Entero(const QString &sql);
+
+private:
+    QTemporaryDir carpeta_;
+    QString rutaAnterior_;
+};
