@@ -11,7 +11,8 @@ QString RutaInformes(const QString &ubicacion) { return ubicacion + QStringLiter
 
 Tdm::Tdm(QObject *parent)
     : QObject(parent), tbEmpresa(datos, transacion), qryTrabajo(datos, transacion), qryAvisos(datos, transacion),
-      tbConfiguracion(datos, transacion), qryDatos_Swift(datos, transacion)
+      tbConfiguracion(datos, transacion), qryDatos_Swift(datos, transacion),
+      fsConfiguracion(QStringLiteral("fsConfiguracion"), &tbConfiguracion, this)
 {
     // The transaction's first database is the default of every dataset made on it alone.
     transacion.SetDefaultDatabase(datos);

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "db/db.h"
+#include "report/reportdataset.h"
 
 struct TRegion
 {
@@ -42,6 +43,8 @@ public:
     db::Dataset qryDatos_Swift;
     TEstiloRejilla cxStyle1;     // selection
     TEstiloRejilla cxStyle3;     // content
+    // The configuration row, offered by this name to every report template.
+    report::ReportDataset fsConfiguracion;
 
     void datosBeforeConnect(db::Database &conexion);
     void dbInformesBeforeConnect(db::Database &conexion);

@@ -1,0 +1,148 @@
+// The report engine to PDF: a 1,000-page listing and 1,000 one-page receipts (the built-in layout,
+// with their lines and both QR codes), over a copy of the template databases.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/imprimir.h"
+#include "db/db.h"
+#include "report/export.h"
+#include "report/report.h"
+#include "report/reportdataset.h"
+
+namespace {
+
+constexpr int kPaginasListado = 1000;
+constexpr int kFilasPorPagina = 52;      // (297 - 2 * 10 - 8 - 8) / 5 mm
+constexpr int kRecibos = 1000;
+
+const char kListado[] = R"(report name="Listado de recibos"
+page size=A4 margins=10
+band PageHeader height=8
+text x=0 y=0 w=120 h=5 bold text="Listado de recibos"
+text x=140 y=0 w=50 h=5 align=right text="Página [Page] de [TotalPages]"
+band MasterData dataset=fsListado height=5
+text x=0 y=0 w=25 h=5 expr=fsListado.NUMERORECIBO
+text x=25 y=0 w=70 h=5 wrap=no expr=fsListado.INQUILINO_NOMBRE
+text x=95 y=0 w=25 h=5 format=dd/mm/yyyy expr=fsListado.FECHAEMISION
+text x=120 y=0 w=30 h=5 align=right format=#,##0.00 expr=fsListado.IMPORTE
+text x=155 y=0 w=30 h=5 text="PENDIENTE" visible="fsListado.DEUDA > 0"
+band PageFooter height=8
+text x=0 y=0 w=190 h=5 align=right format=#,##0.00 text="Suma de la página: [SUM(fsListado.IMPORTE)]"
+)";
+
+struct Banco
+{
+    Banco()
+    {
+        ruta = carpeta.filePath(QStringLiteral("datvsp33.IB"));
+        QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/datvsp33.IB"), ruta);
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        datos.SetDatabaseName(ruta);
+        datos.Open();
+        transaccion.AddDatabase(datos);
+        datos.SetDefaultTransaction(&transaccion);
+        // ExecuteImmediate passes the text as it is: the block's :i are its own variables.
+        // Listing rows from 100000, receipts (copies of sample receipt 9001) from 500000.
+        datos.ExecuteImmediate(transaccion, QStringLiteral(
+            "execute block as declare i integer = 0; begin "
+            "while (i < %1) do begin "
+            "insert into IMP_RECIBO (CODIGO, NUMERORECIBO, FECHAEMISION, INQUILINO_NOMBRE, IMPORTE, DEUDA) "
+            "values (100000 + :i, lpad(:i, 10, '0'), '2024-03-05', 'INQUILINO NÚMERO ' || :i, :i * 1.25, mod(:i, 3)); "
+            "i = i + 1; end end").arg(kPaginasListado * kFilasPorPagina));
+        datos.ExecuteImmediate(transaccion, QStringLiteral(
+            "execute block as declare i integer = 0; begin "
+            "while (i < %1) do begin "
+            "insert into IMP_RECIBO (CODIGO, NUMERORECIBO, FECHAEMISION, CONCEPTO1, CONCEPTO2, INQUILINO_NOMBRE, "
+            "INQUILINO_NIF, INQUILINO_DOMICILIO, INQUILINO_POBLACION, INQUILINO_CPYPROVINCIA, IMPORTE, PRINCIPAL, IVA, "
+            "EUROIRPF, NOMBRECOMUNIDAD, CLIENTE_DOMICILIACION, REFCATAS, PROPIETARIO_NOMBRE, PROPIETARIO_NIF, "
+            "PROPIETARIO_DOMICILIO, PROPIETARIO_POBLACION, PROPIETARIO_CPYPROVINCIA, NUMERO_FACTURA, PREFIJO_FACTURA, "
+            "PAGADO, DEUDA, CODRECAUDACION) "
+            "select 500000 + :i, NUMERORECIBO, FECHAEMISION, CONCEPTO1, CONCEPTO2, INQUILINO_NOMBRE, INQUILINO_NIF, "
+            "INQUILINO_DOMICILIO, INQUILINO_POBLACION, INQUILINO_CPYPROVINCIA, IMPORTE, PRINCIPAL, IVA, EUROIRPF, "
+            "NOMBRECOMUNIDAD, CLIENTE_DOMICILIACION, REFCATAS, PROPIETARIO_NOMBRE, PROPIETARIO_NIF, "
+            "PROPIETARIO_DOMICILIO, PROPIETARIO_POBLACION, PROPIETARIO_CPYPROVINCIA, NUMERO_FACTURA, PREFIJO_FACTURA, "
+            "PAGADO, DEUDA, CODRECAUDACION from IMP_RECIBO where CODIGO = 1; "
+            "i = i + 1; end end").arg(kRecibos));
+        transaccion.CommitRetaining();
+    }
+    QTemporaryDir carpeta;
+    QString ruta;
+    db::Database datos;
+    db::Transaction transaccion;
+};
+
+Banco &ElBanco()
+{
+    static Banco banco;
+    return banco;
+}
+
+void Mide(benchmark::State &state, report::Report &informe, int paginasEsperadas)
+{
+    QTemporaryDir salida;
+    const QString pdf = salida.filePath(QStringLiteral("salida.pdf"));
+    std::size_t paginas = 0;
+    for (auto _ : state) {
+        const report::PreparedReport r = informe.Prepare();
+        report::ExportPdf(r, pdf);
+        paginas += r.pages.size();
+        if (int(r.pages.size()) != paginasEsperadas)
+            state.SkipWithError("unexpected page count");
+    }
+    state.counters["paginas_por_s"] = benchmark::Counter(double(paginas), benchmark::Counter::kIsRate);
+    state.counters["MB_pdf"] = double(QFileInfo(pdf).size()) / 1e6;
+}
+
+void BM_Listado1000Paginas(benchmark::State &state)
+{
+    Banco &b = ElBanco();
+    db::Dataset q(b.datos, b.transaccion);
+    q.SetSQL(QStringLiteral("select * from IMP_RECIBO where CODIGO >= 100000 and CODIGO < 500000 order by CODIGO"));
+    report::ReportDataset fsListado(QStringLiteral("fsListado"), &q);
+    report::Report informe;
+    informe.LoadFromText(QString::fromUtf8(kListado), QStringLiteral("listado.informe"));
+    informe.AddDataset(&fsListado);
+    Mide(state, informe, kPaginasListado);
+}
+
+void BM_1000Recibos(benchmark::State &state)
+{
+    Banco &b = ElBanco();
+    // The host's own queries: the print rows with their QR texts, and each one's lines.
+    db::Dataset recibo(b.datos, b.transaccion), lineas(b.datos, b.transaccion);
+    recibo.SetSQL(SqlRecibo(QStringLiteral("R.CODIGO >= 500000 ORDER BY R.CODIGO")));
+    lineas.SetSQL(SqlAtrivar_r());
+    lineas.SetDataSource(&recibo);
+    report::ReportDataset fsRecibo(QStringLiteral("fsRecibo"), &recibo), fsAtrivar(QStringLiteral("fsAtrivar"), &lineas);
+    report::Report informe;
+    informe.LoadFromText(DisenoReciboIntegrado(), QStringLiteral("alq_recibo57.informe"));
+    informe.AddDataset(&fsRecibo);
+    informe.AddDataset(&fsAtrivar);
+    Mide(state, informe, kRecibos);
+}
+
+} // namespace
+
+BENCHMARK(BM_Listado1000Paginas)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_1000Recibos)->Unit(benchmark::kSecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("FIREBIRD")) {
+        setenv("FIREBIRD", QUORVANTE_FIREBIRD_ROOT, 1);
+        setenv("FIREBIRD_LOCK", QUORVANTE_FIREBIRD_ROOT "/lock", 1);
+    }
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

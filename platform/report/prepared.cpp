@@ -1,0 +1,94 @@
+#include "report/prepared.h"
+
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+void PaintModules(QPainter &painter, const QImage &modules, const QRectF &r)
+{
+    // Runs of dark modules as filled rectangles: crisp at any scale, and decodable from a PDF.
+    const double mw = r.width() / modules.width(), mh = r.height() / modules.height();
+    for (int y = 0; y < modules.height(); ++y) {
+        int x = 0;
+        while (x < modules.width()) {
+            if (qGray(modules.pixel(x, y)) >= 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < modules.width() && qGray(modules.pixel(x, y)) < 128)
+                ++x;
+            painter.fillRect(QRectF(r.left() + start * mw, r.top() + y * mh, (x - start) * mw, mh), Qt::black);
+        }
+    }
+}
+
+} // namespace
+
+void PaintPage(QPainter &painter, const PreparedPage &page, double k)
+{
+    painter.save();
+    for (const PreparedItem &item : page.items) {
+        const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
+        switch (item.kind) {
+        case PreparedItem::Text: {
+            if (item.fill.isValid())
+                painter.fillRect(r, item.fill);
+            if (!item.text.isEmpty()) {
+                painter.setFont(item.font);
+                painter.setPen(item.color);
+                const double p = item.padding * k;
+                const int flags = item.align | (item.wrap ? Qt::TextWordWrap : 0);
+                painter.drawText(r.adjusted(p, 0, -p, 0), flags, item.text);
+            }
+            break;
+        }
+        case PreparedItem::Line:
+            painter.setPen(QPen(item.color, std::max(item.lineWidth * k, 1.0)));
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case PreparedItem::Rect:
+            if (item.fill.isValid())
+                painter.fillRect(r, item.fill);
+            break;
+        case PreparedItem::Image: {
+            QRectF target = r;
+            if (item.keepAspect && !item.image.isNull()) {
+                const QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                target = QRectF(r.topLeft(), s);
+            }
+            painter.drawImage(target, item.image);
+            break;
+        }
+        case PreparedItem::Modules:
+            PaintModules(painter, item.image, r);
+            break;
+        }
+        if (item.frame && item.kind != PreparedItem::Line) {
+            painter.setPen(QPen(item.color, std::max(item.lineWidth * k, 1.0)));
+            if (item.frame & 1) painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (item.frame & 2) painter.drawLine(r.topLeft(), r.topRight());
+            if (item.frame & 4) painter.drawLine(r.topRight(), r.bottomRight());
+            if (item.frame & 8) painter.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+    }
+    painter.restore();
+}
+
+QImage RenderPage(const PreparedPage &page, double dpi)
+{
+    const double k = dpi / 25.4;
+    QImage image(QSize(int(page.size.width() * k + 0.5), int(page.size.height() * k + 0.5)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(k * 1000 + 0.5));
+    image.setDotsPerMeterY(int(k * 1000 + 0.5));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintPage(painter, page, k);
+    return image;
+}
+
+} // namespace report

@@ -1,0 +1,54 @@
+#pragma once
+// Prepared pages: what every output draws or writes, positioned in millimetres from the page's corner.
+
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+class QPainter;
+
+namespace report {
+
+struct PreparedItem
+{
+    enum Kind { Text, Line, Rect, Image, Modules } kind = Text;
+    QRectF rect;                 // mm; a line runs from its top left to its bottom right corner
+    QString text;
+    QVariant value;              // a text that is one number: the number, for spreadsheets
+    QFont font;                  // point size as in the template
+    int align = 0;
+    bool wrap = true;
+    double padding = 0;
+    QColor color = Qt::black;
+    QColor fill;
+    int frame = 0;
+    double lineWidth = 0.2;
+    QImage image;                // Image: the picture; Modules: one pixel per bar or QR module, dark = black
+    bool keepAspect = true;
+};
+
+struct PreparedPage
+{
+    QSizeF size{210, 297};       // mm
+    std::vector<PreparedItem> items;
+};
+
+struct PreparedReport
+{
+    QString name;                // for exported file names and the preview's caption
+    std::vector<PreparedPage> pages;
+};
+
+// Draws a page on a painter whose device has dotsPerMm dots per millimetre; font sizes follow the
+// device's own resolution, so the same call serves PDF, printers and the preview's images.
+void PaintPage(QPainter &painter, const PreparedPage &page, double dotsPerMm);
+
+// A page as a picture at the given resolution (the preview, and tests that decode its QR codes).
+QImage RenderPage(const PreparedPage &page, double dpi);
+
+} // namespace report

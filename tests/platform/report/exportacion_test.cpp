@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "herramientas_pdf.h"
+#include "report/error.h"
+#include "report/export.h"
+#include "report/grid.h"
+#include "report/report.h"
+
+using namespace report;
+
+namespace {
+
+// Two pages of two rows each, a number, an accent, a ";" to quote and a QR code.
+PreparedReport Ejemplo()
+{
+    Report informe;
+    informe.LoadFromText(QStringLiteral(
+        "report name=\"Exportación\"\n"
+        "band MasterData height=270\n"
+        "text x=0 y=0 w=60 h=5 bold text=\"Peñíscola; centro\"\n"
+        "text x=80 y=0 w=30 h=5 align=right format=#,##0.00 expr=\"1234.5\"\n"
+        "text x=0 y=10 w=60 h=5 text=\"Línea \\\"dos\\\"\"\n"
+        "qrcode x=80 y=10 w=20 h=20 text=\"QR\"\n"
+        "band MasterData height=10\n"
+        "text x=0 y=0 w=60 h=5 text=\"Segunda página\"\n"),
+        QStringLiteral("exportacion.informe"));
+    return informe.Prepare();
+}
+
+QString Zip(const QString &fichero, const QString &parte)
+{
+    return pruebas::Ejecuta(QStringLiteral("unzip"), {QStringLiteral("-p"), fichero, parte});
+}
+
+QString Lee(const QString &fichero)
+{
+    QFile f(fichero);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+TEST(ExportacionInforme, CadaFormatoLlevaLosTextosYSuForma)
+{
+    const PreparedReport r = Ejemplo();
+    ASSERT_EQ(r.pages.size(), 2u);
+    QTemporaryDir carpeta;
+    auto fichero = [&](Format f) { return carpeta.filePath(QStringLiteral("salida") + Extension(f)); };
+    for (Format f : {Format::Pdf, Format::Html, Format::Xlsx, Format::Docx, Format::Rtf, Format::Csv})
+        Export(r, f, fichero(f));
+
+    EXPECT_EQ(pruebas::NumeroPaginas(fichero(Format::Pdf)), 2);
+    const QString pdfinfo = pruebas::Ejecuta(QStringLiteral("pdfinfo"), {fichero(Format::Pdf)});
+    EXPECT_TRUE(pdfinfo.contains(QRegularExpression(QStringLiteral("Creator:\\s+Quorvante")))) << pdfinfo.toStdString();
+    EXPECT_TRUE(pdfinfo.contains(QRegularExpression(QStringLiteral("Title:\\s+Exportación")))) << pdfinfo.toStdString();
+
+    const QString html = Lee(fichero(Format::Html));
+    EXPECT_TRUE(html.contains(QStringLiteral("Peñíscola; centro")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Línea &quot;dos&quot;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"data:image/png;base64,")));
+    EXPECT_EQ(html.count(QStringLiteral("class=\"p\"")), 2);
+
+    // The spreadsheet keeps the amount a number, and the page break between the pages.
+    const QString hoja = Zip(fichero(Format::Xlsx), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(hoja.contains(QStringLiteral("<v>1234.5</v>"))) << hoja.toStdString();
+    EXPECT_TRUE(hoja.contains(QStringLiteral("<rowBreaks")));
+    EXPECT_TRUE(Zip(fichero(Format::Xlsx), QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("Peñíscola; centro")));
+    EXPECT_TRUE(pruebas::Ejecuta(QStringLiteral("unzip"), {QStringLiteral("-l"), fichero(Format::Xlsx)})
+                    .contains(QStringLiteral("xl/media/image1.png")));      // the QR code as a picture
+
+    const QString documento = Zip(fichero(Format::Docx), QStringLiteral("word/document.xml"));
+    EXPECT_TRUE(documento.contains(QStringLiteral("<w:t xml:space=\"preserve\">Peñíscola; centro</w:t>")));
+    EXPECT_TRUE(documento.contains(QStringLiteral("<w:t xml:space=\"preserve\">1.234,50</w:t>")));
+    EXPECT_EQ(documento.count(QStringLiteral("<w:br w:type=\"page\"/>")), 1);
+    EXPECT_EQ(documento.count(QStringLiteral("<w:tbl>")), 2);
+    EXPECT_TRUE(Zip(fichero(Format::Docx), QStringLiteral("\\[Content_Types\\].xml")).contains(QStringLiteral("wordprocessingml")));
+
+    const QString rtf = Lee(fichero(Format::Rtf));
+    EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Pe\\u241?\\u237?scola; centro")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pngblip")));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("\\page")));
+
+    EXPECT_EQ(Lee(fichero(Format::Csv)),
+              QStringLiteral("\"Peñíscola; centro\";1.234,50\r\n\"Línea \"\"dos\"\"\"\r\nSegunda página\r\n"));
+}
+
+TEST(ExportacionInforme, FicheroQueNoSePuedeEscribirSeDice)
+{
+    const PreparedReport r = Ejemplo();
+    for (Format f : {Format::Pdf, Format::Html, Format::Xlsx, Format::Docx, Format::Rtf, Format::Csv}) {
+        const QString destino = QStringLiteral("/no/existe/salida") + Extension(f);
+        try {
+            Export(r, f, destino);
+            ADD_FAILURE() << destino.toStdString();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.Text().contains(destino)) << e.Text().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(destino));
+    }
+}
+
+TEST(ExportacionInforme, RejillaAgrupaPorFilasYColumnasComunes)
+{
+    const Grid g = MakeGrid(Ejemplo(), false);
+    ASSERT_EQ(g.pages.size(), 2u);
+    ASSERT_EQ(g.pages[0].rows.size(), 2u);
+    EXPECT_EQ(g.columns, (std::vector<double>{10, 90}));          // margin 10 + x
+    ASSERT_EQ(g.pages[0].rows[0].cells.size(), 2u);
+    EXPECT_EQ(g.pages[0].rows[0].cells[1].column, 1);
+    EXPECT_EQ(g.pages[1].rows[0].cells[0].column, 0);              // the same column on every page
+}
