@@ -169,3 +169,26 @@ void FormateaImporte(QString &importe)
     if (Recorta(importe.mid(punto + 1)).size() == 1)
         importe += u'0';
 }
+
+TCalculoIban CalculaIbanDesdeCCC(const TPartesCCC &tecleadas)
+{
+    TCalculoIban r;
+    r.partes = tecleadas;
+    const TPartesCCC &t = tecleadas;
+    if (Recorta(t.banco).isEmpty() || Recorta(t.sucursal).isEmpty() || Recorta(t.dc).isEmpty()
+        || Recorta(t.cuenta).isEmpty()) {
+        r.mensaje = QStringLiteral(" La cuenta de bancaria no es correcta");
+        return r;
+    }
+    r.partes = {RellenaIzquierda(t.banco, 4, u'0'), RellenaIzquierda(t.sucursal, 4, u'0'),
+                RellenaIzquierda(t.dc, 2, u'0'), RellenaIzquierda(t.cuenta, 10, u'0')};
+    const TPartesCCC &p = r.partes;
+    const QString dc = CalculaDC(p.banco, p.sucursal, p.cuenta);
+    if (!dc.isEmpty() && dc != p.dc) {
+        r.mensaje = QStringLiteral(" La cuenta de bancaria no es correcta, el dígito de control debería ser el: ") + dc;
+        r.enfocaDC = true;
+        return r;
+    }
+    r.iban = QStringLiteral("ES") + DigitosControlIBAN(p.banco + p.sucursal + p.dc + p.cuenta, QStringLiteral("ES"));
+    return r;
+}

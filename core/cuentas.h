@@ -34,3 +34,19 @@ QString IdentificadorAcreedor(const QString &sufijo, const QString &nif);
 
 // Completes an amount text to two decimals ("12" -> "12.00", "12.5" -> "12.50"); never rounds or cuts.
 void FormateaImporte(QString &importe);
+
+// The four parts of a CCC as typed in the IBAN calculator, and what it makes of them.
+struct TPartesCCC
+{
+    QString banco, sucursal, dc, cuenta;
+};
+struct TCalculoIban
+{
+    TPartesCCC partes;           // filled on the left with zeros to 4, 4, 2 and 10 characters
+    QString iban;                // "ES" and the check digits, when accepted
+    QString mensaje;             // the refusal; empty when accepted
+    bool enfocaDC = false;       // the refusal is of the control digits
+};
+// Refuses a CCC with an empty part or with wrong control digits (naming the right ones); a CCC
+// whose control digits cannot be computed is accepted as it is.
+TCalculoIban CalculaIbanDesdeCCC(const TPartesCCC &tecleadas);

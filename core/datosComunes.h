@@ -1,0 +1,18 @@
+#pragma once
+// One-line readers of the database shared by the whole program: the unit's mandate date, the
+// company's tax identifier, two printing settings and a bank's BIC. Each runs one query in the
+// program's transaction.
+
+#include <QDateTime>
+#include <QString>
+
+// The unit's direct-debit mandate date minus one day; today when the unit has no mandate date.
+QDateTime DameFechaMandato(int codinmueble);
+// EMPRESA.CIF, trimmed.
+QString DameCifEmpresa();
+// CONFIGURACION.RECIBOS_POR_CODIGO as stored ("S" or "N").
+QString DameRecibosPorCodigo();
+// Whether receipts print the whole account number (CONFIGURACION.IMPRIMIR_20DIGITOS is "S").
+bool Imprimir20Digitos();
+// COMUN_BANCOS.SWIFT of a bank code; empty when no bank has that code.
+QString DameSwift(const QString &banco);

@@ -1,0 +1,28 @@
+#pragma once
+// Datasets reopened on the row the user was on, and the open child windows of the main window as
+// other windows reach them (by component name) to refresh their lists.
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+namespace db { class Dataset; }
+
+// The child windows open in the main window. The main window sets it when it starts; before that
+// (and in tools without a main window) no window is open.
+extern std::function<QList<QWidget *>()> VentanasHijas;
+
+// Reopens the query and moves to the first row whose `campo` equals, ignoring case, the value it
+// had on the current row; where no row has it, the query stays on its first row.
+void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo);
+
+// Whether a child window of the main window has exactly that component name ("frmCaja").
+bool FormularioAbierto(const QString &nombre);
+// The open child window of that component name, or nullptr.
+QWidget *FormularioHijo(const QString &nombre);
+
+// Reopens the main query qryDatos of the open invoice-control, expenses and fee-invoice windows,
+// in that order, after receipts changed.
+void RefrescaFormulariosAbiertos();
