@@ -1,12 +1,12 @@
 #include "arranque.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 #include "defines.h"
 #include "moduloDatos.h"
 #include "umensajes.h"
+#include "uHijoM.h"
+#include "uMain.h"
 
 std::optional<QString> AbreBasesDatos()
 {
@@ -33,21 +33,11 @@ void CierraBasesDatos()
 
 int EjecutaVentanaPrincipal(QApplication &aplicacion)
 {
-    if (const auto fallo = AbreBasesDatos()) {
-        MostrarMensaje(QStringLiteral("Imposible conectar con la base de datos: ") + *fallo, 1, 4);
-        return 1;
-    }
-    QMainWindow marco;
-    marco.setWindowTitle(QStringLiteral("Quorvante Pendaril Gestión de Alquileres"));
-    marco.setCentralWidget(new QMdiArea(&marco));
-    marco.showMaximized();
-    AplicacionIniciada = 1;
+    InstalaAvisoErrores();
+    TMain ventana;
+    ventana.showMaximized();
     const int resultado = aplicacion.exec();
-    try {
-        CierraBasesDatos();
-    } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
-        return 1;
-    }
+    // The loop may end without the window's close (a session ending): the databases still close in order.
+    ventana.FormClose();
     return resultado;
 }

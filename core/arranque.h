@@ -12,5 +12,6 @@ class QApplication;
 std::optional<QString> AbreBasesDatos();
 // Closes both databases; the transaction commits what is pending on the way out.
 void CierraBasesDatos();
-// Creates the main window, runs the message loop and returns the process's exit code.
+// Creates the main window Main, whose show handler opens the databases and logs the user in, runs
+// the message loop and returns the process's exit code.
 int EjecutaVentanaPrincipal(QApplication &aplicacion);

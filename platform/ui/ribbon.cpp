@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -15,7 +16,7 @@ namespace ui {
 
 namespace {
 
-constexpr int AnchoBoton = 92;
+constexpr int AltoFicha = 112;
 
 QToolButton *LargeButton(QWidget *parent)
 {
@@ -23,9 +24,9 @@ QToolButton *LargeButton(QWidget *parent)
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setIconSize(QSize(32, 32));
-    b->setMaximumWidth(AnchoBoton);
     b->setMinimumHeight(64);
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Never narrower than its caption: a tab too wide for the window scrolls instead.
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     return b;
 }
 
@@ -233,9 +234,15 @@ RibbonTab *Ribbon::Tab(const QString &caption)
 {
     for (int i = 0; i < tabs_->count(); ++i)
         if (tabs_->tabText(i) == caption)
-            return static_cast<RibbonTab *>(tabs_->widget(i));
-    auto *tab = new RibbonTab(tabs_);
-    tabs_->addTab(tab, caption);
+            return static_cast<RibbonTab *>(static_cast<QScrollArea *>(tabs_->widget(i))->widget());
+    auto *scroll = new QScrollArea(tabs_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(AltoFicha);
+    auto *tab = new RibbonTab(scroll);
+    scroll->setWidget(tab);
+    tabs_->addTab(scroll, caption);
     return tab;
 }
 

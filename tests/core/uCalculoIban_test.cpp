@@ -66,7 +66,7 @@ TEST(IBANDesdeCCC, AceptaUnaCuentaCorrectaYAvisaDeUnDigitoErroneo)
     AlAbrirseModal([&](QWidget *ventana) {
         TfrmCalculoIban *frm = Dialogo(ventana);
         if (!frm)
-            return ventana->close();
+            { ventana->close(); return; }
         EXPECT_EQ(frm->focusWidget(), frm->edBanco);
         QTest::keyClicks(frm->edBanco, "49x");      // only digits get in
         EXPECT_EQ(frm->edBanco->text(), "49");
@@ -103,7 +103,7 @@ TEST(IBANDesdeCCC, CancelarSoloDevuelveQueNoSeAcepto)
     AlAbrirseModal([](QWidget *ventana) {
         TfrmCalculoIban *frm = Dialogo(ventana);
         if (!frm)
-            return ventana->close();
+            { ventana->close(); return; }
         QTest::keyClicks(frm->edBanco, "2100");
         frm->btnCancelar->click();
     });
