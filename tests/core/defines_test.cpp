@@ -8,22 +8,11 @@
 #include <QUuid>
 
 #include "core/defines.h"
+#include "support/ficheros_prueba.h"
 #include "sys/instancelock.h"
 
 namespace {
 
-QByteArray Contenido(const QString &fichero)
-{
-    QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no se puede leer>");
-}
-
-void Escribe(const QString &fichero, const QByteArray &bytes)
-{
-    QFile f(fichero);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << fichero.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // An installation root in a temporary folder: <raiz>/quorvante/quorvante/ with the executable in it.
 class Instalacion : public ::testing::Test

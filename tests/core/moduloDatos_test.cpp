@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "core/arranque.h"
 #include "core/defines.h"
 #include "core/moduloDatos.h"
+#include "support/entorno_prueba.h"
 
 namespace {
 
-// A database location holding copies of the build's template databases.
-QString CopiaBases(const QTemporaryDir &carpeta)
-{
-    const QString origen = qEnvironmentVariable("QUORVANTE_TEST_DATA") + "/DATOS/";
-    QDir(carpeta.path()).mkpath("DATOS");
-    for (const char *fichero : {"datvsp33.IB", "LISTADOSib.IB"})
-        if (!QFile::copy(origen + fichero, carpeta.path() + "/DATOS/" + fichero))
-            ADD_FAILURE() << "no template database " << fichero;
-    return carpeta.path();
-}
+QString CopiaBases(const QTemporaryDir &carpeta) { return CopiaPlantillas(carpeta.path()); }
 
 class ModuloDatosTest : public ::testing::Test
 {

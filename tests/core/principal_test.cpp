@@ -11,23 +11,8 @@
 #include "core/umensajes.h"
 #include "globales_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/ficheros_prueba.h"
 
-namespace {
-
-QByteArray Contenido(const QString &fichero)
-{
-    QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin fichero>");
-}
-
-void Escribe(const QString &fichero, const QByteArray &bytes)
-{
-    QFile f(fichero);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 TEST(UbicacionAlternativa, FormasLinuxYWindows)
 {

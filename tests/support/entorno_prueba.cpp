@@ -8,18 +8,26 @@
 #include "core/defines.h"
 #include "core/moduloDatos.h"
 
-EntornoPrueba::EntornoPrueba()
+QString CopiaPlantillas(const QString &carpeta)
 {
     const QString plantillas = qEnvironmentVariable("QUORVANTE_TEST_DATA");
-    if (plantillas.isEmpty() || !carpeta_.isValid())
+    if (plantillas.isEmpty() || carpeta.isEmpty())
         throw std::runtime_error("QUORVANTE_TEST_DATA is not set");
-    QDir().mkpath(carpeta_.filePath(QStringLiteral("DATOS")));
+    QDir().mkpath(carpeta + QStringLiteral("/DATOS"));
     for (const char *nombre : {"DATOS/datvsp33.IB", "DATOS/LISTADOSib.IB"}) {
-        const QString destino = carpeta_.filePath(QLatin1String(nombre));
+        const QString destino = carpeta + u'/' + QLatin1String(nombre);
         if (!QFile::copy(plantillas + u'/' + QLatin1String(nombre), destino))
             throw std::runtime_error(std::string("cannot copy the template ") + nombre);
         QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
     }
+    return carpeta;
+}
+
+EntornoPrueba::EntornoPrueba()
+{
+    if (!carpeta_.isValid())
+        throw std::runtime_error("no temporary folder");
+    CopiaPlantillas(carpeta_.path());
     rutaAnterior_ = RutaBaseDatos;
     RutaBaseDatos = carpeta_.path();
     dm = new Tdm;

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Copies the build's two template databases into carpeta/DATOS, readable and writable by the owner
+// only; throws std::runtime_error when they are missing. Returns carpeta, a database location.
+QString CopiaPlantillas(const QString &carpeta);
+
 class EntornoPrueba
 {
 public:
