@@ -1,30 +1,18 @@
 #include "core/uAltaBancos.h"
 
-#include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/bancos.h"
-#include "core/uHijoM.h"
 #include "core/umensajes.h"
 #include "db/dataset.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"
 
-namespace {
-bool Editando(const db::Dataset *d)
-{
-    return d && (d->State() == db::DatasetState::Edit || d->State() == db::DatasetState::Insert);
-}
-} // namespace
-
 TfrmAltaBancos::TfrmAltaBancos(db::Dataset *bancos, TFormManten tipo, QWidget *parent)
-    : ui::Form(parent), Tabla(bancos), Tipo(tipo)
+    : TFichaCodigo(bancos, tipo, parent)
 {
-    InstalaAvisoErrores();
     setObjectName(QStringLiteral("frmAltaBancos"));
     setWindowTitle(QStringLiteral("Alta y Modificación de Bancos"));
     PageControl1 = new QTabWidget(this);
@@ -34,70 +22,26 @@ TfrmAltaBancos::TfrmAltaBancos(db::Dataset *bancos, TFormManten tipo, QWidget *p
     edNombre = new ui::DBEdit(pagina);
     edSwift = new ui::DBEdit(pagina);
     edSufijo = new ui::DBEdit(pagina);
-    const std::pair<ui::DBEdit *, const char *> campos[] = {
-        {edCodigo, "CODBANCO"}, {edNombre, "DESBANCO"}, {edSwift, "SWIFT"}, {edSufijo, "SUFIJO"}};
-    for (const auto &[caja, campo] : campos) {
-        caja->Case = ui::CharCase::Upper;
-        caja->SetDataSource(Tabla);
-        caja->SetDataField(QLatin1String(campo));
-    }
+    EnlazaCajas({{edCodigo, "CODBANCO"}, {edNombre, "DESBANCO"}, {edSwift, "SWIFT"}, {edSufijo, "SUFIJO"}});
     auto *datos = new QFormLayout(pagina);
     datos->addRow(QStringLiteral("Código Banco"), edCodigo);
     datos->addRow(QStringLiteral("Nombre del banco"), edNombre);
     datos->addRow(QStringLiteral("Codigo BIC-SWIFT"), edSwift);
     datos->addRow(QStringLiteral("Sufijo"), edSufijo);
 
-    bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    for (QPushButton *b : {bAceptar, bCerrar})
-        b->setAutoDefault(false);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(bAceptar);
-    botones->addWidget(bCerrar);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
-    layout->addLayout(botones);
-
-    if (Tipo == fmModificacion) {
-        // The key of the bank: its branches and every account that names it hang on it.
-        edCodigo->setEnabled(false);
-        edCodigo->setStyleSheet(QStringLiteral("background-color: rgb(232, 244, 255);"));
-    }
-    edCodigo->installEventFilter(this);
-    connect(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
-    connect(bCerrar, &QPushButton::clicked, this, [this] { bCerrarClick(); });
-    OnShow = [this] { FormShow(); };
-    OnClose = [this] { FormClose(); };
-}
-
-bool TfrmAltaBancos::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edCodigo && event->type() == QEvent::FocusOut)
-        edCodigoExit();
-    return ui::Form::eventFilter(watched, event);
-}
-
-void TfrmAltaBancos::FormShow()
-{
-    (edCodigo->isEnabled() ? edCodigo : edNombre)->setFocus();
+    MontaFicha(layout, edNombre, [this] { edCodigoExit(); }, [this] { return bAceptarClick(); });
 }
 
 void TfrmAltaBancos::edCodigoExit()
 {
-    ui::Guarded([this] {
-        if (!Editando(Tabla))
-            return;
-        db::Field &codigo = Tabla->FieldByName(QStringLiteral("CODBANCO"));
-        const QString completo = CompletaCodigoBanco(codigo.AsString());
-        if (completo != codigo.AsString())
-            codigo = completo;
-    });
+    CompletaCodigo(QStringLiteral("CODBANCO"), CompletaCodigoBanco);
 }
 
 bool TfrmAltaBancos::bAceptarClick()
 {
-    if (!Editando(Tabla))
+    if (!Editando())
         return false;
     // Alt+A does not take the focus from the code box: complete it here as well.
     edCodigoExit();
@@ -127,19 +71,4 @@ bool TfrmAltaBancos::bAceptarClick()
     if (grabado)
         close();
     return grabado;
-}
-
-void TfrmAltaBancos::bCerrarClick()
-{
-    close();
-}
-
-void TfrmAltaBancos::FormClose()
-{
-    // Whatever way the dialog is left without Aceptar, the row is given up: the opener applies the
-    // list's updates next, and that would post a row that was never checked.
-    ui::Guarded([this] {
-        if (Editando(Tabla))
-            Tabla->Cancel();
-    });
 }

@@ -65,12 +65,7 @@ TfrmEntrada::TfrmEntrada(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
 {
     setFixedSize(520, 390);
 
-    Image1 = new QLabel(this);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setFrameShadow(QFrame::Plain);
-    Image1->setLineWidth(1);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(ImagenInicio(size()));
+    Image1 = ImagenEnmarcada(this);
     Image1->setGeometry(rect());
 
     auto *panel = new QWidget(this);

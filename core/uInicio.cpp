@@ -52,17 +52,23 @@ QPixmap ImagenInicio(const QSize &tamano)
     return imagen;
 }
 
+QLabel *ImagenEnmarcada(QWidget *padre)
+{
+    auto *imagen = new QLabel(padre);
+    imagen->setFrameShape(QFrame::Box);
+    imagen->setFrameShadow(QFrame::Plain);
+    imagen->setLineWidth(1);
+    imagen->setScaledContents(true);
+    imagen->setPixmap(ImagenInicio(padre->size()));
+    return imagen;
+}
+
 TfrmInicio::TfrmInicio(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setFixedSize(800, 600);
 
-    Image1 = new QLabel(this);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setFrameShadow(QFrame::Plain);
-    Image1->setLineWidth(1);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(ImagenInicio(size()));
+    Image1 = ImagenEnmarcada(this);
     auto *todo = new QVBoxLayout(this);
     todo->setContentsMargins(0, 0, 0, 0);
     todo->addWidget(Image1);

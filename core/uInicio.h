@@ -9,6 +9,9 @@ class QTimer;
 
 // The splash picture, drawn: the product name on the program's colours.
 QPixmap ImagenInicio(const QSize &tamano);
+// The splash picture at the size of `padre`, framed by a plain line and scaled with the label; as
+// the splash and the login show it.
+QLabel *ImagenEnmarcada(QWidget *padre);
 
 class TfrmInicio : public QDialog
 {
