@@ -15,5 +15,7 @@ TConfiguracionInstalacion LeeInstalacion(const QString &fichero)
     c.webProducto = ini.value(QStringLiteral("Web/Producto")).toString();
     c.webFacturaeValidar = ini.value(QStringLiteral("Web/FacturaeValidar")).toString();
     c.webFacturaePresentar = ini.value(QStringLiteral("Web/FacturaePresentar")).toString();
+    c.textoProducto = ini.value(QStringLiteral("BarraEstado/Producto"), c.textoProducto).toString();
+    c.textoSoporte = ini.value(QStringLiteral("BarraEstado/Soporte")).toString();
     return c;
 }

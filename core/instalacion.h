@@ -12,6 +12,9 @@ struct TConfiguracionInstalacion
     QString webProducto;
     QString webFacturaeValidar;
     QString webFacturaePresentar;
+    // The two panels of the status bar.
+    QString textoProducto = QStringLiteral("Quorvante Pendaril Gestión de Alquileres");
+    QString textoSoporte;
 };
 
 // The settings file of a program folder.

@@ -3,7 +3,6 @@
 #include <map>
 
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "core/arranque.h"
@@ -212,13 +211,6 @@ std::optional<QString> BuscaCalculadora()
             return ruta;
     }
     return std::nullopt;
-}
-
-TTextosBarraEstado LeeTextosBarraEstado(const QString &ficheroInstalacion)
-{
-    const QSettings ini(ficheroInstalacion, QSettings::IniFormat);
-    return {ini.value(QStringLiteral("BarraEstado/Producto"), QStringLiteral("Quorvante Pendaril Gestión de Alquileres")).toString(),
-            ini.value(QStringLiteral("BarraEstado/Soporte")).toString()};
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

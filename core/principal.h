@@ -63,15 +63,6 @@ QString RutaManual(const QString &rutaProgramaBase);
 const QStringList &Calculadoras();
 std::optional<QString> BuscaCalculadora();
 
-// The two panels of the status bar: installation texts of the settings file (keys
-// BarraEstado/Producto and BarraEstado/Soporte); the product line defaults to the caption.
-struct TTextosBarraEstado
-{
-    QString producto;
-    QString soporte;
-};
-TTextosBarraEstado LeeTextosBarraEstado(const QString &ficheroInstalacion);
-
 // ---- Start-up ------------------------------------------------------------------------------
 
 // The location to retry when a location failed to open. Linux forms: "/path" goes through the local

@@ -208,9 +208,8 @@ void TMain::construyeBackstage()
 
 void TMain::construyeBarraEstado()
 {
-    const TTextosBarraEstado textos = LeeTextosBarraEstado(FicheroInstalacion(RutaProgramaBase));
-    panelProducto = new QLabel(textos.producto, this);
-    panelSoporte = new QLabel(textos.soporte, this);
+    panelProducto = new QLabel(Instalacion.textoProducto, this);
+    panelSoporte = new QLabel(Instalacion.textoSoporte, this);
     statusBar()->addWidget(panelProducto, 1);
     statusBar()->addWidget(panelSoporte, 1);
     statusBar()->setSizeGripEnabled(false);
