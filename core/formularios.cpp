@@ -37,6 +37,21 @@ void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo)
         consulta.Locate(campo, valor, db::loCaseInsensitive);
 }
 
+void RefrescarConservandoPosicion(db::Dataset &query)
+{
+    if (!query.Active()) {
+        query.Open();
+        return;
+    }
+    const int recNo = query.RecNo();
+    const QVariant clave = query.IsEmpty() || query.FieldCount() == 0 ? QVariant() : query.Fields(0).Value();
+    const QString campo = query.FieldCount() ? query.Fields(0).FieldName() : QString();
+    query.Reopen();
+    if (clave.isNull() || !query.Locate(campo, clave))
+        if (!query.IsEmpty())
+            query.SetRecNo(qMin(recNo, query.RecordCount()));
+}
+
 QWidget *FormularioHijo(const QString &nombre)
 {
     if (!VentanasHijas)

@@ -18,6 +18,10 @@ extern std::function<QList<QWidget *>()> VentanasHijas;
 // had on the current row; where no row has it, the query stays on its first row.
 void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo);
 
+// Reopens the query and goes back to the row of the same key (its first column), else to the same
+// position: bookmarks do not survive a reopen.
+void RefrescarConservandoPosicion(db::Dataset &query);
+
 // Whether a child window of the main window has exactly that component name ("frmCaja").
 bool FormularioAbierto(const QString &nombre);
 // The open child window of that component name, or nullptr.

@@ -6,25 +6,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include "core/formularios.h"
 #include "core/moduloDatos.h"
 #include "core/uHijoM.h"
 #include "core/umensajes.h"
 #include "ui/errors.h"
-
-void RefrescarConservandoPosicion(db::Dataset &query)
-{
-    if (!query.Active()) {
-        query.Open();
-        return;
-    }
-    const int recNo = query.RecNo();
-    const QVariant clave = query.IsEmpty() || query.FieldCount() == 0 ? QVariant() : query.Fields(0).Value();
-    const QString campo = query.FieldCount() ? query.Fields(0).FieldName() : QString();
-    query.Reopen();
-    if (clave.isNull() || !query.Locate(campo, clave))
-        if (!query.IsEmpty())
-            query.SetRecNo(qMin(recNo, query.RecordCount()));
-}
 
 void PreparaBusqueda(QLineEdit *edit, db::Dataset &query, const TCampos &campos, int indice)
 {

@@ -79,8 +79,5 @@ private:
     std::map<QObject *, std::function<bool(QKeyEvent *)>> filtros_;
 };
 
-// Reopens the query and goes back to the row of the same key (its first column), else to the same
-// position.
-void RefrescarConservandoPosicion(db::Dataset &query);
 // The search edit's limit and the edit emptied for the chooser's current field.
 void PreparaBusqueda(QLineEdit *edit, db::Dataset &query, const TCampos &campos, int indice);

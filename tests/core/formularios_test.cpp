@@ -41,6 +41,31 @@ TEST_F(Formularios, ReabrirYLocalizarVuelveALaMismaClaveAunqueCambieSuPosicion)
     EXPECT_EQ(q.FieldByName("DESBANCO").AsString(), nombre.toLower());
 }
 
+TEST_F(Formularios, RefrescarConservandoPosicionVuelveALaClaveOALaMismaPosicion)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL("SELECT CODBANCO, DESBANCO FROM COMUN_BANCOS WHERE CODBANCO IN ('0049', '0182', '2100') "
+             "ORDER BY DESBANCO");
+    q.Open();
+    ASSERT_TRUE(q.Locate("CODBANCO", "0182"));
+    entorno.Ejecuta("UPDATE COMUN_BANCOS SET DESBANCO = 'AAA' WHERE CODBANCO = '2100'");
+    RefrescarConservandoPosicion(q);
+    EXPECT_EQ(q.FieldByName("CODBANCO").AsString(), "0182") << "the same key, wherever it moved";
+
+    // The row leaves the list: the list stays at the same position, the last row at most.
+    q.SetSQL("SELECT CODBANCO FROM COMUN_BANCOS WHERE CODBANCO IN ('0049', '0182', '2100') AND SUFIJO IS NULL "
+             "ORDER BY CODBANCO");
+    q.Open();
+    ASSERT_TRUE(q.Locate("CODBANCO", "0182"));
+    entorno.Ejecuta("UPDATE COMUN_BANCOS SET SUFIJO = '001' WHERE CODBANCO = '0182'");
+    RefrescarConservandoPosicion(q);
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(q.FieldByName("CODBANCO").AsString(), "2100");
+    entorno.Ejecuta("UPDATE COMUN_BANCOS SET SUFIJO = '001' WHERE CODBANCO = '2100'");
+    RefrescarConservandoPosicion(q);
+    EXPECT_EQ(q.FieldByName("CODBANCO").AsString(), "0049");
+}
+
 TEST_F(Formularios, ReabrirYLocalizarSueltaLosControlesAunqueFalle)
 {
     db::Dataset q(dm->datos, dm->transacion);
