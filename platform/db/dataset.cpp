@@ -799,10 +799,9 @@ UpdateStatus Dataset::RowUpdateStatus() const
 
 bool Dataset::UpdatesPending() const
 {
+    // A row still being edited is not pending: only what was posted to the cache is.
     if (!deleted_.empty())
         return true;
-    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
-        return cachedUpdates_;
     return std::any_of(rows_.begin(), rows_.end(), [](const Row &r) { return r.status != UpdateStatus::Unmodified; });
 }
 

@@ -272,6 +272,7 @@ TEST_F(DatasetTest, ActualizacionesEnCacheSeAplicanTodasONinguna)
     q.Locate("CODIGO", 2);
     q.Edit();
     q.FieldByName("NOMBRE") = "DOS";
+    EXPECT_FALSE(q.UpdatesPending()) << "a row still being edited is not in the cache yet";
     q.Post();
     q.Append();
     q.FieldByName("CODIGO") = 9;
