@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "entorno_bench.h"
 #include "db/db.h"
-#include "sys/timezone.h"
 
 namespace {
 
@@ -98,11 +98,7 @@ BENCHMARK(BM_AplicarCambiosEnCache)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char **argv)
 {
-    sys::KeepTimeZoneLoaded();
-    if (!std::getenv("FIREBIRD")) {
-        setenv("FIREBIRD", QUORVANTE_FIREBIRD_ROOT, 1);
-        setenv("FIREBIRD_LOCK", QUORVANTE_FIREBIRD_ROOT "/lock", 1);
-    }
+    PreparaEntornoBench();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

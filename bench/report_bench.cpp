@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "entorno_bench.h"
 #include "core/imprimir.h"
 #include "db/db.h"
 #include "report/export.h"
@@ -134,10 +135,7 @@ BENCHMARK(BM_1000Recibos)->Unit(benchmark::kSecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("FIREBIRD")) {
-        setenv("FIREBIRD", QUORVANTE_FIREBIRD_ROOT, 1);
-        setenv("FIREBIRD_LOCK", QUORVANTE_FIREBIRD_ROOT "/lock", 1);
-    }
+    PreparaEntornoBench();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
