@@ -1,28 +1,52 @@
 #!/bin/bash
-# Installs the Debian packages of scripts/paquetes.txt that are missing. Runs as root or through sudo.
+# Installs the Debian packages of a package list (scripts/paquetes.txt by default) that are missing.
+# Runs as root (a Debian root shell has no sudo) or as a user through sudo.
+#   scripts/install-deps.sh [--simular] [LISTA]
+# --simular asks apt for what it would do (apt-get -s) and changes nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-mapfile -t wanted < <(grep -v '^\s*#' "$here/paquetes.txt" | grep -v '^\s*$')
+simular=0
+if [ "${1:-}" = "--simular" ]; then
+    simular=1
+    shift
+fi
+lista=${1:-$here/paquetes.txt}
+
+mapfile -t wanted < <(grep -v '^\s*#' "$lista" | grep -v '^\s*$')
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# As root the commands run as they are; otherwise through sudo, which keeps the variables given
+# to env on its command line.
+como=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Faltan paquetes (${missing[*]}): ejecute este programa como root o instale sudo" >&2
+        exit 1
+    fi
+    como=(sudo)
+fi
+
 echo "Instalando: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
+if [ $simular -eq 1 ]; then
+    "${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -s -y -qq "${missing[@]}"
+    exit 0
+fi
+"${como[@]}" apt-get update -qq
 # The server package would start a system-wide service: it is only needed for its binary, which the
 # tests start on their own port, so services stay down while installing.
 policy=/usr/sbin/policy-rc.d
 created=0
 if [ ! -e "$policy" ]; then
-    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
-    "${sudo[@]}" chmod +x "$policy"
+    printf '#!/bin/sh\nexit 101\n' | "${como[@]}" tee "$policy" >/dev/null
+    "${como[@]}" chmod +x "$policy"
     created=1
 fi
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" -E apt-get install -y -qq "${missing[@]}"
-[ $created -eq 1 ] && "${sudo[@]}" rm -f "$policy"
-exit 0
+status=0
+"${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" || status=$?
+[ $created -eq 1 ] && "${como[@]}" rm -f "$policy"
+exit $status
