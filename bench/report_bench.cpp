@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "entorno_bench.h"
-#include "core/imprimir.h"
+#include "core/informes/imprimir.h"
 #include "db/db.h"
 #include "report/export.h"
 #include "report/report.h"

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/defines.h"
-#include "core/moduloDatos.h"
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
 
 QString CopiaPlantillas(const QString &carpeta)
 {

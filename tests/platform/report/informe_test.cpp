@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/moduloDatos.h"
+#include "core/arranque/moduloDatos.h"
 #include "herramientas_pdf.h"
 #include "report/error.h"
 #include "report/export.h"

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "core/moduloDatos.h"
+#include "core/arranque/moduloDatos.h"
 #include "support/entorno_prueba.h"
 #include "ui/barmanager.h"
 #include "ui/dbcontrols.h"

@@ -1,0 +1,229 @@
+#include "core/arranque/defines.h"
+
+#include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "sys/instancelock.h"
+
+QString UnidadPrograma;
+QString RutaPrograma;
+QString RutaProgramaBase;
+QString RutaBaseDatos;
+QString RutaDocumentos;
+QString RutaDocumentosRed;
+QString UsuarioActual;
+QString IdiomaCatalan;
+int AplicacionIniciada = 0;
+QString FincaActual;
+QString CodigoInstalacion;
+bool EsWindows8 = true;
+TRegistroSistemaInformatico SistemaInformatico;
+
+namespace {
+
+// Only the first line is ever read; a location is a path, far below this.
+constexpr qint64 MaximoLeido = 64 * 1024;
+
+QString Entrecomillado(const QString &texto)
+{
+    return QStringLiteral("«") + texto + QStringLiteral("»");
+}
+
+// Why a file could not be opened, in Spanish where the reason can be told.
+QString CausaLectura(const QFile &fichero)
+{
+    const QFileInfo info(fichero.fileName());
+    if (info.isDir())
+        return QStringLiteral("es una carpeta");
+    if (info.exists() && !info.isReadable())
+        return QStringLiteral("no tiene permiso de lectura");
+    return fichero.errorString();
+}
+
+QString CausaEscritura(const QString &fichero, const QString &causaQt)
+{
+    // A link is written through to its target, whose folder is the one that must exist.
+    const QFileInfo info(fichero);
+    const QFileInfo carpeta(QFileInfo(info.isSymLink() ? info.symLinkTarget() : fichero).absolutePath());
+    if (!carpeta.isDir())
+        return QStringLiteral("no existe la carpeta %1").arg(Entrecomillado(carpeta.filePath()));
+    if (!carpeta.isWritable())
+        return QStringLiteral("no tiene permiso de escritura en la carpeta %1").arg(Entrecomillado(carpeta.filePath()));
+    return causaQt;
+}
+
+QString ErrorLectura(const QString &fichero, const QString &causa)
+{
+    return QStringLiteral("No se puede leer el fichero de ubicación de la base de datos %1: %2.")
+        .arg(Entrecomillado(fichero), causa);
+}
+
+std::optional<QString> LeeFichero(const QString &nombre, QByteArray &contenido)
+{
+    QFile fichero(nombre);
+    if (!fichero.open(QIODevice::ReadOnly))
+        return ErrorLectura(nombre, CausaLectura(fichero));
+    contenido = fichero.read(MaximoLeido);
+    if (fichero.error() != QFileDevice::NoError)
+        return ErrorLectura(nombre, fichero.errorString());
+    return std::nullopt;
+}
+
+// The first line, ended by CR or LF as the original's Readln ended it. A byte-order mark that an
+// editor may have put in front is no part of the location.
+QString PrimeraLinea(const QByteArray &contenido)
+{
+    QString texto = QString::fromUtf8(contenido);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    const qsizetype fin = texto.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return fin < 0 ? texto : texto.left(fin);
+}
+
+// "/a/b/" from "/a/b", "/" from "/": the root's path always ends with one slash.
+QString ConBarraFinal(const QString &carpeta)
+{
+    return carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
+}
+
+} // namespace
+
+std::optional<QString> EscribeFicheroUbicacion(const QString &fichero, const QString &ubicacion)
+{
+    // Written aside and renamed: a start-up reading it meanwhile sees the old location or the new
+    // one, never half a line.
+    QSaveFile salida(fichero);
+    const auto error = [&](const QString &causa) {
+        return QStringLiteral("No se puede escribir el fichero de ubicación de la base de datos %1: %2.")
+            .arg(Entrecomillado(fichero), causa);
+    };
+    if (!salida.open(QIODevice::WriteOnly))
+        return error(CausaEscritura(fichero, salida.errorString()));
+    const QByteArray bytes = ubicacion.toUtf8();
+    if (salida.write(bytes) != bytes.size() || !salida.commit())
+        return error(CausaEscritura(fichero, salida.errorString()));
+    return std::nullopt;
+}
+
+std::optional<QString> InicializaDefines(const QString &rutaEjecutable)
+{
+    // A.1, and every other global back to its value at start.
+    EsWindows8 = true;
+    CodigoInstalacion.clear();
+    AplicacionIniciada = 0;
+    UsuarioActual.clear();
+    IdiomaCatalan.clear();
+    FincaActual.clear();
+    SistemaInformatico = {};
+    RutaBaseDatos.clear();
+    RutaDocumentos.clear();
+    RutaDocumentosRed.clear();
+
+    // A.2, A.3: <root>/quorvante/quorvante/quorvante, so the root is the grandparent of the
+    // executable's folder, the Linux counterpart of the original's drive root.
+    const QFileInfo ejecutable(QDir::cleanPath(QFileInfo(rutaEjecutable).absoluteFilePath()));
+    const QString carpetaEjecutable = ejecutable.absolutePath();
+    // Worked out on the text: the folders need not exist for the error below to name them.
+    const QString raiz = QFileInfo(QFileInfo(carpetaEjecutable).absolutePath()).absolutePath();
+    UnidadPrograma = ConBarraFinal(raiz);
+    RutaPrograma = UnidadPrograma + QStringLiteral("quorvante/quorvante");
+    RutaProgramaBase = RutaPrograma;
+
+    // The original could not go on without its program folder either; here it says so.
+    if (!QFileInfo(RutaPrograma).isDir())
+        return QStringLiteral("No se encuentra la carpeta del programa %1: el ejecutable %2 debe estar instalado en la "
+                              "carpeta quorvante/quorvante de la instalación.")
+            .arg(Entrecomillado(RutaPrograma), Entrecomillado(ejecutable.filePath()));
+
+    const QString ficheroRaiz = UnidadPrograma + QLatin1String(NombreFicheroUbicacion);
+    const QString ficheroPrograma = RutaPrograma + QLatin1Char('/') + QLatin1String(NombreFicheroUbicacion);
+
+    // A.4: the root's copy only seeds the program folder's; an existing one is never overwritten.
+    // exists() is false for a dangling link, which is then written through like a missing file.
+    if (QFileInfo::exists(ficheroRaiz) && !QFileInfo::exists(ficheroPrograma)) {
+        QByteArray semilla;
+        if (auto error = LeeFichero(ficheroRaiz, semilla))
+            return error;
+        QSaveFile copia(ficheroPrograma);
+        const auto errorCopia = [&] {
+            return QStringLiteral("No se puede copiar el fichero de ubicación de la base de datos %1 en %2: %3.")
+                .arg(Entrecomillado(ficheroRaiz), Entrecomillado(ficheroPrograma),
+                     CausaEscritura(ficheroPrograma, copia.errorString()));
+        };
+        if (!copia.open(QIODevice::WriteOnly))
+            return errorCopia();
+        if (copia.write(semilla) != semilla.size() || !copia.commit())
+            return errorCopia();
+    }
+
+    // A.5
+    if (QFileInfo::exists(ficheroPrograma)) {
+        QByteArray contenido;
+        if (auto error = LeeFichero(ficheroPrograma, contenido))
+            return error;
+        RutaBaseDatos = PrimeraLinea(contenido);
+    } else {
+        RutaBaseDatos = QStringLiteral("LOCALHOST:") + carpetaEjecutable;
+        if (auto error = EscribeFicheroUbicacion(ficheroPrograma, RutaBaseDatos))
+            return error;
+    }
+
+    // A.6
+    RutaDocumentos = FormaRedCarpetaDatos(RutaBaseDatos);
+    RutaDocumentosRed = RutaDocumentos;
+    return std::nullopt;
+}
+
+QString FormaRedCarpetaDatos(const QString &ubicacion)
+{
+    if (!ubicacion.contains(QLatin1Char('\\'))) {
+        if (ubicacion.startsWith(QLatin1Char('/')))
+            return ubicacion;
+        // A one-character host is a drive letter ("D:/datos", a Windows path written with slashes):
+        // that text keeps the original's result.
+        const qsizetype dosPuntos = ubicacion.indexOf(QLatin1Char(':'));
+        if (dosPuntos >= 2 && ubicacion.mid(dosPuntos + 1).startsWith(QLatin1Char('/')))
+            return ubicacion.mid(dosPuntos + 1);
+    }
+    return FormaRedCarpetaDatosWindows(ubicacion);
+}
+
+QString FormaRedCarpetaDatosWindows(const QString &ubicacion)
+{
+    QString l = ubicacion;
+    // B.1: a plain drive path, or a location on this machine.
+    if (l.mid(1, 2) == QLatin1String(":\\") || l.contains(QLatin1String("LOCALHOST"))) {
+        l.replace(QLatin1String("LOCALHOST:"), QString());
+        l.replace(QLatin1String("\\\\LOCALHOST\\"), QString());
+        return l;
+    }
+    // B.2 ("servidor:D:\x") and B.3 ("\\servidor\D:\x"). The text is upper-cased after each letter,
+    // so a lower-case "c:" is never replaced but a lower-case "d:" is, as in the original.
+    const bool unc = l.startsWith(QLatin1String("\\\\"));
+    if (!unc)
+        l.prepend(QLatin1String("\\\\"));
+    for (char16_t letra = u'C'; letra <= u'Z'; ++letra) {
+        const QString unidad = QChar(letra) + QStringLiteral(":\\");
+        l.replace((unc ? QStringLiteral("\\") : QStringLiteral(":")) + unidad, QStringLiteral("\\"));
+        l = l.toUpper();
+    }
+    return l;
+}
+
+bool ProgramaYaArrancado(const QString &nombre)
+{
+    // Held for the rest of the process, like the original's mutex handle; the kernel lets go of
+    // them when the process ends, however it ends.
+    static std::vector<std::unique_ptr<sys::InstanceLock>> cerrojos;
+    auto cerrojo = std::make_unique<sys::InstanceLock>(nombre);
+    if (!cerrojo->TryLock())
+        return true;
+    cerrojos.push_back(std::move(cerrojo));
+    return false;
+}

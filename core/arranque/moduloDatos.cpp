@@ -1,0 +1,51 @@
+#include "core/arranque/moduloDatos.h"
+
+#include "core/arranque/defines.h"
+#include "core/arranque/instalacion.h"
+
+TRegion Region;
+Tdm *dm = nullptr;
+
+QString RutaDatos(const QString &ubicacion) { return ubicacion + QStringLiteral("/DATOS/datvsp33.IB"); }
+QString RutaInformes(const QString &ubicacion) { return ubicacion + QStringLiteral("/DATOS/LISTADOSib.IB"); }
+
+Tdm::Tdm(QObject *parent)
+    : QObject(parent), tbEmpresa(datos, transacion), qryTrabajo(datos, transacion), qryAvisos(datos, transacion),
+      tbConfiguracion(datos, transacion), qryDatos_Swift(datos, transacion),
+      fsConfiguracion(QStringLiteral("fsConfiguracion"), &tbConfiguracion, this)
+{
+    // The transaction's first database is the default of every dataset made on it alone.
+    transacion.SetDefaultDatabase(datos);
+    transacion.AddDatabase(dbInformes);
+    for (db::Database *conexion : {&datos, &dbInformes, &imagenes}) {
+        conexion->SetUserName(Instalacion.usuarioBaseDatos);
+        conexion->SetPassword(Instalacion.claveBaseDatos);
+    }
+    datos.SetDefaultTransaction(&transacion);
+    dbInformes.SetDefaultTransaction(&transacion);
+    datos.BeforeConnect = [this](db::Database &c) { datosBeforeConnect(c); };
+    imagenes.BeforeConnect = [this](db::Database &c) { datosBeforeConnect(c); };
+    dbInformes.BeforeConnect = [this](db::Database &c) { dbInformesBeforeConnect(c); };
+    tbEmpresa.SetTableName(QStringLiteral("EMPRESA"));
+    tbConfiguracion.SetTableName(QStringLiteral("CONFIGURACION"));
+    qryDatos_Swift.SetSQL(QStringLiteral("select swift from comun_bancos where codbanco =:banco "));
+
+    const QFont verdana(QStringLiteral("Verdana"), 8);
+    cxStyle1 = {QColor(105, 173, 224), QColor(252, 252, 252), verdana};
+    cxStyle3 = {QColor(Qt::white), QColor(126, 126, 126), verdana};
+}
+
+Tdm::~Tdm() = default;
+
+void Tdm::datosBeforeConnect(db::Database &)
+{
+    // Whichever connection fires it, it is datos that gets the name (imagenes never has one).
+    datos.SetDatabaseName(RutaDatos(RutaBaseDatos));
+}
+
+void Tdm::dbInformesBeforeConnect(db::Database &)
+{
+    dbInformes.SetDatabaseName(RutaInformes(RutaBaseDatos));
+    Region.Pais = QStringLiteral("España");
+    Region.Moneda.clear();
+}

@@ -1,0 +1,134 @@
+#include "core/arranque/uEntrada.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/arranque/acceso.h"
+#include "core/arranque/defines.h"
+#include "core/arranque/uInicio.h"
+#include "core/comun/umensajes.h"
+#include "db/error.h"
+
+namespace {
+
+class TBlancoBorra : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+            if (auto *caja = qobject_cast<QLineEdit *>(watched))
+                caja->backspace();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void PreparaCajaAcceso(QLineEdit *caja, int longitudMaxima)
+{
+    caja->setMaxLength(longitudMaxima);
+    caja->installEventFilter(new TBlancoBorra(caja));
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
+        if (texto == texto.toUpper())
+            return;
+        const int cursor = caja->cursorPosition();
+        caja->setText(texto.toUpper());
+        caja->setCursorPosition(cursor);
+    });
+}
+
+bool PideAcceso()
+{
+    if (CuentaUsuarios() == 0) {
+        UsuarioActual = QStringLiteral("TODOS");
+        return true;
+    }
+    TfrmEntrada frm;
+    const bool aceptado = frm.exec() == QDialog::Accepted;
+    UsuarioActual = frm.edUsuario->text().trimmed();
+    return aceptado;
+}
+
+TfrmEntrada::TfrmEntrada(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setFixedSize(520, 390);
+
+    Image1 = ImagenEnmarcada(this);
+    Image1->setGeometry(rect());
+
+    auto *panel = new QWidget(this);
+    panel->setAutoFillBackground(true);
+    panel->setGeometry(110, 230, 300, 140);
+    auto *columna = new QVBoxLayout(panel);
+    edUsuario = new QLineEdit(panel);
+    edUsuario->setPlaceholderText(QStringLiteral("Usuario"));
+    PreparaCajaAcceso(edUsuario, LongitudMaximaUsuario);
+    edContrasena = new QLineEdit(panel);
+    edContrasena->setPlaceholderText(QStringLiteral("Contraseña"));
+    edContrasena->setEchoMode(QLineEdit::Password);
+    edContrasena->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    PreparaCajaAcceso(edContrasena, LongitudMaximaContrasena);
+    columna->addWidget(edUsuario);
+    columna->addWidget(edContrasena);
+    auto *botones = new QHBoxLayout;
+    bEntrar = new QPushButton(QStringLiteral("&Entrar"), panel);
+    bSalir = new QPushButton(QStringLiteral("&Salir"), panel);
+    bEntrar->setAutoDefault(false);
+    bSalir->setAutoDefault(false);
+    botones->addWidget(bEntrar);
+    botones->addWidget(bSalir);
+    columna->addLayout(botones);
+
+    connect(bEntrar, &QPushButton::clicked, this, &TfrmEntrada::bEntrarClick);
+    connect(bSalir, &QPushButton::clicked, this, &TfrmEntrada::bSalirClick);
+    connect(edContrasena, &QLineEdit::returnPressed, bEntrar, &QPushButton::click);
+}
+
+void TfrmEntrada::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *pantalla = screen())
+        move(pantalla->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    edUsuario->setFocus();
+    // The window manager may hand the focus elsewhere as the window maps; take it back.
+    QTimer::singleShot(300, edUsuario, [this] { edUsuario->setFocus(); });
+}
+
+void TfrmEntrada::bEntrarClick()
+{
+    if (const auto falta = CompruebaDatosEntrada(edUsuario->text(), edContrasena->text())) {
+        MostrarMensaje(*falta, 0, 4);
+        edUsuario->setFocus();
+        return;
+    }
+    try {
+        if (CompruebaAcceso(edUsuario->text(), edContrasena->text()) == TResultadoAcceso::Aceptado) {
+            accept();
+            return;
+        }
+    } catch (const db::Error &e) {
+        MostrarMensaje(e.Message(), 1, 4);
+        return;
+    } catch (const std::exception &e) {
+        MostrarMensaje(QString::fromUtf8(e.what()), 1, 4);
+        return;
+    }
+    MostrarMensaje(QStringLiteral("Contraseña incorrecta"), 0, 4);
+    edUsuario->clear();
+    edContrasena->clear();
+    edUsuario->setFocus();
+}
+
+void TfrmEntrada::bSalirClick() { reject(); }

@@ -1,0 +1,118 @@
+#include "core/comun/textos.h"
+
+#include <QStringList>
+
+namespace {
+
+// One character at a time: QString::toUpper applies full case mapping ("ß" becomes "SS"),
+// which would change the width of a fixed-width field.
+QString MayusculasSinAcentos(const QString &texto)
+{
+    QString resultado = texto;
+    for (QChar &c : resultado) {
+        c = c.toUpper();
+        switch (c.unicode()) {
+        case u'Á': c = u'A'; break;
+        case u'É': c = u'E'; break;
+        case u'Í': c = u'I'; break;
+        case u'Ó': c = u'O'; break;
+        case u'Ú': c = u'U'; break;
+        default: break;
+        }
+    }
+    return resultado;
+}
+
+} // namespace
+
+QString Recorta(const QString &texto)
+{
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && texto.at(inicio).unicode() <= u' ')
+        ++inicio;
+    while (fin > inicio && texto.at(fin - 1).unicode() <= u' ')
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
+QString RellenaIzquierda(const QString &texto, int n, QChar relleno)
+{
+    if (n <= 0)
+        return {};
+    const QString cuerpo = Recorta(texto).left(n);
+    return QString(n - cuerpo.size(), relleno) + cuerpo;
+}
+
+QString RellenaDerecha(const QString &texto, int n, QChar relleno)
+{
+    if (n <= 0)
+        return {};
+    const QString cuerpo = Recorta(texto).left(n);
+    return cuerpo + QString(n - cuerpo.size(), relleno);
+}
+
+QString RellenaIzquierdaMayusculas(const QString &texto, int n, QChar relleno)
+{
+    return MayusculasSinAcentos(RellenaIzquierda(texto, n, relleno));
+}
+
+QString RellenaDerechaMayusculas(const QString &texto, int n, QChar relleno)
+{
+    return MayusculasSinAcentos(RellenaDerecha(texto, n, relleno));
+}
+
+QString Espacios(int n)
+{
+    return n > 0 ? QString(n, u' ') : QString();
+}
+
+int LongitudRecortada(const QString &texto)
+{
+    return int(Recorta(texto).size());
+}
+
+QString QuitaAcentos(const QString &texto)
+{
+    static const QString conAcento = QStringLiteral("áéíóúÁÉÍÓÚàèìòùÀÈÌÒÙ");
+    static const QString sinAcento = QStringLiteral("aeiouAEIOUaeiouAEIOU");
+    QString resultado = texto;
+    for (QChar &c : resultado) {
+        const qsizetype i = conAcento.indexOf(c);
+        if (i >= 0)
+            c = sinAcento.at(i);
+    }
+    return resultado;
+}
+
+bool EmailValido(const QString &direccion)
+{
+    if (direccion.isEmpty())
+        return false;
+    int arrobas = 0;
+    for (const QChar c : direccion) {
+        const char16_t u = c.unicode();
+        // Control characters too: a line break in an address would reach the mail headers.
+        if (u < 32 || u >= 127 || u == u' ' || u == u',' || u == u'\'' || u == u'"' || u == u'`')
+            return false;
+        if (u == u'@')
+            ++arrobas;
+    }
+    const qsizetype arroba = direccion.indexOf(u'@');
+    if (arrobas != 1 || arroba == 0 || arroba == direccion.size() - 1)
+        return false;
+    const qsizetype punto = direccion.lastIndexOf(u'.');
+    return punto > arroba + 1 && punto != direccion.size() - 1;
+}
+
+bool ListaEmailsValida(const QString &lista)
+{
+    if (Recorta(lista).isEmpty())
+        return true;
+    const QStringList piezas = lista.split(u';');
+    for (const QString &pieza : piezas) {
+        if (!EmailValido(Recorta(pieza)))
+            return false;
+    }
+    return true;
+}

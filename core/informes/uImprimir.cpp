@@ -1,0 +1,139 @@
+#include "core/informes/uImprimir.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/informes/imprimir.h"
+#include "core/arranque/moduloDatos.h"
+#include "report/error.h"
+#include "report/preview.h"
+#include "core/comun/umensajes.h"
+
+TfrmImprimir *frmImprimir = nullptr;
+
+QString TextoError(const std::exception &error)
+{
+    if (const auto *e = dynamic_cast<const report::Error *>(&error))
+        return e->Text();
+    if (const auto *e = dynamic_cast<const db::Error *>(&error))
+        return e->Message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+namespace {
+
+void Informa(const std::exception &error) { MostrarMensaje(TextoError(error), 1, 4); }
+
+} // namespace
+
+TfrmImprimir::TfrmImprimir(QWidget *parent)
+    : QWidget(parent), qryRecibo(dm->datos, dm->transacion, this), dsrecibo(&qryRecibo),
+      qryAtrivar_r(dm->datos, dm->transacion, this), tbEmpresa(dm->datos, dm->transacion, this),
+      fsRecibo(QStringLiteral("fsRecibo"), &qryRecibo, this), fsAtrivar(QStringLiteral("fsAtrivar"), &qryAtrivar_r, this),
+      fsEmpresa(QStringLiteral("fsEmpresa"), &tbEmpresa, this), fsGastos(QStringLiteral("fsGastos"), nullptr, this)
+{
+    setObjectName(QStringLiteral("frmImprimir"));
+    setWindowTitle(QStringLiteral("Impresión de Información"));
+    setWindowState(Qt::WindowMaximized);
+    qryRecibo.SetSQL(SqlRecibo());
+    qryAtrivar_r.SetSQL(SqlAtrivar_r());
+    qryAtrivar_r.SetDataSource(dsrecibo);
+    tbEmpresa.SetTableName(QStringLiteral("EMPRESA"));
+    Report.SetDatasetResolver([this](const QString &nombre) { return BuscaDatasetInforme(nombre, this); });
+    frmImprimir = this;
+}
+
+TfrmImprimir::~TfrmImprimir()
+{
+    // No code may reach a freed host through the global.
+    if (frmImprimir == this)
+        frmImprimir = nullptr;
+}
+
+bool TfrmImprimir::CargaInforme(const QString &nombre)
+{
+    fichero_ = FicheroPlantilla(nombre);
+    integrado_ = false;
+    try {
+        if (Report.LoadFromFile(fichero_))
+            return true;
+        // Only the receipts have a layout of the host's own; any other report would print a receipt.
+        if (!EsPlantillaRecibo(nombre)) {
+            MostrarMensaje(TextoPlantillaInexistente(fichero_), 1, 4);
+            return false;
+        }
+        Report.LoadFromText(DisenoReciboIntegrado(), fichero_);
+        integrado_ = true;
+        return true;
+    } catch (const std::exception &e) {
+        Informa(e);
+        return false;
+    }
+}
+
+void TfrmImprimir::AbreRecibo(int codigo)
+{
+    qryRecibo.Close();
+    qryRecibo.ParamByName(QStringLiteral("CODIGO")) = codigo;
+    qryRecibo.Open();
+    tbEmpresa.Open();
+    qryAtrivar_r.Close();
+    qryAtrivar_r.Open();
+}
+
+void TfrmImprimir::CierraRecibo()
+{
+    qryAtrivar_r.Close();
+    qryRecibo.Close();
+    tbEmpresa.Close();
+}
+
+void TfrmImprimir::prepara()
+{
+    Previo = {};               // a failed run leaves no pages of an earlier one behind
+    Previo = Report.Prepare();
+}
+
+bool TfrmImprimir::Previsualiza()
+{
+    try {
+        prepara();
+        report::PreviewOptions opciones;
+        opciones.onError = [](const QString &texto) { MostrarMensaje(texto, 1, 4); };
+        opciones.templateFile = fichero_;
+        report::ShowPreview(Previo, opciones, nullptr);
+        return true;
+    } catch (const std::exception &e) {
+        Informa(e);
+        return false;
+    }
+}
+
+bool TfrmImprimir::ExportaPDF(const QString &fichero)
+{
+    try {
+        prepara();
+        // The wait between preparing and exporting, with the windows still painting.
+        QEventLoop espera;
+        QTimer::singleShot(EsperaPDF, &espera, &QEventLoop::quit);
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+        report::ExportPdf(Previo, fichero, pdf);
+        return true;
+    } catch (const std::exception &e) {
+        Informa(e);
+        return false;
+    }
+}
+
+bool TfrmImprimir::ImprimeDirecto()
+{
+    try {
+        prepara();
+        report::PrintSilently(Previo);
+        return true;
+    } catch (const std::exception &e) {
+        Informa(e);
+        return false;
+    }
+}

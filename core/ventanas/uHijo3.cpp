@@ -1,0 +1,79 @@
+#include "core/ventanas/uHijo3.h"
+
+#include <QVBoxLayout>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+
+namespace {
+constexpr int kSi = 6;
+}
+
+TfrmHijo3::TfrmHijo3(QWidget *parent) : TfrmHijoM(parent, SinCreacion{}), IBUpdateSQL1(qryDatos)
+{
+    setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget(PageControl1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Datos"));
+    cxGrid1 = new ui::DBGrid(TabSheet1);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1DBTableView1 = cxGrid1->View();
+    cxGrid1->SetDataset(dsDatos.DataSet);
+    cxGrid1->SetMultiSelect(true);
+    cxGrid1->SetEditable(true);
+    cxGrid1->SetContentStyle(dm->cxStyle3.fondo, dm->cxStyle3.texto, dm->cxStyle3.fuente);
+    cxGrid1->SetSelectionStyle(dm->cxStyle1.fondo, dm->cxStyle1.texto);
+    cxGrid1DBTableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *pagina = new QVBoxLayout(TabSheet1);
+    pagina->addWidget(cxGrid1);
+    Panel3 = PageControl1;
+    static_cast<QVBoxLayout *>(layout())->addWidget(PageControl1, 1);
+
+    spCodigo = new db::StoredProc(dm->datos, dm->transacion);
+
+    btnpost->OnClick = btnpost2->OnClick = [this] { bPostClick(); };
+    btnDelete->OnClick = btnDelete2->OnClick = [this] { bDeleteClick(); };
+    OnClose = [this] { FormClose(); };
+    FormCreate();
+}
+
+TfrmHijo3::~TfrmHijo3() { delete spCodigo; }
+
+void TfrmHijo3::FormCreate() { PonFormatosNumericos(false); }
+
+void TfrmHijo3::bPostClick()
+{
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los cambios?"), 3, 1 | 2) != kSi) {
+        qryDatos->CancelUpdates();
+        return;
+    }
+    qryDatos->Post();
+    qryDatos->ApplyUpdates();
+}
+
+void TfrmHijo3::bDeleteClick()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    const db::Bookmark fila = qryDatos->GetBookmark();
+    try {
+        if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != kSi)
+            return;
+        qryDatos->Delete();
+        qryDatos->ApplyUpdates();
+    } catch (const db::Error &) {
+        MostrarMensaje(QStringLiteral("Este registro no se puede eliminar porque está incluido en otras \r\ntablas"), 2, 4);
+        DeshazBorrado(*qryDatos, fila);
+    }
+}
+
+void TfrmHijo3::FormClose()
+{
+    if (qryDatos->State() == db::DatasetState::Edit || qryDatos->State() == db::DatasetState::Insert)
+        qryDatos->Cancel();
+    if (qryDatos->UpdatesPending())
+        qryDatos->ApplyUpdates();
+    dm->transacion.CommitRetaining();
+}

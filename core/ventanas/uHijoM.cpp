@@ -1,0 +1,258 @@
+#include "core/ventanas/uHijoM.h"
+
+#include <QVBoxLayout>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "ui/errors.h"
+#include "ui/formats.h"
+
+namespace {
+const QString kGrabar = QStringLiteral("¿Está seguro de grabar los cambios?");
+const QString kCancelar = QStringLiteral("¿Está seguro de cancelar los cambios?");
+const QString kEliminar = QStringLiteral("¿Está seguro de eliminar el registro actual? ");
+const QString kImposible = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
+const QString kPendientes = QStringLiteral("Existen datos pendientes de grabar,¿Desea cancelar los \r\ncambios?");
+constexpr int kSi = 6;
+} // namespace
+
+void DeshazBorrado(db::Dataset &query, db::Bookmark fila)
+{
+    query.CancelUpdates();
+    if (query.BookmarkValid(fila))
+        query.GotoBookmark(fila);
+}
+
+void InstalaAvisoErrores()
+{
+    ui::SetErrorReporter([](const db::Error &e) { MostrarMensaje(e.Message(), 1, 4); });
+}
+
+void PonFormatosNumericos(bool conFecha)
+{
+    ui::FormatSettings &f = ui::Formats();
+    // Region.Moneda, which the report database's connection leaves empty: amounts then show no symbol.
+    f.CurrencyString = Region.Moneda;
+    f.CurrencyDecimals = 2;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    if (conFecha) {
+        f.DateSeparator = u'/';
+        f.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    }
+}
+
+TfrmHijoM::TfrmHijoM(QWidget *parent) : TfrmHijoM(parent, SinCreacion{})
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    layout->addWidget(Panel3, 1);
+    SetFreeOnClose(true);
+    FormCreate();
+}
+
+TfrmHijoM::TfrmHijoM(QWidget *parent, SinCreacion) : ui::Form(parent)
+{
+    construye();
+}
+
+TfrmHijoM::~TfrmHijoM() = default;
+
+void TfrmHijoM::construye()
+{
+    InstalaAvisoErrores();
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    qryDatos = new db::Dataset(dm->datos, dm->transacion, this);
+    qryDatos->setObjectName(QStringLiteral("qryDatos"));
+    qryDatos->SetCachedUpdates(true);
+    dsDatos.DataSet = qryDatos;
+    Panel3 = nullptr;
+
+    menu = new ui::BarManager(this);
+    menuBar1 = menu->AddBar(QStringLiteral("menuBar1"), this);
+    btnInsert = menu->AddItem(QStringLiteral("btnInsert"), QStringLiteral("Nuevo"), QStringLiteral("Inserta un nuevo registro (F2)"));
+    btnDelete = menu->AddItem(QStringLiteral("btnDelete"), QStringLiteral("Borrar"), QStringLiteral("Eliminar el registro actual (F10)"));
+    btnpost = menu->AddItem(QStringLiteral("btnpost"), QStringLiteral("Grabar"), QStringLiteral("Graba los datos (F3)"));
+    btncancel = menu->AddItem(QStringLiteral("btncancel"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar los cambios (F5)"));
+    banterior = menu->AddItem(QStringLiteral("banterior"), QStringLiteral("Anterior"), QStringLiteral("Registro anterior"));
+    bsiguiente = menu->AddItem(QStringLiteral("bsiguiente"), QStringLiteral("Siguiente"), QStringLiteral("Registro siguiente"));
+    bBuscar = menu->AddItem(QStringLiteral("bBuscar"), QStringLiteral("Buscar"), QStringLiteral("Busca un registro"));
+    bimprimir = menu->AddItem(QStringLiteral("bimprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir los datos"));
+    bsalir = menu->AddItem(QStringLiteral("bsalir"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la pantalla"));
+    bInternet = menu->AddItem(QStringLiteral("bInternet"), QStringLiteral("Publicar"), QStringLiteral("Publicar en Internet"));
+    bNointernet = menu->AddItem(QStringLiteral("bNointernet"), QStringLiteral("No publicar"), QStringLiteral("Eliminar los datos de Internet"));
+    for (ui::BarItem *item : {btnInsert, btnDelete, btnpost, btncancel, banterior, bsiguiente, bBuscar, bimprimir, bsalir})
+        menu->Link(menuBar1, item);
+    btnInsert2 = menu->AddItem(QStringLiteral("btnInsert2"), btnInsert->Caption(), btnInsert->Hint());
+    btnDelete2 = menu->AddItem(QStringLiteral("btnDelete2"), btnDelete->Caption(), btnDelete->Hint());
+    btnpost2 = menu->AddItem(QStringLiteral("btnpost2"), btnpost->Caption(), btnpost->Hint());
+    btncancel2 = menu->AddItem(QStringLiteral("btncancel2"), btncancel->Caption(), btncancel->Hint());
+    banterior2 = menu->AddItem(QStringLiteral("banterior2"), banterior->Caption(), banterior->Hint());
+    bsiguiente2 = menu->AddItem(QStringLiteral("bsiguiente2"), bsiguiente->Caption(), bsiguiente->Hint());
+    bBuscar2 = menu->AddItem(QStringLiteral("bBuscar2"), bBuscar->Caption(), bBuscar->Hint());
+
+    btnInsert->OnClick = btnInsert2->OnClick = [this] { bInsertClick(); };
+    btnDelete->OnClick = btnDelete2->OnClick = [this] { bDeleteClick(); };
+    btnpost->OnClick = btnpost2->OnClick = [this] { bPostClick(); };
+    btncancel->OnClick = btncancel2->OnClick = [this] { bCancelClick(); };
+    banterior->OnClick = banterior2->OnClick = [this] { banteriorClick(); };
+    bsiguiente->OnClick = bsiguiente2->OnClick = [this] { bsiguienteClick(); };
+    bsalir->OnClick = [this] { bsalirClick(); };
+    PonModoEdicion(false);
+
+    qryDatos->BeforeInsert = [this](db::Dataset &) { qryDatosBeforeInsert(); };
+    qryDatos->BeforeEdit = [this](db::Dataset &) { qryDatosBeforeEdit(); };
+    qryDatos->BeforeCancel = [this](db::Dataset &) { qryDatosBeforeCancel(); };
+    qryDatos->AfterPost = [this](db::Dataset &) { qryDatosAfterPost(); };
+    qryDatos->AfterInsert = [this](db::Dataset &) { qryDatosAfterInsert(); };
+    qryDatos->BeforeDelete = [this](db::Dataset &) { qryDatosBeforeDelete(); };
+
+    OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+    OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
+    OnClose = [this] { FormClose(); };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(menuBar1);
+}
+
+QList<ui::BarItem *> TfrmHijoM::BotonesEdicion() const { return {btnpost, btncancel}; }
+
+QList<ui::BarItem *> TfrmHijoM::BotonesNavegacion() const
+{
+    return {btnInsert, btnDelete, banterior, bsiguiente, bBuscar, bimprimir, bsalir, bInternet, bNointernet};
+}
+
+void TfrmHijoM::PonModoEdicion(bool editando)
+{
+    ui::BarManager::SetEnabled(BotonesEdicion(), editando);
+    ui::BarManager::SetEnabled(BotonesNavegacion(), !editando);
+}
+
+void TfrmHijoM::AplicaYConfirma(db::Dataset &query)
+{
+    if (query.UpdatesPending())
+        query.ApplyUpdates();
+    dm->transacion.CommitRetaining();
+}
+
+bool TfrmHijoM::PulsaSiActivo(ui::BarItem *item)
+{
+    if (!item->isEnabled() || item->visibility() != ui::BarItem::Visibility::Always)
+        return false;
+    item->Click();
+    return true;
+}
+
+void TfrmHijoM::FormCreate()
+{
+    PonFormatosNumericos(true);
+    // Qt paints every window double-buffered: nothing to switch on.
+}
+
+void TfrmHijoM::bInsertClick() { qryDatos->Insert(); }
+
+void TfrmHijoM::bPostClick()
+{
+    if (MostrarMensaje(kGrabar, 3, 1 | 2) != kSi)
+        return;
+    qryDatos->Post();
+    qryDatos->ApplyUpdates();
+}
+
+void TfrmHijoM::bCancelClick()
+{
+    if (MostrarMensaje(kCancelar, 0, 1 | 2) != kSi)
+        return;
+    if (qryDatos->UpdatesPending())
+        qryDatos->CancelUpdates();
+    qryDatos->Cancel();
+}
+
+void TfrmHijoM::bDeleteClick()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    const db::Bookmark fila = qryDatos->GetBookmark();
+    try {
+        if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+            return;
+        qryDatos->Delete();
+        qryDatos->ApplyUpdates();
+        dm->transacion.CommitRetaining();
+    } catch (const db::Error &) {
+        MostrarMensaje(kImposible, 2, 4);
+        DeshazBorrado(*qryDatos, fila);
+    }
+}
+
+void TfrmHijoM::banteriorClick()
+{
+    if (qryDatos->Active())
+        qryDatos->Prior();
+}
+
+void TfrmHijoM::bsiguienteClick()
+{
+    if (qryDatos->Active())
+        qryDatos->Next();
+}
+
+void TfrmHijoM::btnSalirClick() { close(); }
+void TfrmHijoM::bsalirClick() { close(); }
+
+void TfrmHijoM::FormKeyDown(int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Escape) {
+        Key = 0;
+        close();
+        return;
+    }
+    const std::pair<int, ui::BarItem *> teclas[] = {
+        {Qt::Key_F2, btnInsert}, {Qt::Key_F3, btnpost}, {Qt::Key_F5, btncancel}, {Qt::Key_F10, btnDelete}};
+    for (const auto &[tecla, boton] : teclas)
+        if (Key == tecla && PulsaSiActivo(boton))
+            Key = 0;
+}
+
+void TfrmHijoM::FormCloseQuery(bool &CanClose)
+{
+    CanClose = true;
+    if (btncancel->isEnabled())
+        CanClose = MostrarMensaje(kPendientes, 3, 1 | 2) == kSi;
+}
+
+void TfrmHijoM::FormClose()
+{
+    // Every query of the window, a derived window's own included. An edit left open was refused
+    // by the close question's Sí: it goes with the window.
+    for (db::Dataset *query : findChildren<db::Dataset *>()) {
+        if (query->State() == db::DatasetState::Edit || query->State() == db::DatasetState::Insert)
+            query->Cancel();
+        if (query->UpdatesPending())
+            query->ApplyUpdates();
+    }
+    dm->transacion.CommitRetaining();
+}
+
+void TfrmHijoM::qryDatosBeforeInsert() { PonModoEdicion(true); }
+void TfrmHijoM::qryDatosBeforeEdit() { PonModoEdicion(true); }
+void TfrmHijoM::qryDatosBeforeCancel() { PonModoEdicion(false); }
+
+void TfrmHijoM::qryDatosAfterPost()
+{
+    PonModoEdicion(false);
+    qryDatos->ApplyUpdates();
+    dm->transacion.CommitRetaining();
+}
+
+void TfrmHijoM::qryDatosAfterInsert()
+{
+    // Only the commit: the record just started counts as a pending update here, and applying would
+    // post it empty. Every earlier change was applied by its own post or delete. The commit makes
+    // the key that a new-record handler took from its procedure final.
+    dm->transacion.CommitRetaining();
+}
+void TfrmHijoM::qryDatosBeforeDelete() { AplicaYConfirma(*qryDatos); }

@@ -1,0 +1,74 @@
+#include "core/ventanas/uMantenimientoSQL.h"
+
+#include "core/arranque/moduloDatos.h"
+#include "core/ventanas/uHijoM.h"
+#include "core/comun/umensajes.h"
+
+TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dxBarManager1 = new ui::BarManager(this);
+    dxBarManager1Bar1 = dxBarManager1->AddBar(QStringLiteral("dxBarManager1Bar1"), this);
+    const QString titulos[] = {QStringLiteral("Nuevo"),     QStringLiteral("Modificar"), QStringLiteral("Borrar"),
+                               QStringLiteral("Anterior"),  QStringLiteral("Siguiente"), QStringLiteral("Buscar"),
+                               QStringLiteral("Cambiar comunidad"), QStringLiteral("Pagos"), QStringLiteral("Imprimir"),
+                               QStringLiteral("Cerrar")};
+    ui::BarItem **botones[] = {&dxBarLargeButton1, &dxBarLargeButton2, &dxBarLargeButton3, &dxBarLargeButton4,
+                               &dxBarLargeButton5, &dxBarLargeButton6, &dxBarLargeButton7, &dxBarLargeButton8,
+                               &dxBarLargeButton9, &dxBarLargeButton10};
+    for (int i = 0; i < 10; ++i) {
+        *botones[i] = dxBarManager1->AddItem(QStringLiteral("dxBarLargeButton%1").arg(i + 1), titulos[i]);
+        dxBarManager1->Link(dxBarManager1Bar1, *botones[i]);
+    }
+    dxBarLargeButton1->OnClick = [this] { btnAltaClick(); };
+    dxBarLargeButton2->OnClick = [this] { btnModiClick(); };
+    dxBarLargeButton3->OnClick = [this] { btnBorrarClick(); };
+    dxBarLargeButton4->OnClick = [this] { btnAnteriorClick(); };
+    dxBarLargeButton5->OnClick = [this] { btnSiguienteClick(); };
+    dxBarLargeButton6->OnClick = [this] { btnBuscarClick(); };
+    dxBarLargeButton10->OnClick = [this] { close(); };
+    accionAlta_ = dxBarLargeButton1;
+    accionModi_ = dxBarLargeButton2;
+    layout_->insertWidget(0, dxBarManager1Bar1);
+    connect(grTabla, &ui::DBGrid::doubleClicked, this, [this] { grTablaDblClick(); });
+    OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+}
+
+void TwndMantenimientoSQL::btnBorrarClick()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    const db::Bookmark fila = qryDatos->GetBookmark();
+    try {
+        if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != 6)
+            return;
+        qryDatos->Delete();
+        qryDatos->ApplyUpdates();
+        dm->transacion.CommitRetaining();
+    } catch (const db::Error &) {
+        MostrarMensaje(QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"), 2, 4);
+        DeshazBorrado(*qryDatos, fila);
+    }
+}
+
+void TwndMantenimientoSQL::btnBuscarClick() { AlternaBusqueda(); }
+
+void TwndMantenimientoSQL::grTablaDblClick() { dxBarLargeButton2->Click(); }
+
+void TwndMantenimientoSQL::FormKeyDown(int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Escape) {
+        Key = 0;
+        close();
+        return;
+    }
+    if (Foco != 1)
+        return;
+    const std::pair<int, ui::BarItem *> teclas[] = {
+        {Qt::Key_F2, dxBarLargeButton1}, {Qt::Key_F3, dxBarLargeButton2}, {Qt::Key_F10, dxBarLargeButton3}};
+    for (const auto &[tecla, boton] : teclas)
+        if (Key == tecla && boton->isEnabled()) {
+            Key = 0;
+            boton->Click();
+        }
+}

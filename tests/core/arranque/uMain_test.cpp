@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/arranque/arranque.h"
+#include "core/arranque/idioma.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/arranque/uFondo.h"
+#include "core/arranque/uMain.h"
+#include "core/comun/umensajes.h"
+#include "globales_prueba.h"
+#include "support/entorno_prueba.h"
+#include "ui/ribbon.h"
+
+namespace {
+
+QByteArray Contenido(const QString &fichero)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin fichero>");
+}
+
+// Which ribbon button or menu entry shows an action: tab, group and menu it sits in.
+struct Lugar
+{
+    QString pestana, grupo, menu;
+};
+
+std::optional<Lugar> LugarDe(const ui::Ribbon &cinta, QAction *accion)
+{
+    for (const QString &pestana : cinta.TabCaptions())
+        for (ui::RibbonGroup *grupo : const_cast<ui::Ribbon &>(cinta).Tab(pestana)->Groups()) {
+            for (QToolButton *b : grupo->findChildren<QToolButton *>()) {
+                if (b->defaultAction() == accion)
+                    return Lugar{pestana, grupo->Caption(), QString()};
+                if (b->menu() && b->menu()->actions().contains(accion))
+                    return Lugar{pestana, grupo->Caption(), b->text()};
+            }
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(TMain, CintaConSusFichasGruposYMenus)
+{
+    ProgramaPrueba programa;
+    TMain frm;
+    EXPECT_EQ(Main, &frm);
+    EXPECT_EQ(frm.windowTitle(), "Quorvante Pendaril Gestión de Alquileres");
+    EXPECT_EQ(frm.Cinta->TabCaptions(), PestanasCinta());
+
+    // Every command of the table sits in its tab, group and menu.
+    for (const TComandoCinta &c : ComandosCinta()) {
+        if (c.tipo == TTipoComando::Combo)
+            continue;
+        QAction *accion = nullptr;
+        for (QAction *a : frm.findChildren<QAction *>())
+            if (a->text() == c.titulo) {
+                const auto lugar = LugarDe(*frm.Cinta, a);
+                if (lugar && lugar->pestana == c.pestana && lugar->grupo == c.grupo && lugar->menu == c.menu)
+                    accion = a;
+            }
+        EXPECT_NE(accion, nullptr) << c.pestana.toStdString() << " / " << c.grupo.toStdString() << " / "
+                                   << c.menu.toStdString() << " / " << c.titulo.toStdString();
+    }
+
+    // The main window's own commands run now; the others wait for their subsystem.
+    const struct { const char *titulo; bool activo; } estados[] = {
+        {"Salir", true},
+        {"Configuracion", true},
+        {"Obtener el nombre del ordenador", true},
+        {"Manual", true},
+        {"Usuarios", true},
+        {"Cambiar Usuario", true},
+        {"Fincas", false},
+        {"Generar Facturas/Recibos", false},
+        {"Ficheros Devoluciones", false},
+        {"Enviar notificación a inquilinos de la subida I.P.C.", false},
+    };
+    for (const auto &e : estados) {
+        QAction *a = frm.Comando(QString::fromUtf8(e.titulo));
+        ASSERT_NE(a, nullptr) << e.titulo;
+        EXPECT_EQ(a->isEnabled(), e.activo) << e.titulo;
+    }
+
+    ASSERT_NE(frm.edIdioma, nullptr);
+    EXPECT_EQ(frm.edIdioma->count(), 2);
+    EXPECT_EQ(frm.edIdioma->itemText(0), "Castellano");
+    EXPECT_EQ(frm.edIdioma->itemText(1), "Catalán");
+    EXPECT_EQ(frm.edIdioma->currentIndex(), 0) << "no language kept yet";
+
+    EXPECT_EQ(frm.Cinta->BackstageView()->PageTitles(),
+              (QStringList{"Gestion de usuarios", "Escanear documentos", "Versión", "Salir del programa"}));
+    EXPECT_TRUE(frm.ComandoBackstage("Usuarios")->isEnabled());
+    EXPECT_TRUE(frm.ComandoBackstage("Cambiar")->isEnabled());
+    EXPECT_FALSE(frm.ComandoBackstage("Escanear")->isEnabled());
+    EXPECT_EQ(frm.Cinta->TabAreaToolBar()->findChildren<QToolButton *>().size() >= 2, true);
+    EXPECT_EQ(frm.statusBar()->findChildren<QLabel *>().size(), 2);
+}
+
+TEST(TMain, UnaAccionRegistradaEnciendeSuComandoYRecibeSuArgumento)
+{
+    ProgramaPrueba programa;
+    QStringList llamadas;
+    RegistraAccionCinta("ListadoGastos", [&](const QString &a) { llamadas << a; return true; });
+    {
+        TMain frm;
+        QAction *a = frm.Comando("Informe de Gastos por fincas");
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(llamadas, QStringList{"false"});
+    }
+    QuitaAccionCinta("ListadoGastos");
+}
+
+TEST(TMain, SalirPreguntaYElManualQueFaltaAvisa)
+{
+    ProgramaPrueba programa;
+    TMain frm;
+    frm.show();
+    {
+        GuionMensajes guion({7});
+        frm.Comando("Salir")->trigger();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "¿Desea salir de la aplicación?");
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_TRUE(frm.isVisible()) << "No keeps the program open";
+    }
+    {
+        GuionMensajes guion({});
+        frm.Comando("Manual")->trigger();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto,
+                  "No se ha podido iniciar el manual de ayuda, necesita tener instalado el programa Adobe Reader.");
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    }
+    {
+        GuionMensajes guion({6});
+        frm.Comando("Salir")->trigger();
+        EXPECT_FALSE(frm.isVisible());
+    }
+}
+
+class TMainArranque : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto &m : imprevistos.Mostrados())
+            ADD_FAILURE() << m.texto.toStdString();
+    }
+    // Answers any message no step expects, so that none can wait for a user.
+    GuionMensajes imprevistos{{}};
+    void SetUp() override
+    {
+        ubicacion = entorno.Ubicacion();
+        CierraBasesDatos();
+        RutaBaseDatos = ubicacion;
+    }
+    EntornoPrueba entorno;
+    ProgramaPrueba programa;
+    QString ubicacion;
+};
+
+TEST_F(TMainArranque, EntraConLosDatosDeMuestraYCierraEnOrden)
+{
+    TMain frm;
+    frm.show();
+    GuionMensajes guion({});
+    frm.FormShow();
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_EQ(UsuarioActual, "TODOS") << "the sample USUARIOS is empty";
+    EXPECT_EQ(IdiomaCatalan, "N");
+    EXPECT_EQ(AplicacionIniciada, 1);
+    ASSERT_NE(frm.frmFondo, nullptr);
+    ASSERT_EQ(frm.mdiArea->subWindowList().size(), 1);
+    EXPECT_TRUE(frm.mdiArea->subWindowList()[0]->isMaximized());
+    EXPECT_TRUE(frm.isVisible());
+
+    {
+        db::Dataset q(dm->datos, dm->transacion);
+        q.SetSQL("UPDATE EMPRESA SET NOMBRE = 'PENDIENTE'");
+        q.ExecSQL();
+    }
+    frm.close();
+    EXPECT_TRUE(frm.mdiArea->subWindowList().isEmpty()) << "every child is freed";
+    EXPECT_FALSE(dm->datos.Connected());
+    ASSERT_FALSE(AbreBasesDatos().has_value());
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM EMPRESA WHERE NOMBRE = 'PENDIENTE'"), 1) << "committed on close";
+}
+
+TEST_F(TMainArranque, LaRecuperacionReescribeLaUbicacionYCierra)
+{
+    RutaBaseDatos = "LOCALHOST:" + ubicacion;
+    TMain frm;
+    frm.show();
+    GuionMensajes guion({});
+    frm.FormShow();
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(Contenido(programa.Fichero("quorvaV.sys")), ubicacion.toUtf8());
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_TRUE(guion.Mostrados()[0].texto.contains(ubicacion));
+    EXPECT_EQ(frm.frmFondo, nullptr);
+    EXPECT_FALSE(dm->datos.Connected()) << "closed in order by the close handler";
+}
+
+TEST_F(TMainArranque, ElIdiomaElegidoValeEnElSiguienteArranque)
+{
+    {
+        TMain frm;
+        frm.show();
+        {
+            GuionMensajes guion({});
+            frm.edIdioma->setCurrentIndex(idCatalan);    // before the show handler: ignored
+            EXPECT_TRUE(guion.Mostrados().empty());
+            EXPECT_EQ(LeeIdioma(FicheroIdioma(RutaProgramaBase)), idCastellano);
+            frm.edIdioma->setCurrentIndex(idCastellano);
+        }
+        GuionMensajes guion({});
+        frm.FormShow();
+        EXPECT_EQ(IdiomaCatalan, "N");
+        frm.edIdioma->setCurrentIndex(idCatalan);
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "La aplicación se cerrará para que el cambio se realice");
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_FALSE(frm.isVisible());
+        EXPECT_EQ(LeeIdioma(FicheroIdioma(RutaProgramaBase)), idCatalan);
+    }
+    // The next start.
+    RutaPrograma = RutaProgramaBase;
+    AplicacionIniciada = 0;
+    TMain frm;
+    EXPECT_EQ(frm.edIdioma->currentIndex(), idCatalan);
+    frm.show();
+    GuionMensajes guion({});
+    frm.FormShow();
+    EXPECT_EQ(IdiomaCatalan, "S");
+    EXPECT_EQ(RutaPrograma, RutaProgramaBase + "/cat");
+    frm.close();
+}
+
+TEST(Tfrmfondo, ImagenDeRecurso)
+{
+    EXPECT_FALSE(ImagenFondo().isNull()) << "the picture resource is built in";
+}
