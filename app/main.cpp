@@ -9,11 +9,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "core/arranque/arranque.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uInicio.h"
-#include "core/arranque/arranque.h"
 #include "sys/timezone.h"
 
 namespace {

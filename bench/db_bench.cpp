@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "entorno_bench.h"
 #include "db/db.h"
+#include "entorno_bench.h"
 
 namespace {
 

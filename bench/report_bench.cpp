@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "entorno_bench.h"
 #include "core/informes/imprimir.h"
 #include "db/db.h"
+#include "entorno_bench.h"
 #include "report/export.h"
 #include "report/report.h"
 #include "report/reportdataset.h"

@@ -4,9 +4,10 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/arranque/uMain.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uHijoM.h"
-#include "core/arranque/uMain.h"
 
 std::optional<QString> AbreBasesDatos()
 {

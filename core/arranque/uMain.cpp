@@ -20,19 +20,20 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/defines.h"
-#include "core/comun/ficheros.h"
 #include "core/arranque/idioma.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/formularios.h"
-#include "core/ventanas/uBancos.h"
+#include "core/arranque/uconfigura.h"
 #include "core/arranque/uEntrada.h"
 #include "core/arranque/uFondo.h"
 #include "core/arranque/uProgreso.h"
 #include "core/arranque/uUsuarios.h"
-#include "core/arranque/uconfigura.h"
+#include "core/comun/ficheros.h"
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uBancos.h"
 #include "sys/shellopen.h"
+#include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/ribbon.h"
 
@@ -61,20 +62,6 @@ const TItemBackstage ItemsBackstage[] = {
 void ArrancaServidorLocal(const QString &script)
 {
     QProcess::startDetached(QStringLiteral("/bin/sh"), {script}, QFileInfo(script).absolutePath());
-}
-
-// Runs a feature; no exception may cross the event loop.
-template <typename F>
-void Protegido(F &&trabajo)
-{
-    try {
-        trabajo();
-    } catch (const db::Abort &) {
-    } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
-    } catch (const std::exception &e) {
-        MostrarMensaje(QString::fromUtf8(e.what()), 1, 4);
-    }
 }
 
 bool AbreWeb(const QString &direccion) { return !direccion.isEmpty() && sys::ShellOpen(direccion); }
@@ -284,7 +271,7 @@ QAction *TMain::ComandoBackstage(const QString &titulo) const
 
 void TMain::EjecutaComando(const TComandoCinta &comando)
 {
-    Protegido([&] {
+    ui::Guarded([&] {
         if (const TAccionCinta propia = accionPropia(comando.accion)) {
             propia(comando.argumento);
             return;
@@ -409,7 +396,7 @@ void TMain::edIdiomaChange(int indice)
 void TMain::CambiaUsuario()
 {
     bool aceptado = true;
-    Protegido([&] { aceptado = PideAcceso(); });
+    ui::Guarded([&] { aceptado = PideAcceso(); });
     if (!aceptado) {
         showMinimized();
         close();

@@ -7,6 +7,7 @@
 #include "core/arranque/acceso.h"
 #include "core/arranque/uEntrada.h"
 #include "core/comun/umensajes.h"
+#include "db/error.h"
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"

@@ -1,7 +1,7 @@
 #include "core/comun/datosComunes.h"
 
-#include "core/comun/fechas.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/fechas.h"
 #include "core/comun/textos.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/comun/cuentas.h"
-#include "core/ventanas/uBancos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uBancos.h"
 
 void IBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, bool &aceptado, QString &cuenta, QString &dc)
 {

@@ -4,22 +4,14 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "core/informes/imprimir.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
+#include "core/comun/umensajes.h"
+#include "core/informes/imprimir.h"
 #include "report/error.h"
 #include "report/preview.h"
-#include "core/comun/umensajes.h"
 
 TfrmImprimir *frmImprimir = nullptr;
-
-QString TextoError(const std::exception &error)
-{
-    if (const auto *e = dynamic_cast<const report::Error *>(&error))
-        return e->Text();
-    if (const auto *e = dynamic_cast<const db::Error *>(&error))
-        return e->Message();
-    return QString::fromLocal8Bit(error.what());
-}
 
 namespace {
 

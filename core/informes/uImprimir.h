@@ -57,6 +57,3 @@ private:
 
 // The host of the print run in progress; null when none is.
 extern TfrmImprimir *frmImprimir;
-
-// The text a failed print run shows, whatever failed.
-QString TextoError(const std::exception &error);

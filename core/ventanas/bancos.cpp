@@ -1,7 +1,7 @@
 #include "core/ventanas/bancos.h"
 
-#include "core/comun/cuentas.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/cuentas.h"
 #include "core/comun/textos.h"
 
 QString CompletaCodigoBanco(const QString &codigo)

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPushButton>
 
+#include "core/comun/errores.h"
 #include "core/ventanas/uHijoM.h"
 #include "db/dataset.h"
 #include "ui/dbcontrols.h"

@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "core/ventanas/bancos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/bancos.h"
 #include "db/dataset.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"

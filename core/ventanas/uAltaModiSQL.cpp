@@ -3,8 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/ventanas/uHijoM.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uHijoM.h"
 #include "ui/errors.h"
 
 TwndAltaModiSQL::TwndAltaModiSQL(QWidget *owner) : ui::Form(owner)

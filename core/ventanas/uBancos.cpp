@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
 #include "core/ventanas/uAltaBancos.h"
 #include "core/ventanas/uHijoM.h"
 #include "core/ventanas/uSucursales.h"

@@ -5,8 +5,9 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/ventanas/uHijoM.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uHijoM.h"
 #include "db/error.h"
 #include "ui/errors.h"
 

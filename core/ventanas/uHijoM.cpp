@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
@@ -21,11 +22,6 @@ void DeshazBorrado(db::Dataset &query, db::Bookmark fila)
     query.CancelUpdates();
     if (query.BookmarkValid(fila))
         query.GotoBookmark(fila);
-}
-
-void InstalaAvisoErrores()
-{
-    ui::SetErrorReporter([](const db::Error &e) { MostrarMensaje(e.Message(), 1, 4); });
 }
 
 void PonFormatosNumericos(bool conFecha)

@@ -69,5 +69,3 @@ private:
 void DeshazBorrado(db::Dataset &query, db::Bookmark fila);
 // Sets the process-wide number formats as the base windows do on creation.
 void PonFormatosNumericos(bool conFecha);
-// Every database failure caught by a control's slot is shown by the message box.
-void InstalaAvisoErrores();

@@ -6,10 +6,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-#include "core/comun/formularios.h"
 #include "core/arranque/moduloDatos.h"
-#include "core/ventanas/uHijoM.h"
+#include "core/comun/errores.h"
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uHijoM.h"
 #include "ui/errors.h"
 
 void PreparaBusqueda(QLineEdit *edit, db::Dataset &query, const TCampos &campos, int indice)

@@ -9,8 +9,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "core/ventanas/busquedas.h"
 #include "core/arranque/defines.h"
+#include "core/ventanas/busquedas.h"
 #include "core/ventanas/uAltaModiSQL.h"
 #include "db/dataset.h"
 #include "ui/datasource.h"

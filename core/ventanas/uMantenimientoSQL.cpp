@@ -1,8 +1,8 @@
 #include "core/ventanas/uMantenimientoSQL.h"
 
 #include "core/arranque/moduloDatos.h"
-#include "core/ventanas/uHijoM.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uHijoM.h"
 
 TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(parent)
 {

@@ -3,8 +3,8 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "core/ventanas/bancos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/bancos.h"
 #include "db/dataset.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"

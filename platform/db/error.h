@@ -23,6 +23,13 @@ public:
     // A refused delete or update because other rows reference the row (foreign key).
     bool IsForeignKeyViolation() const;
     bool IsUniqueViolation() const;
+    // Another transaction holds the row (the shared transaction never waits: an ordinary event).
+    bool IsLockConflict() const;
+    // A CHECK constraint or a NOT NULL column refused the values.
+    bool IsCheckViolation() const;
+    // A modify or delete statement found no row: another workstation deleted it or changed its key.
+    bool IsRecordChanged() const;
+    static Error RecordChanged(QString doing);
 
 private:
     int sqlCode_;

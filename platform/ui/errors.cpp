@@ -1,5 +1,7 @@
 #include "ui/errors.h"
 
+#include <stdexcept>
+
 #include <QDebug>
 
 #include "db/error.h"
@@ -16,12 +18,12 @@ ErrorReporter &Reporter()
 
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
 
-void ReportError(const db::Error &error)
+void ReportError(const std::exception &error)
 {
     if (Reporter())
         Reporter()(error);
     else
-        qWarning().noquote() << error.Message() << error.Doing();
+        qWarning().noquote() << error.what();
 }
 
 bool Guarded(const std::function<void()> &work)
@@ -30,8 +32,10 @@ bool Guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const db::Abort &) {
-    } catch (const db::Error &e) {
+    } catch (const std::exception &e) {
         ReportError(e);
+    } catch (...) {
+        ReportError(std::runtime_error("unexpected failure"));
     }
     return false;
 }

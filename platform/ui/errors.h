@@ -1,18 +1,18 @@
 #pragma once
-// Where the controls send a database failure that arises inside a Qt slot (an exception must not
-// cross the event loop). The program points it at its message box; by default it goes to the log.
+// Where a failure that arises inside a Qt slot goes: an exception must not cross the event loop. The
+// program points the reporter at its message box; without one the text goes to the log.
 
+#include <exception>
 #include <functional>
-
-#include "db/error.h"
 
 namespace ui {
 
-using ErrorReporter = std::function<void(const db::Error &)>;
+using ErrorReporter = std::function<void(const std::exception &)>;
 void SetErrorReporter(ErrorReporter reporter);
-void ReportError(const db::Error &error);
+void ReportError(const std::exception &error);
 
-// Runs `work`, sending a db::Error to the reporter and swallowing db::Abort. True when it ran through.
+// Runs `work`: db::Abort is swallowed (the operation was stopped on purpose), any other exception
+// goes to the reporter. True when it ran through.
 bool Guarded(const std::function<void()> &work);
 
 } // namespace ui

@@ -21,6 +21,29 @@ bool Error::IsUniqueViolation() const
     return engineCode_ == isc_unique_key_violation || engineCode_ == isc_no_dup || sqlCode_ == -803;
 }
 
+bool Error::IsLockConflict() const
+{
+    return engineCode_ == isc_deadlock || engineCode_ == isc_lock_conflict || engineCode_ == isc_update_conflict
+        || sqlCode_ == -913;
+}
+
+bool Error::IsCheckViolation() const
+{
+    return engineCode_ == isc_check_constraint || engineCode_ == isc_not_valid || sqlCode_ == -297 || sqlCode_ == -625;
+}
+
+namespace {
+// Not an engine code: the layer's own mark for a write that touched no row.
+constexpr long kRecordChanged = -1;
+} // namespace
+
+Error Error::RecordChanged(QString doing)
+{
+    return Error(0, kRecordChanged, QStringLiteral("The row to write was not found"), std::move(doing));
+}
+
+bool Error::IsRecordChanged() const { return sqlCode_ == 0 && engineCode_ == kRecordChanged; }
+
 namespace detail {
 
 QString EngineText(const ISC_STATUS *status)
@@ -30,7 +53,8 @@ QString EngineText(const ISC_STATUS *status)
     char buffer[1024];
     while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
         lines << QString::fromUtf8(buffer);
-    return lines.join(QLatin1Char('\n'));
+    // One line per status entry; joined so that a message box that drops line breaks keeps the words apart.
+    return lines.join(QStringLiteral("; "));
 }
 
 void Check(const ISC_STATUS *status, const QString &doing)

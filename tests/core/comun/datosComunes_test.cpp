@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/comun/datosComunes.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "support/entorno_prueba.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "core/comun/formularios.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/formularios.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"
 

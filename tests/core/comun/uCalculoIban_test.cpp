@@ -7,9 +7,9 @@
 #include <QTimer>
 
 #include "core/comun/cuentas.h"
-#include "core/ventanas/uBancos.h"
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uBancos.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 

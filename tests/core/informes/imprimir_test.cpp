@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "core/arranque/defines.h"
-#include "core/informes/imprimir.h"
 #include "core/arranque/moduloDatos.h"
-#include "core/informes/uImprimir.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/imprimir.h"
+#include "core/informes/uImprimir.h"
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/entorno_prueba.h"

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/ventanas/bancos.h"
-#include "core/comun/cuentas.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/cuentas.h"
+#include "core/comun/umensajes.h"
+#include "core/ventanas/bancos.h"
 #include "core/ventanas/uAltaBancos.h"
 #include "core/ventanas/uBancos.h"
 #include "core/ventanas/uSucursales.h"
-#include "core/comun/umensajes.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"

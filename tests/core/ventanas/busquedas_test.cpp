@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/ventanas/busquedas.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/ventanas/busquedas.h"
 #include "support/entorno_prueba.h"
 
 namespace {

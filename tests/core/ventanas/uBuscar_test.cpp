@@ -4,13 +4,13 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
 #include "core/ventanas/uBuscaConsumo.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaInquilino.h"
 #include "core/ventanas/uBuscaPropietario.h"
 #include "core/ventanas/uBuscaProveedor.h"
 #include "core/ventanas/uSelecServicio.h"
-#include "core/comun/umensajes.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 

@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
 #include "core/ventanas/uHijo2A.h"
 #include "core/ventanas/uHijo3.h"
 #include "core/ventanas/uHijoM.h"
-#include "core/comun/umensajes.h"
 #include "support/entorno_prueba.h"
 #include "ui/dbcontrols.h"
 

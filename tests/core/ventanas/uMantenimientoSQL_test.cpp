@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
 #include "core/ventanas/uMantenimiento2SQL.h"
 #include "core/ventanas/uMantenimientoSQL.h"
 #include "core/ventanas/uMantenimientoSQLNuevo.h"
-#include "core/comun/umensajes.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 

@@ -1,0 +1,48 @@
+#include "core/comun/errores.h"
+
+#include "core/comun/umensajes.h"
+#include "db/error.h"
+#include "report/error.h"
+#include "ui/errors.h"
+
+namespace {
+
+QString ConTextoMotor(const QString &frase, const db::Error &error)
+{
+    const QString motor = error.Message().trimmed();
+    return motor.isEmpty() ? frase : frase + QStringLiteral(". ") + motor;
+}
+
+} // namespace
+
+QString TextoRechazo(const db::Error &error)
+{
+    if (error.IsRecordChanged())
+        return QStringLiteral("El registro ha sido modificado o borrado por otro usuario");
+    if (error.SqlCode() == 0 && error.EngineCode() == 0)
+        return error.Message();    // the layer's own fault: its text says what was misused
+    if (error.IsLockConflict())
+        return ConTextoMotor(QStringLiteral("Otro usuario está modificando este registro; inténtelo de nuevo más tarde"),
+                             error);
+    if (error.IsUniqueViolation())
+        return ConTextoMotor(QStringLiteral("Ya existe un registro con esos datos"), error);
+    if (error.IsForeignKeyViolation())
+        return ConTextoMotor(QStringLiteral("El registro está relacionado con datos de otras tablas"), error);
+    if (error.IsCheckViolation())
+        return ConTextoMotor(QStringLiteral("Los datos no cumplen las condiciones de la base de datos"), error);
+    return ConTextoMotor(QStringLiteral("La base de datos ha rechazado la operación"), error);
+}
+
+QString TextoError(const std::exception &error)
+{
+    if (const auto *e = dynamic_cast<const db::Error *>(&error))
+        return TextoRechazo(*e);
+    if (const auto *e = dynamic_cast<const report::Error *>(&error))
+        return e->Text();
+    return QString::fromLocal8Bit(error.what());
+}
+
+void InstalaAvisoErrores()
+{
+    ui::SetErrorReporter([](const std::exception &e) { MostrarMensaje(TextoError(e), 1, 4); });
+}
