@@ -88,8 +88,10 @@ int CuentaUsuarios()
     return q.FieldByName(QStringLiteral("CUANTOS")).AsInteger();
 }
 
-TResultadoAcceso CompruebaAcceso(const QString &usuario, const QString &contrasena)
+TResultadoAcceso CompruebaAcceso(const QString &usuario, const QString &tecleada)
 {
+    // Trimmed as the users window trims it before hashing: a blank typed at either end never counts.
+    const QString contrasena = tecleada.trimmed();
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(QStringLiteral("SELECT USUARIO, CONTRASENA FROM USUARIOS WHERE USUARIO = :USUARIO"));
     q.ParamByName(QStringLiteral("USUARIO")) = usuario.trimmed();

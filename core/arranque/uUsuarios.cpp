@@ -54,11 +54,10 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent) : TfrmHijoM(parent)
     btnInsert->OnClick = btnInsert2->OnClick = [this] { bInsertClick(); };
     btnpost->OnClick = btnpost2->OnClick = [this] { bPostClick(); };
     connect(qryDatos, &db::Dataset::stateChanged, this, &TfrmUsuarios::estadoCambiado);
-    // A new row shown in the panel never carries the previous one's typed password.
-    connect(qryDatos, &db::Dataset::currentChanged, this, [this] {
-        edContrasena->clear();
-        edConfirmacion->clear();
-    });
+    // A new row shown in the panel never carries the previous one's typed password, nor a cancelled
+    // edit; a refused save keeps them, as the row goes back into edit with what was typed.
+    connect(qryDatos, &db::Dataset::currentChanged, this, &TfrmUsuarios::vaciaContrasenas);
+    qryDatos->AfterCancel = [this](db::Dataset &) { vaciaContrasenas(); };
 
     ui::Guarded([this] {
         qryDatos->Open();
@@ -71,10 +70,12 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent) : TfrmHijoM(parent)
 void TfrmUsuarios::estadoCambiado(db::DatasetState estado)
 {
     cxGrid1->setEnabled(estado == db::DatasetState::Browse || estado == db::DatasetState::Inactive);
-    if (estado == db::DatasetState::Browse) {
-        edContrasena->clear();
-        edConfirmacion->clear();
-    }
+}
+
+void TfrmUsuarios::vaciaContrasenas()
+{
+    edContrasena->clear();
+    edConfirmacion->clear();
 }
 
 void TfrmUsuarios::contrasenaTecleada()
@@ -120,6 +121,9 @@ bool TfrmUsuarios::bPostClick()
         MostrarMensaje(QString::fromUtf8(e.what()), 1, 4);
         return false;
     }
-    const bool grabado = ui::Guarded([this] { TfrmHijoM::bPostClick(); });
-    return grabado && qryDatos->State() == db::DatasetState::Browse;
+    const bool grabado = ui::Guarded([this] { TfrmHijoM::bPostClick(); })
+        && qryDatos->State() == db::DatasetState::Browse && qryDatos->RefusedRow() == 0;
+    if (grabado)
+        vaciaContrasenas();    // no password stays on screen after the save
+    return grabado;
 }

@@ -27,5 +27,6 @@ public:
 
 private:
     void estadoCambiado(db::DatasetState estado);
+    void vaciaContrasenas();
     void contrasenaTecleada();
 };

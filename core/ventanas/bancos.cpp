@@ -115,15 +115,3 @@ TBancoSucursal BancoSucursalActual(db::Dataset &bancos, db::Dataset &sucursales)
         actual.sucursal = Recorta(sucursales.FieldByName(QStringLiteral("CODSUCUR")).AsString());
     return actual;
 }
-
-void AplicaPendientes(db::Dataset &lista)
-{
-    if (!lista.Active())
-        return;
-    try {
-        lista.ApplyUpdates();
-    } catch (const db::Error &) {
-        lista.CancelUpdates();
-        throw;
-    }
-}

@@ -74,9 +74,3 @@ struct TBancoSucursal
     QString sufijo;
 };
 TBancoSucursal BancoSucursalActual(db::Dataset &bancos, db::Dataset &sucursales);
-
-// Writes what the dialogs left pending in a list, within the shared transaction and with no
-// commit of its own. When the database refuses it, the list goes back to what the database holds
-// and the refusal is thrown on: a refused row kept pending would be refused again on every later
-// write of the list.
-void AplicaPendientes(db::Dataset &lista);

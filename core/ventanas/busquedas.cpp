@@ -7,6 +7,33 @@
 #include "core/comun/sql.h"
 #include "db/dataset.h"
 
+int RetardoBusqueda = 300;
+
+TBusquedaDiferida::TBusquedaDiferida(std::function<void()> busca, QObject *parent)
+    : QObject(parent), busca_(std::move(busca))
+{
+    reloj_.setSingleShot(true);
+    connect(&reloj_, &QTimer::timeout, this, [this] { busca_(); });
+}
+
+void TBusquedaDiferida::Pide()
+{
+    if (RetardoBusqueda <= 0) {
+        reloj_.stop();
+        busca_();
+        return;
+    }
+    reloj_.start(RetardoBusqueda);
+}
+
+void TBusquedaDiferida::Ahora()
+{
+    if (!reloj_.isActive())
+        return;
+    reloj_.stop();
+    busca_();
+}
+
 PartesSql SeparaOrden(const QString &sql)
 {
     // InsertaCondicionSQL puts the condition between blanks just before the statement's own ORDER:

@@ -3,8 +3,11 @@
 // statement that narrows a query to the rows whose column matches the typed text.
 
 #include <array>
+#include <functional>
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 class QComboBox;
@@ -63,3 +66,23 @@ int LongitudBusqueda(const db::Field *campo);
 // In an integer column only digits, Backspace and Enter pass; any other character erases the last
 // one. True when the key was dealt with here and must go no further.
 bool FiltraTeclaEntera(QLineEdit *edit, const db::Field *campo, QKeyEvent *evento);
+
+// How long search as you type waits for a pause in typing before it queries, in milliseconds; 0
+// queries on every change.
+extern int RetardoBusqueda;
+
+// A search asked for on every change of the text and run once typing pauses: each change restarts
+// the wait. Whatever acts on the list first (a button, Enter) runs a search still waiting with Ahora.
+class TBusquedaDiferida : public QObject
+{
+    Q_OBJECT
+public:
+    TBusquedaDiferida(std::function<void()> busca, QObject *parent);
+    void Pide();
+    void Ahora();
+    bool Pendiente() const { return reloj_.isActive(); }
+
+private:
+    QTimer reloj_;
+    std::function<void()> busca_;
+};

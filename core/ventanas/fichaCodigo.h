@@ -24,6 +24,8 @@ public:
     ui::DBEdit *edCodigo = nullptr;      // created by the window, among its own boxes
     QPushButton *bAceptar = nullptr;
     QPushButton *bCerrar = nullptr;
+    // Aceptar checked and posted the row.
+    bool Grabado = false;
 
     void bCerrarClick();
 

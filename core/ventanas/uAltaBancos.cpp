@@ -68,7 +68,9 @@ bool TfrmAltaBancos::bAceptarClick()
         sufijo = CompletaSufijo(sufijo.AsString());
         Tabla->Post();
     });
-    if (grabado)
+    if (grabado) {
+        Grabado = true;
         close();
+    }
     return grabado;
 }

@@ -5,6 +5,7 @@
 
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/edicion.h"
 #include "core/ventanas/uHijoM.h"
 #include "ui/errors.h"
 
@@ -41,10 +42,7 @@ TwndAltaModiSQL::TwndAltaModiSQL(QWidget *owner) : ui::Form(owner)
     FormCreate();
 }
 
-void TwndAltaModiSQL::FormCreate()
-{
-    // Qt paints every window double-buffered: nothing to switch on.
-}
+void TwndAltaModiSQL::FormCreate() {}
 
 void TwndAltaModiSQL::FormShow()
 {
@@ -58,10 +56,13 @@ void TwndAltaModiSQL::SpeedButton2Click()
         if (!OnValida())
             return;
     }
-    if (Tabla && (Tabla->State() == db::DatasetState::Edit || Tabla->State() == db::DatasetState::Insert))
+    if (Tabla && Editando(*Tabla)) {
         Tabla->Post();
-    if (ApplyUpdates && Tabla && Tabla->UpdatesPending())
-        Tabla->ApplyUpdates();
+        Grabado = true;
+    }
+    // A refusal keeps the dialog open over the refused row, as it was typed.
+    if (ApplyUpdates && Tabla && !AplicaCambios(*Tabla, TConfirmacion::SinConfirmar))
+        return;
     if (Tipo == fmModificacion || !Insert)
         close();
     else if (Tabla)
@@ -75,8 +76,7 @@ void TwndAltaModiSQL::FormCloseQuery(bool &CanClose)
     CanClose = true;
     if (Titulo->isVisible())
         Titulo->setFocus();
-    if (!Tabla || !Tabla->Modified()
-        || (Tabla->State() != db::DatasetState::Edit && Tabla->State() != db::DatasetState::Insert))
+    if (!Tabla || !Tabla->Modified() || !Editando(*Tabla))
         return;
     if (MostrarMensaje(QStringLiteral("¿Está seguro que desea cancelar los cambios?"), 0, 1 | 2) == 6)
         Tabla->Cancel();

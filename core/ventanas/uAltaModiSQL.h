@@ -35,6 +35,8 @@ public:
     QString Descripcion;
     bool ApplyUpdates = false;
     bool Insert = false;
+    // Grabar posted at least one row: what the opener writes afterwards comes from here.
+    bool Grabado = false;
 
     QLabel *Titulo;
     QWidget *Panel1;     // the client area for a derived dialog's editors

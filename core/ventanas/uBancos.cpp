@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/ventanas/edicion.h"
 #include "core/comun/errores.h"
 #include "core/ventanas/uAltaBancos.h"
 #include "core/ventanas/uHijoM.h"
@@ -41,11 +42,6 @@ void EnlazaBusqueda(QLineEdit *caja, db::Dataset *lista, const QString &campo, Q
         }
         ui::Guarded([&] { PosicionaPorPrefijo(*lista, campo, texto); });
     });
-}
-
-bool Editando(const db::Dataset *d)
-{
-    return d->State() == db::DatasetState::Edit || d->State() == db::DatasetState::Insert;
 }
 
 } // namespace
@@ -174,64 +170,58 @@ void TfrmBancos::FormShow()
     edCodBanco->setFocus();
 }
 
-void TfrmBancos::Aplica(db::Dataset &lista)
+bool TfrmBancos::EditaBanco(TFormManten tipo)
 {
-    ui::Guarded([&] {
-        if (Editando(&lista))
-            lista.Cancel();
-        AplicaPendientes(lista);
+    // In the shared transaction with no commit of its own: the opener commits the whole step.
+    return EditaEnDialogo(*qryBancos, TConfirmacion::SinConfirmar, tipo, [this](TFormManten t) {
+        if (!Editando(*qryBancos))
+            t == fmAlta ? qryBancos->Insert() : qryBancos->Edit();
+        TfrmAltaBancos frm(qryBancos, t, this);
+        frm.exec();
+        return frm.Grabado;
+    });
+}
+
+bool TfrmBancos::EditaSucursal(TFormManten tipo, const QString &codbanco)
+{
+    return EditaEnDialogo(*qrySucursales, TConfirmacion::SinConfirmar, tipo, [&](TFormManten t) {
+        if (!Editando(*qrySucursales)) {
+            if (t == fmAlta) {
+                qrySucursales->Insert();
+                qrySucursales->FieldByName(QStringLiteral("CODBANCO")) = codbanco;
+            } else {
+                qrySucursales->Edit();
+            }
+        }
+        TfrmSucursal frm(qrySucursales, t, codbanco, this);
+        frm.exec();
+        return frm.Grabado;
     });
 }
 
 void TfrmBancos::AltaBanco()
 {
-    if (!ui::Guarded([this] { qryBancos->Insert(); })) {
-        Aplica(*qryBancos);
-        return;
-    }
-    {
-        TfrmAltaBancos frm(qryBancos, fmAlta, this);
-        frm.exec();
-    }
-    Aplica(*qryBancos);
+    ui::Guarded([this] { EditaBanco(fmAlta); });
 }
 
 void TfrmBancos::ModificaBanco()
 {
-    if (!qryBancos->Active() || qryBancos->IsEmpty() || !ui::Guarded([this] { qryBancos->Edit(); }))
+    if (!qryBancos->Active() || qryBancos->IsEmpty())
         return;
-    {
-        TfrmAltaBancos frm(qryBancos, fmModificacion, this);
-        frm.exec();
-    }
-    Aplica(*qryBancos);
+    ui::Guarded([this] { EditaBanco(fmModificacion); });
 }
 
 void TfrmBancos::AltaSucursal(const QString &codbanco)
 {
     const QString banco = codbanco.trimmed();
-    if (!ui::Guarded([&] {
-            qrySucursales->Insert();
-            qrySucursales->FieldByName(QStringLiteral("CODBANCO")) = banco;
-        })) {
-        Aplica(*qrySucursales);    // gives up a row half made
-        return;
-    }
-    {
-        TfrmSucursal frm(qrySucursales, fmAlta, banco, this);
-        frm.exec();
-    }
-    Aplica(*qrySucursales);
+    ui::Guarded([&] { EditaSucursal(fmAlta, banco); });
 }
 
 void TfrmBancos::ModificaSucursal()
 {
-    if (!qrySucursales->Active() || qrySucursales->IsEmpty() || !ui::Guarded([this] { qrySucursales->Edit(); }))
+    if (!qrySucursales->Active() || qrySucursales->IsEmpty())
         return;
-    {
-        const QString banco = qrySucursales->FieldByName(QStringLiteral("CODBANCO")).AsString();
-        TfrmSucursal frm(qrySucursales, fmModificacion, banco, this);
-        frm.exec();
-    }
-    Aplica(*qrySucursales);
+    ui::Guarded([this] {
+        EditaSucursal(fmModificacion, qrySucursales->FieldByName(QStringLiteral("CODBANCO")).AsString().trimmed());
+    });
 }

@@ -2,6 +2,7 @@
 // TfrmBancos: the browser of banks and their branches, which doubles as the picker of a bank and
 // branch: whatever rows are current when it closes are handed back.
 
+#include "core/arranque/defines.h"
 #include "core/ventanas/bancos.h"
 #include "ui/form.h"
 
@@ -48,6 +49,7 @@ public:
 
 private:
     void FormShow();
-    // Applies what a dialog left pending in the list; a row still being typed is given up first.
-    void Aplica(db::Dataset &lista);
+    // The dialog over the current row, then the list written (no commit); a refusal opens it again.
+    bool EditaBanco(TFormManten tipo);
+    bool EditaSucursal(TFormManten tipo, const QString &codbanco);
 };

@@ -42,6 +42,7 @@ TTfrmBuscar::TTfrmBuscar(QWidget *parent) : ui::Form(parent)
     layout->addWidget(cxGrid1, 1);
     layout->addWidget(Panel1);
 
+    busqueda_ = new TBusquedaDiferida([this] { ui::Guarded(edBuscarOnChange); }, this);
     edBuscarOnChange = [this] { edBuscarChange(); };
     connect(FlatButton1, &QPushButton::clicked, this, [this] { ui::Guarded([this] { FlatButton1Click(); }); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
@@ -54,7 +55,7 @@ TTfrmBuscar::TTfrmBuscar(QWidget *parent) : ui::Form(parent)
             edBuscar->setCursorPosition(donde);
         }
     });
-    connect(edBuscar, &QLineEdit::textChanged, this, [this] { ui::Guarded(edBuscarOnChange); });
+    connect(edBuscar, &QLineEdit::textChanged, this, [this] { busqueda_->Pide(); });
     edBuscar->installEventFilter(this);
     OnShow = [this] { FormShow(); };
     OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
@@ -100,7 +101,8 @@ void TTfrmBuscar::cbCamposChange()
         edBuscar->clear();
     }
     edBuscar->setFocus();
-    edBuscarOnChange();
+    busqueda_->Pide();
+    busqueda_->Ahora();    // a new field lists its rows at once
 }
 
 void TTfrmBuscar::edBuscarChange() { Localiza(); }
@@ -132,6 +134,7 @@ void TTfrmBuscar::Localiza()
 
 void TTfrmBuscar::FlatButton1Click()
 {
+    busqueda_->Ahora();    // the row chosen is one of what was typed
     if (!qrybuscar->Active() || qrybuscar->IsEmpty())
         return;
     btnAceptar = true;

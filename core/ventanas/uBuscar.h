@@ -56,6 +56,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TBusquedaDiferida *busqueda_;
 };
 
 // The entry routines' common part: shows the dialog modally and, after Seleccionar, hands back in

@@ -4,6 +4,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/edicion.h"
 
 namespace {
 constexpr int kSi = 6;
@@ -35,6 +36,7 @@ TfrmHijo3::TfrmHijo3(QWidget *parent) : TfrmHijoM(parent, SinCreacion{}), IBUpda
 
     btnpost->OnClick = btnpost2->OnClick = [this] { bPostClick(); };
     btnDelete->OnClick = btnDelete2->OnClick = [this] { bDeleteClick(); };
+    OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
     OnClose = [this] { FormClose(); };
     FormCreate();
 }
@@ -46,34 +48,28 @@ void TfrmHijo3::FormCreate() { PonFormatosNumericos(false); }
 void TfrmHijo3::bPostClick()
 {
     if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los cambios?"), 3, 1 | 2) != kSi) {
-        qryDatos->CancelUpdates();
+        DescartaCambios(*qryDatos);
         return;
     }
-    qryDatos->Post();
-    qryDatos->ApplyUpdates();
+    GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar);
 }
 
 void TfrmHijo3::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
-    const db::Bookmark fila = qryDatos->GetBookmark();
-    try {
-        if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != kSi)
-            return;
-        qryDatos->Delete();
-        qryDatos->ApplyUpdates();
-    } catch (const db::Error &) {
-        MostrarMensaje(QStringLiteral("Este registro no se puede eliminar porque está incluido en otras \r\ntablas"), 2, 4);
-        DeshazBorrado(*qryDatos, fila);
-    }
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != kSi)
+        return;
+    // No commit of its own: the next commit of any window, or this window's close, makes it final.
+    BorraRegistro(*qryDatos,
+                  QStringLiteral("Este registro no se puede eliminar porque está incluido en otras \r\ntablas"),
+                  TConfirmacion::SinConfirmar);
 }
 
-void TfrmHijo3::FormClose()
+void TfrmHijo3::FormCloseQuery(bool &CanClose)
 {
-    if (qryDatos->State() == db::DatasetState::Edit || qryDatos->State() == db::DatasetState::Insert)
-        qryDatos->Cancel();
-    if (qryDatos->UpdatesPending())
-        qryDatos->ApplyUpdates();
-    dm->transacion.CommitRetaining();
+    // Only qryDatos is written on closing here.
+    CanClose = PuedeCerrar({qryDatos}, PreguntaPendientes());
 }
+
+void TfrmHijo3::FormClose() { dm->transacion.CommitRetaining(); }

@@ -25,6 +25,7 @@ public:
 
     void bPostClick();
     void bDeleteClick();
+    void FormCloseQuery(bool &CanClose);
     void FormClose();
     void FormCreate();
 };

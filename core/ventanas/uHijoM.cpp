@@ -5,6 +5,8 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/edicion.h"
+#include "db/error.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 
@@ -13,16 +15,8 @@ const QString kGrabar = QStringLiteral("¿Está seguro de grabar los cambios?");
 const QString kCancelar = QStringLiteral("¿Está seguro de cancelar los cambios?");
 const QString kEliminar = QStringLiteral("¿Está seguro de eliminar el registro actual? ");
 const QString kImposible = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
-const QString kPendientes = QStringLiteral("Existen datos pendientes de grabar,¿Desea cancelar los \r\ncambios?");
 constexpr int kSi = 6;
 } // namespace
-
-void DeshazBorrado(db::Dataset &query, db::Bookmark fila)
-{
-    query.CancelUpdates();
-    if (query.BookmarkValid(fila))
-        query.GotoBookmark(fila);
-}
 
 void PonFormatosNumericos(bool conFecha)
 {
@@ -127,13 +121,6 @@ void TfrmHijoM::PonModoEdicion(bool editando)
     ui::BarManager::SetEnabled(BotonesNavegacion(), !editando);
 }
 
-void TfrmHijoM::AplicaYConfirma(db::Dataset &query)
-{
-    if (query.UpdatesPending())
-        query.ApplyUpdates();
-    dm->transacion.CommitRetaining();
-}
-
 bool TfrmHijoM::PulsaSiActivo(ui::BarItem *item)
 {
     if (!item->isEnabled() || item->visibility() != ui::BarItem::Visibility::Always)
@@ -142,11 +129,7 @@ bool TfrmHijoM::PulsaSiActivo(ui::BarItem *item)
     return true;
 }
 
-void TfrmHijoM::FormCreate()
-{
-    PonFormatosNumericos(true);
-    // Qt paints every window double-buffered: nothing to switch on.
-}
+void TfrmHijoM::FormCreate() { PonFormatosNumericos(true); }
 
 void TfrmHijoM::bInsertClick() { qryDatos->Insert(); }
 
@@ -154,34 +137,24 @@ void TfrmHijoM::bPostClick()
 {
     if (MostrarMensaje(kGrabar, 3, 1 | 2) != kSi)
         return;
-    qryDatos->Post();
-    qryDatos->ApplyUpdates();
+    // The post's own event writes and commits; a refusal leaves the row in edit with what was typed.
+    GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar);
 }
 
 void TfrmHijoM::bCancelClick()
 {
     if (MostrarMensaje(kCancelar, 0, 1 | 2) != kSi)
         return;
-    if (qryDatos->UpdatesPending())
-        qryDatos->CancelUpdates();
-    qryDatos->Cancel();
+    DescartaCambios(*qryDatos);
 }
 
 void TfrmHijoM::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
-    const db::Bookmark fila = qryDatos->GetBookmark();
-    try {
-        if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
-            return;
-        qryDatos->Delete();
-        qryDatos->ApplyUpdates();
-        dm->transacion.CommitRetaining();
-    } catch (const db::Error &) {
-        MostrarMensaje(kImposible, 2, 4);
-        DeshazBorrado(*qryDatos, fila);
-    }
+    if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+        return;
+    BorraRegistro(*qryDatos, kImposible, TConfirmacion::Confirmar);
 }
 
 void TfrmHijoM::banteriorClick()
@@ -213,25 +186,16 @@ void TfrmHijoM::FormKeyDown(int &Key, Qt::KeyboardModifiers)
             Key = 0;
 }
 
+QList<db::Dataset *> TfrmHijoM::Consultas() const { return findChildren<db::Dataset *>(); }
+
 void TfrmHijoM::FormCloseQuery(bool &CanClose)
 {
-    CanClose = true;
-    if (btncancel->isEnabled())
-        CanClose = MostrarMensaje(kPendientes, 3, 1 | 2) == kSi;
+    // Every query of the window, a derived window's own included: an open edit or a refused change
+    // asks; what is pending is written before the close commits it.
+    CanClose = PuedeCerrar(Consultas(), PreguntaPendientes());
 }
 
-void TfrmHijoM::FormClose()
-{
-    // Every query of the window, a derived window's own included. An edit left open was refused
-    // by the close question's Sí: it goes with the window.
-    for (db::Dataset *query : findChildren<db::Dataset *>()) {
-        if (query->State() == db::DatasetState::Edit || query->State() == db::DatasetState::Insert)
-            query->Cancel();
-        if (query->UpdatesPending())
-            query->ApplyUpdates();
-    }
-    dm->transacion.CommitRetaining();
-}
+void TfrmHijoM::FormClose() { dm->transacion.CommitRetaining(); }
 
 void TfrmHijoM::qryDatosBeforeInsert() { PonModoEdicion(true); }
 void TfrmHijoM::qryDatosBeforeEdit() { PonModoEdicion(true); }
@@ -240,15 +204,22 @@ void TfrmHijoM::qryDatosBeforeCancel() { PonModoEdicion(false); }
 void TfrmHijoM::qryDatosAfterPost()
 {
     PonModoEdicion(false);
-    qryDatos->ApplyUpdates();
-    dm->transacion.CommitRetaining();
+    // A refusal puts the row back in edit, and the toolbar with it; whatever posted (Grabar, a move
+    // in a grid) stops there.
+    if (!AplicaCambios(*qryDatos, TConfirmacion::Confirmar))
+        throw db::Abort();
 }
 
 void TfrmHijoM::qryDatosAfterInsert()
 {
-    // Only the commit: the record just started counts as a pending update here, and applying would
-    // post it empty. Every earlier change was applied by its own post or delete. The commit makes
-    // the key that a new-record handler took from its procedure final.
+    // Only the commit: every earlier change was written by its own post or delete, and a refused one
+    // is in edit, which keeps Nuevo disabled. The commit makes the key that a new-record handler took
+    // from its procedure final.
     dm->transacion.CommitRetaining();
 }
-void TfrmHijoM::qryDatosBeforeDelete() { AplicaYConfirma(*qryDatos); }
+
+void TfrmHijoM::qryDatosBeforeDelete()
+{
+    if (!AplicaCambios(*qryDatos, TConfirmacion::Confirmar))
+        throw db::Abort();
+}

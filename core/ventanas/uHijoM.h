@@ -1,8 +1,9 @@
 #pragma once
 // TfrmHijoM: the base single-record maintenance window over qryDatos, with a toolbar that follows
 // the record's editing state, confirmation questions, function keys and a commit after every save,
-// delete and close. Derived windows bind their own handlers to the items (item->OnClick) and to
-// the query's events, and call these handlers where the base behaviour is wanted.
+// delete and close, all through the one edit flow (core/ventanas/edicion.h). Derived windows bind
+// their own handlers to the items (item->OnClick) and to the query's events, and call these
+// handlers where the base behaviour is wanted.
 
 #include <QWidget>
 
@@ -56,8 +57,8 @@ protected:
     QList<ui::BarItem *> BotonesEdicion() const;
     QList<ui::BarItem *> BotonesNavegacion() const;
     void PonModoEdicion(bool editando);
-    // Applies pending cached updates of the query, then commits retaining.
-    static void AplicaYConfirma(db::Dataset &query);
+    // Every query of the window, a derived window's own included.
+    QList<db::Dataset *> Consultas() const;
     // Pulls a key through the same rules as the keyboard: the item is clicked when enabled and shown.
     static bool PulsaSiActivo(ui::BarItem *item);
 
@@ -65,7 +66,5 @@ private:
     void construye();
 };
 
-// Undoes a refused delete and goes back to the deleted row, which the cache gives back.
-void DeshazBorrado(db::Dataset &query, db::Bookmark fila);
 // Sets the process-wide number formats as the base windows do on creation.
 void PonFormatosNumericos(bool conFecha);

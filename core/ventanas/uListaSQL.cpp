@@ -10,6 +10,7 @@
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/edicion.h"
 #include "core/ventanas/uHijoM.h"
 #include "ui/errors.h"
 
@@ -61,6 +62,7 @@ TwndListaSQL::TwndListaSQL(QWidget *parent) : ui::Form(parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(cuerpo_, 1);
 
+    busqueda_ = new TBusquedaDiferida([this] { ui::Guarded([this] { localiza(); }); }, this);
     enlazaBusqueda(edBuscar, cbCampos, [this] { cbCamposChange(); }, [this] { edBuscarChange(); },
                    [this](QKeyEvent *k) { return edBuscarKeyPress(k); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
@@ -117,7 +119,7 @@ void TwndListaSQL::FormShow()
 
 void TwndListaSQL::cbCamposChange() { PreparaBusqueda(edBuscar, *qryDatos, Campos, cbCampos->currentIndex()); }
 
-void TwndListaSQL::edBuscarChange() { localiza(); }
+void TwndListaSQL::edBuscarChange() { busqueda_->Pide(); }
 
 bool TwndListaSQL::edBuscarKeyPress(QKeyEvent *Key)
 {
@@ -129,33 +131,38 @@ void TwndListaSQL::localiza()
     const int indice = cbCampos->currentIndex();
     if (indice < 0 || indice >= int(Campos.size()))
         return;
-    LocalizaEn(*qryDatos, {CadenaSql, CadenaOrden}, Campos[size_t(indice)].Fieldname, edBuscar->text(),
-               ModoBusqueda::Lista);
+    BuscaEnLista(*qryDatos, {CadenaSql, CadenaOrden}, Campos[size_t(indice)].Fieldname, edBuscar->text());
+}
+
+void BuscaEnLista(db::Dataset &lista, const PartesSql &partes, const QString &campo, const QString &texto)
+{
+    // A row being edited in a dialog is never reread under it, and what the list holds unwritten
+    // (a quick delete, a detail row) is written first: reopening must not drop it.
+    if (Editando(lista) || !AplicaCambios(lista, TConfirmacion::SinConfirmar))
+        return;
+    LocalizaEn(lista, partes, campo, texto, ModoBusqueda::Lista);
+}
+
+bool TwndListaSQL::abreDialogo(ui::DBGrid *grid, const Clase &clase, TFormManten tipo)
+{
+    db::Dataset *tabla = grid->Dataset();
+    if (!clase || !tabla)
+        return false;
+    busqueda_->Ahora();
+    std::unique_ptr<TwndAltaModiSQL> dialogo(clase(this));
+    if (!dialogo->Tabla)
+        dialogo->Tabla = tabla;
+    // A row put back in edit after a refusal is shown as it was typed.
+    if (!Editando(*dialogo->Tabla))
+        tipo == fmAlta ? dialogo->Tabla->Insert() : dialogo->Tabla->Edit();
+    dialogo->Tipo = tipo;
+    dialogo->exec();
+    return dialogo->Grabado;
 }
 
 void TwndListaSQL::btnAClick(ui::DBGrid *grid, const Clase &clase)
 {
-    if (!clase)
-        return;
-    db::Dataset *tabla = grid->Dataset();
-    std::unique_ptr<TwndAltaModiSQL> dialogo(clase(this));
-    if (!dialogo->Tabla)
-        dialogo->Tabla = tabla;
-    // Whatever happens in the dialog, the list is left browsing: Terminar after a continuous-entry
-    // save leaves an empty new record open.
-    auto deja = [tabla] {
-        if (tabla && (tabla->State() == db::DatasetState::Edit || tabla->State() == db::DatasetState::Insert))
-            tabla->Cancel();
-    };
-    try {
-        dialogo->Tabla->Insert();
-        dialogo->Tipo = fmAlta;
-        dialogo->exec();
-    } catch (...) {
-        deja();
-        throw;
-    }
-    deja();
+    editaEnDialogo(grid, clase, fmAlta);
 }
 
 void TwndListaSQL::btnMClick(ui::DBGrid *grid, const Clase &clase)
@@ -163,17 +170,20 @@ void TwndListaSQL::btnMClick(ui::DBGrid *grid, const Clase &clase)
     db::Dataset *tabla = grid->Dataset();
     if (!clase || !tabla || !tabla->Active() || tabla->IsEmpty())
         return;
-    std::unique_ptr<TwndAltaModiSQL> dialogo(clase(this));
-    if (!dialogo->Tabla)
-        dialogo->Tabla = tabla;
-    auto deja = [tabla] {
-        if (tabla->State() == db::DatasetState::Edit || tabla->State() == db::DatasetState::Insert)
+    editaEnDialogo(grid, clase, fmModificacion);
+}
+
+void TwndListaSQL::editaEnDialogo(ui::DBGrid *grid, const Clase &clase, TFormManten tipo)
+{
+    db::Dataset *tabla = grid->Dataset();
+    // Whatever happens in the dialog, the list is left browsing: Terminar after a continuous-entry
+    // save leaves an empty new record open.
+    const auto deja = [tabla] {
+        if (tabla && Editando(*tabla))
             tabla->Cancel();
     };
     try {
-        dialogo->Tabla->Edit();
-        dialogo->Tipo = fmModificacion;
-        dialogo->exec();
+        abreDialogo(grid, clase, tipo);
     } catch (...) {
         deja();
         throw;
@@ -186,28 +196,35 @@ void TwndListaSQL::btnBClick(ui::DBGrid *grid)
     db::Dataset *tabla = grid->Dataset();
     if (!tabla || !tabla->Active() || tabla->IsEmpty())
         return;
+    busqueda_->Ahora();
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), 0, 1 | 2) == 6)
         tabla->Delete();
+}
+
+void TwndListaSQL::grabaConDialogo(TFormManten tipo)
+{
+    if (!TFormAltaModi)
+        return;
+    EditaEnDialogo(*qryDatos, TConfirmacion::Confirmar, tipo,
+                   [this](TFormManten t) { return abreDialogo(grTabla, TFormAltaModi, t); });
+    if (!Editando(*qryDatos) && !qryDatos->UpdatesPending())
+        RefrescarConservandoPosicion(*qryDatos);
 }
 
 void TwndListaSQL::btnAltaClick()
 {
     if (accionAlta_ && !accionAlta_->isEnabled())
         return;
-    btnAClick(grTabla, TFormAltaModi);
-    qryDatos->ApplyUpdates();
-    dm->transacion.CommitRetaining();
-    RefrescarConservandoPosicion(*qryDatos);
+    grabaConDialogo(fmAlta);
 }
 
 void TwndListaSQL::btnModiClick()
 {
     if (accionModi_ && !accionModi_->isEnabled())
         return;
-    btnMClick(grTabla, TFormAltaModi);
-    qryDatos->ApplyUpdates();
-    dm->transacion.CommitRetaining();
-    RefrescarConservandoPosicion(*qryDatos);
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    grabaConDialogo(fmModificacion);
 }
 
 void TwndListaSQL::Panel1Enter() { Foco = 1; }
@@ -247,14 +264,13 @@ void TwndListaSQL::AlternaBusqueda()
     }
 }
 
-void TwndListaSQL::FormCloseQuery(bool &CanClose) { CanClose = true; }
-
-void TwndListaSQL::FormClose()
+void TwndListaSQL::FormCloseQuery(bool &CanClose)
 {
+    busqueda_->Ahora();
     // Commit first, then write the window's pending cached changes (a quick delete, a detail add):
-    // they become durable with the next commit of any window.
+    // they become durable with the next commit of any window. A refusal keeps the window open.
     dm->transacion.CommitRetaining();
-    for (db::Dataset *query : findChildren<db::Dataset *>())
-        if (query->Active() && query->UpdatesPending())
-            query->ApplyUpdates();
+    CanClose = PuedeCerrar(findChildren<db::Dataset *>(), PreguntaPendientes());
 }
+
+void TwndListaSQL::FormClose() {}

@@ -49,6 +49,8 @@ public:
     void edBuscarChange();
     bool edBuscarKeyPress(QKeyEvent *Key);
     void localiza();
+    // The add and change dialog over the grid's dataset, which it leaves posted in the cache (or
+    // cancelled); nothing is written here.
     void btnAClick(ui::DBGrid *grid, const Clase &clase);
     void btnMClick(ui::DBGrid *grid, const Clase &clase);
     void btnBClick(ui::DBGrid *grid);
@@ -58,7 +60,8 @@ public:
     void btnUltimoClick();
     void btnAnteriorClick();
     void btnSiguienteClick();
-    // Nuevo and Modificar of the master list: the dialog, then apply, commit and back to the row.
+    // Nuevo and Modificar of the master list: the dialog, then write, commit and back to the row. A
+    // refusal opens the dialog again over what was typed (core/ventanas/edicion.h).
     void btnAltaClick();
     void btnModiClick();
 
@@ -74,10 +77,19 @@ protected:
     void enlazaBusqueda(QLineEdit *edit, QComboBox *combo, std::function<void()> alCambiarCampo,
                         std::function<void()> alCambiarTexto, std::function<bool(QKeyEvent *)> alPulsar);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The dialog of `clase` over the grid's current row (put in insert or edit when it is not yet);
+    // true when the user saved.
+    bool abreDialogo(ui::DBGrid *grid, const Clase &clase, TFormManten tipo);
+    TBusquedaDiferida *busqueda_;
 
 private:
+    void editaEnDialogo(ui::DBGrid *grid, const Clase &clase, TFormManten tipo);
+    void grabaConDialogo(TFormManten tipo);
     std::map<QObject *, std::function<bool(QKeyEvent *)>> filtros_;
 };
 
 // The search edit's limit and the edit emptied for the chooser's current field.
 void PreparaBusqueda(QLineEdit *edit, db::Dataset &query, const TCampos &campos, int indice);
+// A list window's search of `texto` on `campo`: what the list holds unwritten is written first, and a
+// row being edited is never reread under it.
+void BuscaEnLista(db::Dataset &lista, const PartesSql &partes, const QString &campo, const QString &texto);

@@ -51,6 +51,7 @@ TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *parent) : TwndMantenimient
     StatusBar1 = new QStatusBar(this);
     layout_->addWidget(StatusBar1);
 
+    busqueda2_ = new TBusquedaDiferida([this] { ui::Guarded([this] { localiza2(); }); }, this);
     enlazaBusqueda(edBuscar2, cbCampos2, [this] { cbCampos2Change(); }, [this] { edBuscar2Change(); },
                    [this](QKeyEvent *k) { return edBuscar2KeyPress(k); });
     auto guardado = [](std::function<void()> f) { return [f] { ui::Guarded(f); }; };
@@ -82,7 +83,7 @@ void TwndMantenimiento2SQL::cbCampos2Change()
     PreparaBusqueda(edBuscar2, *qryDatos2, Campos2, cbCampos2->currentIndex());
 }
 
-void TwndMantenimiento2SQL::edBuscar2Change() { localiza2(); }
+void TwndMantenimiento2SQL::edBuscar2Change() { busqueda2_->Pide(); }
 
 bool TwndMantenimiento2SQL::edBuscar2KeyPress(QKeyEvent *Key)
 {
@@ -94,23 +95,28 @@ void TwndMantenimiento2SQL::localiza2()
     const int indice = cbCampos2->currentIndex();
     if (indice < 0 || indice >= int(Campos2.size()))
         return;
-    LocalizaEn(*qryDatos2, {CadenaSql2, CadenaOrden2}, Campos2[size_t(indice)].Fieldname, edBuscar2->text(),
-               ModoBusqueda::Lista);
+    BuscaEnLista(*qryDatos2, {CadenaSql2, CadenaOrden2}, Campos2[size_t(indice)].Fieldname, edBuscar2->text());
 }
 
 void TwndMantenimiento2SQL::btnAlta2Click()
 {
+    busqueda2_->Ahora();
     if (Usable(btnAlta2))
         btnAClick(grTabla2, TFormAltaModi2);
 }
 
 void TwndMantenimiento2SQL::btnModi2Click()
 {
+    busqueda2_->Ahora();
     if (Usable(btnModi2))
         btnMClick(grTabla2, TFormAltaModi2);
 }
 
-void TwndMantenimiento2SQL::btnBorrar2Click() { btnBClick(grTabla2); }
+void TwndMantenimiento2SQL::btnBorrar2Click()
+{
+    busqueda2_->Ahora();
+    btnBClick(grTabla2);
+}
 void TwndMantenimiento2SQL::grTabla2DblClick() { btnModi2Click(); }
 void TwndMantenimiento2SQL::Panel2Enter() { Foco = 2; }
 

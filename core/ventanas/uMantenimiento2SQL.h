@@ -49,4 +49,5 @@ public:
 
 private:
     static bool Usable(const QToolButton *boton) { return !boton->isHidden() && boton->isEnabled(); }
+    TBusquedaDiferida *busqueda2_;
 };

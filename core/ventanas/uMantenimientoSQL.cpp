@@ -2,7 +2,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "core/ventanas/uHijoM.h"
+#include "core/ventanas/edicion.h"
 
 TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(parent)
 {
@@ -38,17 +38,11 @@ void TwndMantenimientoSQL::btnBorrarClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
-    const db::Bookmark fila = qryDatos->GetBookmark();
-    try {
-        if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != 6)
-            return;
-        qryDatos->Delete();
-        qryDatos->ApplyUpdates();
-        dm->transacion.CommitRetaining();
-    } catch (const db::Error &) {
-        MostrarMensaje(QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"), 2, 4);
-        DeshazBorrado(*qryDatos, fila);
-    }
+    busqueda_->Ahora();
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != 6)
+        return;
+    BorraRegistro(*qryDatos, QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"),
+                  TConfirmacion::Confirmar);
 }
 
 void TwndMantenimientoSQL::btnBuscarClick() { AlternaBusqueda(); }

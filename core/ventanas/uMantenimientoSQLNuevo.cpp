@@ -62,8 +62,10 @@ void TwndMANTENIMIENTOSQL_NUEVO::btnBuscarClick()
 {
     const bool ocultar = !pmbuscar->isHidden();
     AlternaBusqueda();
-    if (ocultar)
-        localiza();
+    if (ocultar) {    // the list without condition at once, also when the text was empty already
+        busqueda_->Pide();
+        busqueda_->Ahora();
+    }
 }
 
 void TwndMANTENIMIENTOSQL_NUEVO::FormKeyDown(int &Key, Qt::KeyboardModifiers)

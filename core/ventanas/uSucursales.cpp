@@ -55,7 +55,9 @@ bool TfrmSucursal::bAceptarClick()
         return false;
     }
     const bool grabado = ui::Guarded([this] { Tabla->Post(); });
-    if (grabado)
+    if (grabado) {
+        Grabado = true;
         close();
+    }
     return grabado;
 }

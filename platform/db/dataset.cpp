@@ -478,6 +478,7 @@ void Dataset::Close()
         BeforeClose(*this);
     rows_.clear();
     deleted_.clear();
+    refusedRow_ = 0;
     editBuffer_ = {};
     current_ = -1;
     bof_ = eof_ = true;
@@ -869,15 +870,20 @@ void Dataset::ApplyUpdates()
     // All or nothing: a refused row undoes the rows written before it, and the cache stays as it was.
     database_->ExecuteImmediate(*transaction_, QStringLiteral("SAVEPOINT DATASET_APPLY"));
     std::vector<Row> rows = rows_;
+    Bookmark writing = 0;
     try {
-        for (Row &row : deleted_)
+        for (Row &row : deleted_) {
+            writing = row.id;
             writeRow(row, UpdateStatus::Deleted);
+        }
         for (Row &row : rows)
             if (row.status == UpdateStatus::Inserted || row.status == UpdateStatus::Modified) {
+                writing = row.id;
                 writeRow(row, row.status);
                 refreshRow(row);
             }
     } catch (...) {
+        refusedRow_ = writing;
         try {
             database_->ExecuteImmediate(*transaction_, QStringLiteral("ROLLBACK TO SAVEPOINT DATASET_APPLY"));
         } catch (...) {
@@ -892,8 +898,57 @@ void Dataset::ApplyUpdates()
     }
     rows_ = std::move(rows);
     deleted_.clear();
+    refusedRow_ = 0;
     emitReset();
     emitCurrent();
+}
+
+void Dataset::RevertRow(Bookmark id)
+{
+    if (!Active() || id == 0)
+        return;
+    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
+        Cancel();
+    if (id == refusedRow_)
+        refusedRow_ = 0;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        Row &row = rows_[r];
+        if (row.id != id)
+            continue;
+        if (row.status == UpdateStatus::Inserted) {
+            rows_.erase(rows_.begin() + ptrdiff_t(r));
+            current_ = rows_.empty() ? -1 : std::min(int(r), int(rows_.size()) - 1);
+        } else {
+            if (row.status == UpdateStatus::Modified && !row.original.empty())
+                row.values = row.original;
+            row.status = UpdateStatus::Unmodified;
+            row.original.clear();
+            calculate(row);
+            current_ = int(r);
+        }
+        bof_ = eof_ = rows_.empty();
+        emitReset();
+        emitCurrent();
+        return;
+    }
+    for (size_t d = 0; d < deleted_.size(); ++d) {
+        if (deleted_[d].id != id)
+            continue;
+        Row row = std::move(deleted_[d]);
+        deleted_.erase(deleted_.begin() + ptrdiff_t(d));
+        row.values = row.original;
+        row.status = UpdateStatus::Unmodified;
+        row.original.clear();
+        calculate(row);
+        // Back where it was read: rows keep the order of their ids.
+        const auto at = std::find_if(rows_.begin(), rows_.end(), [&](const Row &r) { return r.id > row.id; });
+        current_ = int(at - rows_.begin());
+        rows_.insert(at, std::move(row));
+        bof_ = eof_ = false;
+        emitReset();
+        emitCurrent();
+        return;
+    }
 }
 
 void Dataset::CancelUpdates()
@@ -921,6 +976,7 @@ void Dataset::CancelUpdates()
         rows.push_back(std::move(row));
     }
     deleted_.clear();
+    refusedRow_ = 0;
     // Rows keep the order they were read in.
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
     for (Row &row : rows)

@@ -121,6 +121,12 @@ public:
     void ApplyUpdates();
     // Gives back the rows as they were read; nothing is written.
     void CancelUpdates();
+    // The row whose write the last ApplyUpdates was refused (its change, like every other, still
+    // pending); 0 after an apply that went through, CancelUpdates, or RevertRow of that row.
+    Bookmark RefusedRow() const { return refusedRow_; }
+    // Gives back the pending change of one row: a modified row takes the values read again, an
+    // inserted row goes, a deleted row comes back. The row, or its neighbour, becomes current.
+    void RevertRow(Bookmark row);
 
     // Signals to the grids and editors are held while disabled.
     void DisableControls();
@@ -200,6 +206,7 @@ private:
     int disableCount_ = 0;
     bool pendingReset_ = false, pendingCurrent_ = false;
     Bookmark nextId_ = 1;
+    Bookmark refusedRow_ = 0;
     Dataset *master_ = nullptr;
     QMetaObject::Connection masterConnection_;
     std::unique_ptr<Statements> st_;

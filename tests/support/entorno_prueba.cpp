@@ -7,6 +7,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/ventanas/busquedas.h"
 
 QString CopiaPlantillas(const QString &carpeta)
 {
@@ -30,6 +31,9 @@ EntornoPrueba::EntornoPrueba()
     CopiaPlantillas(carpeta_.path());
     rutaAnterior_ = RutaBaseDatos;
     RutaBaseDatos = carpeta_.path();
+    // Searches as the user types run at once: a test reads the list right after typing. The wait for a
+    // pause in typing has its own test.
+    RetardoBusqueda = 0;
     dm = new Tdm;
     dm->datos.Open();
     dm->dbInformes.Open();

@@ -147,6 +147,16 @@ TEST_F(AccesoTest, ContrasenaPlanaEntraUnaVezYQuedaCifrada)
     EXPECT_EQ(CompruebaAcceso("NADIE", "VIEJA"), TResultadoAcceso::Rechazado);
 }
 
+TEST_F(AccesoTest, LaContrasenaSeRecortaAlEntrarComoAlGrabarla)
+{
+    // The users window stores the hash of the trimmed password: the same text with a blank at an end
+    // (pasted, as a blank cannot be typed) logs in.
+    entorno.Ejecuta("INSERT INTO USUARIOS (USUARIO, CONTRASENA) VALUES ('ANA', '" + CifraContrasena("CLAVE") + "')");
+    for (const char *tecleada : {"CLAVE", "CLAVE ", " CLAVE"})
+        EXPECT_EQ(CompruebaAcceso("ANA", tecleada), TResultadoAcceso::Aceptado) << tecleada;
+    EXPECT_EQ(CompruebaAcceso("ANA", "CLAV E"), TResultadoAcceso::Rechazado);
+}
+
 TEST_F(AccesoTest, LaEntradaAdmiteContrasenasDeVeinteCaracteres)
 {
     const QString veinte = "ABCDEFGHIJKLMNOPQRST";

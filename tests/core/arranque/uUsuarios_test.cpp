@@ -77,6 +77,44 @@ TEST_F(UsuariosTest, AltaConContrasenaCifradaYSinDuplicados)
     EXPECT_EQ(Almacenada("ANA"), guardada);
 }
 
+TEST_F(UsuariosTest, RenombrarAUnUsuarioQueExisteSeExplicaYNoSePierde)
+{
+    delete frm.data();
+    entorno.Ejecuta("INSERT INTO USUARIOS (USUARIO, CONTRASENA) VALUES ('ADMIN', '" + CifraContrasena("A") + "')");
+    entorno.Ejecuta("INSERT INTO USUARIOS (USUARIO, CONTRASENA) VALUES ('LUIS', '" + CifraContrasena("L") + "')");
+    frm = new TfrmUsuarios;
+    frm->show();
+    ASSERT_TRUE(frm->qryDatos->Locate("USUARIO", "LUIS"));
+    frm->edUsuario->clear();
+    QTest::keyClicks(frm->edUsuario, "ADMIN");
+    frm->edContrasena->setText("NUEVA");
+    frm->edConfirmacion->setText("NUEVA");
+    {
+        GuionMensajes guion({6});
+        EXPECT_FALSE(frm->bPostClick());
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_TRUE(guion.Mostrados()[1].texto.startsWith("Ya existe un registro con esos datos. "))
+            << guion.Mostrados()[1].texto.toStdString();
+    }
+    // Still being edited, as typed, the passwords included; closing asks before anything is lost.
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
+    EXPECT_EQ(frm->edUsuario->text(), "ADMIN");
+    EXPECT_EQ(frm->edContrasena->text(), "NUEVA");
+    {
+        GuionMensajes guion({7});
+        frm->close();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_TRUE(frm->isVisible());
+    }
+    // A name of its own, and the same save goes through.
+    frm->edUsuario->clear();
+    QTest::keyClicks(frm->edUsuario, "LUISA");
+    GuionMensajes guion({6});
+    EXPECT_TRUE(frm->bPostClick());
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM USUARIOS"), 2);
+    EXPECT_EQ(CompruebaAcceso("LUISA", "NUEVA"), TResultadoAcceso::Aceptado);
+}
+
 TEST_F(UsuariosTest, GuardarDeNuevoCifraLaContrasenaPlana)
 {
     delete frm.data();

@@ -398,21 +398,47 @@ TEST_F(BancosBD, LasSucursalesSeDanDeAltaEnElBancoActual)
               1);
 }
 
-TEST_F(BancosBD, UnaEscrituraRechazadaNoQuedaPendiente)
+TEST_F(BancosBD, UnaAltaRechazadaVuelveAlDialogoYSinAceptarNoQuedaPendiente)
 {
-    db::Dataset bancos(dm->datos, dm->transacion), sucursales(dm->datos, dm->transacion);
-    PreparaListasBancos(bancos, sucursales);
-    bancos.Open();
-    const int filas = bancos.RecordCount();
-    // Past the dialog's check, as when another workstation adds the same bank in between.
-    bancos.Append();
-    bancos.FieldByName("CODBANCO") = "0049";
-    bancos.FieldByName("DESBANCO") = "DUPLICADO";
-    bancos.Post();
-    EXPECT_THROW(AplicaPendientes(bancos), db::Error);
-    EXPECT_FALSE(bancos.UpdatesPending());
-    EXPECT_EQ(bancos.RecordCount(), filas);
-    EXPECT_NO_THROW(AplicaPendientes(bancos));
+    // Another workstation adds the same bank in between: the dialog's own check does not see it yet,
+    // the database refuses the write, and the dialog comes back with what was typed.
+    db::Database otra;
+    otra.SetDatabaseName(RutaDatos(RutaBaseDatos));
+    db::Transaction suya;
+    suya.AddDatabase(otra);
+    otra.Open();
+    otra.ExecuteImmediate(suya, "INSERT INTO COMUN_BANCOS (CODBANCO, DESBANCO, SUFIJO, SWIFT) "
+                                "VALUES ('0999', 'DEL OTRO', '000', 'BOTRESMM')");
+    TfrmBancos bancos;
+    ASSERT_TRUE(bancos.Abre("", ""));
+    const int filas = bancos.qryBancos->RecordCount();
+    QStringList vistos;
+    AlAbrirseModal([&](QWidget *ventana) {
+        auto *frm = Como<TfrmAltaBancos>(ventana);
+        if (!frm)
+            return;
+        QTest::keyClicks(frm->edCodigo, "0999");
+        QTest::keyClicks(frm->edNombre, "banco propio");
+        QTest::keyClicks(frm->edSwift, "BPROESMM");
+        AlAbrirseModal([&](QWidget *otraVentana) {
+            auto *segundo = Como<TfrmAltaBancos>(otraVentana);
+            if (!segundo)
+                return;
+            vistos << segundo->edCodigo->text() << segundo->edNombre->text();
+            segundo->bCerrar->click();    // given up
+        });
+        frm->bAceptar->click();
+    });
+    GuionMensajes guion({});
+    bancos.AltaBanco();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(vistos, (QStringList{"0999", "BANCO PROPIO"}));
+    EXPECT_FALSE(bancos.qryBancos->UpdatesPending());
+    EXPECT_EQ(bancos.qryBancos->State(), db::DatasetState::Browse);
+    EXPECT_EQ(bancos.qryBancos->RecordCount(), filas);
+    suya.Commit();
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM COMUN_BANCOS WHERE CODBANCO = '0999' AND DESBANCO = 'DEL OTRO'"), 1);
 }
 
 } // namespace

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
+#include "db/db.h"
+#include "report/error.h"
+#include "support/entorno_prueba.h"
+
+namespace {
+
+TEST(TextoError, CadaFalloConSuTexto)
+{
+    EntornoPrueba entorno;
+    // A second workstation holding a row with its transaction open.
+    db::Database otra;
+    otra.SetDatabaseName(entorno.Ubicacion() + "/DATOS/datvsp33.IB");
+    otra.Open();
+    db::Transaction suya;
+    suya.AddDatabase(otra);
+    otra.ExecuteImmediate(suya, "update ALQ_FINCAS set NOMBRE_FINCA = 'X' where CODIGO = 7");
+
+    const auto ejecuta = [](const QString &sql) {
+        return [sql] {
+            db::Dataset q(dm->datos, dm->transacion);
+            q.SetSQL(sql);
+            q.ExecSQL();
+        };
+    };
+    const struct { std::function<void()> falla; const char *empieza; bool conMotor; const char *porque; } casos[] = {
+        {ejecuta("update ALQ_FINCAS set NOMBRE_FINCA = 'Y' where CODIGO = 7"),
+         "Otro usuario está modificando este registro; inténtelo de nuevo más tarde. ", true, "lock conflict"},
+        {ejecuta("insert into ALQ_FINCAS (CODIGO, NOMBRE_FINCA) values (12, 'OTRA')"),
+         "Ya existe un registro con esos datos. ", true, "primary key"},
+        {ejecuta("delete from ALQ_FINCAS where CODIGO = 12"),
+         "El registro está relacionado con datos de otras tablas. ", true, "foreign key"},
+        {ejecuta("insert into USUARIOS (USUARIO, CONTRASENA) values ('ana', 'x')"),
+         "Los datos no cumplen las condiciones de la base de datos. ", true, "check constraint"},
+        {ejecuta("insert into USUARIOS (USUARIO) values ('ANA')"),
+         "Los datos no cumplen las condiciones de la base de datos. ", true, "not null"},
+        {ejecuta("select from nada"), "La base de datos ha rechazado la operación. ", true, "any other engine error"},
+        {[] { throw db::Error::RecordChanged("update ALQ_FINCAS"); },
+         "El registro ha sido modificado o borrado por otro usuario", false, "no row was written"},
+        {[] { throw report::Error("Falta la plantilla"); }, "Falta la plantilla", false, "the report's own text"},
+        {[] { throw std::runtime_error("disk full"); }, "disk full", false, "anything else: what()"},
+    };
+    for (const auto &c : casos) {
+        QString texto;
+        try {
+            c.falla();
+            ADD_FAILURE() << c.porque << ": did not fail";
+            continue;
+        } catch (const std::exception &e) {
+            texto = TextoError(e);
+        }
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.empieza))) << c.porque << ": " << texto.toStdString();
+        if (c.conMotor) {
+            EXPECT_GT(texto.size(), QString::fromUtf8(c.empieza).size() + 5) << c.porque << ": the engine's text follows";
+        }
+        EXPECT_FALSE(texto.contains(u'\n')) << c.porque;
+    }
+    suya.Commit();
+}
+
+} // namespace
