@@ -12,8 +12,15 @@ if [ "${1:-}" = "--simular" ]; then
     shift
 fi
 lista=${1:-$here/paquetes.txt}
+# Read through a process substitution, whose failure set -e never sees: a list that cannot be read
+# would pass for one with nothing missing.
+if [ ! -f "$lista" ] || [ ! -r "$lista" ]; then
+    echo "No se puede leer la lista de paquetes $lista" >&2
+    exit 1
+fi
 
-mapfile -t wanted < <(grep -v '^\s*#' "$lista" | grep -v '^\s*$')
+# Names are the words of each line before any "#", so that blanks around them are no part of a name.
+mapfile -t wanted < <(awk '{ sub(/#.*/, ""); for (i = 1; i <= NF; i++) print $i }' "$lista")
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
