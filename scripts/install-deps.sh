@@ -1,5 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages of a package list (scripts/paquetes.txt by default) that are missing.
+# The list holds package names separated by blanks or lines; "#" starts a comment.
 # Runs as root (a Debian root shell has no sudo) or as a user through sudo.
 #   scripts/install-deps.sh [--simular] [LISTA]
 # --simular asks apt for what it would do (apt-get -s) and changes nothing.

@@ -71,14 +71,13 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
         if (it != valores.end())
             destino = it->second;
     };
-    TConfiguracionInstalacion c = configuracion;
-    lee("BaseDatos/Usuario", c.usuarioBaseDatos);
-    lee("BaseDatos/Clave", c.claveBaseDatos);
-    lee("Web/Producto", c.webProducto);
-    lee("Web/FacturaeValidar", c.webFacturaeValidar);
-    lee("Web/FacturaePresentar", c.webFacturaePresentar);
-    lee("BarraEstado/Producto", c.textoProducto);
-    lee("BarraEstado/Soporte", c.textoSoporte);
-    configuracion = c;
+    // Only a file read to its end changes the settings.
+    lee("BaseDatos/Usuario", configuracion.usuarioBaseDatos);
+    lee("BaseDatos/Clave", configuracion.claveBaseDatos);
+    lee("Web/Producto", configuracion.webProducto);
+    lee("Web/FacturaeValidar", configuracion.webFacturaeValidar);
+    lee("Web/FacturaePresentar", configuracion.webFacturaePresentar);
+    lee("BarraEstado/Producto", configuracion.textoProducto);
+    lee("BarraEstado/Soporte", configuracion.textoSoporte);
     return std::nullopt;
 }
