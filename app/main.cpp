@@ -1,19 +1,16 @@
 // The program block: locale, one running copy, splash window, data module, main window, message loop.
-#include <cstdio>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include "core/arranque/arranque.h"
 #include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uInicio.h"
+#include "core/comun/umensajes.h"
 #include "sys/timezone.h"
 
 namespace {
@@ -39,17 +36,15 @@ int main(int argc, char **argv)
     QApplication::setPalette(QApplication::style()->standardPalette());
     QLocale::setDefault(QLocale::system());
 
-    // No window exists yet: start-up faults go to standard error.
-    if (const auto fallo = InicializaDefines(QCoreApplication::applicationFilePath())) {
-        std::fprintf(stderr, "%s\n", fallo->toLocal8Bit().constData());
-        return 1;
-    }
-    Instalacion = LeeInstalacion(FicheroInstalacion(RutaProgramaBase));
+    // Each fault goes to the message box, since a start from the desktop's menu has no terminal.
+    if (const auto fallo = PreparaArranque(QCoreApplication::applicationFilePath()))
+        return AvisaFalloArranque(*fallo);
     UsaRaizFirebird(RutaProgramaBase);
 
+    // This copy does not start: the status says so to a script that started it.
     if (ProgramaYaArrancado(QStringLiteral("quorvantependaril"))) {
-        QMessageBox::information(nullptr, QString(), QStringLiteral("La aplicación está arrancada"), QMessageBox::Ok);
-        return 0;
+        MostrarMensaje(QStringLiteral("La aplicación está arrancada"), 2, 4);
+        return 1;
     }
 
     {

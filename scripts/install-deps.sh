@@ -1,5 +1,6 @@
 #!/bin/bash
 # Installs the Debian packages of a package list (scripts/paquetes.txt by default) that are missing.
+# The list holds package names separated by blanks or lines; "#" starts a comment.
 # Runs as root (a Debian root shell has no sudo) or as a user through sudo.
 #   scripts/install-deps.sh [--simular] [LISTA]
 # --simular asks apt for what it would do (apt-get -s) and changes nothing.
@@ -12,8 +13,15 @@ if [ "${1:-}" = "--simular" ]; then
     shift
 fi
 lista=${1:-$here/paquetes.txt}
+# Read through a process substitution, whose failure set -e never sees: a list that cannot be read
+# would pass for one with nothing missing.
+if [ ! -f "$lista" ] || [ ! -r "$lista" ]; then
+    echo "No se puede leer la lista de paquetes $lista" >&2
+    exit 1
+fi
 
-mapfile -t wanted < <(grep -v '^\s*#' "$lista" | grep -v '^\s*$')
+# Names are the words of each line before any "#", so that blanks around them are no part of a name.
+mapfile -t wanted < <(awk '{ sub(/#.*/, ""); for (i = 1; i <= NF; i++) print $i }' "$lista")
 missing=()
 for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

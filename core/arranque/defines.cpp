@@ -30,22 +30,6 @@ namespace {
 // Only the first line is ever read; a location is a path, far below this.
 constexpr qint64 MaximoLeido = 64 * 1024;
 
-QString Entrecomillado(const QString &texto)
-{
-    return QStringLiteral("«") + texto + QStringLiteral("»");
-}
-
-// Why a file could not be opened, in Spanish where the reason can be told.
-QString CausaLectura(const QFile &fichero)
-{
-    const QFileInfo info(fichero.fileName());
-    if (info.isDir())
-        return QStringLiteral("es una carpeta");
-    if (info.exists() && !info.isReadable())
-        return QStringLiteral("no tiene permiso de lectura");
-    return fichero.errorString();
-}
-
 QString CausaEscritura(const QString &fichero, const QString &causaQt)
 {
     // A link is written through to its target, whose folder is the one that must exist.
@@ -75,8 +59,8 @@ std::optional<QString> LeeFichero(const QString &nombre, QByteArray &contenido)
     return std::nullopt;
 }
 
-// The first line, ended by CR or LF as the original's Readln ended it. A byte-order mark that an
-// editor may have put in front is no part of the location.
+// The first line, ended by CR or LF, so that a file saved by any editor gives the same location. A
+// byte-order mark that an editor may have put in front is no part of the location.
 QString PrimeraLinea(const QByteArray &contenido)
 {
     QString texto = QString::fromUtf8(contenido);
@@ -93,6 +77,21 @@ QString ConBarraFinal(const QString &carpeta)
 }
 
 } // namespace
+
+QString Entrecomillado(const QString &texto)
+{
+    return QStringLiteral("«") + texto + QStringLiteral("»");
+}
+
+QString CausaLectura(const QFile &fichero)
+{
+    const QFileInfo info(fichero.fileName());
+    if (info.isDir())
+        return QStringLiteral("es una carpeta");
+    if (info.exists() && !info.isReadable())
+        return QStringLiteral("no tiene permiso de lectura");
+    return fichero.errorString();
+}
 
 std::optional<QString> EscribeFicheroUbicacion(const QString &fichero, const QString &ubicacion)
 {
@@ -113,7 +112,7 @@ std::optional<QString> EscribeFicheroUbicacion(const QString &fichero, const QSt
 
 std::optional<QString> InicializaDefines(const QString &rutaEjecutable)
 {
-    // A.1, and every other global back to its value at start.
+    // Every global back to its value at start.
     EsWindows8 = true;
     CodigoInstalacion.clear();
     AplicacionIniciada = 0;
@@ -125,8 +124,8 @@ std::optional<QString> InicializaDefines(const QString &rutaEjecutable)
     RutaDocumentos.clear();
     RutaDocumentosRed.clear();
 
-    // A.2, A.3: <root>/quorvante/quorvante/quorvante, so the root is the grandparent of the
-    // executable's folder, the Linux counterpart of the original's drive root.
+    // <root>/quorvante/quorvante/quorvante, so the root, which holds the seed location
+    // file, is the grandparent of the executable's folder.
     const QFileInfo ejecutable(QDir::cleanPath(QFileInfo(rutaEjecutable).absoluteFilePath()));
     const QString carpetaEjecutable = ejecutable.absolutePath();
     // Worked out on the text: the folders need not exist for the error below to name them.
@@ -135,7 +134,7 @@ std::optional<QString> InicializaDefines(const QString &rutaEjecutable)
     RutaPrograma = UnidadPrograma + QStringLiteral("quorvante/quorvante");
     RutaProgramaBase = RutaPrograma;
 
-    // The original could not go on without its program folder either; here it says so.
+    // Without its folder the program has no location file, templates or settings to work with.
     if (!QFileInfo(RutaPrograma).isDir())
         return QStringLiteral("No se encuentra la carpeta del programa %1: el ejecutable %2 debe estar instalado en la "
                               "carpeta quorvante/quorvante de la instalación.")
@@ -144,7 +143,7 @@ std::optional<QString> InicializaDefines(const QString &rutaEjecutable)
     const QString ficheroRaiz = UnidadPrograma + QLatin1String(NombreFicheroUbicacion);
     const QString ficheroPrograma = RutaPrograma + QLatin1Char('/') + QLatin1String(NombreFicheroUbicacion);
 
-    // A.4: the root's copy only seeds the program folder's; an existing one is never overwritten.
+    // The root's copy only seeds the program folder's; an existing one is never overwritten.
     // exists() is false for a dangling link, which is then written through like a missing file.
     if (QFileInfo::exists(ficheroRaiz) && !QFileInfo::exists(ficheroPrograma)) {
         QByteArray semilla;
@@ -162,19 +161,25 @@ std::optional<QString> InicializaDefines(const QString &rutaEjecutable)
             return errorCopia();
     }
 
-    // A.5
     if (QFileInfo::exists(ficheroPrograma)) {
         QByteArray contenido;
         if (auto error = LeeFichero(ficheroPrograma, contenido))
             return error;
         RutaBaseDatos = PrimeraLinea(contenido);
+        // Without a location the data module would open "/DATOS/datvsp33.IB": the file must be mended.
+        if (RutaBaseDatos.trimmed().isEmpty())
+            return QStringLiteral("El fichero de ubicación de la base de datos %1 %2: escriba en él la ubicación "
+                                  "de la base de datos, por ejemplo /srv/quorvante o servidor:/srv/quorvante.")
+                .arg(Entrecomillado(ficheroPrograma), QString::fromUtf8(contenido).trimmed().isEmpty()
+                                                          ? QStringLiteral("está vacío")
+                                                          : QStringLiteral("tiene vacía su primera línea"));
     } else {
         RutaBaseDatos = QStringLiteral("LOCALHOST:") + carpetaEjecutable;
         if (auto error = EscribeFicheroUbicacion(ficheroPrograma, RutaBaseDatos))
             return error;
     }
 
-    // A.6
+    // The documents root, and its copy for when the configuration switches DOCU_RED back on.
     RutaDocumentos = FormaRedCarpetaDatos(RutaBaseDatos);
     RutaDocumentosRed = RutaDocumentos;
     return std::nullopt;
@@ -185,8 +190,8 @@ QString FormaRedCarpetaDatos(const QString &ubicacion)
     if (!ubicacion.contains(QLatin1Char('\\'))) {
         if (ubicacion.startsWith(QLatin1Char('/')))
             return ubicacion;
-        // A one-character host is a drive letter ("D:/datos", a Windows path written with slashes):
-        // that text keeps the original's result.
+        // A one-character host is a drive letter ("D:/datos", a Windows path written with slashes),
+        // which the Windows form reads.
         const qsizetype dosPuntos = ubicacion.indexOf(QLatin1Char(':'));
         if (dosPuntos >= 2 && ubicacion.mid(dosPuntos + 1).startsWith(QLatin1Char('/')))
             return ubicacion.mid(dosPuntos + 1);
@@ -197,14 +202,14 @@ QString FormaRedCarpetaDatos(const QString &ubicacion)
 QString FormaRedCarpetaDatosWindows(const QString &ubicacion)
 {
     QString l = ubicacion;
-    // B.1: a plain drive path, or a location on this machine.
+    // A plain drive path, or a location on this machine.
     if (l.mid(1, 2) == QLatin1String(":\\") || l.contains(QLatin1String("LOCALHOST"))) {
         l.replace(QLatin1String("LOCALHOST:"), QString());
         l.replace(QLatin1String("\\\\LOCALHOST\\"), QString());
         return l;
     }
-    // B.2 ("servidor:D:\x") and B.3 ("\\servidor\D:\x"). The text is upper-cased after each letter,
-    // so a lower-case "c:" is never replaced but a lower-case "d:" is, as in the original.
+    // A server's drive path ("servidor:D:\x" or "\\servidor\D:\x") becomes its share. The text is
+    // upper-cased after each letter, so a lower-case "c:" is never replaced but a lower-case "d:" is.
     const bool unc = l.startsWith(QLatin1String("\\\\"));
     if (!unc)
         l.prepend(QLatin1String("\\\\"));
@@ -218,8 +223,8 @@ QString FormaRedCarpetaDatosWindows(const QString &ubicacion)
 
 bool ProgramaYaArrancado(const QString &nombre)
 {
-    // Held for the rest of the process, like the original's mutex handle; the kernel lets go of
-    // them when the process ends, however it ends.
+    // Held for the rest of the process; the kernel lets go of them when the process ends, however
+    // it ends, so a crashed copy never blocks the next start.
     static std::vector<std::unique_ptr<sys::InstanceLock>> cerrojos;
     auto cerrojo = std::make_unique<sys::InstanceLock>(nombre);
     if (!cerrojo->TryLock())

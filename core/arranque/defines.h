@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Identity of the billing software written into electronic-invoice records; installation settings.
 struct TRegistroSistemaInformatico
 {
@@ -44,7 +46,7 @@ extern QString IdiomaCatalan;
 extern int AplicacionIniciada;
 extern QString FincaActual;
 extern QString CodigoInstalacion;
-// The base windows double-buffer when it is true; always true here.
+// Always true: every window paints double-buffered, which is what the base windows ask of it.
 extern bool EsWindows8;
 extern TRegistroSistemaInformatico SistemaInformatico;
 
@@ -54,8 +56,9 @@ inline constexpr char NombreFicheroUbicacion[] = "quorvaV.sys";
 // Start-up of the globals, once, before any window. The executable is installed as
 // <root>/quorvante/quorvante/quorvante: the root is its folder's grandparent. Seeds the program
 // folder's location file from the root's, or writes the default "LOCALHOST:" + the executable's
-// folder, and reads the location from it. Returns the Spanish text to print when start-up cannot
-// go on (missing program folder, a location file that cannot be read or written); nothing on success.
+// folder, and reads the location from it. Returns the Spanish text to show when start-up cannot
+// go on (missing program folder, a location file that cannot be read or written, or that names no
+// location); nothing on success.
 std::optional<QString> InicializaDefines(const QString &rutaEjecutable);
 
 // Replaces the location file's content by the location alone, with no line end. Returns the
@@ -67,9 +70,17 @@ std::optional<QString> EscribeFicheroUbicacion(const QString &fichero, const QSt
 // "/path"; any other text goes through FormaRedCarpetaDatosWindows.
 QString FormaRedCarpetaDatos(const QString &ubicacion);
 
-// The original's network form of a Windows data folder ("servidor:D:\datos" -> "\\SERVIDOR\DATOS"),
-// unchanged, faults included (no drive letters A and B, a case-sensitive LOCALHOST test).
+// The documents root for a location in Windows form, as the shared folder the workstations reach:
+// a drive path or a LOCALHOST location gives its local path without "LOCALHOST:"
+// ("LOCALHOST:C:\Q" -> "C:\Q"), a server's drive path its share, upper-cased
+// ("servidor:D:\datos" -> "\\SERVIDOR\DATOS"). Drive letters run from C to Z and the LOCALHOST
+// test is case-sensitive, so "servidor:A:\x" and "localhost:c:\x" keep their drive.
 QString FormaRedCarpetaDatosWindows(const QString &ubicacion);
+
+// «texto»: how start-up messages quote a file or a folder.
+QString Entrecomillado(const QString &texto);
+// Why a file could not be opened for reading, in Spanish where the reason can be told.
+QString CausaLectura(const QFile &fichero);
 
 // True when another holder, in this process or another one, already has the lock of that name, or
 // when the lock cannot be made; otherwise takes the lock for the rest of the process and returns false.

@@ -1,21 +1,83 @@
 #include "core/arranque/instalacion.h"
 
-#include <QSettings>
+#include <map>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "core/arranque/defines.h"
 
 TConfiguracionInstalacion Instalacion;
 
+namespace {
+
+QString Valor(const QString &texto)
+{
+    const QString valor = texto.trimmed();
+    if (valor.size() >= 2 && valor.startsWith(QLatin1Char('"')) && valor.endsWith(QLatin1Char('"')))
+        return valor.mid(1, valor.size() - 2);
+    return valor;
+}
+
+QString Clave(const QString &seccion, const QString &clave)
+{
+    return (seccion + QLatin1Char('/') + clave).toLower();
+}
+
+} // namespace
+
 QString FicheroInstalacion(const QString &rutaPrograma) { return rutaPrograma + QStringLiteral("/quorvante.ini"); }
 
-TConfiguracionInstalacion LeeInstalacion(const QString &fichero)
+std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInstalacion &configuracion)
 {
-    TConfiguracionInstalacion c;
-    QSettings ini(fichero, QSettings::IniFormat);
-    c.usuarioBaseDatos = ini.value(QStringLiteral("BaseDatos/Usuario"), c.usuarioBaseDatos).toString();
-    c.claveBaseDatos = ini.value(QStringLiteral("BaseDatos/Clave")).toString();
-    c.webProducto = ini.value(QStringLiteral("Web/Producto")).toString();
-    c.webFacturaeValidar = ini.value(QStringLiteral("Web/FacturaeValidar")).toString();
-    c.webFacturaePresentar = ini.value(QStringLiteral("Web/FacturaePresentar")).toString();
-    c.textoProducto = ini.value(QStringLiteral("BarraEstado/Producto"), c.textoProducto).toString();
-    c.textoSoporte = ini.value(QStringLiteral("BarraEstado/Soporte")).toString();
-    return c;
+    if (!QFileInfo::exists(fichero))
+        return std::nullopt;
+    QFile ini(fichero);
+    const auto error = [&](const QString &causa) {
+        return QStringLiteral("No se puede leer el fichero de configuración de la instalación %1: %2.")
+            .arg(Entrecomillado(fichero), causa);
+    };
+    if (!ini.open(QIODevice::ReadOnly))
+        return error(CausaLectura(ini));
+    const QByteArray bytes = ini.readAll();
+    if (ini.error() != QFileDevice::NoError)
+        return error(ini.errorString());
+
+    QString texto = QString::fromUtf8(bytes);
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    std::map<QString, QString> valores;
+    QString seccion;
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
+    for (qsizetype n = 0; n < lineas.size(); ++n) {
+        const QString linea = lineas[n].trimmed();
+        if (linea.isEmpty() || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#')))
+            continue;
+        if (linea.startsWith(QLatin1Char('[')) && linea.endsWith(QLatin1Char(']'))) {
+            seccion = linea.mid(1, linea.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        // The line itself is not shown: it may hold the password.
+        if (igual <= 0)
+            return error(QStringLiteral("la línea %1 no es ni una sección ([Sección]) ni un valor (Clave=valor)")
+                             .arg(n + 1));
+        valores[Clave(seccion, linea.left(igual).trimmed())] = Valor(linea.mid(igual + 1));
+    }
+
+    const auto lee = [&](const char *clave, QString &destino) {
+        const auto it = valores.find(QString::fromLatin1(clave).toLower());
+        if (it != valores.end())
+            destino = it->second;
+    };
+    // Only a file read to its end changes the settings.
+    lee("BaseDatos/Usuario", configuracion.usuarioBaseDatos);
+    lee("BaseDatos/Clave", configuracion.claveBaseDatos);
+    lee("Web/Producto", configuracion.webProducto);
+    lee("Web/FacturaeValidar", configuracion.webFacturaeValidar);
+    lee("Web/FacturaePresentar", configuracion.webFacturaePresentar);
+    lee("BarraEstado/Producto", configuracion.textoProducto);
+    lee("BarraEstado/Soporte", configuracion.textoSoporte);
+    return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Installation settings kept beside the program (quorvante.ini in the program folder): the database
-// account and the web addresses the program opens. Nothing here is built into the program.
+// account and the web addresses the program opens. None of them is built into the program.
+
+#include <optional>
 
 #include <QString>
 
@@ -19,7 +21,13 @@ struct TConfiguracionInstalacion
 
 // The settings file of a program folder.
 QString FicheroInstalacion(const QString &rutaPrograma);
-// Missing file or keys leave the defaults.
-TConfiguracionInstalacion LeeInstalacion(const QString &fichero);
+
+// Reads the settings file into `configuracion`: "[Sección]" lines, "Clave=valor" lines and comment
+// lines that start with ";" or "#"; sections and keys in any case. A value is the whole rest of its
+// line without the blanks around it, commas, semicolons, backslashes and quotes included (a password
+// may hold any of them); one written in double quotes loses them and keeps the blanks they hold. A
+// missing file or key leaves the default. Returns the Spanish text of the fault when the file exists
+// but cannot be read or holds a line of no known form; `configuracion` is then left as it was.
+std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInstalacion &configuracion);
 
 extern TConfiguracionInstalacion Instalacion;

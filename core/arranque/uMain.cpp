@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/arranque/arranque.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/idioma.h"
 #include "core/arranque/instalacion.h"
@@ -340,6 +341,7 @@ void TMain::FormShow()
     case TFinArranque::UbicacionCorregida:
     case TFinArranque::SinConexion:
     case TFinArranque::Fallo:
+        AnotaArranqueFallido();
         close();
         break;
     }

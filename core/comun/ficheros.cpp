@@ -41,7 +41,7 @@ QString FicheroTemporal(const QString &prefijo)
 void BorraFicherosMail(const QString &rutaPrograma)
 {
     // Without QDir::Hidden and QDir::System the listing leaves out dot files, sockets, devices and
-    // broken links, as the original left hidden and system files.
+    // broken links: only the pictures the mail writer left are removed.
     const QDir carpeta(QDir(rutaPrograma).filePath(QStringLiteral("mailv_files")));
     const QFileInfoList ficheros = carpeta.entryInfoList(QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo &fichero : ficheros) {

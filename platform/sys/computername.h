@@ -1,5 +1,5 @@
 #pragma once
-// The name of this computer, as the original asked Windows for its NetBIOS name.
+// The name of this computer, as its users know it on the local network.
 
 #include <QString>
 

@@ -40,7 +40,7 @@ std::string Texto(const std::optional<QString> &error)
 
 } // namespace
 
-TEST(FormaRedCarpetaDatosWindows, TablaDeLaParte)
+TEST(FormaRedCarpetaDatosWindows, CarpetaLocalOCompartidaDelServidor)
 {
     const struct { const char *ubicacion; const char *esperado; const char *porque; } casos[] = {
         {R"(LOCALHOST:C:\QUORVANTE\QUORVANTE)", R"(C:\QUORVANTE\QUORVANTE)", "local: LOCALHOST: removed"},
@@ -49,7 +49,6 @@ TEST(FormaRedCarpetaDatosWindows, TablaDeLaParte)
         {R"(\\servidor\E:\datos)", R"(\\SERVIDOR\DATOS)", "already starting with \\\\"},
         {R"(srv:/datos)", R"(\\SRV:/DATOS)", "no drive letter"},
         {R"(localhost:c:\x)", R"(\\LOCALHOST:C:\X)", "case-sensitive LOCALHOST; C replaced before the first upper-casing"},
-        // Consequences of the same steps, beyond the table:
         {R"(localhost:d:\x)", R"(\\LOCALHOST\X)", "upper-cased after C, so the D replacement matches"},
         {R"(\\LOCALHOST\C:\datos)", R"(C:\datos)", "the UNC form of this machine"},
         {R"(servidor:A:\x)", R"(\\SERVIDOR:A:\X)", "drive letters A and B are not handled"},
@@ -58,24 +57,24 @@ TEST(FormaRedCarpetaDatosWindows, TablaDeLaParte)
         EXPECT_EQ(FormaRedCarpetaDatosWindows(QString::fromUtf8(c.ubicacion)), QString::fromUtf8(c.esperado)) << c.porque;
 }
 
-TEST(FormaRedCarpetaDatos, FormaLinuxDaLaRutaYLaWindowsElAlgoritmoOriginal)
+TEST(FormaRedCarpetaDatos, FormaLinuxDaLaRutaYLaWindowsSuCarpeta)
 {
     const struct { const char *ubicacion; const char *esperado; const char *porque; } casos[] = {
-        // The Part's rows in Windows form keep their results.
-        {R"(LOCALHOST:C:\QUORVANTE\QUORVANTE)", R"(C:\QUORVANTE\QUORVANTE)", "table row 1"},
-        {R"(D:\datos)", R"(D:\datos)", "table row 2"},
-        {R"(servidor:D:\quorvante\quorvante)", R"(\\SERVIDOR\QUORVANTE\QUORVANTE)", "table row 3"},
-        {R"(\\servidor\E:\datos)", R"(\\SERVIDOR\DATOS)", "table row 4"},
-        {R"(localhost:c:\x)", R"(\\LOCALHOST:C:\X)", "table row 6"},
-        // Row 5 is a Linux location, and gives its path.
-        {"srv:/datos", "/datos", "table row 5: host:/path"},
+        // Windows forms give the same folders as FormaRedCarpetaDatosWindows.
+        {R"(LOCALHOST:C:\QUORVANTE\QUORVANTE)", R"(C:\QUORVANTE\QUORVANTE)", "a LOCALHOST drive path"},
+        {R"(D:\datos)", R"(D:\datos)", "a plain drive path"},
+        {R"(servidor:D:\quorvante\quorvante)", R"(\\SERVIDOR\QUORVANTE\QUORVANTE)", "a server's drive path"},
+        {R"(\\servidor\E:\datos)", R"(\\SERVIDOR\DATOS)", "a server's share"},
+        {R"(localhost:c:\x)", R"(\\LOCALHOST:C:\X)", "a lower-case localhost is a server's name"},
+        // Linux forms give their path.
+        {"srv:/datos", "/datos", "host:/path"},
         {"/srv/quorvante", "/srv/quorvante", "embedded: a plain path"},
         {"servidor:/srv/quorvante", "/srv/quorvante", "a server"},
         {"LOCALHOST:/opt/q/quorvante/quorvante", "/opt/q/quorvante/quorvante", "the first run's default"},
         {"localhost:/opt/q", "/opt/q", "any case of the host"},
         {"servidor/3051:/srv/q", "/srv/q", "a server on another port"},
-        {"D:/datos", R"(\\D:/DATOS)", "a one-letter host is a drive letter: original result"},
-        {"servidor:datos", R"(\\SERVIDOR:DATOS)", "no absolute path: original result"},
+        {"D:/datos", R"(\\D:/DATOS)", "a one-letter host is a drive letter: read in Windows form"},
+        {"servidor:datos", R"(\\SERVIDOR:DATOS)", "no absolute path: read in Windows form"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(FormaRedCarpetaDatos(QString::fromUtf8(c.ubicacion)), QString::fromUtf8(c.esperado)) << c.porque;
@@ -153,7 +152,6 @@ TEST_F(Instalacion, SoloSeLeeLaPrimeraLinea)
         {"/srv/q\r/otra", "/srv/q", "CR alone"},
         {"\xEF\xBB\xBF/srv/q\n", "/srv/q", "a byte-order mark from an editor"},
         {"/srv/año ", "/srv/año ", "UTF-8, blanks kept"},
-        {"", "", "an empty file: an empty location, for the recovery path to mend"},
     };
     for (const auto &c : casos) {
         Escribe(ficheroPrograma, c.contenido);
@@ -161,6 +159,30 @@ TEST_F(Instalacion, SoloSeLeeLaPrimeraLinea)
         EXPECT_EQ(RutaBaseDatos, QString::fromUtf8(c.esperado)) << c.porque;
         EXPECT_EQ(Contenido(ficheroPrograma), c.contenido) << c.porque << ": never rewritten";
     }
+}
+
+TEST_F(Instalacion, FicheroSinUbicacionDaElErrorYNoSeReescribe)
+{
+    const struct { QByteArray contenido; const char *dice; const char *porque; } casos[] = {
+        {"", "está vacío", "an empty file"},
+        {" \t\r\n", "está vacío", "blanks only"},
+        {"\n/srv/q", "tiene vacía su primera línea", "only the first line holds the location"},
+    };
+    for (const auto &c : casos) {
+        Escribe(ficheroPrograma, c.contenido);
+        const auto error = InicializaDefines(ejecutable);
+        ASSERT_TRUE(error) << c.porque;
+        EXPECT_TRUE(error->startsWith("El fichero de ubicación de la base de datos «" + ficheroPrograma + "» " +
+                                      c.dice))
+            << Texto(error);
+        EXPECT_EQ(Contenido(ficheroPrograma), c.contenido) << c.porque;
+    }
+    // Seeded from an empty root copy: the copy in use is the one named.
+    QFile::remove(ficheroPrograma);
+    Escribe(ficheroRaiz, "");
+    const auto error = InicializaDefines(ejecutable);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(ficheroPrograma)) << Texto(error);
 }
 
 TEST_F(Instalacion, SinCarpetaDelProgramaDaElError)
