@@ -114,23 +114,23 @@ TResultadoAcceso CompruebaAcceso(const QString &usuario, const QString &tecleada
     return TResultadoAcceso::Aceptado;
 }
 
-std::optional<TRechazoUsuario> CompruebaUsuario(const TDatosUsuario &datos,
+std::optional<TRechazo> CompruebaUsuario(const TDatosUsuario &datos,
                                                 const std::function<bool(const QString &)> &existe)
 {
     const QString usuario = datos.usuario.trimmed();
     const QString contrasena = datos.contrasena.trimmed();
     const QString confirmacion = datos.confirmacion.trimmed();
     if (datos.alta && !usuario.isEmpty() && existe(usuario))
-        return TRechazoUsuario{TRechazoUsuario::Usuario, QStringLiteral("Es usuario ya existe")};
+        return TRechazo{QStringLiteral("USUARIO"), QStringLiteral("Es usuario ya existe")};
     if (usuario.isEmpty())
-        return TRechazoUsuario{TRechazoUsuario::Usuario, QStringLiteral("Debe indicar el usuario")};
+        return TRechazo{QStringLiteral("USUARIO"), QStringLiteral("Debe indicar el usuario")};
     if (contrasena != confirmacion)
-        return TRechazoUsuario{TRechazoUsuario::Contrasena,
+        return TRechazo{QStringLiteral("CONTRASENA"),
                                QStringLiteral("La contraseña y la confirmación de contraseña deben ser iguales")};
     if (contrasena.isEmpty())
-        return TRechazoUsuario{TRechazoUsuario::Contrasena, QStringLiteral("Debe indicar la contraseña")};
+        return TRechazo{QStringLiteral("CONTRASENA"), QStringLiteral("Debe indicar la contraseña")};
     if (confirmacion.isEmpty())
-        return TRechazoUsuario{TRechazoUsuario::Confirmacion, QStringLiteral("Debe indicar la confirmación de la contraseña")};
+        return TRechazo{QStringLiteral("CONFIRMACION"), QStringLiteral("Debe indicar la confirmación de la contraseña")};
     return std::nullopt;
 }
 

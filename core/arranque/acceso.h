@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "core/comun/rechazo.h"
+
 // Longest password the users window takes; the login takes the same, or a saved user could never enter.
 inline constexpr int LongitudMaximaContrasena = 20;
 inline constexpr int LongitudMaximaUsuario = 20;
@@ -49,15 +51,10 @@ struct TDatosUsuario
     QString confirmacion;
 };
 
-struct TRechazoUsuario
-{
-    enum Campo { Usuario, Contrasena, Confirmacion } campo;
-    QString texto;
-};
-
 // "Grabar"'s checks in their order, stopping at the first; `existe` tells whether a user of that
-// trimmed name is already in USUARIOS (asked only while inserting).
-std::optional<TRechazoUsuario> CompruebaUsuario(const TDatosUsuario &datos,
+// trimmed name is already in USUARIOS (asked only while inserting). The refusal names USUARIO,
+// CONTRASENA or CONFIRMACION (the confirmation box).
+std::optional<TRechazo> CompruebaUsuario(const TDatosUsuario &datos,
                                                 const std::function<bool(const QString &)> &existe);
 // Whether USUARIOS holds that name (dm->datos). Throws db::Error.
 bool ExisteUsuario(const QString &usuario);

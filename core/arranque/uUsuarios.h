@@ -22,10 +22,12 @@ public:
     QLineEdit *edConfirmacion;
 
     void bInsertClick();
-    // Checks, then the base save with CONTRASENA in hash form. False when nothing was saved.
+    // The base save; the password boxes are emptied once the row is written. False when it was not.
     bool bPostClick();
 
 private:
+    // The checks in their order, then USUARIO trimmed and CONTRASENA in hash form.
+    bool valida();
     void estadoCambiado(db::DatasetState estado);
     void vaciaContrasenas();
     void contrasenaTecleada();

@@ -5,21 +5,30 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
+#include "core/comun/rechazo.h"
+#include "core/ventanas/campos.h"
+
 namespace db { class Dataset; }
+
+// The fields of the bank and branch dialogs, which are also what the two lists write.
+const std::vector<CampoFicha> &CamposBanco();
+const std::vector<CampoFicha> &CamposSucursal();
 
 inline constexpr char SqlBancos[] = "select * from COMUN_BANCOS";
 // Detail of the bank list: its CODBANCO parameter follows the current bank.
 inline constexpr char SqlSucursales[] = "SELECT * FROM COMUN_SUCURSALES WHERE CODBANCO = :CODBANCO";
 
 // A bank code filled on the left with zeros to 4 digits ("49" -> "0049"); "300" and "102" stay as
-// typed; an empty code stays empty, so that it is refused rather than stored as "0000".
+// typed; an empty code stays empty, so that it is refused rather than stored as "0000". A code of
+// more than 4 characters is never cut: the dialog's check refuses it.
 QString CompletaCodigoBanco(const QString &codigo);
-// A branch code filled on the left with zeros to 4 digits; an empty code stays empty.
+// A branch code filled on the left with zeros to 4 digits; an empty or longer code stays as it is.
 QString CompletaCodigoSucursal(const QString &codigo);
-// The 3-character suffix of bank files ("1" -> "001").
+// The 3-digit suffix of bank files ("1" -> "001", empty -> "000"); a longer one stays, to be refused.
 QString CompletaSufijo(const QString &sufijo);
 
 struct TDatosBanco
@@ -28,6 +37,7 @@ struct TDatosBanco
     QString codigo;
     QString nombre;
     QString swift;
+    QString sufijo;
 };
 
 struct TDatosSucursal
@@ -38,20 +48,15 @@ struct TDatosSucursal
     QString descripcion;
 };
 
-struct TRechazo
-{
-    enum Campo { Codigo, Nombre, Swift } campo;
-    QString texto;
-};
-
 using TExisteBanco = std::function<bool(const QString &codigo)>;
 using TExisteSucursal = std::function<bool(const QString &banco, const QString &codigo)>;
 
-// The first check a bank fails, in the dialog's order: code, name, BIC given, BIC length, BIC
-// form, and, when adding, a code already in use.
+// The first check a bank fails, in the dialog's order: code given, of digits and at most 4 of them,
+// name, BIC given, BIC length, BIC form, suffix of digits and at most 3, and, when adding, a code
+// already in use. The refusal names the column to focus.
 std::optional<TRechazo> CompruebaBanco(const TDatosBanco &datos, const TExisteBanco &existe);
-// The first check a branch fails: code, description, and, when adding, a code already in use by
-// a branch of the same bank (Nombre stands for the description).
+// The first check a branch fails: code given, of digits and at most 4, description, and, when adding,
+// a code already in use by a branch of the same bank.
 std::optional<TRechazo> CompruebaSucursal(const TDatosSucursal &datos, const TExisteSucursal &existe);
 
 // Whether the database holds a bank, or a branch of a bank, with that code.

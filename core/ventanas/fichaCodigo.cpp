@@ -5,29 +5,22 @@
 #include <QPushButton>
 
 #include "core/comun/errores.h"
-#include "core/ventanas/uHijoM.h"
+#include "core/ventanas/edicion.h"
 #include "db/dataset.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"
 
-TFichaCodigo::TFichaCodigo(db::Dataset *tabla, TFormManten tipo, QWidget *parent)
-    : ui::Form(parent), Tabla(tabla), Tipo(tipo)
+TFichaCodigo::TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &tabla, std::vector<CampoFicha> campos,
+                           const std::vector<PaginaFicha> &paginas, const QString &columnaCodigo,
+                           QString (*completa)(const QString &), QWidget *parent)
+    : ui::Form(parent), Tabla(lista), Tipo(tipo), columnaCodigo_(columnaCodigo), completa_(completa)
 {
     InstalaAvisoErrores();
-}
+    Ficha = new TFicha(*lista, tabla, std::move(campos), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Ficha->Monta(this, paginas), 1);
+    edCodigo = Ficha->EditorDe<ui::DBEdit>(columnaCodigo);
 
-void TFichaCodigo::EnlazaCajas(std::initializer_list<std::pair<ui::DBEdit *, const char *>> campos)
-{
-    for (const auto &[caja, campo] : campos) {
-        caja->Case = ui::CharCase::Upper;
-        caja->SetDataSource(Tabla);
-        caja->SetDataField(QLatin1String(campo));
-    }
-}
-
-void TFichaCodigo::MontaFicha(QBoxLayout *layout, QWidget *siguiente, std::function<void()> codigoExit,
-                              std::function<bool()> aceptarClick)
-{
     bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     for (QPushButton *b : {bAceptar, bCerrar})
@@ -43,46 +36,65 @@ void TFichaCodigo::MontaFicha(QBoxLayout *layout, QWidget *siguiente, std::funct
         edCodigo->setEnabled(false);
         edCodigo->setStyleSheet(QStringLiteral("background-color: rgb(232, 244, 255);"));
     }
-    alSalirCodigo = std::move(codigoExit);
     edCodigo->installEventFilter(this);
-    connect(bAceptar, &QPushButton::clicked, this, [aceptarClick = std::move(aceptarClick)] { aceptarClick(); });
+    connect(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
     connect(bCerrar, &QPushButton::clicked, this, [this] { bCerrarClick(); });
-    OnShow = [this, siguiente] { (edCodigo->isEnabled() ? edCodigo : siguiente)->setFocus(); };
+    OnShow = [this] {
+        if (edCodigo->isEnabled()) {
+            edCodigo->setFocus();
+            return;
+        }
+        edCodigo->nextInFocusChain()->setFocus();
+    };
     OnClose = [this] {
-        // Whatever way the dialog is left without Aceptar, the row is given up: the opener applies
-        // the list's updates next, and that would post a row that was never checked.
+        // Whatever way the dialog is left without Aceptar, the row is given up: the opener writes the
+        // list next, and that would write a row that was never checked.
         ui::Guarded([this] {
-            if (Editando())
+            if (editando())
                 Tabla->Cancel();
         });
     };
 }
 
-void TFichaCodigo::CompletaCodigo(const QString &campo, QString (*completa)(const QString &))
+void TFichaCodigo::edCodigoExit()
 {
     ui::Guarded([&] {
-        if (!Editando())
+        if (!editando())
             return;
-        db::Field &codigo = Tabla->FieldByName(campo);
-        const QString completo = completa(codigo.AsString());
+        db::Field &codigo = Tabla->FieldByName(columnaCodigo_);
+        const QString completo = completa_(codigo.AsString());
         if (completo != codigo.AsString())
             codigo = completo;
     });
 }
 
-bool TFichaCodigo::Editando() const
+bool TFichaCodigo::bAceptarClick()
 {
-    return Tabla && (Tabla->State() == db::DatasetState::Edit || Tabla->State() == db::DatasetState::Insert);
+    if (!editando())
+        return false;
+    // Alt+A does not take the focus from the code box: complete it here as well.
+    edCodigoExit();
+    bool grabado = false;
+    ui::Guarded([&] {
+        if (Valida && !Valida())
+            return;
+        Tabla->Post();
+        grabado = true;
+    });
+    if (grabado) {
+        Grabado = true;
+        close();
+    }
+    return grabado;
 }
+
+bool TFichaCodigo::editando() const { return Tabla && Editando(*Tabla); }
 
 bool TFichaCodigo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edCodigo && event->type() == QEvent::FocusOut && alSalirCodigo)
-        alSalirCodigo();
+    if (watched == edCodigo && event->type() == QEvent::FocusOut)
+        edCodigoExit();
     return ui::Form::eventFilter(watched, event);
 }
 
-void TFichaCodigo::bCerrarClick()
-{
-    close();
-}
+void TFichaCodigo::bCerrarClick() { close(); }

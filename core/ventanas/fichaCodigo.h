@@ -1,16 +1,16 @@
 #pragma once
-// TFichaCodigo: the shell of the add/change dialogs of a coded row (a bank, a branch), over the
-// current row of the opener's list, which the opener has put in insert or edit mode. Aceptar checks
-// and posts; any other way out cancels the row.
+// TFichaCodigo: the add/change dialog of a coded row (a bank, a branch) over the current row of the
+// opener's list, which the opener has put in insert or edit mode. The dialog is declared by its table
+// of fields (core/ventanas/ficha.h); its own code is its checks (Valida). Aceptar completes the code,
+// checks and posts; any other way out cancels the row.
 
 #include <functional>
-#include <initializer_list>
-#include <utility>
+#include <vector>
 
 #include "core/arranque/defines.h"
+#include "core/ventanas/ficha.h"
 #include "ui/form.h"
 
-class QBoxLayout;
 class QPushButton;
 namespace db { class Dataset; }
 namespace ui { class DBEdit; }
@@ -21,33 +21,33 @@ class TFichaCodigo : public ui::Form
 public:
     db::Dataset *Tabla;
     TFormManten Tipo;
-    ui::DBEdit *edCodigo = nullptr;      // created by the window, among its own boxes
+    TFicha *Ficha;
+    ui::DBEdit *edCodigo;                // the code's editor: locked when changing a row
     QPushButton *bAceptar = nullptr;
     QPushButton *bCerrar = nullptr;
     // Aceptar checked and posted the row.
     bool Grabado = false;
+    // The dialog's checks in their order (each failure through MuestraRechazo) and, once they pass,
+    // what it completes in the row; false keeps the dialog open.
+    std::function<bool()> Valida;
 
+    // Completes the typed code as leaving its box does.
+    void edCodigoExit();
+    // Completes the code, checks, posts and closes; false, with the dialog open, when refused.
+    bool bAceptarClick();
     void bCerrarClick();
 
 protected:
-    TFichaCodigo(db::Dataset *tabla, TFormManten tipo, QWidget *parent);
-
-    // Binds each box to its field of Tabla, typed in capitals.
-    void EnlazaCajas(std::initializer_list<std::pair<ui::DBEdit *, const char *>> campos);
-    // Called last by the window's constructor, so that the buttons follow its boxes in the tab
-    // order: adds the button row under the data already in `layout`, locks the code when changing
-    // and binds leaving the code box, the buttons, the show (focus on the code, else on
-    // `siguiente`) and the close.
-    void MontaFicha(QBoxLayout *layout, QWidget *siguiente, std::function<void()> codigoExit,
-                    std::function<bool()> aceptarClick);
-    // Rewrites the code field `campo` of a row being edited as `completa` completes it; the body of
-    // the window's edCodigoExit.
-    void CompletaCodigo(const QString &campo, QString (*completa)(const QString &));
-    // The row is in insert or edit mode, so there is something to complete, post or cancel.
-    bool Editando() const;
+    // `tabla` is the table the rows belong to (the editors' sizes come from it); `columnaCodigo` the
+    // field of the code, completed by `completa` on leaving its box and on Aceptar.
+    TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &tabla, std::vector<CampoFicha> campos,
+                 const std::vector<PaginaFicha> &paginas, const QString &columnaCodigo,
+                 QString (*completa)(const QString &), QWidget *parent);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::function<void()> alSalirCodigo;
+    bool editando() const;
+    QString columnaCodigo_;
+    QString (*completa_)(const QString &);
 };

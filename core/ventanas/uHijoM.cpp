@@ -82,13 +82,15 @@ void TfrmHijoM::construye()
     bsiguiente2 = menu->AddItem(QStringLiteral("bsiguiente2"), bsiguiente->Caption(), bsiguiente->Hint());
     bBuscar2 = menu->AddItem(QStringLiteral("bBuscar2"), bBuscar->Caption(), bBuscar->Hint());
 
-    btnInsert->OnClick = btnInsert2->OnClick = [this] { bInsertClick(); };
-    btnDelete->OnClick = btnDelete2->OnClick = [this] { bDeleteClick(); };
-    btnpost->OnClick = btnpost2->OnClick = [this] { bPostClick(); };
-    btncancel->OnClick = btncancel2->OnClick = [this] { bCancelClick(); };
-    banterior->OnClick = banterior2->OnClick = [this] { banteriorClick(); };
-    bsiguiente->OnClick = bsiguiente2->OnClick = [this] { bsiguienteClick(); };
-    bsalir->OnClick = [this] { bsalirClick(); };
+    gemelos_ = {{btnInsert, btnInsert2}, {btnDelete, btnDelete2}, {btnpost, btnpost2}, {btncancel, btncancel2},
+                {banterior, banterior2}, {bsiguiente, bsiguiente2}, {bBuscar, bBuscar2}};
+    Enlaza(btnInsert, [this] { bInsertClick(); });
+    Enlaza(btnDelete, [this] { bDeleteClick(); });
+    Enlaza(btnpost, [this] { bPostClick(); });
+    Enlaza(btncancel, [this] { bCancelClick(); });
+    Enlaza(banterior, [this] { banteriorClick(); });
+    Enlaza(bsiguiente, [this] { bsiguienteClick(); });
+    Enlaza(bsalir, [this] { bsalirClick(); });
     PonModoEdicion(false);
 
     qryDatos->BeforeInsert = [this](db::Dataset &) { qryDatosBeforeInsert(); };
@@ -121,6 +123,25 @@ void TfrmHijoM::PonModoEdicion(bool editando)
     ui::BarManager::SetEnabled(BotonesNavegacion(), !editando);
 }
 
+void TfrmHijoM::Enlaza(ui::BarItem *boton, std::function<void()> manejador)
+{
+    // The item's click is guarded already (ui::BarItem): the handler needs no guard of its own.
+    boton->OnClick = manejador;
+    if (const auto gemelo = gemelos_.find(boton); gemelo != gemelos_.end())
+        gemelo->second->OnClick = std::move(manejador);
+}
+
+QWidget *TfrmHijoM::DeclaraFicha(const QString &tabla, std::vector<CampoFicha> campos,
+                                 const std::vector<PaginaFicha> &paginas, const QString &select)
+{
+    const QStringList columnas = ColumnasGrabadas(campos);
+    Ficha = new TFicha(*qryDatos, tabla, std::move(campos), this);
+    qryDatos->SetSQL(select.isEmpty() ? QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QStringLiteral(", ")), tabla)
+                                      : select);
+    PreparaEscritura(*qryDatos, tabla, columnas);
+    return Ficha->Monta(Panel3, paginas);
+}
+
 bool TfrmHijoM::PulsaSiActivo(ui::BarItem *item)
 {
     if (!item->isEnabled() || item->visibility() != ui::BarItem::Visibility::Always)
@@ -133,12 +154,14 @@ void TfrmHijoM::FormCreate() { PonFormatosNumericos(true); }
 
 void TfrmHijoM::bInsertClick() { qryDatos->Insert(); }
 
-void TfrmHijoM::bPostClick()
+bool TfrmHijoM::bPostClick()
 {
+    if (!Editando(*qryDatos) || (Valida && !Valida()))
+        return false;
     if (MostrarMensaje(kGrabar, 3, 1 | 2) != kSi)
-        return;
+        return false;
     // The post's own event writes and commits; a refusal leaves the row in edit with what was typed.
-    GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar);
+    return GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) && qryDatos->RefusedRow() == 0;
 }
 
 void TfrmHijoM::bCancelClick()

@@ -1,12 +1,17 @@
 #pragma once
 // TfrmHijoM: the base single-record maintenance window over qryDatos, with a toolbar that follows
 // the record's editing state, confirmation questions, function keys and a commit after every save,
-// delete and close, all through the one edit flow (core/ventanas/edicion.h). Derived windows bind
-// their own handlers to the items (item->OnClick) and to the query's events, and call these
-// handlers where the base behaviour is wanted.
+// delete and close, all through the one edit flow (core/ventanas/edicion.h). A derived window
+// declares its fields (DeclaraFicha; see core/ventanas/ficha.h for the whole recipe), gives its
+// checks (Valida), binds its own handlers (Enlaza) and calls these where the base behaviour is wanted.
+
+#include <functional>
+#include <map>
+#include <vector>
 
 #include <QWidget>
 
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "ui/barmanager.h"
 #include "ui/datasource.h"
@@ -29,8 +34,21 @@ public:
     // Spare items bound to the handlers of the first seven buttons, for a derived window's bar.
     ui::BarItem *btnInsert2, *btnDelete2, *btnpost2, *btncancel2, *banterior2, *bsiguiente2, *bBuscar2;
 
+    // The fields of the window: editors in Panel3, laid out as `paginas` (the widget returned, for
+    // the window to place), and the statements that write the rows of `tabla`. `select` is the
+    // window's own statement; empty, the written fields of the table.
+    QWidget *DeclaraFicha(const QString &tabla, std::vector<CampoFicha> campos, const std::vector<PaginaFicha> &paginas = {},
+                          const QString &select = {});
+    TFicha *Ficha = nullptr;
+    // The window's checks, in their order, run by Grabar before anything else; false stops the save
+    // with the row still in edit. Once they pass it may complete values of the row.
+    std::function<bool()> Valida;
+    // Binds a handler to a toolbar item and, when it has one, to its spare twin.
+    void Enlaza(ui::BarItem *boton, std::function<void()> manejador);
+
     void bInsertClick();
-    void bPostClick();
+    // True when the row was written.
+    bool bPostClick();
     void bCancelClick();
     void bDeleteClick();
     void banteriorClick();
@@ -64,6 +82,7 @@ protected:
 
 private:
     void construye();
+    std::map<ui::BarItem *, ui::BarItem *> gemelos_;
 };
 
 // Sets the process-wide number formats as the base windows do on creation.

@@ -11,10 +11,7 @@ public:
     TfrmSucursal(db::Dataset *sucursales, TFormManten tipo, const QString &codbanco, QWidget *parent = nullptr);
 
     QString CodBanco;
-    ui::DBEdit *edDescripcion;
-    ui::DBEdit *edCodPostal;
 
-    // Completes the typed branch code ("1" -> "0001").
-    void edCodigoExit();
-    bool bAceptarClick();
+private:
+    bool valida();
 };

@@ -51,7 +51,7 @@ QVariant FieldLink::Value() const
 bool FieldLink::CanModify() const
 {
     const db::Field *f = Field();
-    return f && !f->ReadOnly;
+    return !ReadOnly && f && !f->ReadOnly;
 }
 
 bool FieldLink::Write(const QVariant &value)

@@ -29,7 +29,10 @@ public:
     // The field of the open dataset with that name, or nullptr.
     db::Field *Field() const;
     QVariant Value() const;
+    // False for a field that is read only, and for every field when the link itself is.
     bool CanModify() const;
+    // The control shows the field and never writes it (the field stays writable by code).
+    bool ReadOnly = false;
     // Starts an edit when the dataset is browsing (an empty one gets a new row), then sets the value.
     // False, with the failure reported, when the dataset refuses.
     bool Write(const QVariant &value);

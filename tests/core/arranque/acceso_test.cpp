@@ -95,14 +95,14 @@ TEST(IgualesTiempoConstante, ComparaBytesYLongitudes)
 TEST(CompruebaUsuario, OrdenDeLasComprobaciones)
 {
     const auto existe = [](const QString &u) { return u == "ANA"; };
-    const struct { TDatosUsuario datos; std::optional<TRechazoUsuario::Campo> campo; const char *texto; } casos[] = {
-        {{true, " ANA ", "X", "Y"}, TRechazoUsuario::Usuario, "Es usuario ya existe"},
+    const struct { TDatosUsuario datos; std::optional<QString> campo; const char *texto; } casos[] = {
+        {{true, " ANA ", "X", "Y"}, QString("USUARIO"), "Es usuario ya existe"},
         {{false, "ANA", "X", "X"}, std::nullopt, ""},    // editing Ana herself is no duplicate
-        {{true, "  ", "X", "X"}, TRechazoUsuario::Usuario, "Debe indicar el usuario"},
-        {{true, "LUIS", "X", "Y"}, TRechazoUsuario::Contrasena, "La contraseña y la confirmación de contraseña deben ser iguales"},
+        {{true, "  ", "X", "X"}, QString("USUARIO"), "Debe indicar el usuario"},
+        {{true, "LUIS", "X", "Y"}, QString("CONTRASENA"), "La contraseña y la confirmación de contraseña deben ser iguales"},
         {{true, "LUIS", " X ", "X"}, std::nullopt, ""},
-        {{true, "LUIS", "", ""}, TRechazoUsuario::Contrasena, "Debe indicar la contraseña"},
-        {{true, "LUIS", "", "X"}, TRechazoUsuario::Contrasena, "La contraseña y la confirmación de contraseña deben ser iguales"},
+        {{true, "LUIS", "", ""}, QString("CONTRASENA"), "Debe indicar la contraseña"},
+        {{true, "LUIS", "", "X"}, QString("CONTRASENA"), "La contraseña y la confirmación de contraseña deben ser iguales"},
     };
     for (const auto &c : casos) {
         const auto r = CompruebaUsuario(c.datos, existe);

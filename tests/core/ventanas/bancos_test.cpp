@@ -33,6 +33,12 @@ template <class T> T *Como(QWidget *ventana)
     return frm;
 }
 
+// The box of a column in a dialog declared by its field table.
+ui::DBEdit *Caja(const TFichaCodigo *frm, const char *columna)
+{
+    return frm->Ficha->EditorDe<ui::DBEdit>(QLatin1String(columna));
+}
+
 // Closes a dialog that a failed step left open.
 void CierraSiSigue(QWidget *ventana)
 {
@@ -49,7 +55,8 @@ TEST(Bancos, CodigosYSufijoSeCompletanConCeros)
         {"300", "300", "0300", "300"},     // a historic 3-digit bank code stays as it is
         {" 300 ", "300", "0300", "300"},
         {"102", "102", "0102", "102"},
-        {"0049", "0049", "0049", "004"},   // a suffix is cut to its first 3 characters
+        {"0049", "0049", "0049", "0049"},  // a longer suffix is not cut: the check refuses it
+        {"12345", "12345", "12345", "12345"},  // nor a longer code
         {"1", "0001", "0001", "001"},
         {"", "", "", "000"},               // an empty code stays empty so that it is refused
     };
@@ -64,26 +71,32 @@ TEST(Bancos, ElBancoSeCompruebaEnOrdenYElBicPorSuForma)
 {
     const QString bicCorto = "La longitud del BIC-SWIFT debe ser mayor de 8 caracteres";
     const QString existe = "El código del banco ya existe";
-    const struct { bool alta; QString codigo, nombre, swift, texto; TRechazo::Campo campo; } casos[] = {
-        {true, "", "", "", "Debe indicar el código del banco", TRechazo::Codigo},
-        {true, "0077", " ", "", "Debe indicar el nombre del banco", TRechazo::Nombre},
-        {true, "0077", "BANCO", "  ", "Debe indicar el código BIC-SWIFT del banco", TRechazo::Swift},
-        {true, "0077", "BANCO", "BSCHESM", bicCorto, TRechazo::Swift},
-        {true, "0077", "BANCO", "BSCHESMM", "", TRechazo::Swift},      // 8 characters are enough
-        {true, "0077", "BANCO", "BSCHESMMXXX", "", TRechazo::Swift},
-        {true, "0077", "BANCO", " BSCHESMM ", "", TRechazo::Swift},    // blanks around do not count
-        {true, "0077", "BANCO", "BSCHESMMX", "*", TRechazo::Swift},    // neither 8 nor 11
-        {true, "0077", "BANCO", "12CHESMM", "*", TRechazo::Swift},     // the bank part is letters
-        {true, "0077", "BANCO", "BSCHE5MM", "*", TRechazo::Swift},     // so is the country
-        {true, "0077", "BANCO", "BSCHES0M", "*", TRechazo::Swift},     // a test location
-        {true, "0077", "BANCO", "BSCH ESM", "*", TRechazo::Swift},
-        {true, "0049", "BANCO", "BSCHESM", bicCorto, TRechazo::Swift}, // the BIC is checked first
-        {true, "0049", "BANCO", "BSCHESMM", existe, TRechazo::Codigo},
-        {false, "0049", "BANCO", "BSCHESMM", "", TRechazo::Codigo},    // changing keeps its own code
+    const struct { bool alta; QString codigo, nombre, swift, sufijo, texto, campo; } casos[] = {
+        {true, "", "", "", "", "Debe indicar el código del banco", "CODBANCO"},
+        {true, "0X'%", "BANCO", "BSCHESMM", "", "El código del banco sólo puede tener dígitos", "CODBANCO"},
+        {true, "00491", "BANCO", "BSCHESMM", "", "El código del banco no puede tener más de 4 dígitos", "CODBANCO"},
+        {true, "300", "BANCO", "BSCHESMM", "", "", ""},                  // a historic 3-digit code
+        {true, "0077", " ", "", "", "Debe indicar el nombre del banco", "DESBANCO"},
+        {true, "0077", "BANCO", "  ", "", "Debe indicar el código BIC-SWIFT del banco", "SWIFT"},
+        {true, "0077", "BANCO", "BSCHESM", "", bicCorto, "SWIFT"},
+        {true, "0077", "BANCO", "BSCHESMM", "", "", ""},                 // 8 characters are enough
+        {true, "0077", "BANCO", "BSCHESMMXXX", "", "", ""},
+        {true, "0077", "BANCO", " BSCHESMM ", "", "", ""},               // blanks around do not count
+        {true, "0077", "BANCO", "BSCHESMMX", "", "*", "SWIFT"},          // neither 8 nor 11
+        {true, "0077", "BANCO", "12CHESMM", "", "*", "SWIFT"},           // the bank part is letters
+        {true, "0077", "BANCO", "BSCHE5MM", "", "*", "SWIFT"},           // so is the country
+        {true, "0077", "BANCO", "BSCHES0M", "", "*", "SWIFT"},           // a test location
+        {true, "0077", "BANCO", "BSCH ESM", "", "*", "SWIFT"},
+        {true, "0077", "BANCO", "BSCHESMM", "12", "", ""},
+        {true, "0077", "BANCO", "BSCHESMM", "0049", "El sufijo no puede tener más de 3 dígitos", "SUFIJO"},
+        {true, "0077", "BANCO", "BSCHESMM", "A1", "El sufijo sólo puede tener dígitos", "SUFIJO"},
+        {true, "0049", "BANCO", "BSCHESM", "", bicCorto, "SWIFT"},       // the BIC is checked first
+        {true, "0049", "BANCO", "BSCHESMM", "", existe, "CODBANCO"},
+        {false, "0049", "BANCO", "BSCHESMM", "", "", ""},                // changing keeps its own code
     };
     const TExisteBanco existeBanco = [](const QString &codigo) { return codigo == u"0049"; };
     for (const auto &c : casos) {
-        const auto rechazo = CompruebaBanco({c.alta, c.codigo, c.nombre, c.swift}, existeBanco);
+        const auto rechazo = CompruebaBanco({c.alta, c.codigo, c.nombre, c.swift, c.sufijo}, existeBanco);
         const std::string caso = (c.codigo + "/" + c.swift).toStdString();
         if (c.texto.isEmpty()) {
             EXPECT_FALSE(rechazo) << caso << ": " << rechazo->texto.toStdString();
@@ -218,20 +231,17 @@ TEST_F(BancosBD, ElDialogoDelBancoAvisaEnOrdenYSoloGrabaLoComprobado)
     db::Dataset &lista = *bancos.qryBancos;
     lista.Insert();
     TfrmAltaBancos frm(&lista, fmAlta);
-    const struct { const char *caja; QString tecleado; QString mensaje; } pasos[] = {
+    const struct { const char *columna; QString tecleado; QString mensaje; } pasos[] = {
         {nullptr, "", "Debe indicar el código del banco"},
-        {"codigo", "49", "Debe indicar el nombre del banco"},
-        {"nombre", "caja nueva", "Debe indicar el código BIC-SWIFT del banco"},
-        {"swift", "cajaesm", "La longitud del BIC-SWIFT debe ser mayor de 8 caracteres"},
-        {"swift", "cajaesm1", "El código del banco ya existe"},   // 49 was completed to 0049
+        {"CODBANCO", "4x'%9", "Debe indicar el nombre del banco"},    // only the digits are taken
+        {"DESBANCO", "caja nueva", "Debe indicar el código BIC-SWIFT del banco"},
+        {"SWIFT", "cajaesm", "La longitud del BIC-SWIFT debe ser mayor de 8 caracteres"},
+        {"SWIFT", " cajaesm1", "El código del banco ya existe"},   // 49 was completed to 0049
     };
     for (const auto &p : pasos) {
-        ui::DBEdit *caja = p.caja == nullptr ? nullptr
-            : QByteArray(p.caja) == "codigo" ? frm.edCodigo
-            : QByteArray(p.caja) == "nombre" ? frm.edNombre : frm.edSwift;
-        if (caja) {
-            caja->clear();
-            QTest::keyClicks(caja, p.tecleado);
+        if (p.columna) {
+            Caja(&frm, p.columna)->clear();
+            QTest::keyClicks(Caja(&frm, p.columna), p.tecleado);
         }
         GuionMensajes guion({});
         EXPECT_FALSE(frm.bAceptarClick());
@@ -244,14 +254,14 @@ TEST_F(BancosBD, ElDialogoDelBancoAvisaEnOrdenYSoloGrabaLoComprobado)
     EXPECT_EQ(lista.FieldByName("CODBANCO").AsString(), "0049");
     frm.edCodigo->clear();
     QTest::keyClicks(frm.edCodigo, "300");
-    QTest::keyClicks(frm.edSufijo, "1");
+    QTest::keyClicks(Caja(&frm, "SUFIJO"), "1");
     GuionMensajes guion({});
     EXPECT_TRUE(frm.bAceptarClick());
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_EQ(lista.State(), db::DatasetState::Browse);
     EXPECT_EQ(lista.FieldByName("CODBANCO").AsString(), "300");
     EXPECT_EQ(lista.FieldByName("DESBANCO").AsString(), "CAJA NUEVA");
-    EXPECT_EQ(lista.FieldByName("SWIFT").AsString(), "CAJAESM1");
+    EXPECT_EQ(lista.FieldByName("SWIFT").AsString(), "CAJAESM1");    // as it was checked: trimmed
     EXPECT_EQ(lista.FieldByName("SUFIJO").AsString(), "001");
     EXPECT_TRUE(lista.UpdatesPending());    // written by the opener, not by the dialog
 }
@@ -270,9 +280,9 @@ TEST_F(BancosBD, LaAltaSeAplicaEnLaTransaccionSinConfirmarla)
         QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);    // leaving the box completes it
         QApplication::sendEvent(frm->edCodigo, &salida);
         EXPECT_EQ(frm->edCodigo->text(), "0077");
-        QTest::keyClicks(frm->edNombre, "banco nuevo");
-        QTest::keyClicks(frm->edSwift, "bnuvesmm");
-        QTest::keyClicks(frm->edSufijo, "2");
+        QTest::keyClicks(Caja(frm, "DESBANCO"), "banco nuevo");
+        QTest::keyClicks(Caja(frm, "SWIFT"), "bnuvesmm");
+        QTest::keyClicks(Caja(frm, "SUFIJO"), "2");
         frm->bAceptar->click();
         CierraSiSigue(frm);
     });
@@ -298,7 +308,7 @@ TEST_F(BancosBD, CerrarElDialogoSinAceptarNoGrabaNada)
             if (!frm)
                 return;
             QTest::keyClicks(frm->edCodigo, "0088");
-            QTest::keyClicks(frm->edNombre, "SIN BIC");
+            QTest::keyClicks(Caja(frm, "DESBANCO"), "SIN BIC");
             porBoton ? frm->bCerrar->click() : (void)frm->close();
         });
         bancos.AltaBanco();
@@ -311,7 +321,7 @@ TEST_F(BancosBD, CerrarElDialogoSinAceptarNoGrabaNada)
         auto *frm = Como<TfrmAltaBancos>(ventana);
         if (!frm)
             return;
-        QTest::keyClicks(frm->edNombre, " CAMBIADO");
+        QTest::keyClicks(Caja(frm, "DESBANCO"), " CAMBIADO");
         frm->close();
     });
     bancos.ModificaBanco();
@@ -336,7 +346,7 @@ TEST_F(BancosBD, ModificarUnBancoConservaSuCodigo)
             ASSERT_EQ(guion.Mostrados().size(), 1u);
             EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el código BIC-SWIFT del banco");
         }
-        QTest::keyClicks(frm->edSwift, "BSCHESMMXXX");
+        QTest::keyClicks(Caja(frm, "SWIFT"), "BSCHESMMXXX");
         frm->bAceptar->click();
         CierraSiSigue(frm);
     });
@@ -363,8 +373,8 @@ TEST_F(BancosBD, LasSucursalesSeDanDeAltaEnElBancoActual)
                 return;
             EXPECT_EQ(frm->windowTitle(), "Alta y Modificación de Sucursales");
             QTest::keyClicks(frm->edCodigo, c.codigo);
-            QTest::keyClicks(frm->edDescripcion, "siguenza");
-            QTest::keyClicks(frm->edCodPostal, "19250");
+            QTest::keyClicks(Caja(frm, "DESSUCUR"), "siguenza");
+            QTest::keyClicks(Caja(frm, "CODPOSTAL"), "19250");
             GuionMensajes guion({});
             frm->bAceptar->click();
             mostrados = guion.Mostrados();
@@ -387,8 +397,8 @@ TEST_F(BancosBD, LasSucursalesSeDanDeAltaEnElBancoActual)
         if (!frm)
             return;
         EXPECT_FALSE(frm->edCodigo->isEnabled());
-        frm->edDescripcion->clear();
-        QTest::keyClicks(frm->edDescripcion, "SIGUENZA CENTRO");
+        Caja(frm, "DESSUCUR")->clear();
+        QTest::keyClicks(Caja(frm, "DESSUCUR"), "SIGUENZA CENTRO");
         frm->bAceptar->click();
         CierraSiSigue(frm);
     });
@@ -418,13 +428,13 @@ TEST_F(BancosBD, UnaAltaRechazadaVuelveAlDialogoYSinAceptarNoQuedaPendiente)
         if (!frm)
             return;
         QTest::keyClicks(frm->edCodigo, "0999");
-        QTest::keyClicks(frm->edNombre, "banco propio");
-        QTest::keyClicks(frm->edSwift, "BPROESMM");
+        QTest::keyClicks(Caja(frm, "DESBANCO"), "banco propio");
+        QTest::keyClicks(Caja(frm, "SWIFT"), "BPROESMM");
         AlAbrirseModal([&](QWidget *otraVentana) {
             auto *segundo = Como<TfrmAltaBancos>(otraVentana);
             if (!segundo)
                 return;
-            vistos << segundo->edCodigo->text() << segundo->edNombre->text();
+            vistos << segundo->edCodigo->text() << Caja(segundo, "DESBANCO")->text();
             segundo->bCerrar->click();    // given up
         });
         frm->bAceptar->click();

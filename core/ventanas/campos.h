@@ -1,0 +1,60 @@
+#pragma once
+// The table of fields of a register window or dialog: each field once, with its column, caption,
+// editor and options. The editors and their layout come from it (core/ventanas/ficha.h), and so do
+// the statements that write the row, so a field cannot be shown and yet left out of the UPDATE.
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace db { class Dataset; }
+
+enum class Editor {
+    Texto,
+    Entero,
+    Numero,
+    Importe,      // an amount: the currency form when not being typed in
+    Fecha,
+    Casilla,      // checked when the column holds the first of `valores` ("S" by default)
+    Lista,        // a fixed list: `elementos` shown, `valores` stored
+    Consulta,     // a list read from `consulta`: "select KEY, TEXT from …"
+    Memo,
+    Ninguno,      // saved with the row, not shown (a value the window sets itself)
+};
+
+enum OpcionCampo : unsigned {
+    Ninguna = 0,
+    SoloLectura = 1,    // shown, never typed in (a key from a procedure, a value set by the window)
+    Mayusculas = 2,     // typed in capitals
+    SoloDigitos = 4,    // only digits can be typed
+    NoSeGraba = 8,      // read and shown, written by no statement here (a joined column, or one that
+                        // another window owns)
+};
+
+struct CampoFicha
+{
+    QString columna;
+    QString titulo;
+    Editor editor = Editor::Texto;
+    unsigned opciones = Ninguna;
+    int ancho = 0;                 // characters the editor shows; 0: from the column's size
+    QStringList elementos = {};    // Lista: the items shown
+    QStringList valores = {};      // Lista: what each item stores; Casilla: checked, unchecked
+    QString consulta = {};         // Consulta: the statement of the list
+};
+
+// One page of a window: rows of columns, laid out side by side with their captions.
+struct PaginaFicha
+{
+    QString titulo;
+    std::vector<QStringList> filas;
+};
+
+// The columns the statements write: every field but those marked NoSeGraba.
+QStringList ColumnasGrabadas(const std::vector<CampoFicha> &campos);
+
+// Sets the insert, modify, delete and refresh statements of `conjunto` for rows of `tabla`: the rows
+// are known by the table's primary key and exactly `columnas` are written, each checked against the
+// table (a column it does not have, or a computed one, is a fault of the window: db::Error).
+void PreparaEscritura(db::Dataset &conjunto, const QString &tabla, const QStringList &columnas);

@@ -1,0 +1,69 @@
+#pragma once
+// TFicha: the editors of a register window or dialog, made from its table of fields
+// (core/ventanas/campos.h) and bound to the window's dataset by column, with their captions, in the
+// pages and rows the window states.
+//
+// A register window is built this way (TfrmHijoM; TFichaCodigo for a dialog over the opener's row):
+//   1. Its fields, once, in a table: column, caption, editor, options, width. A column the row saves
+//      but the window does not show is an Editor::Ninguno entry; a column it shows but does not write
+//      (joined, or owned by another window) is NoSeGraba; a column of the table not listed is never
+//      written.
+//   2. Its layout, in a few lines: pages of rows of columns. Without one, a field per row.
+//   3. In the constructor: DeclaraFicha(table, fields, pages[, select]) — the statements that write the
+//      row come from the table's primary key and the fields; qryDatos' own setters still take
+//      hand-written SQL where a window has its own. Valida = its checks, in their order (each failure
+//      through MuestraRechazo); Enlaza(button, handler) for each handler it replaces or button it adds.
+//   The save, delete and close flow, the questions and the commits are the base's (core/ventanas/edicion.h).
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "core/comun/rechazo.h"
+#include "core/ventanas/campos.h"
+
+class QGridLayout;
+class QTabWidget;
+class QWidget;
+namespace db { class Dataset; }
+
+class TFicha : public QObject
+{
+    Q_OBJECT
+public:
+    // `tabla` gives the editors their sizes; every field that is written must be one of its columns.
+    TFicha(db::Dataset &conjunto, const QString &tabla, std::vector<CampoFicha> campos, QObject *parent = nullptr);
+
+    // The captions and editors, laid out as `paginas`: a page control when there are pages, else a
+    // field per row. Every field shown must be in a page when there are pages.
+    QWidget *Monta(QWidget *padre, const std::vector<PaginaFicha> &paginas = {});
+    // A row of the window's own under the fields of the last page (a box that is not bound), known
+    // by `nombre` to Editor and Enfoca (a refusal of the window's checks names it).
+    void AnadeFila(const QString &titulo, QWidget *editor, const QString &nombre = {});
+
+    const std::vector<CampoFicha> &Campos() const { return campos_; }
+    // The editor of a column (nullptr for one not shown).
+    QWidget *Editor(const QString &columna) const;
+    template <class T> T *EditorDe(const QString &columna) const { return qobject_cast<T *>(Editor(columna)); }
+    // The editor of the column focused, its page shown first.
+    void Enfoca(const QString &columna) const;
+    QTabWidget *Paginas() const { return paginas_; }
+
+private:
+    QWidget *creaEditor(const CampoFicha &campo, QWidget *padre);
+    int caracteres(const CampoFicha &campo) const;
+
+    db::Dataset &conjunto_;
+    std::vector<CampoFicha> campos_;
+    std::map<QString, int> tamanos_;           // characters of each text column of the table
+    std::map<QString, QWidget *> editores_;
+    std::vector<db::Dataset *> listas_;        // the lists of Consulta fields, owned here
+    QTabWidget *paginas_ = nullptr;
+    QGridLayout *ultima_ = nullptr;
+};
+
+// Shows the refusal (Error, OK) and focuses its field; true when there is none.
+bool MuestraRechazo(const std::optional<TRechazo> &rechazo, const TFicha &ficha);
