@@ -6,7 +6,7 @@ namespace sys {
 
 QString ComputerName()
 {
-    // A NetBIOS name never carries a domain; the short name is what the user knows the machine by.
+    // Without its domain: the short name is what the user knows the machine by.
     const QString host = QSysInfo::machineHostName();
     return host.section(QLatin1Char('.'), 0, 0);
 }
