@@ -23,6 +23,9 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent) : TfrmHijoM(parent)
     setWindowTitle(QStringLiteral("Alta y mantenimiento de usuarios"));
     setSizeGripEnabled(true);
     resize(420, 420);
+    // Nothing to search for or print among the users.
+    bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
+    bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 
     qryDatos->SetSQL(QStringLiteral("SELECT * FROM USUARIOS"));
     qryDatos->SetInsertSQL(QStringLiteral("INSERT INTO USUARIOS (USUARIO, CONTRASENA) VALUES (:USUARIO, :CONTRASENA)"));
