@@ -8,6 +8,7 @@
 
 class QAction;
 class QBoxLayout;
+class QGridLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -18,25 +19,56 @@ class QToolButton;
 
 namespace ui {
 
-// One group of a tab: its items in a row above its caption (none for an untitled group).
+// One group of a tab: its items above its caption (none for an untitled group). It shows them at
+// one of three sizes, which its tab chooses to fit the width it has: large buttons with the icon
+// over a caption of up to two lines, small buttons with the icon beside the caption in columns of
+// three, or one button that drops every item down.
 class RibbonGroup : public QFrame
 {
     Q_OBJECT
 public:
+    enum class Size { Large, Small, Collapsed };
     RibbonGroup(const QString &caption, QWidget *parent);
 
     const QString &Caption() const { return caption_; }
-    // A large button for the action.
+    // A button for the action; the large one is returned.
     QToolButton *AddButton(QAction *action);
-    // A button that drops the menu down; added on first use, found by caption afterwards.
+    // A button that drops the menu down; added on first use, found by caption afterwards. Its icon
+    // is the menu's (QMenu::setIcon), and it is disabled while every item of the menu is.
     QMenu *Menu(const QString &caption);
+    // The large button of that menu; the menu is its default action's.
     QToolButton *MenuButton(const QString &caption) const;
-    // A captioned widget (a combo).
+    // A captioned widget (a combo). It stays at its own size: the group then never collapses.
     void AddWidget(const QString &caption, QWidget *widget);
 
+    Size CurrentSize() const { return size_; }
+    void SetSize(Size size);
+    // The width the group takes at that size.
+    int WidthAt(Size size) const;
+    // A titled group of buttons and menus only: the caption names the one button left.
+    bool CanCollapse() const;
+    // The button of the collapsed group, and the menu it drops down.
+    QToolButton *CollapsedButton() const { return collapsed_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QToolButton *addSmall(QAction *action);
+    void watch(QMenu *menu);
+
     QString caption_;
-    QBoxLayout *items_;
+    Size size_ = Size::Large;
+    QWidget *large_;
+    QBoxLayout *largeRow_;
+    QWidget *small_;
+    QGridLayout *smallGrid_;
+    int smallCount_ = 0;
+    QWidget *widgets_;
+    QBoxLayout *widgetsRow_;
+    QToolButton *collapsed_;
+    QMenu *collapsedMenu_;
+    QLabel *label_;
     QMap<QString, QToolButton *> menus_;
 };
 
@@ -48,6 +80,9 @@ public:
     // Found by caption, or added at the end.
     RibbonGroup *Group(const QString &caption);
     QList<RibbonGroup *> Groups() const { return groups_; }
+    // Sizes the groups to the width: from the last group back, large ones become small where that
+    // is narrower, then small ones collapse, until the tab fits. Only a tab too wide even then scrolls.
+    void Fit(int width);
 
 private:
     QBoxLayout *layout_;
