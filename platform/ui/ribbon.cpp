@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -23,8 +24,9 @@ namespace ui {
 
 namespace {
 
-constexpr int AltoFicha = 112;
-constexpr int FilasPequenas = 3;
+// Four rows of small buttons: a group of fifteen long captions then fits a 1366-pixel screen.
+constexpr int FilasPequenas = 4;
+constexpr int MargenFicha = 2;
 
 // The caption split into two lines of the most even width, as a large button shows it.
 QString TwoLines(const QString &text, const QFontMetrics &metrics)
@@ -214,6 +216,14 @@ bool RibbonGroup::eventFilter(QObject *watched, QEvent *event)
 
 bool RibbonGroup::CanCollapse() const { return !caption_.isEmpty() && widgetsRow_->isEmpty(); }
 
+int RibbonGroup::Height() const
+{
+    const int items = std::max(large_->sizeHint().height(), small_->sizeHint().height());
+    const QMargins frame = contentsMargins();
+    const QMargins inner = layout()->contentsMargins();
+    return items + label_->sizeHint().height() + frame.top() + frame.bottom() + inner.top() + inner.bottom();
+}
+
 int RibbonGroup::WidthAt(Size size) const
 {
     int content = 0;
@@ -246,7 +256,7 @@ void RibbonGroup::SetSize(Size size)
 RibbonTab::RibbonTab(QWidget *parent) : QWidget(parent)
 {
     layout_ = new QHBoxLayout(this);
-    layout_->setContentsMargins(2, 2, 2, 2);
+    layout_->setContentsMargins(MargenFicha, MargenFicha, MargenFicha, MargenFicha);
     layout_->addStretch();
 }
 
@@ -272,12 +282,33 @@ void RibbonTab::Fit(int width)
             sum += groups_[i]->WidthAt(sizes[i]);
         return sum;
     };
-    for (qsizetype i = groups_.size() - 1; i >= 0 && total() > width; --i)
-        if (groups_[i]->WidthAt(Size::Small) < groups_[i]->WidthAt(Size::Large))
-            sizes[i] = Size::Small;
+    // The widest group first: it frees the most room, and the small groups beside it keep their
+    // large buttons. Equal widths go from the last group back.
+    QList<qsizetype> order;
+    for (qsizetype i = groups_.size() - 1; i >= 0; --i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+        return groups_[a]->WidthAt(Size::Large) > groups_[b]->WidthAt(Size::Large);
+    });
+    for (qsizetype k = 0; k < order.size() && total() > width; ++k)
+        if (groups_[order[k]]->WidthAt(Size::Small) < groups_[order[k]]->WidthAt(Size::Large))
+            sizes[order[k]] = Size::Small;
+    // Then from the last group back, each into one drop-down.
     for (qsizetype i = groups_.size() - 1; i >= 0 && total() > width; --i)
         if (groups_[i]->CanCollapse() && groups_[i]->WidthAt(Size::Collapsed) < groups_[i]->WidthAt(sizes[i]))
             sizes[i] = Size::Collapsed;
+    // Room that a later step left over goes back, to the first groups first: the small group next
+    // to a collapsed large one shows its buttons again.
+    for (qsizetype i = 0; i < groups_.size(); ++i)
+        for (const Size larger : {Size::Large, Size::Small}) {
+            if (larger >= sizes[i])
+                break;
+            const Size before = sizes[i];
+            sizes[i] = larger;
+            if (total() <= width)
+                break;
+            sizes[i] = before;
+        }
     for (qsizetype i = 0; i < groups_.size(); ++i)
         if (groups_[i]->CurrentSize() != sizes[i])
             groups_[i]->SetSize(sizes[i]);
@@ -339,10 +370,12 @@ QWidget *Backstage::AddPage(const QString &title, const QString &heading)
 QToolButton *Backstage::AddItem(QWidget *page, const QString &caption, const QString &description)
 {
     auto *b = new QToolButton(page);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(32, 32));
     b->setAutoRaise(true);
     b->setText(caption + QLatin1Char('\n') + description);
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // At its own width, on the left of the page.
+    b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(b, &QToolButton::clicked, this, &Backstage::closed);
     auto *column = static_cast<QVBoxLayout *>(page->layout());
     column->insertWidget(column->count() - 1, b);
@@ -428,6 +461,15 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     tabArea_->setIconSize(QSize(16, 16));
     tabs_->setCornerWidget(tabArea_, Qt::TopRightCorner);
 
+    // The tallest a group can be in this font: four small buttons or a large one of two lines.
+    // Its buttons need an icon of some kind: a button without one is laid out as text only.
+    QPixmap blank(32, 32);
+    blank.fill(Qt::transparent);
+    RibbonGroup probe(QStringLiteral("Xg"), nullptr);
+    for (int i = 0; i < FilasPequenas; ++i)
+        probe.AddButton(new QAction(QIcon(blank), QStringLiteral("Xg Xg"), &probe));
+    tabHeight_ = probe.Height() + 2 * MargenFicha;
+
     backstage_ = new Backstage;
     backstage_->setParent(this);
     backstage_->hide();
@@ -442,7 +484,7 @@ RibbonTab *Ribbon::Tab(const QString &caption)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(AltoFicha);
+    scroll->setFixedHeight(tabHeight_);
     auto *tab = new RibbonTab(scroll);
     scroll->setWidget(tab);
     scroll->tab = tab;

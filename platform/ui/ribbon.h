@@ -43,8 +43,9 @@ public:
 
     Size CurrentSize() const { return size_; }
     void SetSize(Size size);
-    // The width the group takes at that size.
+    // The width the group takes at that size, and the height it needs at the tallest.
     int WidthAt(Size size) const;
+    int Height() const;
     // A titled group of buttons and menus only: the caption names the one button left.
     bool CanCollapse() const;
     // The button of the collapsed group, and the menu it drops down.
@@ -80,8 +81,9 @@ public:
     // Found by caption, or added at the end.
     RibbonGroup *Group(const QString &caption);
     QList<RibbonGroup *> Groups() const { return groups_; }
-    // Sizes the groups to the width: from the last group back, large ones become small where that
-    // is narrower, then small ones collapse, until the tab fits. Only a tab too wide even then scrolls.
+    // Sizes the groups to the width: large ones become small where that is narrower, the widest
+    // first, then groups collapse from the last one back, until the tab fits; room left over then
+    // goes back to the first groups. Only a tab too wide even then scrolls.
     void Fit(int width);
 
 private:
@@ -97,7 +99,7 @@ class Backstage : public QWidget
 public:
     explicit Backstage(QWidget *parent = nullptr);
 
-    // A page of items under a heading; AddItem puts one in it.
+    // A page of items under a heading; AddItem puts one in it (its icon is set on the button returned).
     QWidget *AddPage(const QString &title, const QString &heading);
     QToolButton *AddItem(QWidget *page, const QString &caption, const QString &description);
     // A page showing the widget.
@@ -150,6 +152,7 @@ private:
     QToolBar *tabArea_;
     QToolButton *applicationButton_;
     Backstage *backstage_;
+    int tabHeight_;
 };
 
 } // namespace ui

@@ -52,18 +52,26 @@ struct CintaPrueba
             r.push_back(g->CurrentSize());
         return r;
     }
+    // The width the tab's groups take at those sizes.
+    int Ancho(const std::vector<Size> &tamanos) const
+    {
+        const QMargins m = ficha->layout()->contentsMargins();
+        int ancho = m.left() + m.right() + ficha->layout()->spacing() * int(tamanos.size() - 1);
+        for (size_t i = 0; i < tamanos.size(); ++i)
+            ancho += ficha->Groups()[int(i)]->WidthAt(tamanos[i]);
+        return ancho;
+    }
     // The narrowest the tab can be made: each group at its narrowest size.
     int AnchoMinimo() const
     {
-        const QMargins m = ficha->layout()->contentsMargins();
-        int ancho = m.left() + m.right() + ficha->layout()->spacing() * int(ficha->Groups().size() - 1);
+        std::vector<Size> tamanos;
         for (ui::RibbonGroup *g : ficha->Groups()) {
-            int menor = std::min(g->WidthAt(Size::Large), g->WidthAt(Size::Small));
-            if (g->CanCollapse())
-                menor = std::min(menor, g->WidthAt(Size::Collapsed));
-            ancho += menor;
+            Size menor = g->WidthAt(Size::Small) < g->WidthAt(Size::Large) ? Size::Small : Size::Large;
+            if (g->CanCollapse() && g->WidthAt(Size::Collapsed) < g->WidthAt(menor))
+                menor = Size::Collapsed;
+            tamanos.push_back(menor);
         }
-        return ancho;
+        return Ancho(tamanos);
     }
     ui::Ribbon cinta;
     ui::RibbonTab *ficha;
@@ -80,30 +88,37 @@ TEST(ThemeIcon, IconosDelTemaBreezeTambienSinEscritorio)
     EXPECT_TRUE(ui::ThemeIcon(QStringLiteral("no-existe-en-ningun-tema")).isNull());
 }
 
-TEST(RibbonTab, LosGruposSeEncogenDeDerechaAIzquierdaAntesDeDesplazar)
+TEST(RibbonTab, LosGruposSeEncogenAntesDeQueLaFichaDesplace)
 {
     CintaPrueba c;
     const int minimo = c.AnchoMinimo();
-    std::vector<Size> anterior(c.ficha->Groups().size(), Size::Large);
     bool encogido = false;
-    // From wide to narrow: sizes only go down, the last groups first, and the scroll bar comes only
-    // once nothing is left to shrink.
+    // From wide to narrow: no scroll bar while some arrangement fits, and no group smaller than the
+    // width leaves room for.
     for (int ancho = 2400; ancho >= 200; ancho -= 20) {
         c.cinta.resize(ancho, 200);
         QApplication::processEvents();
         const std::vector<Size> tamanos = c.Tamanos();
-        for (size_t i = 0; i < tamanos.size(); ++i)
-            EXPECT_GE(int(tamanos[i]), int(anterior[i])) << "group " << i << " grew back at " << ancho;
-        if (!encogido && tamanos != anterior) {
-            encogido = true;
-            EXPECT_EQ(tamanos.front(), Size::Large) << "the first group shrinks last";
-        }
+        const int disponible = c.Area()->viewport()->width();
         const bool desplaza = c.Area()->horizontalScrollBar()->maximum() > 0;
-        EXPECT_EQ(desplaza, c.Area()->viewport()->width() < minimo) << "at " << ancho;
+        EXPECT_EQ(desplaza, disponible < minimo) << "at " << ancho;
+        if (!encogido && tamanos != std::vector<Size>(3, Size::Large)) {
+            encogido = true;
+            EXPECT_EQ(tamanos, (std::vector<Size>{Size::Small, Size::Large, Size::Large}))
+                << "the widest group gives up its large buttons first";
+        }
+        EXPECT_LE(c.Ancho(tamanos), std::max(disponible, minimo)) << "at " << ancho;
+        for (size_t i = 0; i < tamanos.size() && !desplaza; ++i)
+            for (const Size mayor : {Size::Large, Size::Small}) {
+                if (mayor >= tamanos[i])
+                    break;
+                std::vector<Size> otro = tamanos;
+                otro[i] = mayor;
+                EXPECT_GT(c.Ancho(otro), disponible) << "group " << i << " had room to grow at " << ancho;
+            }
         EXPECT_NE(tamanos.back(), Size::Collapsed) << "an untitled group has no caption to collapse under";
-        anterior = tamanos;
     }
-    EXPECT_EQ(anterior.front(), Size::Collapsed);
+    EXPECT_EQ(c.Tamanos().front(), Size::Collapsed);
     EXPECT_TRUE(c.Area()->horizontalScrollBar()->maximum() > 0) << "200 px is narrower than any arrangement";
 
     c.cinta.resize(2400, 200);
