@@ -150,7 +150,7 @@ struct TIcono
 };
 
 // Icons of the freedesktop theme, by action name; a command shares its action's icon wherever it
-// stands (Proveedores on two tabs, the two template designers).
+// stands (Proveedores on two tabs, the two template designers, Usuarios in the backstage view).
 const TIcono IconosAcciones[] = {
     {"FicheroFincas", "go-home"}, {"AbrePropietarios", "user-identity"}, {"AbreInmuebles", "view-list-icons"},
     {"AbreInquilinos", "system-users"}, {"AbreConsumos", "view-statistics"},
@@ -202,6 +202,7 @@ const TIcono IconosAcciones[] = {
     {"AbreConfiguracion", "configure"}, {"MuestraNombreEquipo", "computer"}, {"AbreEmpresa", "view-institution"},
     {"AbreAnoContable", "view-calendar"}, {"AbreSeriesFacturacion", "format-list-ordered"},
     {"AbreUsuarios", "preferences-system-users"}, {"CambiaUsuario", "system-switch-user"},
+    {"AbreEscaner", "document-scan"},
 };
 
 const TIcono IconosMenus[] = {
@@ -240,7 +241,7 @@ const std::vector<TComandoCinta> &ComandosCinta()
     return comandos;
 }
 
-QString IconoComando(const TComandoCinta &comando) { return BuscaIcono(IconosAcciones, comando.accion); }
+QString IconoAccion(const QString &accion) { return BuscaIcono(IconosAcciones, accion); }
 
 QString IconoMenu(const QString &menu) { return BuscaIcono(IconosMenus, menu); }
 

@@ -38,9 +38,9 @@ const QStringList &PestanasCinta();
 // Every command, in the order of the tabs, groups and menus that show it.
 const std::vector<TComandoCinta> &ComandosCinta();
 
-// The freedesktop icon name of a command, by its action, and of a drop-down menu, by its caption;
-// empty for the language combo.
-QString IconoComando(const TComandoCinta &comando);
+// The freedesktop icon name of a command or backstage item, by its action, and of a drop-down
+// menu, by its caption; empty for the language combo.
+QString IconoAccion(const QString &accion);
 QString IconoMenu(const QString &menu);
 
 // A feature behind a command. Its result matters only for checks (EsFicheroDevoluciones).

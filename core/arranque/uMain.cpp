@@ -149,7 +149,7 @@ void TMain::construyeCinta()
             grupo->AddWidget(c.titulo, edIdioma);
             continue;
         }
-        auto *accion = new QAction(ui::ThemeIcon(IconoComando(c)), c.titulo, this);
+        auto *accion = new QAction(ui::ThemeIcon(IconoAccion(c.accion)), c.titulo, this);
         // A caption's "&" would be read as a mnemonic.
         accion->setText(QString(c.titulo).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(accion, &QAction::triggered, this, [this, c] { EjecutaComando(c); });
@@ -195,6 +195,7 @@ void TMain::construyeBackstage()
         QToolButton *boton = vista->AddItem(pagina, QString::fromUtf8(i.titulo), QString::fromUtf8(i.descripcion));
         auto *accion = new QAction(QString::fromUtf8(i.titulo), this);
         const QString nombre = QString::fromUtf8(i.accion);
+        boton->setIcon(ui::ThemeIcon(IconoAccion(nombre)));
         connect(accion, &QAction::triggered, this, [this, nombre] {
             TComandoCinta c;
             c.accion = nombre;

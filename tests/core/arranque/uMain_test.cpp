@@ -84,7 +84,7 @@ TEST(TMain, CintaConSusFichasGruposYMenus)
         const std::string donde = c.pestana.toStdString() + " / " + c.grupo.toStdString() + " / " +
                                   c.menu.toStdString() + " / " + c.titulo.toStdString();
         EXPECT_NE(accion, nullptr) << donde;
-        EXPECT_TRUE(QIcon::hasThemeIcon(IconoComando(c))) << donde << ": " << IconoComando(c).toStdString();
+        EXPECT_TRUE(QIcon::hasThemeIcon(IconoAccion(c.accion))) << donde << ": " << IconoAccion(c.accion).toStdString();
         if (accion) {
             EXPECT_FALSE(accion->icon().isNull()) << donde;
         }
@@ -284,6 +284,8 @@ TEST_F(TMainArranque, CadaFichaCabeEn1366SinBarraDeDesplazamiento)
         auto *area = qobject_cast<QScrollArea *>(fichas->widget(i));
         ASSERT_NE(area, nullptr);
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << fichas->tabText(i).toStdString();
+        for (ui::RibbonGroup *g : frm.Cinta->Tab(fichas->tabText(i))->Groups())
+            EXPECT_GE(g->height(), g->Height()) << "caption cut off: " << g->Caption().toStdString();
         for (QToolButton *b : area->widget()->findChildren<QToolButton *>()) {
             if (b->isVisible()) {
                 EXPECT_TRUE(area->viewport()->rect().contains(QRect(b->mapTo(area->viewport(), QPoint()), b->size())))
