@@ -61,7 +61,7 @@ public:
         setMinimumHeight(64);
         setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     }
-    void Show(QAction *action)
+    void SetAction(QAction *action)
     {
         setDefaultAction(action);
         wrap();
@@ -129,7 +129,7 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QFrame(paren
     collapsedMenu_ = new QMenu(caption, this);
     watch(collapsedMenu_);
     auto *collapsed = new LargeButton(this);
-    collapsed->Show(collapsedMenu_->menuAction());
+    collapsed->SetAction(collapsedMenu_->menuAction());
     collapsed->setPopupMode(QToolButton::InstantPopup);
     collapsed->hide();
     collapsed_ = collapsed;
@@ -158,12 +158,10 @@ QToolButton *RibbonGroup::addSmall(QAction *action)
 QToolButton *RibbonGroup::AddButton(QAction *action)
 {
     auto *b = new LargeButton(large_);
-    b->Show(action);
+    b->SetAction(action);
     largeRow_->addWidget(b);
     addSmall(action);
     collapsedMenu_->addAction(action);
-    if (collapsedMenu_->icon().isNull())
-        collapsedMenu_->setIcon(action->icon());
     return b;
 }
 
@@ -177,7 +175,7 @@ QMenu *RibbonGroup::Menu(const QString &caption)
     // The menu's own action on each button (not setMenu as well, which would drop it again): the
     // buttons then follow its icon and enabled state.
     auto *b = new LargeButton(large_);
-    b->Show(menu->menuAction());
+    b->SetAction(menu->menuAction());
     b->setPopupMode(QToolButton::InstantPopup);
     largeRow_->addWidget(b);
     addSmall(menu->menuAction())->setPopupMode(QToolButton::InstantPopup);
@@ -208,6 +206,7 @@ bool RibbonGroup::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::ActionAdded || type == QEvent::ActionChanged || type == QEvent::ActionRemoved)
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
             FollowItems(menu);
+            // The collapsed group shows its first item's icon, once that item has one.
             if (menu == collapsedMenu_ && collapsedMenu_->icon().isNull() && !menu->actions().isEmpty())
                 collapsedMenu_->setIcon(menu->actions().first()->icon());
         }
@@ -320,7 +319,7 @@ namespace {
 class TabScroll : public QScrollArea
 {
 public:
-    TabScroll(QWidget *parent) : QScrollArea(parent) {}
+    explicit TabScroll(QWidget *parent) : QScrollArea(parent) {}
     RibbonTab *tab = nullptr;
 
 protected:

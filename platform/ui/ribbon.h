@@ -22,7 +22,7 @@ namespace ui {
 // One group of a tab: its items above its caption (none for an untitled group). It shows them at
 // one of three sizes, which its tab chooses to fit the width it has: large buttons with the icon
 // over a caption of up to two lines, small buttons with the icon beside the caption in columns of
-// three, or one button that drops every item down.
+// four, or one button that drops every item down.
 class RibbonGroup : public QFrame
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     int Height() const;
     // A titled group of buttons and menus only: the caption names the one button left.
     bool CanCollapse() const;
-    // The button of the collapsed group, and the menu it drops down.
+    // The one button of the collapsed group; it drops every item down.
     QToolButton *CollapsedButton() const { return collapsed_; }
 
 protected:
