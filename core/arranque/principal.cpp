@@ -144,6 +144,82 @@ const TFila Filas[] = {
     {"CONFIGURACION", "Configuracion", "", "Idioma", "CambiaIdioma", "", TPasoPrevio::Ninguno, TTipoComando::Combo},
 };
 
+struct TIcono
+{
+    const char *clave, *icono;
+};
+
+// Icons of the freedesktop theme, by action name; a command shares its action's icon wherever it
+// stands (Proveedores on two tabs, the two template designers, Usuarios in the backstage view).
+const TIcono IconosAcciones[] = {
+    {"FicheroFincas", "go-home"}, {"AbrePropietarios", "user-identity"}, {"AbreInmuebles", "view-list-icons"},
+    {"AbreInquilinos", "system-users"}, {"AbreConsumos", "view-statistics"},
+    {"AbreTiposIva", "format-number-percent"}, {"AbreRetenciones", "view-financial-category-expense"},
+    {"SeleccionaBancoSucursal", "view-bank"}, {"AbreExpedidores", "x-office-address-book"},
+    {"AbrePreferenciaPagos", "view-financial-account-cash"}, {"AbreEstadosFianza", "wallet-closed"},
+    {"AbreConceptosRecibo", "view-categories-incomes"}, {"AbreConceptosConsumo", "view-categories-expenditures"},
+    {"AbreAdministraciones", "view-institution"}, {"AbreActividades", "view-catalog"},
+    {"AbreTiposDepartamento", "view-list-tree"}, {"AbreMunicipios", "map-globe"},
+    {"ListadoRentasPendientes", "view-financial-list"}, {"AbreCartaRevision", "mail-message-new"},
+    {"AbreTiposRevision", "view-list-text"}, {"EditaPlantillaInforme", "document-edit"},
+    {"AbreRevisionRentas", "view-financial-transfer-reconcile"}, {"AbreProveedores", "folder-build"},
+    {"AbreListadoContratos", "view-time-schedule"}, {"AbreContactos", "view-pim-contacts"},
+    {"ConfiguraVerifactu", "view-barcode-qr"}, {"ConfiguraCertificado", "view-certificate"},
+    {"AbreWebFacturaeValidar", "document-preview"}, {"AbreWebFacturaePresentar", "document-send"},
+    {"AbreEnvioTicketBai", "document-export"}, {"AbreHistoricoInquilinos", "view-history"},
+    {"BuscaInquilino", "edit-find-user"}, {"AbrePlantillasContrato", "document-new-from-template"},
+    {"AbreFicheroAgendas", "view-calendar-agenda"}, {"AbreConfiguracionAgenda", "configure"},
+    {"AbreTiposVisitas", "view-calendar-list"}, {"Salir", "application-exit"}, {"AbreRemesas", "document-multiple"},
+    {"AbreGastos", "view-financial-category-expense"}, {"AbreControlFacturas", "view-financial-list"},
+    {"AbreFicheroDomiciliados", "document-export"}, {"AbreRemesasBancarias", "document-export-table"},
+    {"AbreRecibosDevueltos", "mail-forward"}, {"AbreFicheroDevoluciones", "document-import"},
+    {"AbreTransferencias", "view-financial-transfer-reconciled"},
+    {"AbreCuentaEmpresa", "view-financial-account-edit"}, {"NuevoCorreo", "mail-message-new"},
+    {"SaldoFincas", "view-financial-account"}, {"SaldoPropietarios", "view-financial-account-savings"},
+    {"AbreLiquidaciones", "financial-report"}, {"CierreLiquidaciones", "view-task"},
+    {"AbreHonorarios", "format-currency"}, {"AbreLiquidacionesPDF", "application-pdf"},
+    {"AbreLiquidacionesMail", "mail-send"}, {"AbreHistoricoFacturas", "document-open-recent"},
+    {"AbreHistoricoGastos", "view-history"}, {"ListadoRetencionesPropietarios", "taxes-finances"},
+    {"ListadoRetencionesProveedores", "taxes-finances"}, {"AbreImpuestosIRPF", "view-form"},
+    {"AbreModelo303", "format-number-percent"}, {"ListadoFincas", "go-home"},
+    {"ListadoInmuebles", "view-list-icons"}, {"ListadoInquilinos", "system-users"},
+    {"ListadoPropietarios", "user-identity"}, {"ListadoPropietariosFincas", "view-list-tree"},
+    {"ListadoDomiciliados", "view-bank"}, {"ListadoConceptos", "view-list-details"},
+    {"ListadoRecibos", "view-financial-list"}, {"ListadoVacios", "view-list-icons"},
+    {"ListadoPendientes", "view-financial-transfer-unreconciled"}, {"ListadoBajas", "list-remove-user"},
+    {"ListadoModelo347Inquilinos", "office-report"}, {"ListadoIvaRepercutido", "office-report"},
+    {"ListadoIvaSoportado", "office-report"}, {"ListadoGastos", "view-categories-expenditures"},
+    {"ListadoGastosPropietarios", "view-categories-expenditures"},
+    {"ListadoGastosInmuebles", "view-categories-expenditures"}, {"ListadoConceptosAgrupados", "view-list-details"},
+    {"ListadoContratosVencidos", "view-calendar-upcoming-events"}, {"ListadoHonorarios", "format-currency"},
+    {"ListadoRecibosCobrados", "view-financial-transfer-reconciled"}, {"ListadoFianzas", "wallet-closed"},
+    {"ImprimeEtiquetasInquilinos", "label"}, {"ImprimeEtiquetasPropietarios", "label"},
+    {"ExportaFacturasContabilidad", "document-export"}, {"ExportaGastosContabilidad", "x-office-spreadsheet"},
+    {"AbreControlGestiones", "view-task"}, {"AbreServiciosProveedor", "view-list-details"},
+    {"AbreTiposNotificacion", "emblem-important"}, {"AbreTiposGestion", "view-list-text"},
+    {"AbreDisenoCirculares", "document-edit"}, {"AbreEnvioCartas", "document-print"},
+    {"AbreCircularPendientes", "mail-message-new"}, {"AbreManual", "help-contents"},
+    {"AbreConfiguracion", "configure"}, {"MuestraNombreEquipo", "computer"}, {"AbreEmpresa", "view-institution"},
+    {"AbreAnoContable", "view-calendar"}, {"AbreSeriesFacturacion", "format-list-ordered"},
+    {"AbreUsuarios", "preferences-system-users"}, {"CambiaUsuario", "system-switch-user"},
+    {"AbreEscaner", "document-scan"},
+};
+
+const TIcono IconosMenus[] = {
+    {"Tablas Auxiliares", "view-list-details"}, {"Revisiones  de Rentas", "format-number-percent"},
+    {"Proveedores", "folder-build"}, {"Verifactu", "view-barcode-qr"}, {"Facturae", "document-send"},
+    {"TicketBai", "document-export"}, {"Configurar", "configure"}, {"Ficheros Bancarios", "view-bank"},
+    {"Más Listados", "office-report"},
+};
+
+QString BuscaIcono(const auto &tabla, const QString &clave)
+{
+    for (const TIcono &i : tabla)
+        if (clave == QString::fromUtf8(i.clave))
+            return QString::fromLatin1(i.icono);
+    return {};
+}
+
 std::map<QString, TAccionCinta> &Registro()
 {
     static std::map<QString, TAccionCinta> registro;
@@ -164,6 +240,10 @@ const std::vector<TComandoCinta> &ComandosCinta()
     }();
     return comandos;
 }
+
+QString IconoAccion(const QString &accion) { return BuscaIcono(IconosAcciones, accion); }
+
+QString IconoMenu(const QString &menu) { return BuscaIcono(IconosMenus, menu); }
 
 void RegistraAccionCinta(const QString &nombre, TAccionCinta accion) { Registro()[nombre] = std::move(accion); }
 
@@ -192,6 +272,12 @@ bool ComandoDisponible(const TComandoCinta &comando)
 }
 
 QString TextoNombreOrdenador(const QString &nombre) { return QStringLiteral("El nombre de este ordenador es: ") + nombre; }
+
+QString TextoSinNavegador(const QString &direccion)
+{
+    return QStringLiteral("No se ha podido abrir la página ") + direccion +
+           QStringLiteral(", necesita tener instalado un navegador de internet.");
+}
 
 QString RutaManual(const QString &rutaProgramaBase) { return rutaProgramaBase + QStringLiteral("/manual/manualpendaril.pdf"); }
 

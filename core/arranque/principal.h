@@ -38,6 +38,11 @@ const QStringList &PestanasCinta();
 // Every command, in the order of the tabs, groups and menus that show it.
 const std::vector<TComandoCinta> &ComandosCinta();
 
+// The freedesktop icon name of a command or backstage item, by its action, and of a drop-down
+// menu, by its caption; empty for the language combo.
+QString IconoAccion(const QString &accion);
+QString IconoMenu(const QString &menu);
+
 // A feature behind a command. Its result matters only for checks (EsFicheroDevoluciones).
 using TAccionCinta = std::function<bool(const QString &argumento)>;
 
@@ -57,6 +62,8 @@ inline constexpr char TextoSinManual[] =
     "No se ha podido iniciar el manual de ayuda, necesita tener \r\ninstalado el programa Adobe Reader.";
 inline constexpr char TextoCambioIdioma[] = "La aplicación se cerrará para que el cambio se realice";
 QString TextoNombreOrdenador(const QString &nombre);
+// A web page (the product's, the electronic-invoice hub's) with no browser to open it.
+QString TextoSinNavegador(const QString &direccion);
 QString RutaManual(const QString &rutaProgramaBase);
 
 // The desktop calculators tried for the tab-area button, in order; the first found on the PATH runs.
@@ -67,11 +74,11 @@ std::optional<QString> BuscaCalculadora();
 
 // The location to retry when a location failed to open. Linux forms: "/path" goes through the local
 // server ("LOCALHOST:/path"), and a local-server location ("LOCALHOST:/path", "localhost/3051:/path")
-// becomes the plain path for the embedded engine. Windows forms keep the original text rule.
-// Any other location (another server) is retried as it is.
+// becomes the plain path for the embedded engine. A location in Windows form goes through
+// UbicacionAlternativaWindows. Any other location (another server) is retried as it is.
 QString UbicacionAlternativa(const QString &ubicacion);
-// The original rule: a plain drive path ("C:\...") gets "LOCALHOST:" in front; else, when the text
-// contains "LOCALHOST", every "LOCALHOST:" is removed. Case-sensitive.
+// A location in Windows form: a plain drive path ("C:\...") gets "LOCALHOST:" in front; else, when
+// the text contains "LOCALHOST", every "LOCALHOST:" is removed. Case-sensitive.
 QString UbicacionAlternativaWindows(const QString &ubicacion);
 
 QString FicheroUbicacionPrograma(const QString &rutaPrograma);

@@ -36,6 +36,7 @@
 #include "sys/shellopen.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
+#include "ui/icons.h"
 #include "ui/ribbon.h"
 
 #ifndef QUORVANTE_VERSION
@@ -65,7 +66,27 @@ void ArrancaServidorLocal(const QString &script)
     QProcess::startDetached(QStringLiteral("/bin/sh"), {script}, QFileInfo(script).absolutePath());
 }
 
-bool AbreWeb(const QString &direccion) { return !direccion.isEmpty() && sys::ShellOpen(direccion); }
+// The page in the desktop's browser, or a message that there is nothing to open it with.
+void AbreWeb(const QString &direccion)
+{
+    if (!sys::ShellOpen(direccion))
+        MostrarMensaje(TextoSinNavegador(direccion), 2, 4);
+}
+
+// The frame over the whole work area. A maximise request is not enough: where no window manager acts
+// on it the window keeps its default size while it reports itself maximised.
+void OcupaAreaTrabajo(QWidget &ventana)
+{
+    const QScreen *pantalla = ventana.screen();
+    if (!pantalla)
+        return;
+    const QRect area = pantalla->availableGeometry();
+    if (ventana.frameGeometry().contains(area))
+        return;
+    const QSize marco = ventana.frameGeometry().size() - ventana.geometry().size();
+    ventana.move(area.topLeft());
+    ventana.resize(area.size() - marco);
+}
 
 } // namespace
 
@@ -129,20 +150,24 @@ void TMain::construyeCinta()
             grupo->AddWidget(c.titulo, edIdioma);
             continue;
         }
-        auto *accion = new QAction(c.titulo, this);
+        auto *accion = new QAction(ui::ThemeIcon(IconoAccion(c.accion)), c.titulo, this);
         // A caption's "&" would be read as a mnemonic.
         accion->setText(QString(c.titulo).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(accion, &QAction::triggered, this, [this, c] { EjecutaComando(c); });
-        if (c.menu.isEmpty())
+        if (c.menu.isEmpty()) {
             grupo->AddButton(accion);
-        else
-            grupo->Menu(c.menu)->addAction(accion);
+        } else {
+            QMenu *menu = grupo->Menu(c.menu);
+            if (menu->icon().isNull())
+                menu->setIcon(ui::ThemeIcon(IconoMenu(c.menu)));
+            menu->addAction(accion);
+        }
         comandos_.emplace_back(c, accion);
     }
 
     QToolBar *barra = Cinta->TabAreaToolBar();
     bCalculadora = new QToolButton(barra);
-    bCalculadora->setIcon(QIcon::fromTheme(QStringLiteral("accessories-calculator")));
+    bCalculadora->setIcon(ui::ThemeIcon(QStringLiteral("accessories-calculator")));
     bCalculadora->setAutoRaise(true);
     if (const auto calculadora = BuscaCalculadora()) {
         bCalculadora->setToolTip(QStringLiteral("Calculadora"));
@@ -153,7 +178,7 @@ void TMain::construyeCinta()
     }
     barra->addWidget(bCalculadora);
     bWeb = new QToolButton(barra);
-    bWeb->setIcon(QIcon::fromTheme(QStringLiteral("applications-internet")));
+    bWeb->setIcon(ui::ThemeIcon(QStringLiteral("internet-web-browser")));
     bWeb->setAutoRaise(true);
     bWeb->setToolTip(Instalacion.webProducto);
     bWeb->setEnabled(!Instalacion.webProducto.isEmpty());
@@ -171,6 +196,7 @@ void TMain::construyeBackstage()
         QToolButton *boton = vista->AddItem(pagina, QString::fromUtf8(i.titulo), QString::fromUtf8(i.descripcion));
         auto *accion = new QAction(QString::fromUtf8(i.titulo), this);
         const QString nombre = QString::fromUtf8(i.accion);
+        boton->setIcon(ui::ThemeIcon(IconoAccion(nombre)));
         connect(accion, &QAction::triggered, this, [this, nombre] {
             TComandoCinta c;
             c.accion = nombre;
@@ -328,9 +354,7 @@ void TMain::FormShow()
     pasos.arrancaServidor = ArrancaServidorLocal;
     switch (Arranca(pasos)) {
     case TFinArranque::Iniciado:
-        if (!isMaximized())
-            if (const QScreen *pantalla = screen())
-                setGeometry(pantalla->availableGeometry());
+        OcupaAreaTrabajo(*this);
         QCoreApplication::processEvents();
         break;
     case TFinArranque::AccesoRehusado:

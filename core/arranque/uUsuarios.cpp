@@ -29,6 +29,7 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent) : TfrmHijoM(parent)
     setWindowTitle(QStringLiteral("Alta y mantenimiento de usuarios"));
     setSizeGripEnabled(true);
     resize(420, 420);
+    // Nothing to search for or print among the users.
     bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
     bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 

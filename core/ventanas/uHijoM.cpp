@@ -9,6 +9,7 @@
 #include "db/error.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
+#include "ui/icons.h"
 
 namespace {
 const QString kGrabar = QStringLiteral("¿Está seguro de grabar los cambios?");
@@ -61,26 +62,37 @@ void TfrmHijoM::construye()
 
     menu = new ui::BarManager(this);
     menuBar1 = menu->AddBar(QStringLiteral("menuBar1"), this);
-    btnInsert = menu->AddItem(QStringLiteral("btnInsert"), QStringLiteral("Nuevo"), QStringLiteral("Inserta un nuevo registro (F2)"));
-    btnDelete = menu->AddItem(QStringLiteral("btnDelete"), QStringLiteral("Borrar"), QStringLiteral("Eliminar el registro actual (F10)"));
-    btnpost = menu->AddItem(QStringLiteral("btnpost"), QStringLiteral("Grabar"), QStringLiteral("Graba los datos (F3)"));
-    btncancel = menu->AddItem(QStringLiteral("btncancel"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar los cambios (F5)"));
-    banterior = menu->AddItem(QStringLiteral("banterior"), QStringLiteral("Anterior"), QStringLiteral("Registro anterior"));
-    bsiguiente = menu->AddItem(QStringLiteral("bsiguiente"), QStringLiteral("Siguiente"), QStringLiteral("Registro siguiente"));
-    bBuscar = menu->AddItem(QStringLiteral("bBuscar"), QStringLiteral("Buscar"), QStringLiteral("Busca un registro"));
-    bimprimir = menu->AddItem(QStringLiteral("bimprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir los datos"));
-    bsalir = menu->AddItem(QStringLiteral("bsalir"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la pantalla"));
-    bInternet = menu->AddItem(QStringLiteral("bInternet"), QStringLiteral("Publicar"), QStringLiteral("Publicar en Internet"));
-    bNointernet = menu->AddItem(QStringLiteral("bNointernet"), QStringLiteral("No publicar"), QStringLiteral("Eliminar los datos de Internet"));
+    btnInsert = menu->AddItem(QStringLiteral("btnInsert"), QStringLiteral("Nuevo"), QStringLiteral("Inserta un nuevo registro (F2)"),
+        ui::ThemeIcon(QStringLiteral("document-new")));
+    btnDelete = menu->AddItem(QStringLiteral("btnDelete"), QStringLiteral("Borrar"), QStringLiteral("Eliminar el registro actual (F10)"),
+        ui::ThemeIcon(QStringLiteral("edit-delete")));
+    btnpost = menu->AddItem(QStringLiteral("btnpost"), QStringLiteral("Grabar"), QStringLiteral("Graba los datos (F3)"),
+        ui::ThemeIcon(QStringLiteral("document-save")));
+    btncancel = menu->AddItem(QStringLiteral("btncancel"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar los cambios (F5)"),
+        ui::ThemeIcon(QStringLiteral("dialog-cancel")));
+    banterior = menu->AddItem(QStringLiteral("banterior"), QStringLiteral("Anterior"), QStringLiteral("Registro anterior"),
+        ui::ThemeIcon(QStringLiteral("go-previous")));
+    bsiguiente = menu->AddItem(QStringLiteral("bsiguiente"), QStringLiteral("Siguiente"), QStringLiteral("Registro siguiente"),
+        ui::ThemeIcon(QStringLiteral("go-next")));
+    bBuscar = menu->AddItem(QStringLiteral("bBuscar"), QStringLiteral("Buscar"), QStringLiteral("Busca un registro"),
+        ui::ThemeIcon(QStringLiteral("edit-find")));
+    bimprimir = menu->AddItem(QStringLiteral("bimprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir los datos"),
+        ui::ThemeIcon(QStringLiteral("document-print")));
+    bsalir = menu->AddItem(QStringLiteral("bsalir"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la pantalla"),
+        ui::ThemeIcon(QStringLiteral("window-close")));
+    bInternet = menu->AddItem(QStringLiteral("bInternet"), QStringLiteral("Publicar"), QStringLiteral("Publicar en Internet"),
+        ui::ThemeIcon(QStringLiteral("document-share")));
+    bNointernet = menu->AddItem(QStringLiteral("bNointernet"), QStringLiteral("No publicar"), QStringLiteral("Eliminar los datos de Internet"),
+        ui::ThemeIcon(QStringLiteral("edit-delete-remove")));
     for (ui::BarItem *item : {btnInsert, btnDelete, btnpost, btncancel, banterior, bsiguiente, bBuscar, bimprimir, bsalir})
         menu->Link(menuBar1, item);
-    btnInsert2 = menu->AddItem(QStringLiteral("btnInsert2"), btnInsert->Caption(), btnInsert->Hint());
-    btnDelete2 = menu->AddItem(QStringLiteral("btnDelete2"), btnDelete->Caption(), btnDelete->Hint());
-    btnpost2 = menu->AddItem(QStringLiteral("btnpost2"), btnpost->Caption(), btnpost->Hint());
-    btncancel2 = menu->AddItem(QStringLiteral("btncancel2"), btncancel->Caption(), btncancel->Hint());
-    banterior2 = menu->AddItem(QStringLiteral("banterior2"), banterior->Caption(), banterior->Hint());
-    bsiguiente2 = menu->AddItem(QStringLiteral("bsiguiente2"), bsiguiente->Caption(), bsiguiente->Hint());
-    bBuscar2 = menu->AddItem(QStringLiteral("bBuscar2"), bBuscar->Caption(), bBuscar->Hint());
+    btnInsert2 = menu->AddItem(QStringLiteral("btnInsert2"), btnInsert->Caption(), btnInsert->Hint(), btnInsert->icon());
+    btnDelete2 = menu->AddItem(QStringLiteral("btnDelete2"), btnDelete->Caption(), btnDelete->Hint(), btnDelete->icon());
+    btnpost2 = menu->AddItem(QStringLiteral("btnpost2"), btnpost->Caption(), btnpost->Hint(), btnpost->icon());
+    btncancel2 = menu->AddItem(QStringLiteral("btncancel2"), btncancel->Caption(), btncancel->Hint(), btncancel->icon());
+    banterior2 = menu->AddItem(QStringLiteral("banterior2"), banterior->Caption(), banterior->Hint(), banterior->icon());
+    bsiguiente2 = menu->AddItem(QStringLiteral("bsiguiente2"), bsiguiente->Caption(), bsiguiente->Hint(), bsiguiente->icon());
+    bBuscar2 = menu->AddItem(QStringLiteral("bBuscar2"), bBuscar->Caption(), bBuscar->Hint(), bBuscar->icon());
 
     gemelos_ = {{btnInsert, btnInsert2}, {btnDelete, btnDelete2}, {btnpost, btnpost2}, {btncancel, btncancel2},
                 {banterior, banterior2}, {bsiguiente, bsiguiente2}, {bBuscar, bBuscar2}};

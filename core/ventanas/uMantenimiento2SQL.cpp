@@ -5,6 +5,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "ui/errors.h"
+#include "ui/icons.h"
 
 TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *parent) : TwndMantenimientoSQL(parent)
 {
@@ -22,16 +23,20 @@ TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *parent) : TwndMantenimient
     edBuscar2 = new QLineEdit(pmbuscar2);
     edBuscar2->setObjectName(QStringLiteral("edBuscar2"));
     cbCampos2 = new QComboBox(pmbuscar2);
-    auto nuevoBoton = [this](const QString &nombre, const QString &texto, const QString &consejo) {
+    auto nuevoBoton = [this](const QString &nombre, const QString &texto, const QString &consejo, const char *icono) {
         auto *b = new QToolButton(pmbuscar2);
         b->setObjectName(nombre);
         b->setText(texto);
         b->setToolTip(consejo);
+        b->setIcon(ui::ThemeIcon(QString::fromLatin1(icono)));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         return b;
     };
-    btnAlta2 = nuevoBoton(QStringLiteral("btnAlta2"), QStringLiteral("Nuevo"), QStringLiteral("Crea un nuevo registro"));
-    btnModi2 = nuevoBoton(QStringLiteral("btnModi2"), QStringLiteral("Modificar"), QStringLiteral("Modifica el registro seleccionado"));
-    btnBorrar2 = nuevoBoton(QStringLiteral("btnBorrar2"), QStringLiteral("Borrar"), QStringLiteral("Elimina el registro seleccionado"));
+    btnAlta2 = nuevoBoton(QStringLiteral("btnAlta2"), QStringLiteral("Nuevo"), QStringLiteral("Crea un nuevo registro"), "document-new");
+    btnModi2 = nuevoBoton(QStringLiteral("btnModi2"), QStringLiteral("Modificar"), QStringLiteral("Modifica el registro seleccionado"),
+                          "document-edit");
+    btnBorrar2 = nuevoBoton(QStringLiteral("btnBorrar2"), QStringLiteral("Borrar"), QStringLiteral("Elimina el registro seleccionado"),
+                            "edit-delete");
     auto *barra = new QHBoxLayout(pmbuscar2);
     barra->addWidget(new QLabel(QStringLiteral("Buscar el texto"), pmbuscar2));
     barra->addWidget(edBuscar2, 1);

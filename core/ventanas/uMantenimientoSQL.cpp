@@ -3,6 +3,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "ui/icons.h"
 
 TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(parent)
 {
@@ -13,11 +14,14 @@ TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(paren
                                QStringLiteral("Anterior"),  QStringLiteral("Siguiente"), QStringLiteral("Buscar"),
                                QStringLiteral("Cambiar comunidad"), QStringLiteral("Pagos"), QStringLiteral("Imprimir"),
                                QStringLiteral("Cerrar")};
+    const char *const iconos[] = {"document-new", "document-edit", "edit-delete", "go-previous", "go-next",
+                                  "edit-find", "go-home", "format-currency", "document-print", "window-close"};
     ui::BarItem **botones[] = {&dxBarLargeButton1, &dxBarLargeButton2, &dxBarLargeButton3, &dxBarLargeButton4,
                                &dxBarLargeButton5, &dxBarLargeButton6, &dxBarLargeButton7, &dxBarLargeButton8,
                                &dxBarLargeButton9, &dxBarLargeButton10};
     for (int i = 0; i < 10; ++i) {
-        *botones[i] = dxBarManager1->AddItem(QStringLiteral("dxBarLargeButton%1").arg(i + 1), titulos[i]);
+        *botones[i] = dxBarManager1->AddItem(QStringLiteral("dxBarLargeButton%1").arg(i + 1), titulos[i], QString(),
+                                             ui::ThemeIcon(QString::fromLatin1(iconos[i])));
         dxBarManager1->Link(dxBarManager1Bar1, *botones[i]);
     }
     dxBarLargeButton1->OnClick = [this] { btnAltaClick(); };

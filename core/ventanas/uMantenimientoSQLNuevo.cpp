@@ -1,6 +1,7 @@
 #include "core/ventanas/uMantenimientoSQLNuevo.h"
 
 #include "db/error.h"
+#include "ui/icons.h"
 
 TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget *parent) : TwndListaSQL(parent)
 {
@@ -8,26 +9,43 @@ TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget *parent) : TwndLi
     SetFreeOnClose(true);
     menu = new ui::BarManager(this);
     menuBar1 = menu->AddBar(QStringLiteral("menuBar1"), this);
-    binsert = menu->AddItem(QStringLiteral("binsert"), QStringLiteral("Nuevo"), QStringLiteral("Inserta un nuevo registro (F2)"));
-    btnModi = menu->AddItem(QStringLiteral("btnModi"), QStringLiteral("Modificar"), QStringLiteral("Modificación del registro actual (F3)"));
-    btnBorrar = menu->AddItem(QStringLiteral("btnBorrar"), QStringLiteral("Borrar"), QStringLiteral("Eliminar el registro actual (F10)"));
-    banterior = menu->AddItem(QStringLiteral("banterior"), QStringLiteral("Anterior"));
-    bsiguiente = menu->AddItem(QStringLiteral("bsiguiente"), QStringLiteral("Siguiente"));
-    btnBuscar = menu->AddItem(QStringLiteral("btnBuscar"), QStringLiteral("Buscar"));
-    btnComunidad = menu->AddItem(QStringLiteral("btnComunidad"), QStringLiteral("Cambiar comunidad"));
-    btnImprimir = menu->AddItem(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"));
-    dxBarLargeButton3 = menu->AddItem(QStringLiteral("dxBarLargeButton3"), QStringLiteral("Cerrar"));
+    binsert = menu->AddItem(QStringLiteral("binsert"), QStringLiteral("Nuevo"), QStringLiteral("Inserta un nuevo registro (F2)"),
+        ui::ThemeIcon(QStringLiteral("document-new")));
+    btnModi = menu->AddItem(QStringLiteral("btnModi"), QStringLiteral("Modificar"), QStringLiteral("Modificación del registro actual (F3)"),
+        ui::ThemeIcon(QStringLiteral("document-edit")));
+    btnBorrar = menu->AddItem(QStringLiteral("btnBorrar"), QStringLiteral("Borrar"), QStringLiteral("Eliminar el registro actual (F10)"),
+        ui::ThemeIcon(QStringLiteral("edit-delete")));
+    banterior = menu->AddItem(QStringLiteral("banterior"), QStringLiteral("Anterior"), QString(),
+        ui::ThemeIcon(QStringLiteral("go-previous")));
+    bsiguiente = menu->AddItem(QStringLiteral("bsiguiente"), QStringLiteral("Siguiente"), QString(),
+        ui::ThemeIcon(QStringLiteral("go-next")));
+    btnBuscar = menu->AddItem(QStringLiteral("btnBuscar"), QStringLiteral("Buscar"), QString(),
+        ui::ThemeIcon(QStringLiteral("edit-find")));
+    btnComunidad = menu->AddItem(QStringLiteral("btnComunidad"), QStringLiteral("Cambiar comunidad"), QString(),
+        ui::ThemeIcon(QStringLiteral("go-home")));
+    btnImprimir = menu->AddItem(QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"), QString(),
+        ui::ThemeIcon(QStringLiteral("document-print")));
+    dxBarLargeButton3 = menu->AddItem(QStringLiteral("dxBarLargeButton3"), QStringLiteral("Cerrar"), QString(),
+        ui::ThemeIcon(QStringLiteral("window-close")));
     for (ui::BarItem *item : {binsert, btnModi, btnBorrar, banterior, bsiguiente, btnBuscar, btnComunidad, btnImprimir,
                               dxBarLargeButton3})
         menu->Link(menuBar1, item);
-    btnCobro = menu->AddItem(QStringLiteral("btnCobro"), QStringLiteral("Pagos"));
-    btnFiltrar = menu->AddItem(QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"));
-    btnExcel = menu->AddItem(QStringLiteral("btnExcel"), QStringLiteral("Excel"));
-    btnDuplicar = menu->AddItem(QStringLiteral("btnDuplicar"), QStringLiteral("Duplicar"));
-    bInternet = menu->AddItem(QStringLiteral("bInternet"), QStringLiteral("Publicar"));
-    bNointernet = menu->AddItem(QStringLiteral("bNointernet"), QStringLiteral("No publicar"));
-    btnGrabar = menu->AddItem(QStringLiteral("btnGrabar"), QStringLiteral("&Grabar"), QStringLiteral("Graba los datos (F3)"));
-    btnCancelar = menu->AddItem(QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"), QStringLiteral("Cancelar los cambios (F5)"));
+    btnCobro = menu->AddItem(QStringLiteral("btnCobro"), QStringLiteral("Pagos"), QString(),
+        ui::ThemeIcon(QStringLiteral("format-currency")));
+    btnFiltrar = menu->AddItem(QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"), QString(),
+        ui::ThemeIcon(QStringLiteral("view-filter")));
+    btnExcel = menu->AddItem(QStringLiteral("btnExcel"), QStringLiteral("Excel"), QString(),
+        ui::ThemeIcon(QStringLiteral("x-office-spreadsheet")));
+    btnDuplicar = menu->AddItem(QStringLiteral("btnDuplicar"), QStringLiteral("Duplicar"), QString(),
+        ui::ThemeIcon(QStringLiteral("edit-copy")));
+    bInternet = menu->AddItem(QStringLiteral("bInternet"), QStringLiteral("Publicar"), QString(),
+        ui::ThemeIcon(QStringLiteral("document-share")));
+    bNointernet = menu->AddItem(QStringLiteral("bNointernet"), QStringLiteral("No publicar"), QString(),
+        ui::ThemeIcon(QStringLiteral("edit-delete-remove")));
+    btnGrabar = menu->AddItem(QStringLiteral("btnGrabar"), QStringLiteral("&Grabar"), QStringLiteral("Graba los datos (F3)"),
+        ui::ThemeIcon(QStringLiteral("document-save")));
+    btnCancelar = menu->AddItem(QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"), QStringLiteral("Cancelar los cambios (F5)"),
+        ui::ThemeIcon(QStringLiteral("dialog-cancel")));
     btnGrabar->setEnabled(false);
     btnCancelar->setEnabled(false);
     banterior->OnClick = [this] { btnAnteriorClick(); };

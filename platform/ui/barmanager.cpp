@@ -5,8 +5,8 @@
 
 namespace ui {
 
-BarItem::BarItem(const QString &name, const QString &caption, const QString &hint, QObject *parent)
-    : QAction(caption, parent), name_(name)
+BarItem::BarItem(const QString &name, const QString &caption, const QString &hint, const QIcon &icon, QObject *parent)
+    : QAction(icon, caption, parent), name_(name)
 {
     setObjectName(name);
     setToolTip(hint);
@@ -29,9 +29,9 @@ void BarItem::Click()
         trigger();
 }
 
-BarItem *BarManager::AddItem(const QString &name, const QString &caption, const QString &hint)
+BarItem *BarManager::AddItem(const QString &name, const QString &caption, const QString &hint, const QIcon &icon)
 {
-    auto *item = new BarItem(name, caption, hint, this);
+    auto *item = new BarItem(name, caption, hint, icon, this);
     items_[name] = item;
     order_ << item;
     return item;
@@ -51,6 +51,8 @@ QToolBar *BarManager::AddBar(const QString &name, QWidget *parent)
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    // No shrink flag: the bar's minimum width is its size hint, the length of every visible item.
+    bar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return bar;
 }
 

@@ -19,7 +19,7 @@ class BarItem : public QAction
     Q_OBJECT
 public:
     enum class Visibility { Always, Never };
-    BarItem(const QString &name, const QString &caption, const QString &hint, QObject *parent);
+    BarItem(const QString &name, const QString &caption, const QString &hint, const QIcon &icon, QObject *parent);
 
     const QString &Name() const { return name_; }
     QString Caption() const { return text(); }
@@ -42,9 +42,10 @@ class BarManager : public QObject
 public:
     explicit BarManager(QObject *parent = nullptr) : QObject(parent) {}
 
-    BarItem *AddItem(const QString &name, const QString &caption, const QString &hint = {});
+    BarItem *AddItem(const QString &name, const QString &caption, const QString &hint = {}, const QIcon &icon = {});
     BarItem *Item(const QString &name) const;
-    // A top-docked bar of one row, not customisable.
+    // A top-docked bar of one row, not customisable, that never hides items behind an overflow
+    // button: its full length is the least width its window's layout gives it.
     QToolBar *AddBar(const QString &name, QWidget *parent);
     void Link(QToolBar *bar, BarItem *item);
     QList<BarItem *> Items() const { return order_; }

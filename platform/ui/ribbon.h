@@ -8,6 +8,7 @@
 
 class QAction;
 class QBoxLayout;
+class QGridLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -18,25 +19,57 @@ class QToolButton;
 
 namespace ui {
 
-// One group of a tab: its items in a row above its caption (none for an untitled group).
+// One group of a tab: its items above its caption (none for an untitled group). It shows them at
+// one of three sizes, which its tab chooses to fit the width it has: large buttons with the icon
+// over a caption of up to two lines, small buttons with the icon beside the caption in columns of
+// four, or one button that drops every item down.
 class RibbonGroup : public QFrame
 {
     Q_OBJECT
 public:
+    enum class Size { Large, Small, Collapsed };
     RibbonGroup(const QString &caption, QWidget *parent);
 
     const QString &Caption() const { return caption_; }
-    // A large button for the action.
+    // A button for the action; the large one is returned.
     QToolButton *AddButton(QAction *action);
-    // A button that drops the menu down; added on first use, found by caption afterwards.
+    // A button that drops the menu down; added on first use, found by caption afterwards. Its icon
+    // is the menu's (QMenu::setIcon), and it is disabled while every item of the menu is.
     QMenu *Menu(const QString &caption);
+    // The large button of that menu; the menu is its default action's.
     QToolButton *MenuButton(const QString &caption) const;
-    // A captioned widget (a combo).
+    // A captioned widget (a combo). It stays at its own size: the group then never collapses.
     void AddWidget(const QString &caption, QWidget *widget);
 
+    Size CurrentSize() const { return size_; }
+    void SetSize(Size size);
+    // The width the group takes at that size, and the height it needs at the tallest.
+    int WidthAt(Size size) const;
+    int Height() const;
+    // A titled group of buttons and menus only: the caption names the one button left.
+    bool CanCollapse() const;
+    // The one button of the collapsed group; it drops every item down.
+    QToolButton *CollapsedButton() const { return collapsed_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QToolButton *addSmall(QAction *action);
+    void watch(QMenu *menu);
+
     QString caption_;
-    QBoxLayout *items_;
+    Size size_ = Size::Large;
+    QWidget *large_;
+    QBoxLayout *largeRow_;
+    QWidget *small_;
+    QGridLayout *smallGrid_;
+    int smallCount_ = 0;
+    QWidget *widgets_;
+    QBoxLayout *widgetsRow_;
+    QToolButton *collapsed_;
+    QMenu *collapsedMenu_;
+    QLabel *label_;
     QMap<QString, QToolButton *> menus_;
 };
 
@@ -48,6 +81,10 @@ public:
     // Found by caption, or added at the end.
     RibbonGroup *Group(const QString &caption);
     QList<RibbonGroup *> Groups() const { return groups_; }
+    // Sizes the groups to the width: large ones become small where that is narrower, the widest
+    // first, then groups collapse from the last one back, until the tab fits; room left over then
+    // goes back to the first groups. Only a tab too wide even then scrolls.
+    void Fit(int width);
 
 private:
     QBoxLayout *layout_;
@@ -62,7 +99,7 @@ class Backstage : public QWidget
 public:
     explicit Backstage(QWidget *parent = nullptr);
 
-    // A page of items under a heading; AddItem puts one in it.
+    // A page of items under a heading; AddItem puts one in it (its icon is set on the button returned).
     QWidget *AddPage(const QString &title, const QString &heading);
     QToolButton *AddItem(QWidget *page, const QString &caption, const QString &description);
     // A page showing the widget.
@@ -115,6 +152,7 @@ private:
     QToolBar *tabArea_;
     QToolButton *applicationButton_;
     Backstage *backstage_;
+    int tabHeight_;
 };
 
 } // namespace ui

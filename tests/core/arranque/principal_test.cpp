@@ -22,11 +22,11 @@ TEST(UbicacionAlternativa, FormasLinuxYWindows)
         {"localhost:/srv/q", "/srv/q", "host names are case-insensitive"},
         {"localhost/3051:/srv/q", "/srv/q", "the local server on a port of its own"},
         {"servidor:/srv/q", "servidor:/srv/q", "another server: retried as it is"},
-        // The original rule on Windows texts.
+        // Locations in Windows form.
         {R"(C:\QUORVANTE\QUORVANTE)", R"(LOCALHOST:C:\QUORVANTE\QUORVANTE)", "plain drive path"},
         {R"(LOCALHOST:C:\QUORVANTE\QUORVANTE)", R"(C:\QUORVANTE\QUORVANTE)", "local server"},
         {R"(SERVIDOR:D:\DATOS)", R"(SERVIDOR:D:\DATOS)", "another server"},
-        {R"(localhost:c:\x)", R"(localhost:c:\x)", "the original's test is case-sensitive"},
+        {R"(localhost:c:\x)", R"(localhost:c:\x)", "LOCALHOST is matched case-sensitively"},
         {R"(\\LOCALHOST\C:\x)", R"(\\LOCALHOST\C:\x)", "contains LOCALHOST but no LOCALHOST: to remove"},
     };
     for (const auto &c : casos)

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -16,6 +20,7 @@
 
 #include "core/arranque/arranque.h"
 #include "core/arranque/idioma.h"
+#include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uFondo.h"
 #include "core/arranque/uMain.h"
@@ -43,10 +48,13 @@ std::optional<Lugar> LugarDe(const ui::Ribbon &cinta, QAction *accion)
     for (const QString &pestana : cinta.TabCaptions())
         for (ui::RibbonGroup *grupo : const_cast<ui::Ribbon &>(cinta).Tab(pestana)->Groups()) {
             for (QToolButton *b : grupo->findChildren<QToolButton *>()) {
+                if (b == grupo->CollapsedButton())      // drops every item of the group down
+                    continue;
                 if (b->defaultAction() == accion)
                     return Lugar{pestana, grupo->Caption(), QString()};
-                if (b->menu() && b->menu()->actions().contains(accion))
-                    return Lugar{pestana, grupo->Caption(), b->text()};
+                const QMenu *menu = b->defaultAction() ? b->defaultAction()->menu<QMenu *>() : nullptr;
+                if (menu && menu->actions().contains(accion))
+                    return Lugar{pestana, grupo->Caption(), menu->title()};
             }
         }
     return std::nullopt;
@@ -62,7 +70,7 @@ TEST(TMain, CintaConSusFichasGruposYMenus)
     EXPECT_EQ(frm.windowTitle(), "Quorvante Pendaril Gestión de Alquileres");
     EXPECT_EQ(frm.Cinta->TabCaptions(), PestanasCinta());
 
-    // Every command of the table sits in its tab, group and menu.
+    // Every command of the table sits in its tab, group and menu, with an icon the theme has.
     for (const TComandoCinta &c : ComandosCinta()) {
         if (c.tipo == TTipoComando::Combo)
             continue;
@@ -73,8 +81,18 @@ TEST(TMain, CintaConSusFichasGruposYMenus)
                 if (lugar && lugar->pestana == c.pestana && lugar->grupo == c.grupo && lugar->menu == c.menu)
                     accion = a;
             }
-        EXPECT_NE(accion, nullptr) << c.pestana.toStdString() << " / " << c.grupo.toStdString() << " / "
-                                   << c.menu.toStdString() << " / " << c.titulo.toStdString();
+        const std::string donde = c.pestana.toStdString() + " / " + c.grupo.toStdString() + " / " +
+                                  c.menu.toStdString() + " / " + c.titulo.toStdString();
+        EXPECT_NE(accion, nullptr) << donde;
+        EXPECT_TRUE(QIcon::hasThemeIcon(IconoAccion(c.accion))) << donde << ": " << IconoAccion(c.accion).toStdString();
+        if (accion) {
+            EXPECT_FALSE(accion->icon().isNull()) << donde;
+        }
+        if (!c.menu.isEmpty()) {
+            QToolButton *menu = frm.Cinta->Tab(c.pestana)->Group(c.grupo)->MenuButton(c.menu);
+            ASSERT_NE(menu, nullptr) << donde;
+            EXPECT_FALSE(menu->icon().isNull()) << donde;
+        }
     }
 
     // The main window's own commands run now; the others wait for their subsystem.
@@ -108,6 +126,9 @@ TEST(TMain, CintaConSusFichasGruposYMenus)
     EXPECT_TRUE(frm.ComandoBackstage("Cambiar")->isEnabled());
     EXPECT_FALSE(frm.ComandoBackstage("Escanear")->isEnabled());
     EXPECT_EQ(frm.Cinta->TabAreaToolBar()->findChildren<QToolButton *>().size() >= 2, true);
+    // Without captions of their own, the two tab-area buttons are their icons.
+    EXPECT_FALSE(frm.bCalculadora->icon().isNull());
+    EXPECT_FALSE(frm.bWeb->icon().isNull());
     EXPECT_EQ(frm.statusBar()->findChildren<QLabel *>().size(), 2);
 }
 
@@ -154,6 +175,51 @@ TEST(TMain, SalirPreguntaYElManualQueFaltaAvisa)
     }
 }
 
+TEST(TMain, UnDesplegableSinComandosDisponiblesEstaDesactivado)
+{
+    ProgramaPrueba programa;
+    {
+        TMain frm;
+        ui::RibbonGroup *ficheros = frm.Cinta->Tab("FICHEROS")->Group("Ficheros");
+        QToolButton *verifactu = ficheros->MenuButton("Verifactu");
+        EXPECT_FALSE(verifactu->isEnabled()) << "neither of its commands is registered";
+        EXPECT_TRUE(ficheros->MenuButton("Tablas Auxiliares")->isEnabled()) << "banks and branches are the main window's own";
+        RegistraAccionCinta("ConfiguraCertificado", [](const QString &) { return true; });
+        frm.ActualizaComandos();
+        EXPECT_TRUE(verifactu->isEnabled());
+    }
+    QuitaAccionCinta("ConfiguraCertificado");
+}
+
+TEST(TMain, UnaPaginaWebSinNavegadorLoDice)
+{
+    ProgramaPrueba programa;
+    const TConfiguracionInstalacion guardada = Instalacion;
+    Instalacion.webProducto = "https://producto.example/";
+    Instalacion.webFacturaeValidar = "https://facturae.example/validar";
+    Instalacion.webFacturaePresentar = "https://facturae.example/presentar";
+    {
+        TMain frm;
+        // The offscreen platform opens no link, as a desktop without a browser or xdg-open.
+        const struct { QAction *comando; QToolButton *boton; QString direccion; } casos[] = {
+            {nullptr, frm.bWeb, Instalacion.webProducto},
+            {frm.Comando("Validar y Visualizar factura electrónica"), nullptr, Instalacion.webFacturaeValidar},
+            {frm.Comando("Presentación  factura electrónica"), nullptr, Instalacion.webFacturaePresentar},
+        };
+        for (const auto &c : casos) {
+            GuionMensajes guion({});
+            if (c.comando)
+                c.comando->trigger();
+            else
+                c.boton->click();
+            ASSERT_EQ(guion.Mostrados().size(), 1u) << c.direccion.toStdString();
+            EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinNavegador(c.direccion));
+            EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        }
+    }
+    Instalacion = guardada;
+}
+
 class TMainArranque : public ::testing::Test
 {
 protected:
@@ -189,6 +255,7 @@ TEST_F(TMainArranque, EntraConLosDatosDeMuestraYCierraEnOrden)
     ASSERT_EQ(frm.mdiArea->subWindowList().size(), 1);
     EXPECT_TRUE(frm.mdiArea->subWindowList()[0]->isMaximized());
     EXPECT_TRUE(frm.isVisible());
+    EXPECT_EQ(frm.frameGeometry(), frm.screen()->availableGeometry()) << "shown at its default size, then sized";
 
     {
         db::Dataset q(dm->datos, dm->transacion);
@@ -200,6 +267,32 @@ TEST_F(TMainArranque, EntraConLosDatosDeMuestraYCierraEnOrden)
     EXPECT_FALSE(dm->datos.Connected());
     ASSERT_FALSE(AbreBasesDatos().has_value());
     EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM EMPRESA WHERE NOMBRE = 'PENDIENTE'"), 1) << "committed on close";
+}
+
+TEST_F(TMainArranque, CadaFichaCabeEn1366SinBarraDeDesplazamiento)
+{
+    TMain frm;
+    frm.show();
+    frm.FormShow();
+    frm.resize(1366, 768);          // the offscreen screen has a size of its own
+    QApplication::processEvents();
+    ASSERT_EQ(frm.width(), 1366);
+    QTabWidget *fichas = frm.Cinta->Tabs();
+    for (int i = 0; i < fichas->count(); ++i) {
+        fichas->setCurrentIndex(i);
+        QApplication::processEvents();
+        auto *area = qobject_cast<QScrollArea *>(fichas->widget(i));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << fichas->tabText(i).toStdString();
+        for (ui::RibbonGroup *g : frm.Cinta->Tab(fichas->tabText(i))->Groups())
+            EXPECT_GE(g->height(), g->Height()) << "caption cut off: " << g->Caption().toStdString();
+        for (QToolButton *b : area->widget()->findChildren<QToolButton *>()) {
+            if (b->isVisible()) {
+                EXPECT_TRUE(area->viewport()->rect().contains(QRect(b->mapTo(area->viewport(), QPoint()), b->size())))
+                    << fichas->tabText(i).toStdString() << ": " << b->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(TMainArranque, LaRecuperacionReescribeLaUbicacionYCierra)
