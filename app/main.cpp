@@ -11,6 +11,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uInicio.h"
 #include "core/comun/umensajes.h"
+#include "masterdata/registro.h"
 #include "sys/timezone.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
 
+    RegistraMaestros();
     Tdm modulo;
     dm = &modulo;
     const int resultado = EjecutaVentanaPrincipal(aplicacion);

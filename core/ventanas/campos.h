@@ -20,6 +20,8 @@ enum class Editor {
     Lista,        // a fixed list: `elementos` shown, `valores` stored
     Consulta,     // a list read from `consulta`: "select KEY, TEXT from …"
     Memo,
+    Notas,        // formatted notes (the rich-text editor registered for it)
+    Imagen,       // a picture held in a blob (the picture editor registered for it)
     Ninguno,      // saved with the row, not shown (a value the window sets itself)
 };
 

@@ -21,6 +21,12 @@ constexpr int kCaracteresMaximos = 60;
 
 db::Error Falta(const QString &texto) { return db::Error(0, 0, texto, QStringLiteral("field table")); }
 
+std::map<Editor, TCreaEditor> &EditoresRegistrados()
+{
+    static std::map<Editor, TCreaEditor> registrados;
+    return registrados;
+}
+
 // Makes the control, binds it and hands back its field link.
 template <class T> T *Enlazado(db::Dataset &conjunto, const CampoFicha &campo, QWidget *padre)
 {
@@ -32,6 +38,8 @@ template <class T> T *Enlazado(db::Dataset &conjunto, const CampoFicha &campo, Q
 }
 
 } // namespace
+
+void RegistraEditorFicha(Editor tipo, TCreaEditor crea) { EditoresRegistrados()[tipo] = std::move(crea); }
 
 TFicha::TFicha(db::Dataset &conjunto, const QString &tabla, std::vector<CampoFicha> campos, QObject *parent)
     : QObject(parent), conjunto_(conjunto), campos_(std::move(campos))
@@ -113,6 +121,13 @@ QWidget *TFicha::creaEditor(const CampoFicha &campo, QWidget *padre)
         break;
     }
     case Editor::Memo: editor = Enlazado<ui::DBMemo>(conjunto_, campo, padre); break;
+    case Editor::Notas:
+    case Editor::Imagen: {
+        const auto registrado = EditoresRegistrados().find(campo.editor);
+        if (registrado == EditoresRegistrados().end())
+            throw Falta(QStringLiteral("No editor registered for the kind of field '%1'").arg(campo.columna));
+        return registrado->second(conjunto_, campo, padre);
+    }
     case Editor::Ninguno: return nullptr;
     }
     if (campo.editor != Editor::Memo) {

@@ -15,6 +15,7 @@
 //      through MuestraRechazo); Enlaza(button, handler) for each handler it replaces or button it adds.
 //   The save, delete and close flow, the questions and the commits are the base's (core/ventanas/edicion.h).
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -29,6 +30,11 @@ class QGridLayout;
 class QTabWidget;
 class QWidget;
 namespace db { class Dataset; }
+
+// The editor of a kind that lives outside this folder (Notas, Imagen): made bound to `campo` of
+// `conjunto` inside `padre`. Registered once, before the first window that uses the kind.
+using TCreaEditor = std::function<QWidget *(db::Dataset &conjunto, const CampoFicha &campo, QWidget *padre)>;
+void RegistraEditorFicha(Editor tipo, TCreaEditor crea);
 
 class TFicha : public QObject
 {
