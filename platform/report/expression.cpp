@@ -1,11 +1,12 @@
 #include "report/expression.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include <QDateTime>
 
 #include "report/error.h"
 #include "report/format.h"
+#include "sys/rounding.h"
 
 namespace report {
 
@@ -374,9 +375,9 @@ QVariant Call(const Node &n, Context &c)
         return FormatValue(arg(1), ToText(arg(0)));
     if (n.name == QLatin1String("COPY"))     // COPY(text, first (1-based), count)
         return ToText(arg(0)).mid(qsizetype(ToNumber(arg(1))) - 1, qsizetype(ToNumber(arg(2))));
-    if (n.name == QLatin1String("ROUND")) {
-        const double scale = std::pow(10.0, ToNumber(arg(1)));
-        return std::round(ToNumber(arg(0)) * scale) / scale;
+    if (n.name == QLatin1String("ROUND")) {   // ROUND(value, decimals): halves away from zero, as FORMAT shows them
+        const double decimals = std::clamp(sys::Round(ToNumber(arg(1)), 0), -30.0, 30.0);
+        return sys::Round(ToNumber(arg(0)), int(decimals));
     }
     return {};
 }
