@@ -10,6 +10,7 @@
 
 #include "db/db.h"
 #include "report/barcode.h"
+#include "report/datasetrun.h"
 #include "report/error.h"
 #include "report/format.h"
 #include "report/reportdataset.h"
@@ -44,6 +45,7 @@ public:
         arrange();
     }
 
+    // Every dataset goes back as it was found, also when the run fails (run_'s destructor).
     PreparedReport Run()
     {
         openDatasets();
@@ -59,6 +61,7 @@ public:
         const QString total = QString::number(out_.pages.size());
         for (const auto &[pageIndex, itemIndex] : totalPagesItems_)
             out_.pages[pageIndex].items[itemIndex].text.replace(kTotalPagesMark, total);
+        run_.Restore();
         return std::move(out_);
     }
 
@@ -172,17 +175,9 @@ private:
         return resolved_[key] = rd->DataSet();
     }
 
-    static void open(db::Dataset *d)
-    {
-        if (!d || d->Active())
-            return;
-        if (d->DataSource())
-            open(d->DataSource());
-        d->Open();
-    }
-
-    // Every dataset the template names is looked up before the first page, so a wrong name fails
-    // before anything is printed; those the caller left closed are opened, masters first.
+    // Every dataset the template names is looked up before the first page, so a wrong name or a
+    // dataset with unsaved changes fails before anything is moved; those the caller left closed are
+    // opened, masters first.
     void openDatasets()
     {
         std::vector<QString> names;
@@ -199,7 +194,9 @@ private:
             }
         }
         for (const QString &n : names)
-            open(resolve(n));
+            run_.Take(resolve(n), n);
+        for (const QString &n : names)
+            run_.Open(resolve(n));
     }
 
     double usableBottom() const
@@ -349,6 +346,12 @@ private:
     {
         for (const Detail &detail : s.details) {
             db::Dataset *d = resolve(detail.data->dataset);
+            // The master's move reached no one while its controls are held: the detail is read
+            // again for the master's row here.
+            if (d && d->Active() && d->DataSource() && d->DataSource()->ControlsDisabled()) {
+                d->Close();
+                d->Open();
+            }
             const bool empty = !d || !d->Active() || d->IsEmpty();
             if (empty && !detail.data->printIfEmpty)
                 continue;
@@ -512,6 +515,7 @@ private:
 
     const Report &report_;
     const Template &t_;
+    DatasetRun run_;
     PreparedReport out_;
     const Band *title_ = nullptr, *summary_ = nullptr, *pageHeader_ = nullptr, *pageFooter_ = nullptr;
     std::vector<Section> sections_;

@@ -1,0 +1,138 @@
+// What printing does to the datasets it reads: the caller's stay on their rows, unrepainted and
+// unsaved; those the run opened are closed again.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "base_informe.h"
+#include "report/error.h"
+#include "report/report.h"
+
+using namespace report;
+
+namespace {
+
+const char kListado[] = R"(band GroupHeader height=6 condition=fsListado.FINCA
+text x=0 y=0 w=190 h=6 expr=fsListado.FINCA
+band MasterData dataset=fsListado height=5
+text x=0 y=0 w=40 h=5 expr=fsListado.NUMERO
+band GroupFooter height=6
+text x=0 y=0 w=110 h=6 text="[SUM(fsListado.IMPORTE)]"
+)";
+
+const char kRecibos[] = R"(band MasterData dataset=fsRecibo height=20 new-page=yes
+text x=0 y=0 w=100 h=5 expr=fsRecibo.NOMBRE
+band DetailData dataset=fsLineas height=5
+text x=0 y=0 w=60 h=5 expr=fsLineas.CONCEPTO
+)";
+
+class ConjuntosTest : public ::testing::Test, public pruebas::BaseInforme
+{
+protected:
+    Report Informe(const char *plantilla)
+    {
+        Report informe;
+        informe.LoadFromText(QString::fromUtf8(plantilla), QStringLiteral("prueba.informe"));
+        for (ReportDataset *d : {&fsListado, &fsRecibo, &fsLineas})
+            informe.AddDataset(d);
+        return informe;
+    }
+    QString Texto(db::Dataset &d, const char *campo) { return d.FieldByName(QString::fromUtf8(campo)).AsString(); }
+};
+
+} // namespace
+
+// A window's list printed through its own dataset: the grid keeps its row and is not repainted row by row.
+TEST_F(ConjuntosTest, ElListadoDeLaVentanaSigueEnSuFilaYNoSeRepinta)
+{
+    listado.Open();
+    listado.SetRecNo(37);
+    const db::Bookmark marca = listado.GetBookmark();
+    QSignalSpy movimientos(&listado, &db::Dataset::currentChanged);
+    Report informe = Informe(kListado);
+    EXPECT_GE(informe.Prepare().pages.size(), 2u);
+    EXPECT_EQ(listado.RecNo(), 37);
+    EXPECT_EQ(listado.GetBookmark(), marca);
+    EXPECT_FALSE(listado.ControlsDisabled());
+    EXPECT_LE(movimientos.count(), 1);      // at most the one that tells the grid where it is at the end
+}
+
+// The host's receipt and its lines, opened by the caller and moved to a row of their own, or left closed.
+TEST_F(ConjuntosTest, MaestroYDetalleVuelvenASusFilasOSeCierran)
+{
+    const struct { bool abiertos; int filaRecibo, filaLinea; const char *concepto; } casos[] = {
+        {true, 1, 2, "COMUNIDAD"},
+        {true, 2, 1, "RENTA PLAZA GARAJE"},
+        {false, 0, 0, nullptr},             // the run opens them, and closes them again
+    };
+    for (const auto &c : casos) {
+        if (c.abiertos) {
+            recibo.Open();
+            lineas.Open();
+            recibo.SetRecNo(c.filaRecibo);
+            lineas.SetRecNo(c.filaLinea);
+        }
+        Report informe = Informe(kRecibos);
+        ASSERT_EQ(informe.Prepare().pages.size(), 2u);
+        EXPECT_EQ(recibo.Active(), c.abiertos);
+        EXPECT_EQ(lineas.Active(), c.abiertos);
+        EXPECT_FALSE(recibo.ControlsDisabled());
+        EXPECT_FALSE(lineas.ControlsDisabled());
+        if (c.abiertos) {
+            EXPECT_EQ(recibo.RecNo(), c.filaRecibo);
+            EXPECT_EQ(lineas.RecNo(), c.filaLinea);
+            EXPECT_EQ(Texto(lineas, "CONCEPTO"), QString::fromUtf8(c.concepto));   // the lines of its own receipt
+        }
+        recibo.Close();
+        lineas.Close();
+    }
+}
+
+// Moving a dataset posts its open edit: the run refuses it, names it, and leaves the edit as it was.
+TEST_F(ConjuntosTest, CambiosSinGrabarNoSeGrabanYSeDicen)
+{
+    enum Cambio { Edita, Inserta };
+    for (const Cambio cambio : {Edita, Inserta}) {
+        listado.Open();
+        listado.SetRecNo(3);
+        cambio == Edita ? listado.Edit() : listado.Insert();
+        listado.FieldByName(QStringLiteral("NUMERO")).SetValue(QStringLiteral("CAMBIADO"));
+        Report informe = Informe(kListado);
+        try {
+            informe.Prepare();
+            ADD_FAILURE() << "printed over unsaved changes";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("El conjunto de datos «fsListado» tiene cambios sin grabar"));
+        }
+        EXPECT_EQ(listado.State(), cambio == Edita ? db::DatasetState::Edit : db::DatasetState::Insert);
+        EXPECT_EQ(Texto(listado, "NUMERO"), QStringLiteral("CAMBIADO"));
+        EXPECT_FALSE(listado.ControlsDisabled());
+        listado.Cancel();
+        db::Dataset cuenta(puesto.transaccion);
+        cuenta.SetSQL(QStringLiteral("select count(*) as N from RECIBO where NUMERO = 'CAMBIADO'"));
+        cuenta.Open();
+        EXPECT_EQ(cuenta.FieldByName(QStringLiteral("N")).AsInteger(), 0);
+        listado.Close();
+    }
+}
+
+// A run that fails half-way (a field read only from row 1051 on) puts everything back all the same.
+TEST_F(ConjuntosTest, UnFalloAMitadTambienDejaTodoComoEstaba)
+{
+    listado.Open();
+    listado.SetRecNo(5);
+    Report informe;
+    informe.LoadFromText(QStringLiteral(
+        "band MasterData dataset=fsListado height=5\n"
+        "text x=0 y=0 w=40 h=5 expr=fsListado.NO_EXISTE visible=\"fsListado.CODIGO > 1050\"\n"
+        "band MasterData dataset=fsRecibo height=5\n"
+        "band DetailData dataset=fsLineas height=5\n"), QStringLiteral("fallo.informe"));
+    for (ReportDataset *d : {&fsListado, &fsRecibo, &fsLineas})
+        informe.AddDataset(d);
+    EXPECT_THROW(informe.Prepare(), Error);
+    EXPECT_EQ(listado.RecNo(), 5);
+    EXPECT_FALSE(listado.ControlsDisabled());
+    EXPECT_FALSE(recibo.Active());           // opened by the run before it failed
+    EXPECT_FALSE(lineas.Active());
+    EXPECT_FALSE(recibo.ControlsDisabled());
+}
