@@ -1,4 +1,4 @@
-// The report engine to PDF: a 1,000-page listing and 1,000 one-page receipts (the built-in layout,
+// The report engine to PDF: a 1,000-page listing and 1,000 one-page receipts (the default receipt,
 // with their lines and both QR codes), over a copy of the template databases.
 #include <benchmark/benchmark.h>
 
@@ -122,7 +122,7 @@ void BM_1000Recibos(benchmark::State &state)
     lineas.SetDataSource(&recibo);
     report::ReportDataset fsRecibo(QStringLiteral("fsRecibo"), &recibo), fsAtrivar(QStringLiteral("fsAtrivar"), &lineas);
     report::Report informe;
-    informe.LoadFromText(DisenoReciboIntegrado(), QStringLiteral("alq_recibo57.informe"));
+    informe.LoadFromFile(QStringLiteral(QUORVANTE_SOURCE_DIR "/reports/recibo_predeterminado.informe"));
     informe.AddDataset(&fsRecibo);
     informe.AddDataset(&fsAtrivar);
     Mide(state, informe, kRecibos);
