@@ -84,8 +84,9 @@ int Compare(const QVariant &a, const QVariant &b)
 class Parser
 {
 public:
-    Parser(const QString &text, int &nextAggregate, std::vector<AggregateRef> &aggregates, std::vector<QString> &datasets)
-        : text_(text), nextAggregate_(nextAggregate), aggregates_(aggregates), datasets_(datasets)
+    Parser(const QString &text, int &nextAggregate, std::vector<AggregateRef> &aggregates, std::vector<QString> &datasets,
+           std::vector<std::pair<QString, QString>> &fields)
+        : text_(text), nextAggregate_(nextAggregate), aggregates_(aggregates), datasets_(datasets), fields_(fields)
     {
     }
 
@@ -279,6 +280,7 @@ private:
             }
             if (!contains(datasets_, name))
                 datasets_.push_back(name);
+            fields_.emplace_back(n.name, n.field);
             return make(std::move(n));
         }
         const QString upper = name.toUpper();
@@ -356,6 +358,7 @@ private:
     int &nextAggregate_;
     std::vector<AggregateRef> &aggregates_;
     std::vector<QString> &datasets_;
+    std::vector<std::pair<QString, QString>> &fields_;
 };
 
 QVariant Call(const Node &n, Context &c)
@@ -456,7 +459,7 @@ Expression Expression::Compile(const QString &text, int &nextAggregate)
     Expression e;
     if (text.trimmed().isEmpty())
         return e;
-    Parser parser(text, nextAggregate, e.aggregates_, e.datasets_);
+    Parser parser(text, nextAggregate, e.aggregates_, e.datasets_, e.fields_);
     e.root_ = parser.Parse();
     return e;
 }

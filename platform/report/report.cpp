@@ -177,26 +177,60 @@ private:
 
     // Every dataset the template names is looked up before the first page, so a wrong name or a
     // dataset with unsaved changes fails before anything is moved; those the caller left closed are
-    // opened, masters first.
+    // opened, masters first, reading only the columns the template uses.
     void openDatasets()
     {
         std::vector<QString> names;
+        std::vector<std::pair<QString, QString>> fields;
+        auto uses = [&](const Expression &e) {
+            names.insert(names.end(), e.Datasets().begin(), e.Datasets().end());
+            fields.insert(fields.end(), e.Fields().begin(), e.Fields().end());
+        };
         for (const Band &b : t_.bands) {
             if (!b.dataset.isEmpty())
                 names.push_back(b.dataset);
-            for (const Expression *e : {&b.visible, &b.condition})
-                names.insert(names.end(), e->Datasets().begin(), e->Datasets().end());
+            uses(b.visible);
+            uses(b.condition);
             for (const ReportObject &o : b.objects) {
                 for (const Expression *e : o.text.Expressions())
-                    names.insert(names.end(), e->Datasets().begin(), e->Datasets().end());
-                for (const Expression *e : {&o.visible, &o.pictureField})
-                    names.insert(names.end(), e->Datasets().begin(), e->Datasets().end());
+                    uses(*e);
+                uses(o.visible);
+                uses(o.pictureField);
             }
         }
         for (const QString &n : names)
             run_.Take(resolve(n), n);
+        planReading(fields);
         for (const QString &n : names)
             run_.Open(resolve(n));
+    }
+
+    // Which columns of each dataset the run reads, and whether it only ever moves forward over it.
+    void planReading(const std::vector<std::pair<QString, QString>> &fields)
+    {
+        std::map<db::Dataset *, DatasetRun::Reading> plans;
+        for (const auto &[dataset, field] : fields)
+            if (db::Dataset *d = resolve(dataset))
+                plans[d].columns << field;
+        // A detail takes its parameters from the master's columns of the same names.
+        for (const auto &[name, d] : resolved_)
+            if (d && d->DataSource())
+                for (const db::Param &p : d->Params())
+                    plans[d->DataSource()].columns << p.Name();
+        // Forward only: one data band runs over it, from its first row on. A detail is opened
+        // again for every master row; one with no master would go back to its first row each time.
+        std::map<db::Dataset *, int> bands;
+        for (const Band &b : t_.bands)
+            if (!b.dataset.isEmpty())
+                if (db::Dataset *d = resolve(b.dataset))
+                    bands[d] += b.type == BandType::DetailData && !d->DataSource() ? 2 : 1;
+        for (auto &[d, plan] : plans)
+            plan.forwardOnly = bands[d] == 1;
+        for (const auto &[d, count] : bands)
+            if (count == 1 && !plans.count(d))
+                plans[d].forwardOnly = true;
+        for (auto &[d, plan] : plans)
+            run_.Plan(d, std::move(plan));
     }
 
     double usableBottom() const

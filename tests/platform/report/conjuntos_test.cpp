@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 
 #include "base_informe.h"
+#include "db/error.h"
+#include "report/datasetrun.h"
 #include "report/error.h"
 #include "report/report.h"
 
@@ -135,4 +137,82 @@ TEST_F(ConjuntosTest, UnFalloAMitadTambienDejaTodoComoEstaba)
     EXPECT_FALSE(recibo.Active());           // opened by the run before it failed
     EXPECT_FALSE(lineas.Active());
     EXPECT_FALSE(recibo.ControlsDisabled());
+}
+
+namespace {
+
+QStringList Textos(const PreparedReport &r)
+{
+    QStringList textos;
+    for (const PreparedPage &p : r.pages)
+        for (const PreparedItem &i : p.items)
+            textos << i.text;
+    return textos;
+}
+
+} // namespace
+
+TEST(ColumnasInforme, SentenciaQueLeeSoloLasColumnasUsadas)
+{
+    const struct { const char *sql; QStringList columnas; const char *esperada; } casos[] = {
+        {"select * from T where A = :A order by A", {"a", "B", "A"}, "select A, B from (\nselect * from T where A = :A order by A\n)"},
+        {"  SELECT x from t -- fin\n;", {"X"}, "select X from (\nSELECT x from t -- fin\n)"},   // a trailing comment
+        {"execute procedure P", {"A"}, ""},
+        {"with c as (select 1 a from rdb$database) select * from c", {"A"}, ""},
+        {"select * from T", {"NOMBRE COMPLETO"}, ""},      // dialect 1 has no quoted names
+        {"select * from T", {}, ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(NarrowedSql(QString::fromUtf8(c.sql), c.columnas), QString::fromUtf8(c.esperada)) << c.sql;
+}
+
+// What the run opens itself it reads in the columns the template uses, a master also in those its
+// details take their parameters from, and the caller's statement comes back afterwards.
+TEST_F(ConjuntosTest, LoQueAbreElMotorSeLeeEnLasColumnasQueUsa)
+{
+    const QString sql = recibo.SQL();
+    QStringList columnas;
+    lineas.AfterOpen = [&](db::Dataset &) {
+        if (recibo.Active())
+            columnas = recibo.FieldNames();
+    };
+    Report informe = Informe(kRecibos);
+    const QStringList textos = Textos(informe.Prepare());
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("MARÍA PEÑA GÓMEZ"), QStringLiteral("RENTA"), QStringLiteral("COMUNIDAD"),
+                                   QStringLiteral("LUIS ORTEGA SANZ"), QStringLiteral("RENTA PLAZA GARAJE")}));
+    columnas.sort();
+    EXPECT_EQ(columnas, (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOMBRE")}));
+    EXPECT_EQ(recibo.SQL(), sql);
+    EXPECT_FALSE(recibo.Active());
+}
+
+// The narrowed statement keeps the caller's order and parameters; one that cannot be narrowed (a
+// column named twice in a join) is read whole.
+TEST_F(ConjuntosTest, OrdenParametrosYSentenciasQueNoSePuedenEstrechar)
+{
+    const QString unida = QStringLiteral("select R.*, L.* from RECIBO R join LINEA L on L.RECIBO = R.CODIGO order by L.CODIGO desc");
+    {
+        db::Dataset comprueba(puesto.transaccion);
+        comprueba.SetSQL(NarrowedSql(unida, {QStringLiteral("CONCEPTO")}));
+        EXPECT_THROW(comprueba.Open(), db::Error);     // the engine refuses it as a derived table
+    }
+    const struct { QString sql, campo; QStringList esperados; } casos[] = {
+        {QStringLiteral("select * from RECIBO where CODIGO >= :DESDE order by FINCA desc, CODIGO desc"), QStringLiteral("NUMERO"),
+         {QStringLiteral("1119"), QStringLiteral("1118"), QStringLiteral("1117")}},
+        {unida, QStringLiteral("CONCEPTO"),
+         {QStringLiteral("RENTA PLAZA GARAJE"), QStringLiteral("COMUNIDAD"), QStringLiteral("RENTA")}},
+    };
+    for (const auto &c : casos) {
+        listado.SetSQL(c.sql);
+        if (db::Param *desde = listado.FindParam(QStringLiteral("DESDE")))
+            desde->SetValue(1117);
+        Report informe;
+        informe.LoadFromText(QStringLiteral("band MasterData dataset=fsListado height=5\ntext x=0 w=50 h=5 expr=fsListado.") + c.campo,
+                             QStringLiteral("orden.informe"));
+        informe.AddDataset(&fsListado);
+        EXPECT_EQ(Textos(informe.Prepare()), c.esperados) << c.sql.toStdString();
+        EXPECT_EQ(listado.SQL(), c.sql);
+        EXPECT_FALSE(listado.Active());
+    }
+    EXPECT_EQ(listado.FindParam(QStringLiteral("DESDE")), nullptr);
 }
