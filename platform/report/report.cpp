@@ -407,20 +407,62 @@ private:
         }
     }
 
-    const QFont &font(const ReportObject &o)
+    QFont font(const ReportObject &o) const
     {
-        auto it = fonts_.find(&o);
-        if (it == fonts_.end()) {
-            QFont f(o.font.family);
-            f.setPointSizeF(o.font.size);
-            f.setBold(o.font.bold);
-            f.setItalic(o.font.italic);
-            f.setUnderline(o.font.underline);
-            // Ligatures would turn "fi" into one glyph that text extraction and searches in the PDF miss.
-            f.setStyleStrategy(QFont::PreferNoShaping);
-            it = fonts_.emplace(&o, f).first;
+        QFont f(o.font.family);
+        f.setPointSizeF(o.font.size);
+        f.setBold(o.font.bold);
+        f.setItalic(o.font.italic);
+        f.setUnderline(o.font.underline);
+        // Ligatures would turn "fi" into one glyph that text extraction and searches in the PDF miss.
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
+    }
+
+    // The look of an object's items, made once and shared by all of them; a bar code's caption has
+    // its own.
+    std::shared_ptr<const ItemLook> look(const ReportObject &o, bool caption = false)
+    {
+        auto &cache = caption ? captionLooks_ : looks_;
+        auto it = cache.find(&o);
+        if (it != cache.end())
+            return it->second;
+        ItemLook l;
+        if (caption) {
+            l.font = font(o);
+            l.align = Qt::AlignHCenter | Qt::AlignVCenter;
+            l.wrap = false;
+            return cache.emplace(&o, std::make_shared<const ItemLook>(l)).first->second;
         }
-        return it->second;
+        l.color = o.color;
+        l.fill = o.fill;
+        l.frame = o.frame;
+        l.lineWidth = o.lineWidth;
+        switch (o.type) {
+        case ObjectType::Text:
+            l.font = font(o);
+            l.align = o.align;
+            if (!(l.align & Qt::AlignHorizontal_Mask))
+                l.align |= Qt::AlignLeft;
+            if (!(l.align & Qt::AlignVertical_Mask))
+                l.align |= Qt::AlignTop;
+            l.wrap = o.wrap;
+            l.padding = o.padding;
+            break;
+        case ObjectType::Line:
+        case ObjectType::Barcode:
+        case ObjectType::QRCode:
+            l.frame = 0;
+            break;
+        case ObjectType::Rect:
+            if (!l.frame)
+                l.frame = FrameAll;
+            break;
+        case ObjectType::Picture:
+            l.keepAspect = o.keepAspect;
+            break;
+        }
+        return cache.emplace(&o, std::make_shared<const ItemLook>(l)).first->second;
     }
 
     QImage picture(const ReportObject &o)
@@ -460,10 +502,7 @@ private:
                 continue;
             PreparedItem item;
             item.rect = QRectF(left + o.x, top + o.y, o.w, o.h);
-            item.color = o.color;
-            item.fill = o.fill;
-            item.frame = o.frame;
-            item.lineWidth = o.lineWidth;
+            item.look = look(o);
             switch (o.type) {
             case ObjectType::Text: {
                 item.kind = PreparedItem::Text;
@@ -473,15 +512,7 @@ private:
                     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
                         item.value = v.toDouble();
                 }
-                item.font = font(o);
-                item.align = o.align;
-                if (!(item.align & Qt::AlignHorizontal_Mask))
-                    item.align |= Qt::AlignLeft;
-                if (!(item.align & Qt::AlignVertical_Mask))
-                    item.align |= Qt::AlignTop;
-                item.wrap = o.wrap;
-                item.padding = o.padding;
-                if (item.text.isEmpty() && !item.fill.isValid() && !item.frame)
+                if (item.text.isEmpty() && !item.look->fill.isValid() && !item.look->frame)
                     continue;
                 addItem(std::move(item), o.text.UsesTotalPages());
                 break;
@@ -492,21 +523,17 @@ private:
                 const QPointF a(left + o.x, top + o.y);
                 const QPointF z = explicitEnd ? QPointF(left + o.x2, top + o.y2) : QPointF(a.x() + o.w, a.y() + o.h);
                 item.rect = QRectF(a, z);
-                item.frame = 0;
                 addItem(std::move(item), false);
                 break;
             }
             case ObjectType::Rect:
                 item.kind = PreparedItem::Rect;
-                if (!item.frame)
-                    item.frame = FrameAll;
                 addItem(std::move(item), false);
                 break;
             case ObjectType::Picture: {
                 item.kind = PreparedItem::Image;
                 item.image = picture(o);
-                item.keepAspect = o.keepAspect;
-                if (item.image.isNull() && !item.frame)
+                if (item.image.isNull() && !item.look->frame)
                     continue;
                 addItem(std::move(item), false);
                 break;
@@ -517,7 +544,6 @@ private:
                 if (text.trimmed().isEmpty())     // nothing to encode: the code is left out
                     continue;
                 item.kind = PreparedItem::Modules;
-                item.frame = 0;
                 if (o.type == ObjectType::QRCode) {
                     item.image = QRCode(text, o.qrLevel);
                     const double side = std::min(o.w, o.h);
@@ -532,9 +558,7 @@ private:
                     caption.kind = PreparedItem::Text;
                     caption.rect = QRectF(item.rect.left(), item.rect.bottom() - textHeight, o.w, textHeight);
                     caption.text = text;
-                    caption.font = font(o);
-                    caption.align = Qt::AlignHCenter | Qt::AlignVCenter;
-                    caption.wrap = false;
+                    caption.look = look(o, true);
                     item.rect.setHeight(o.h - textHeight);
                     addItem(std::move(item), false);
                     addItem(std::move(caption), false);
@@ -558,7 +582,7 @@ private:
     std::map<QString, std::vector<AggregateRef>> byDataset_;
     std::vector<double> aggregates_;
     std::map<const Band *, bool> printedOnce_;
-    std::unordered_map<const ReportObject *, QFont> fonts_;
+    std::unordered_map<const ReportObject *, std::shared_ptr<const ItemLook>> looks_, captionLooks_;
     std::map<QString, QImage> files_;
     QByteArray lastBlob_;
     QImage lastBlobImage_;
