@@ -143,14 +143,6 @@ void DatasetRun::openAsPlanned(Saved &saved)
     d.Open();
 }
 
-bool DatasetRun::OpenedByRun(const db::Dataset *dataset) const
-{
-    for (const Saved &s : saved_)
-        if (s.dataset == dataset)
-            return !s.wasActive;
-    return false;
-}
-
 void DatasetRun::Restore()
 {
     std::exception_ptr first;

@@ -36,8 +36,6 @@ public:
     // Opens a dataset left closed, its master first, as planned. A statement that cannot be read in
     // fewer columns is read whole.
     void Open(db::Dataset *dataset);
-    // Whether the run opened it: nobody else sees its rows, so it may be read in any way.
-    bool OpenedByRun(const db::Dataset *dataset) const;
     // Every dataset back as it was and its controls painting again; the first failure is thrown after
     // all have been put back.
     void Restore();

@@ -2,6 +2,8 @@
 // unsaved; those the run opened are closed again.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QSignalSpy>
 
 #include "base_informe.h"
@@ -215,4 +217,50 @@ TEST_F(ConjuntosTest, OrdenParametrosYSentenciasQueNoSePuedenEstrechar)
         EXPECT_FALSE(listado.Active());
     }
     EXPECT_EQ(listado.FindParam(QStringLiteral("DESDE")), nullptr);
+}
+
+namespace {
+
+// Whether the dataset reads forward only, where the dataset layer has that mode.
+template <typename D>
+std::optional<bool> SoloHaciaDelante(const D &d)
+{
+    if constexpr (requires { d.UniDirectional(); })
+        return d.UniDirectional();
+    return std::nullopt;
+}
+
+} // namespace
+
+// A dataset the run opens is read forward only when one data band runs over it from its first row;
+// one that two bands run over goes back to its first row, and is read as always.
+TEST_F(ConjuntosTest, SoloHaciaDelanteCuandoLaPlantillaNoVuelveAtras)
+{
+    const struct { const char *plantilla; int paginas; bool maestro, detalle; } casos[] = {
+        {kRecibos, 2, true, true},
+        {R"(band MasterData dataset=fsRecibo height=20 new-page=yes
+text x=0 y=0 w=100 h=5 expr=fsRecibo.NOMBRE
+band DetailData dataset=fsLineas height=5
+text x=0 y=0 w=60 h=5 expr=fsLineas.CONCEPTO
+band MasterData dataset=fsRecibo height=20 new-page=yes
+text x=0 y=0 w=100 h=5 expr=fsRecibo.NOMBRE
+)", 3, false, true},
+    };
+    for (const auto &c : casos) {
+        std::optional<bool> maestro, detalle;
+        lineas.AfterOpen = [&](db::Dataset &) {
+            if (recibo.Active()) {
+                maestro = SoloHaciaDelante(recibo);
+                detalle = SoloHaciaDelante(lineas);
+            }
+        };
+        Report informe = Informe(c.plantilla);
+        EXPECT_EQ(int(informe.Prepare().pages.size()), c.paginas) << c.plantilla;
+        if (!SoloHaciaDelante(recibo))
+            continue;       // a dataset layer without forward-only reading keeps every row
+        EXPECT_EQ(maestro, c.maestro) << c.plantilla;
+        EXPECT_EQ(detalle, c.detalle) << c.plantilla;
+        EXPECT_EQ(SoloHaciaDelante(recibo), false);     // as the caller had it
+        EXPECT_EQ(SoloHaciaDelante(lineas), false);
+    }
 }
