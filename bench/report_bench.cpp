@@ -1,8 +1,13 @@
-// The report engine to PDF: a 1,000-page listing and 1,000 one-page receipts (the built-in layout,
+// The report engine to PDF: a 1,000-page listing and 1,000 one-page receipts (the default receipt,
 // with their lines and both QR codes), over a copy of the template databases.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QFile>
@@ -84,23 +89,71 @@ Banco &ElBanco()
     return banco;
 }
 
-void Mide(benchmark::State &state, report::Report &informe, int paginasEsperadas)
+// A line of /proc/self/status in MiB: VmRSS (resident now) or VmHWM (the peak since the last reset).
+double MemoriaMiB(const char *clave)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linea : status.readAll().split('\n'))
+        if (linea.startsWith(clave))
+            return linea.mid(int(std::strlen(clave))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Writing 5 to clear_refs starts VmHWM again from the resident size now (Linux 4.0 on). The heap
+// that earlier runs freed is given back first, or it would count as this run's.
+void ReiniciaPico()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Each iteration prepares and writes the PDF; antes runs first, timed too (a window opening its list).
+// MiB_pico is the peak resident size of the process during an iteration, MiB_antes the resident size
+// before the first: the engine's own growth is their difference.
+void Mide(benchmark::State &state, report::Report &informe, int paginasEsperadas, const std::function<void()> &antes = {})
 {
     QTemporaryDir salida;
     const QString pdf = salida.filePath(QStringLiteral("salida.pdf"));
+    // The first report of the process also loads the fonts and warms the database cache: once,
+    // untimed, so that the benchmarks compare side by side whatever their order.
+    static bool caliente = false;
+    if (!caliente) {
+        caliente = true;
+        if (antes)
+            antes();
+        report::ExportPdf(informe.Prepare(), pdf);
+    }
     std::size_t paginas = 0;
+    malloc_trim(0);
+    const double residente = MemoriaMiB("VmRSS:");
+    double pico = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        ReiniciaPico();
+        state.ResumeTiming();
+        if (antes)
+            antes();
         const report::PreparedReport r = informe.Prepare();
         report::ExportPdf(r, pdf);
         paginas += r.pages.size();
         if (int(r.pages.size()) != paginasEsperadas)
             state.SkipWithError("unexpected page count");
+        pico = std::max(pico, MemoriaMiB("VmHWM:"));
     }
     state.counters["paginas_por_s"] = benchmark::Counter(double(paginas), benchmark::Counter::kIsRate);
     state.counters["MB_pdf"] = double(QFileInfo(pdf).size()) / 1e6;
+    state.counters["MiB_antes"] = residente;
+    state.counters["MiB_pico"] = pico;
 }
 
-void BM_Listado1000Paginas(benchmark::State &state)
+// The listing over a statement of all 76 columns. Left closed, the engine opens it itself: it reads
+// the five columns printed, forward only. Opened by the caller, as a window's list is: every column of
+// every row is held, as before.
+void Listado(benchmark::State &state, bool abiertoPorQuienLlama)
 {
     Banco &b = ElBanco();
     db::Dataset q(b.datos, b.transaccion);
@@ -109,8 +162,14 @@ void BM_Listado1000Paginas(benchmark::State &state)
     report::Report informe;
     informe.LoadFromText(QString::fromUtf8(kListado), QStringLiteral("listado.informe"));
     informe.AddDataset(&fsListado);
-    Mide(state, informe, kPaginasListado);
+    if (abiertoPorQuienLlama)
+        Mide(state, informe, kPaginasListado, [&q] { q.Close(); q.Open(); });
+    else
+        Mide(state, informe, kPaginasListado);
 }
+
+void BM_Listado1000Paginas(benchmark::State &state) { Listado(state, false); }
+void BM_Listado1000PaginasConjuntoAbierto(benchmark::State &state) { Listado(state, true); }
 
 void BM_1000Recibos(benchmark::State &state)
 {
@@ -122,7 +181,7 @@ void BM_1000Recibos(benchmark::State &state)
     lineas.SetDataSource(&recibo);
     report::ReportDataset fsRecibo(QStringLiteral("fsRecibo"), &recibo), fsAtrivar(QStringLiteral("fsAtrivar"), &lineas);
     report::Report informe;
-    informe.LoadFromText(DisenoReciboIntegrado(), QStringLiteral("alq_recibo57.informe"));
+    informe.LoadFromFile(QStringLiteral(QUORVANTE_SOURCE_DIR "/reports/recibo_predeterminado.informe"));
     informe.AddDataset(&fsRecibo);
     informe.AddDataset(&fsAtrivar);
     Mide(state, informe, kRecibos);
@@ -131,6 +190,7 @@ void BM_1000Recibos(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Listado1000Paginas)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_Listado1000PaginasConjuntoAbierto)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_1000Recibos)->Unit(benchmark::kSecond)->Iterations(3);
 
 int main(int argc, char **argv)

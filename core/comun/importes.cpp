@@ -4,23 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "sys/rounding.h"
+
 namespace {
-
-long double Potencia10(int exponente)
-{
-    return std::pow(10.0L, exponente);
-}
-
-// Halves away from zero, with the fraction first rounded to 4 places: an amount that is a half in
-// decimal but held a hair below it in binary still rounds up.
-long double RedondeaMitad(long double x)
-{
-    long double entero = std::trunc(x);
-    const long double fraccion = std::round((x - entero) * 10000.0L) / 10000.0L;
-    if (std::fabs(fraccion) >= 0.5L)
-        entero += x < 0 ? -1.0L : 1.0L;
-    return entero;
-}
 
 qint64 Satura(long double x)
 {
@@ -40,12 +26,11 @@ qint64 Satura(long double x)
 qint64 RedondeaDiezmilesimas(int decimales, double valor)
 {
     decimales = std::clamp(decimales, 0, 255);
-    const long double escala = Potencia10(decimales);
-    const long double redondeado = RedondeaMitad(valor * escala);   // whole units of 10^-decimales
+    const long double redondeado = sys::RoundedUnits(valor, decimales);   // whole units of 10^-decimales
     if (decimales <= 4)
-        return Satura(redondeado * Potencia10(4 - decimales));
+        return Satura(redondeado * std::pow(10.0L, 4 - decimales));
     // More places than a currency value holds: the value rounded at `decimales` is rounded again to 4.
-    return Satura(RedondeaMitad(redondeado / Potencia10(decimales - 4)));
+    return Satura(sys::RoundWhole(redondeado / std::pow(10.0L, decimales - 4)));
 }
 
 double Redondea(int decimales, double valor)
@@ -55,7 +40,7 @@ double Redondea(int decimales, double valor)
 
 qint64 Centimos(double importe)
 {
-    return Satura(RedondeaMitad(importe * 100.0L));
+    return Satura(sys::RoundedUnits(importe, 2));
 }
 
 double ImporteDeCentimos(qint64 centimos)

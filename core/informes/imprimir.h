@@ -1,6 +1,6 @@
 #pragma once
-// The report host's decisions: where a template lives, which names may fall back to the built-in
-// receipt layout, the receipt queries, the built-in layout and the look-up of report datasets.
+// The report host's decisions: where a template lives, which names may fall back to the default
+// receipt template, the receipt queries and the look-up of report datasets.
 
 #include <QString>
 #include <QStringList>
@@ -14,21 +14,42 @@ inline constexpr char ExtensionPlantilla[] = ".informe";
 // RutaPrograma + "/informes/" + the name as given (case kept) + the extension.
 QString FicheroPlantilla(const QString &nombre);
 
-// The eight receipt formats: the only names whose missing template prints the built-in layout.
+// The eight receipt formats: the only names whose missing template prints the default receipt.
 const QStringList &PlantillasRecibo();
 bool EsPlantillaRecibo(const QString &nombre);
 
-// The message of a missing template that has no built-in layout.
+// The message of a missing template that has no default.
 QString TextoPlantillaInexistente(const QString &fichero);
+
+// The receipt printed when a receipt format has no template: informes/recibo_predeterminado.informe,
+// shipped in reports/.
+QString FicheroReciboPredeterminado();
+// The message of a missing receipt template when the default receipt is missing too.
+QString TextoReciboPredeterminadoInexistente(const QString &fichero);
+
+// One print run at a time. The PDF mode waits in an event loop, where a timer or a posted event
+// could start a second run over the same datasets in the middle of the first; it is refused instead.
+// A turn is held for the life of the object.
+class TurnoImpresion
+{
+public:
+    TurnoImpresion();
+    ~TurnoImpresion();
+    TurnoImpresion(const TurnoImpresion &) = delete;
+    TurnoImpresion &operator=(const TurnoImpresion &) = delete;
+    // False when another run held the turn already: this one must not print.
+    bool Concedido() const { return concedido_; }
+
+private:
+    bool concedido_;
+};
+QString TextoImpresionEnCurso();
 
 // The print rows with their two QR texts: TicketBAI's, and the one of the receipt's latest
 // VeriFactu record. condicion replaces the one-key condition for runs of several rows.
 QString SqlRecibo(const QString &condicion = QStringLiteral("R.CODIGO = :CODIGO"));
 // The lines of the current print row's receipt, in the order they were written.
 QString SqlAtrivar_r();
-
-// The built-in receipt layout, in the template format: one A4 page per print row.
-QString DisenoReciboIntegrado();
 
 // A report dataset by its user name (case-insensitive): the host's own first, then those of every
 // open window, then the data module's.

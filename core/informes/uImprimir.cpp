@@ -17,6 +17,14 @@ namespace {
 
 void Informa(const std::exception &error) { MostrarMensaje(TextoError(error), 1, 4); }
 
+bool RechazaSiHayOtra(const TurnoImpresion &turno)
+{
+    if (turno.Concedido())
+        return false;
+    MostrarMensaje(TextoImpresionEnCurso(), 0, 4);
+    return true;
+}
+
 } // namespace
 
 TfrmImprimir::TfrmImprimir(QWidget *parent)
@@ -50,12 +58,20 @@ bool TfrmImprimir::CargaInforme(const QString &nombre)
     try {
         if (Report.LoadFromFile(fichero_))
             return true;
-        // Only the receipts have a layout of the host's own; any other report would print a receipt.
+        // Only the receipts have a default; any other report would print a receipt.
         if (!EsPlantillaRecibo(nombre)) {
             MostrarMensaje(TextoPlantillaInexistente(fichero_), 1, 4);
             return false;
         }
-        Report.LoadFromText(DisenoReciboIntegrado(), fichero_);
+        if (!Report.LoadFromFile(FicheroReciboPredeterminado())) {
+            MostrarMensaje(TextoReciboPredeterminadoInexistente(fichero_), 1, 4);
+            return false;
+        }
+        // Exports and attachments are named after the receipt format asked for.
+        report::Template plantilla = Report.GetTemplate();
+        if (plantilla.name.isEmpty())
+            plantilla.name = nombre;
+        Report.SetTemplate(std::move(plantilla));
         integrado_ = true;
         return true;
     } catch (const std::exception &e) {
@@ -89,6 +105,9 @@ void TfrmImprimir::prepara()
 
 bool TfrmImprimir::Previsualiza()
 {
+    const TurnoImpresion turno;
+    if (RechazaSiHayOtra(turno))
+        return false;
     try {
         prepara();
         report::PreviewOptions opciones;
@@ -104,9 +123,13 @@ bool TfrmImprimir::Previsualiza()
 
 bool TfrmImprimir::ExportaPDF(const QString &fichero)
 {
+    const TurnoImpresion turno;
+    if (RechazaSiHayOtra(turno))
+        return false;
     try {
         prepara();
-        // The wait between preparing and exporting, with the windows still painting.
+        // The wait between preparing and exporting, with the windows still painting and no key or
+        // click reaching them; a print that a timer starts meanwhile is refused by the turn.
         QEventLoop espera;
         QTimer::singleShot(EsperaPDF, &espera, &QEventLoop::quit);
         espera.exec(QEventLoop::ExcludeUserInputEvents);
@@ -120,6 +143,9 @@ bool TfrmImprimir::ExportaPDF(const QString &fichero)
 
 bool TfrmImprimir::ImprimeDirecto()
 {
+    const TurnoImpresion turno;
+    if (RechazaSiHayOtra(turno))
+        return false;
     try {
         prepara();
         report::PrintSilently(Previo);

@@ -33,9 +33,9 @@ public:
     // The PDF mode's wait between preparing and exporting, in milliseconds.
     static constexpr int EsperaPDF = 1000;
 
-    // Loads informes/<nombre> of the program folder. A missing receipt template loads the built-in
-    // receipt layout; any other missing template, or a template with a fault, is reported and
-    // false returned.
+    // Loads informes/<nombre> of the program folder. A missing receipt template loads the default
+    // receipt (FicheroReciboPredeterminado); any other missing template, a missing default or a
+    // template with a fault is reported and false returned.
     bool CargaInforme(const QString &nombre);
     const QString &FicheroInforme() const { return fichero_; }
     bool UsaDisenoIntegrado() const { return integrado_; }

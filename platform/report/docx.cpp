@@ -32,12 +32,12 @@ const char kRels[] =
 
 QByteArray Run(const PreparedItem &item)
 {
-    QByteArray r = "<w:r><w:rPr><w:rFonts w:ascii=\"" + X(item.font.family()) + "\" w:hAnsi=\"" + X(item.font.family()) + "\"/>";
-    if (item.font.bold())
+    QByteArray r = "<w:r><w:rPr><w:rFonts w:ascii=\"" + X(item.look->font.family()) + "\" w:hAnsi=\"" + X(item.look->font.family()) + "\"/>";
+    if (item.look->font.bold())
         r += "<w:b/>";
-    if (item.font.italic())
+    if (item.look->font.italic())
         r += "<w:i/>";
-    r += "<w:sz w:val=\"" + QByteArray::number(int(item.font.pointSizeF() * 2 + 0.5)) + "\"/></w:rPr>";
+    r += "<w:sz w:val=\"" + QByteArray::number(int(item.look->font.pointSizeF() * 2 + 0.5)) + "\"/></w:rPr>";
     const QStringList lines = item.text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -79,7 +79,7 @@ QByteArray Document(const PreparedReport &report, const Grid &grid)
                     const PreparedItem &item = *row.cells[k++].item;
                     if (!aligned) {
                         aligned = true;
-                        const char *jc = item.align & Qt::AlignRight ? "right" : item.align & Qt::AlignHCenter ? "center" : nullptr;
+                        const char *jc = item.look->align & Qt::AlignRight ? "right" : item.look->align & Qt::AlignHCenter ? "center" : nullptr;
                         if (jc)
                             body += QByteArray("<w:pPr><w:jc w:val=\"") + jc + "\"/></w:pPr>";
                     }

@@ -1,11 +1,12 @@
 #include "report/expression.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include <QDateTime>
 
 #include "report/error.h"
 #include "report/format.h"
+#include "sys/rounding.h"
 
 namespace report {
 
@@ -83,8 +84,9 @@ int Compare(const QVariant &a, const QVariant &b)
 class Parser
 {
 public:
-    Parser(const QString &text, int &nextAggregate, std::vector<AggregateRef> &aggregates, std::vector<QString> &datasets)
-        : text_(text), nextAggregate_(nextAggregate), aggregates_(aggregates), datasets_(datasets)
+    Parser(const QString &text, int &nextAggregate, std::vector<AggregateRef> &aggregates, std::vector<QString> &datasets,
+           std::vector<std::pair<QString, QString>> &fields)
+        : text_(text), nextAggregate_(nextAggregate), aggregates_(aggregates), datasets_(datasets), fields_(fields)
     {
     }
 
@@ -278,6 +280,7 @@ private:
             }
             if (!contains(datasets_, name))
                 datasets_.push_back(name);
+            fields_.emplace_back(n.name, n.field);
             return make(std::move(n));
         }
         const QString upper = name.toUpper();
@@ -355,6 +358,7 @@ private:
     int &nextAggregate_;
     std::vector<AggregateRef> &aggregates_;
     std::vector<QString> &datasets_;
+    std::vector<std::pair<QString, QString>> &fields_;
 };
 
 QVariant Call(const Node &n, Context &c)
@@ -374,9 +378,9 @@ QVariant Call(const Node &n, Context &c)
         return FormatValue(arg(1), ToText(arg(0)));
     if (n.name == QLatin1String("COPY"))     // COPY(text, first (1-based), count)
         return ToText(arg(0)).mid(qsizetype(ToNumber(arg(1))) - 1, qsizetype(ToNumber(arg(2))));
-    if (n.name == QLatin1String("ROUND")) {
-        const double scale = std::pow(10.0, ToNumber(arg(1)));
-        return std::round(ToNumber(arg(0)) * scale) / scale;
+    if (n.name == QLatin1String("ROUND")) {   // ROUND(value, decimals): halves away from zero, as FORMAT shows them
+        const double decimals = std::clamp(sys::Round(ToNumber(arg(1)), 0), -30.0, 30.0);
+        return sys::Round(ToNumber(arg(0)), int(decimals));
     }
     return {};
 }
@@ -455,7 +459,7 @@ Expression Expression::Compile(const QString &text, int &nextAggregate)
     Expression e;
     if (text.trimmed().isEmpty())
         return e;
-    Parser parser(text, nextAggregate, e.aggregates_, e.datasets_);
+    Parser parser(text, nextAggregate, e.aggregates_, e.datasets_, e.fields_);
     e.root_ = parser.Parse();
     return e;
 }

@@ -44,6 +44,8 @@ public:
     const std::vector<AggregateRef> &Aggregates() const { return aggregates_; }
     // Datasets of the field references, for opening them before the run.
     const std::vector<QString> &Datasets() const { return datasets_; }
+    // Every field reference as dataset and field, SUMs' included: the columns a run must read.
+    const std::vector<std::pair<QString, QString>> &Fields() const { return fields_; }
     // Evaluates an aggregate's argument (the engine's running sums).
     static QVariant EvaluateNode(const Node &node, Context &context);
 
@@ -51,6 +53,7 @@ private:
     std::shared_ptr<const Node> root_;
     std::vector<AggregateRef> aggregates_;
     std::vector<QString> datasets_;
+    std::vector<std::pair<QString, QString>> fields_;
 };
 
 // A text with [expression] parts; "[[" is a literal "[".

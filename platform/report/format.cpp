@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "sys/rounding.h"
+
 namespace report {
 
 namespace {
@@ -21,19 +23,6 @@ bool IsNumeric(const QVariant &v)
 }
 
 bool IsDigitChar(QChar c) { return c == u'#' || c == u'0' || c == u',' || c == u'.'; }
-
-// Halves away from zero, also for values such as 2.675 that binary doubles hold as 2.67499...
-double RoundAway(double value, int decimals, double &scaled)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double r = value * scale;
-    double whole = std::trunc(r);
-    const double rest = std::fabs(r - whole);
-    if (rest >= 0.5 - 1e-7)
-        whole += r < 0 ? -1 : 1;
-    scaled = whole;
-    return whole / scale;
-}
 
 QString Section(double value, const QString &pattern)
 {
@@ -53,8 +42,7 @@ QString Section(double value, const QString &pattern)
     const qsizetype point = digits.indexOf(u'.');
     const int decimals = point < 0 ? 0 : int(digits.size() - point - 1);
     const bool grouping = digits.left(point < 0 ? digits.size() : point).contains(u',');
-    double scaled = 0;
-    RoundAway(std::fabs(value), decimals, scaled);
+    const double scaled = double(sys::RoundedUnits(std::fabs(value), decimals));
     QString text = QString::number(scaled, 'f', 0);
     while (text.size() <= decimals)
         text.prepend(u'0');
@@ -74,7 +62,6 @@ QString Section(double value, const QString &pattern)
 QString FormatNumber(double value, const QString &format)
 {
     const QStringList sections = format.split(u';');
-    double scaled = 0;
     const int decimals = [&] {
         const qsizetype point = sections[0].indexOf(u'.');
         if (point < 0)
@@ -84,7 +71,8 @@ QString FormatNumber(double value, const QString &format)
             ++n;
         return n;
     }();
-    RoundAway(value, decimals, scaled);
+    // The section is chosen by the value as shown: -0.001 at two places is zero, not negative.
+    const double scaled = double(sys::RoundedUnits(value, decimals));
     if (scaled == 0 && sections.size() >= 3)
         return Section(0, sections[2]);
     if (scaled < 0 && sections.size() >= 2)

@@ -19,11 +19,11 @@ QString Box(const QRectF &r)
 QString Borders(const PreparedItem &i)
 {
     QString s;
-    const QString line = QStringLiteral("%1 solid %2;").arg(Mm(i.lineWidth), Css(i.color));
-    if (i.frame & 1) s += QStringLiteral("border-left:") + line;
-    if (i.frame & 2) s += QStringLiteral("border-top:") + line;
-    if (i.frame & 4) s += QStringLiteral("border-right:") + line;
-    if (i.frame & 8) s += QStringLiteral("border-bottom:") + line;
+    const QString line = QStringLiteral("%1 solid %2;").arg(Mm(i.look->lineWidth), Css(i.look->color));
+    if (i.look->frame & 1) s += QStringLiteral("border-left:") + line;
+    if (i.look->frame & 2) s += QStringLiteral("border-top:") + line;
+    if (i.look->frame & 4) s += QStringLiteral("border-right:") + line;
+    if (i.look->frame & 8) s += QStringLiteral("border-bottom:") + line;
     return s;
 }
 
@@ -31,18 +31,18 @@ QString Text(const PreparedItem &i)
 {
     QString style = Box(i.rect) + Borders(i);
     style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;padding:0 %4;")
-                 .arg(i.font.family(), QString::number(i.font.pointSizeF()), Css(i.color), Mm(i.padding));
-    if (i.font.bold()) style += QStringLiteral("font-weight:bold;");
-    if (i.font.italic()) style += QStringLiteral("font-style:italic;");
-    if (i.font.underline()) style += QStringLiteral("text-decoration:underline;");
-    if (i.fill.isValid()) style += QStringLiteral("background:") + Css(i.fill) + u';';
-    if (i.align & Qt::AlignRight) style += QStringLiteral("text-align:right;");
-    else if (i.align & Qt::AlignHCenter) style += QStringLiteral("text-align:center;");
-    else if (i.align & Qt::AlignJustify) style += QStringLiteral("text-align:justify;");
-    if (!i.wrap) style += QStringLiteral("white-space:pre;");
-    if (i.align & (Qt::AlignVCenter | Qt::AlignBottom)) {
+                 .arg(i.look->font.family(), QString::number(i.look->font.pointSizeF()), Css(i.look->color), Mm(i.look->padding));
+    if (i.look->font.bold()) style += QStringLiteral("font-weight:bold;");
+    if (i.look->font.italic()) style += QStringLiteral("font-style:italic;");
+    if (i.look->font.underline()) style += QStringLiteral("text-decoration:underline;");
+    if (i.look->fill.isValid()) style += QStringLiteral("background:") + Css(i.look->fill) + u';';
+    if (i.look->align & Qt::AlignRight) style += QStringLiteral("text-align:right;");
+    else if (i.look->align & Qt::AlignHCenter) style += QStringLiteral("text-align:center;");
+    else if (i.look->align & Qt::AlignJustify) style += QStringLiteral("text-align:justify;");
+    if (!i.look->wrap) style += QStringLiteral("white-space:pre;");
+    if (i.look->align & (Qt::AlignVCenter | Qt::AlignBottom)) {
         style += QStringLiteral("display:flex;flex-direction:column;justify-content:%1;")
-                     .arg(i.align & Qt::AlignVCenter ? QStringLiteral("center") : QStringLiteral("flex-end"));
+                     .arg(i.look->align & Qt::AlignVCenter ? QStringLiteral("center") : QStringLiteral("flex-end"));
         return QStringLiteral("<div class=\"t\" style=\"%1\"><span>%2</span></div>\n").arg(style, i.text.toHtmlEscaped());
     }
     return QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n").arg(style, i.text.toHtmlEscaped());
@@ -71,18 +71,18 @@ void ExportHtml(const PreparedReport &report, const QString &fileName)
             case PreparedItem::Line:
                 svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"/>")
                            .arg(i.rect.left()).arg(i.rect.top()).arg(i.rect.right()).arg(i.rect.bottom())
-                           .arg(Css(i.color)).arg(i.lineWidth);
+                           .arg(Css(i.look->color)).arg(i.look->lineWidth);
                 break;
             case PreparedItem::Rect:
                 html += QStringLiteral("<div class=\"t\" style=\"%1%2%3\"></div>\n")
                             .arg(Box(i.rect), Borders(i),
-                                 i.fill.isValid() ? QStringLiteral("background:") + Css(i.fill) : QString());
+                                 i.look->fill.isValid() ? QStringLiteral("background:") + Css(i.look->fill) : QString());
                 break;
             case PreparedItem::Image:
             case PreparedItem::Modules:
                 html += QStringLiteral("<img class=\"%1\" style=\"%2%3\" src=\"data:image/png;base64,%4\" alt=\"\">\n")
                             .arg(i.kind == PreparedItem::Modules ? QStringLiteral("m") : QStringLiteral("i"), Box(i.rect),
-                                 i.keepAspect && i.kind == PreparedItem::Image ? QStringLiteral("object-fit:contain;object-position:left top") : QString(),
+                                 i.look->keepAspect && i.kind == PreparedItem::Image ? QStringLiteral("object-fit:contain;object-position:left top") : QString(),
                                  QString::fromLatin1(Png(PictureOf(i)).toBase64()));
                 break;
             }

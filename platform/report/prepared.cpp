@@ -4,6 +4,12 @@
 
 namespace report {
 
+const std::shared_ptr<const ItemLook> &DefaultItemLook()
+{
+    static const std::shared_ptr<const ItemLook> look = std::make_shared<const ItemLook>();
+    return look;
+}
+
 namespace {
 
 void PaintModules(QPainter &painter, const QImage &modules, const QRectF &r)
@@ -34,28 +40,28 @@ void PaintPage(QPainter &painter, const PreparedPage &page, double k)
         const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
         switch (item.kind) {
         case PreparedItem::Text: {
-            if (item.fill.isValid())
-                painter.fillRect(r, item.fill);
+            if (item.look->fill.isValid())
+                painter.fillRect(r, item.look->fill);
             if (!item.text.isEmpty()) {
-                painter.setFont(item.font);
-                painter.setPen(item.color);
-                const double p = item.padding * k;
-                const int flags = item.align | (item.wrap ? Qt::TextWordWrap : 0);
+                painter.setFont(item.look->font);
+                painter.setPen(item.look->color);
+                const double p = item.look->padding * k;
+                const int flags = item.look->align | (item.look->wrap ? Qt::TextWordWrap : 0);
                 painter.drawText(r.adjusted(p, 0, -p, 0), flags, item.text);
             }
             break;
         }
         case PreparedItem::Line:
-            painter.setPen(QPen(item.color, std::max(item.lineWidth * k, 1.0)));
+            painter.setPen(QPen(item.look->color, std::max(item.look->lineWidth * k, 1.0)));
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;
         case PreparedItem::Rect:
-            if (item.fill.isValid())
-                painter.fillRect(r, item.fill);
+            if (item.look->fill.isValid())
+                painter.fillRect(r, item.look->fill);
             break;
         case PreparedItem::Image: {
             QRectF target = r;
-            if (item.keepAspect && !item.image.isNull()) {
+            if (item.look->keepAspect && !item.image.isNull()) {
                 const QSizeF s = QSizeF(item.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 target = QRectF(r.topLeft(), s);
             }
@@ -66,12 +72,12 @@ void PaintPage(QPainter &painter, const PreparedPage &page, double k)
             PaintModules(painter, item.image, r);
             break;
         }
-        if (item.frame && item.kind != PreparedItem::Line) {
-            painter.setPen(QPen(item.color, std::max(item.lineWidth * k, 1.0)));
-            if (item.frame & 1) painter.drawLine(r.topLeft(), r.bottomLeft());
-            if (item.frame & 2) painter.drawLine(r.topLeft(), r.topRight());
-            if (item.frame & 4) painter.drawLine(r.topRight(), r.bottomRight());
-            if (item.frame & 8) painter.drawLine(r.bottomLeft(), r.bottomRight());
+        if (item.look->frame && item.kind != PreparedItem::Line) {
+            painter.setPen(QPen(item.look->color, std::max(item.look->lineWidth * k, 1.0)));
+            if (item.look->frame & 1) painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (item.look->frame & 2) painter.drawLine(r.topLeft(), r.topRight());
+            if (item.look->frame & 4) painter.drawLine(r.topRight(), r.bottomRight());
+            if (item.look->frame & 8) painter.drawLine(r.bottomLeft(), r.bottomRight());
         }
     }
     painter.restore();

@@ -1,6 +1,8 @@
 #pragma once
 // Prepared pages: what every output draws or writes, positioned in millimetres from the page's corner.
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -8,18 +10,15 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
-#include <QVariant>
 
 class QPainter;
 
 namespace report {
 
-struct PreparedItem
+// How an item is drawn. Every item of one template object shares one: a listing of a thousand pages
+// holds a quarter of a million items, and their looks would be most of its memory.
+struct ItemLook
 {
-    enum Kind { Text, Line, Rect, Image, Modules } kind = Text;
-    QRectF rect;                 // mm; a line runs from its top left to its bottom right corner
-    QString text;
-    QVariant value;              // a text that is one number: the number, for spreadsheets
     QFont font;                  // point size as in the template
     int align = 0;
     bool wrap = true;
@@ -28,8 +27,20 @@ struct PreparedItem
     QColor fill;
     int frame = 0;
     double lineWidth = 0.2;
-    QImage image;                // Image: the picture; Modules: one pixel per bar or QR module, dark = black
     bool keepAspect = true;
+};
+
+// The look of an item nobody styled: one for all of them.
+const std::shared_ptr<const ItemLook> &DefaultItemLook();
+
+struct PreparedItem
+{
+    enum Kind : quint8 { Text, Line, Rect, Image, Modules } kind = Text;
+    QRectF rect;                 // mm; a line runs from its top left to its bottom right corner
+    QString text;
+    std::optional<double> value; // a text that is one number: the number, for spreadsheets
+    QImage image;                // Image: the picture; Modules: one pixel per bar or QR module, dark = black
+    std::shared_ptr<const ItemLook> look = DefaultItemLook();
 };
 
 struct PreparedPage

@@ -10,6 +10,7 @@
 
 #include "db/db.h"
 #include "report/barcode.h"
+#include "report/datasetrun.h"
 #include "report/error.h"
 #include "report/format.h"
 #include "report/reportdataset.h"
@@ -44,6 +45,7 @@ public:
         arrange();
     }
 
+    // Every dataset goes back as it was found, also when the run fails (run_'s destructor).
     PreparedReport Run()
     {
         openDatasets();
@@ -59,6 +61,7 @@ public:
         const QString total = QString::number(out_.pages.size());
         for (const auto &[pageIndex, itemIndex] : totalPagesItems_)
             out_.pages[pageIndex].items[itemIndex].text.replace(kTotalPagesMark, total);
+        run_.Restore();
         return std::move(out_);
     }
 
@@ -172,34 +175,62 @@ private:
         return resolved_[key] = rd->DataSet();
     }
 
-    static void open(db::Dataset *d)
-    {
-        if (!d || d->Active())
-            return;
-        if (d->DataSource())
-            open(d->DataSource());
-        d->Open();
-    }
-
-    // Every dataset the template names is looked up before the first page, so a wrong name fails
-    // before anything is printed; those the caller left closed are opened, masters first.
+    // Every dataset the template names is looked up before the first page, so a wrong name or a
+    // dataset with unsaved changes fails before anything is moved; those the caller left closed are
+    // opened, masters first, reading only the columns the template uses.
     void openDatasets()
     {
         std::vector<QString> names;
+        std::vector<std::pair<QString, QString>> fields;
+        auto uses = [&](const Expression &e) {
+            names.insert(names.end(), e.Datasets().begin(), e.Datasets().end());
+            fields.insert(fields.end(), e.Fields().begin(), e.Fields().end());
+        };
         for (const Band &b : t_.bands) {
             if (!b.dataset.isEmpty())
                 names.push_back(b.dataset);
-            for (const Expression *e : {&b.visible, &b.condition})
-                names.insert(names.end(), e->Datasets().begin(), e->Datasets().end());
+            uses(b.visible);
+            uses(b.condition);
             for (const ReportObject &o : b.objects) {
                 for (const Expression *e : o.text.Expressions())
-                    names.insert(names.end(), e->Datasets().begin(), e->Datasets().end());
-                for (const Expression *e : {&o.visible, &o.pictureField})
-                    names.insert(names.end(), e->Datasets().begin(), e->Datasets().end());
+                    uses(*e);
+                uses(o.visible);
+                uses(o.pictureField);
             }
         }
         for (const QString &n : names)
-            open(resolve(n));
+            run_.Take(resolve(n), n);
+        planReading(fields);
+        for (const QString &n : names)
+            run_.Open(resolve(n));
+    }
+
+    // Which columns of each dataset the run reads, and whether it only ever moves forward over it.
+    void planReading(const std::vector<std::pair<QString, QString>> &fields)
+    {
+        std::map<db::Dataset *, DatasetRun::Reading> plans;
+        for (const auto &[dataset, field] : fields)
+            if (db::Dataset *d = resolve(dataset))
+                plans[d].columns << field;
+        // A detail takes its parameters from the master's columns of the same names.
+        for (const auto &[name, d] : resolved_)
+            if (d && d->DataSource())
+                for (const db::Param &p : d->Params())
+                    plans[d->DataSource()].columns << p.Name();
+        // Forward only: one data band runs over it, from its first row on. A detail is opened
+        // again for every master row; one with no master would go back to its first row each time.
+        std::map<db::Dataset *, int> bands;
+        for (const Band &b : t_.bands)
+            if (!b.dataset.isEmpty())
+                if (db::Dataset *d = resolve(b.dataset))
+                    bands[d] += b.type == BandType::DetailData && !d->DataSource() ? 2 : 1;
+        for (auto &[d, plan] : plans)
+            plan.forwardOnly = bands[d] == 1;
+        for (const auto &[d, count] : bands)
+            if (count == 1 && !plans.count(d))
+                plans[d].forwardOnly = true;
+        for (auto &[d, plan] : plans)
+            run_.Plan(d, std::move(plan));
     }
 
     double usableBottom() const
@@ -349,6 +380,12 @@ private:
     {
         for (const Detail &detail : s.details) {
             db::Dataset *d = resolve(detail.data->dataset);
+            // The master's move reached no one while its controls are held: the detail is read
+            // again for the master's row here.
+            if (d && d->Active() && d->DataSource() && d->DataSource()->ControlsDisabled()) {
+                d->Close();
+                d->Open();
+            }
             const bool empty = !d || !d->Active() || d->IsEmpty();
             if (empty && !detail.data->printIfEmpty)
                 continue;
@@ -370,20 +407,62 @@ private:
         }
     }
 
-    const QFont &font(const ReportObject &o)
+    QFont font(const ReportObject &o) const
     {
-        auto it = fonts_.find(&o);
-        if (it == fonts_.end()) {
-            QFont f(o.font.family);
-            f.setPointSizeF(o.font.size);
-            f.setBold(o.font.bold);
-            f.setItalic(o.font.italic);
-            f.setUnderline(o.font.underline);
-            // Ligatures would turn "fi" into one glyph that text extraction and searches in the PDF miss.
-            f.setStyleStrategy(QFont::PreferNoShaping);
-            it = fonts_.emplace(&o, f).first;
+        QFont f(o.font.family);
+        f.setPointSizeF(o.font.size);
+        f.setBold(o.font.bold);
+        f.setItalic(o.font.italic);
+        f.setUnderline(o.font.underline);
+        // Ligatures would turn "fi" into one glyph that text extraction and searches in the PDF miss.
+        f.setStyleStrategy(QFont::PreferNoShaping);
+        return f;
+    }
+
+    // The look of an object's items, made once and shared by all of them; a bar code's caption has
+    // its own.
+    std::shared_ptr<const ItemLook> look(const ReportObject &o, bool caption = false)
+    {
+        auto &cache = caption ? captionLooks_ : looks_;
+        auto it = cache.find(&o);
+        if (it != cache.end())
+            return it->second;
+        ItemLook l;
+        if (caption) {
+            l.font = font(o);
+            l.align = Qt::AlignHCenter | Qt::AlignVCenter;
+            l.wrap = false;
+            return cache.emplace(&o, std::make_shared<const ItemLook>(l)).first->second;
         }
-        return it->second;
+        l.color = o.color;
+        l.fill = o.fill;
+        l.frame = o.frame;
+        l.lineWidth = o.lineWidth;
+        switch (o.type) {
+        case ObjectType::Text:
+            l.font = font(o);
+            l.align = o.align;
+            if (!(l.align & Qt::AlignHorizontal_Mask))
+                l.align |= Qt::AlignLeft;
+            if (!(l.align & Qt::AlignVertical_Mask))
+                l.align |= Qt::AlignTop;
+            l.wrap = o.wrap;
+            l.padding = o.padding;
+            break;
+        case ObjectType::Line:
+        case ObjectType::Barcode:
+        case ObjectType::QRCode:
+            l.frame = 0;
+            break;
+        case ObjectType::Rect:
+            if (!l.frame)
+                l.frame = FrameAll;
+            break;
+        case ObjectType::Picture:
+            l.keepAspect = o.keepAspect;
+            break;
+        }
+        return cache.emplace(&o, std::make_shared<const ItemLook>(l)).first->second;
     }
 
     QImage picture(const ReportObject &o)
@@ -423,10 +502,7 @@ private:
                 continue;
             PreparedItem item;
             item.rect = QRectF(left + o.x, top + o.y, o.w, o.h);
-            item.color = o.color;
-            item.fill = o.fill;
-            item.frame = o.frame;
-            item.lineWidth = o.lineWidth;
+            item.look = look(o);
             switch (o.type) {
             case ObjectType::Text: {
                 item.kind = PreparedItem::Text;
@@ -436,15 +512,7 @@ private:
                     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
                         item.value = v.toDouble();
                 }
-                item.font = font(o);
-                item.align = o.align;
-                if (!(item.align & Qt::AlignHorizontal_Mask))
-                    item.align |= Qt::AlignLeft;
-                if (!(item.align & Qt::AlignVertical_Mask))
-                    item.align |= Qt::AlignTop;
-                item.wrap = o.wrap;
-                item.padding = o.padding;
-                if (item.text.isEmpty() && !item.fill.isValid() && !item.frame)
+                if (item.text.isEmpty() && !item.look->fill.isValid() && !item.look->frame)
                     continue;
                 addItem(std::move(item), o.text.UsesTotalPages());
                 break;
@@ -455,21 +523,17 @@ private:
                 const QPointF a(left + o.x, top + o.y);
                 const QPointF z = explicitEnd ? QPointF(left + o.x2, top + o.y2) : QPointF(a.x() + o.w, a.y() + o.h);
                 item.rect = QRectF(a, z);
-                item.frame = 0;
                 addItem(std::move(item), false);
                 break;
             }
             case ObjectType::Rect:
                 item.kind = PreparedItem::Rect;
-                if (!item.frame)
-                    item.frame = FrameAll;
                 addItem(std::move(item), false);
                 break;
             case ObjectType::Picture: {
                 item.kind = PreparedItem::Image;
                 item.image = picture(o);
-                item.keepAspect = o.keepAspect;
-                if (item.image.isNull() && !item.frame)
+                if (item.image.isNull() && !item.look->frame)
                     continue;
                 addItem(std::move(item), false);
                 break;
@@ -480,7 +544,6 @@ private:
                 if (text.trimmed().isEmpty())     // nothing to encode: the code is left out
                     continue;
                 item.kind = PreparedItem::Modules;
-                item.frame = 0;
                 if (o.type == ObjectType::QRCode) {
                     item.image = QRCode(text, o.qrLevel);
                     const double side = std::min(o.w, o.h);
@@ -495,9 +558,7 @@ private:
                     caption.kind = PreparedItem::Text;
                     caption.rect = QRectF(item.rect.left(), item.rect.bottom() - textHeight, o.w, textHeight);
                     caption.text = text;
-                    caption.font = font(o);
-                    caption.align = Qt::AlignHCenter | Qt::AlignVCenter;
-                    caption.wrap = false;
+                    caption.look = look(o, true);
                     item.rect.setHeight(o.h - textHeight);
                     addItem(std::move(item), false);
                     addItem(std::move(caption), false);
@@ -512,6 +573,7 @@ private:
 
     const Report &report_;
     const Template &t_;
+    DatasetRun run_;
     PreparedReport out_;
     const Band *title_ = nullptr, *summary_ = nullptr, *pageHeader_ = nullptr, *pageFooter_ = nullptr;
     std::vector<Section> sections_;
@@ -520,7 +582,7 @@ private:
     std::map<QString, std::vector<AggregateRef>> byDataset_;
     std::vector<double> aggregates_;
     std::map<const Band *, bool> printedOnce_;
-    std::unordered_map<const ReportObject *, QFont> fonts_;
+    std::unordered_map<const ReportObject *, std::shared_ptr<const ItemLook>> looks_, captionLooks_;
     std::map<QString, QImage> files_;
     QByteArray lastBlob_;
     QImage lastBlobImage_;

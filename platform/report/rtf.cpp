@@ -74,9 +74,9 @@ void ExportRtf(const PreparedReport &report, const QString &fileName)
             for (const auto &[column, items] : cells) {
                 const PreparedItem &first = *items.front();
                 out += "\\pard\\intbl";
-                out += first.align & Qt::AlignRight ? "\\qr" : first.align & Qt::AlignHCenter ? "\\qc" : "\\ql";
-                out += "\\f0\\fs" + QByteArray::number(int(first.font.pointSizeF() * 2 + 0.5));
-                out += first.font.bold() ? "\\b " : "\\b0 ";
+                out += first.look->align & Qt::AlignRight ? "\\qr" : first.look->align & Qt::AlignHCenter ? "\\qc" : "\\ql";
+                out += "\\f0\\fs" + QByteArray::number(int(first.look->font.pointSizeF() * 2 + 0.5));
+                out += first.look->font.bold() ? "\\b " : "\\b0 ";
                 for (std::size_t k = 0; k < items.size(); ++k) {
                     if (k > 0)
                         out += ' ';

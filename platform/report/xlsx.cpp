@@ -56,15 +56,15 @@ void ExportXlsx(const PreparedReport &report, const QString &fileName)
                     continue;
                 }
                 const bool merged = k + 1 < r.cells.size() && r.cells[k + 1].column == cell.column;
-                if (item.value.isValid() && !merged && (k == 0 || r.cells[k - 1].column != cell.column)) {
-                    worksheet_write_number(sheet, row, col, item.value.toDouble(), item.font.bold() ? boldNumber : number);
+                if (item.value && !merged && (k == 0 || r.cells[k - 1].column != cell.column)) {
+                    worksheet_write_number(sheet, row, col, *item.value, item.look->font.bold() ? boldNumber : number);
                     continue;
                 }
                 QString text = item.text;
                 while (k + 1 < r.cells.size() && r.cells[k + 1].column == cell.column && r.cells[k + 1].item->kind == PreparedItem::Text)
                     text += u' ' + r.cells[++k].item->text;
                 const QByteArray utf8 = text.toUtf8();
-                worksheet_write_string(sheet, row, col, utf8.constData(), item.font.bold() ? bold : nullptr);
+                worksheet_write_string(sheet, row, col, utf8.constData(), item.look->font.bold() ? bold : nullptr);
             }
             ++row;
         }

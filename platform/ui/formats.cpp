@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/field.h"
+#include "sys/rounding.h"
 
 namespace ui {
 
@@ -15,9 +16,8 @@ FormatSettings &Formats()
 QString FormatFloat(double value, int decimals, bool thousands)
 {
     const FormatSettings &f = Formats();
-    const double scale = std::pow(10.0, decimals);
-    // Through the scaled value with a small guard so that 2.675 (2.67499... in binary) rounds up.
-    const double scaled = std::round(std::fabs(value) * scale * (1 + 1e-12));
+    // The digits of the rounded units: 2.675 at two places is 268, whatever its binary form.
+    const double scaled = double(sys::RoundedUnits(std::fabs(value), decimals));
     QString digits = QString::number(scaled, 'f', 0);
     if (digits.size() <= decimals)
         digits = QString(decimals - digits.size() + 1, u'0') + digits;

@@ -1,6 +1,7 @@
 // Commercial rounding and whole cents: halves away from zero, whatever the binary form of the amount.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "core/comun/importes.h"
 #include "db/db.h"
+#include "platform/sys/casos_redondeo.h"
 
 namespace {
 
@@ -47,6 +49,17 @@ TEST(Redondea, MitadAlejandoseDeCero)
     };
     for (const auto &c : casos)
         EXPECT_DOUBLE_EQ(Redondea(c.decimales, c.valor), c.esperado) << c.decimales << " " << c.valor;
+}
+
+// The cases every layer shares: amounts round as the display formats and reports show them.
+TEST(Redondea, ComoLasDemasCapas)
+{
+    for (const auto &c : pruebas::kCasosRedondeo) {
+        EXPECT_DOUBLE_EQ(Redondea(c.decimales, c.valor), c.esperado) << c.texto;
+        if (c.decimales == 2) {
+            EXPECT_EQ(Centimos(c.valor), qint64(std::llround(c.esperado * 100))) << c.texto;
+        }
+    }
 }
 
 TEST(Redondea, DiezmilesimasEnteras)

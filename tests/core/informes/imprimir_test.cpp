@@ -23,7 +23,11 @@ const QString kQrVerifactu = QStringLiteral(
 const QString kQrTicketBai = QStringLiteral(
     "https://batuz.eus/QRTBAI/?id=TBAI-B00000000-010324-btFpwP8dcLGAF-237&s=A&nf=7&i=2401.25&cr=007");
 
-// The sample database, and a program folder of our own whose informes/ holds what a test puts there.
+// The installation's templates; test_main sets the variable, after static initialisation.
+QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/"); }
+
+// The sample database, and a program folder of our own whose informes/ holds the default receipt, as
+// the installation ships it, and what a test puts there.
 class ImprimirTest : public ::testing::Test
 {
 protected:
@@ -31,6 +35,8 @@ protected:
     {
         RutaPrograma = programa.path();
         QDir().mkpath(Informes());
+        for (const char *f : {"recibo_predeterminado.informe", "estilos_recibo.informe"})
+            EXPECT_TRUE(QFile::copy(Reports() + QLatin1String(f), Informes() + u'/' + QLatin1String(f))) << f;
     }
     ~ImprimirTest() override { RutaPrograma = rutaAnterior; }
 
@@ -98,6 +104,19 @@ TEST_F(ImprimirTest, PlantillaQueFaltaSoloDaElDisenoIntegradoALosRecibos)
     }
 }
 
+TEST_F(ImprimirTest, SinReciboPredeterminadoSeDiceQueFaltanLosDos)
+{
+    ASSERT_TRUE(QFile::remove(FicheroReciboPredeterminado()));
+    GuionMensajes guion({});
+    TfrmImprimir host;
+    EXPECT_FALSE(host.CargaInforme(QStringLiteral("alq_reciboT1")));
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("No se encuentra la plantilla del informe: ") + Informes() +
+              QStringLiteral("/alq_reciboT1.informe ni la del recibo predeterminado: ") + Informes() +
+              QStringLiteral("/recibo_predeterminado.informe"));
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+}
+
 TEST_F(ImprimirTest, ReciboIntegradoEnPdfConSusQr)
 {
     const struct { int codigo; QStringList textos, ausentes, codigos; } casos[] = {
@@ -138,7 +157,7 @@ TEST_F(ImprimirTest, ReciboIntegradoEnPdfConSusQr)
 
 TEST_F(ImprimirTest, PlantillaDeLaInstalacionSobreElReciboDeMuestra)
 {
-    const QString origen = qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/alq_recibo.informe");
+    const QString origen = Reports() + QStringLiteral("alq_recibo.informe");
     ASSERT_TRUE(QFile::copy(origen, Informes() + QStringLiteral("/alq_recibo.informe"))) << origen.toStdString();
     GuionMensajes guion({});
     TfrmImprimir host;
@@ -254,4 +273,36 @@ TEST_F(ImprimirTest, ImpresionDirectaSinImpresoraSeInforma)
     EXPECT_FALSE(host.ImprimeDirecto());
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("No hay ninguna impresora predeterminada"));
+}
+
+// The PDF mode waits in an event loop: a print that a timer starts meanwhile, on this host or another,
+// is refused and said, and the first one ends as it would have.
+TEST_F(ImprimirTest, OtraImpresionDuranteLaEsperaDelPdfSeRechaza)
+{
+    GuionMensajes guion({});
+    TfrmImprimir host;
+    ASSERT_TRUE(host.CargaInforme(QStringLiteral("alq_recibo")));
+    host.AbreRecibo(1);
+    const QString pdf = Salida(QStringLiteral("primero.pdf")), otro = Salida(QStringLiteral("segundo.pdf"));
+    struct { bool llamado = false, mismo = true, otroHost = true, vista = true; } durante;
+    QTimer::singleShot(100, [&] {
+        durante.llamado = true;
+        durante.mismo = host.ExportaPDF(otro);
+        TfrmImprimir segundo;
+        durante.otroHost = segundo.CargaInforme(QStringLiteral("alq_recibo")) && segundo.ImprimeDirecto();
+        durante.vista = host.Previsualiza();
+    });
+    EXPECT_TRUE(host.ExportaPDF(pdf));
+    EXPECT_TRUE(durante.llamado);
+    EXPECT_FALSE(durante.mismo);
+    EXPECT_FALSE(durante.otroHost);
+    EXPECT_FALSE(durante.vista);
+    EXPECT_FALSE(QFile::exists(otro));
+    EXPECT_EQ(pruebas::NumeroPaginas(pdf), 1);
+    ASSERT_EQ(guion.Mostrados().size(), 3u);
+    for (const auto &m : guion.Mostrados())
+        EXPECT_EQ(m.texto, TextoImpresionEnCurso());
+    // Once it is over, printing works again.
+    EXPECT_TRUE(host.ExportaPDF(otro));
+    EXPECT_EQ(guion.Mostrados().size(), 3u);
 }

@@ -8,6 +8,7 @@
 #include "report/expression.h"
 #include "report/format.h"
 #include "report/template.h"
+#include "../sys/casos_redondeo.h"
 
 using namespace report;
 
@@ -92,6 +93,22 @@ TEST(ExpresionInforme, EvaluaCamposOperadoresYFunciones)
         int agregados = 0;
         const Expression e = Expression::Compile(QString::fromUtf8(caso.texto), agregados);
         EXPECT_EQ(e.Evaluate(c), caso.esperado) << caso.texto;
+    }
+}
+
+// ROUND, FORMAT and the format attribute round as amounts and the windows do.
+TEST(ExpresionInforme, RedondeoComoLasDemasCapas)
+{
+    for (const auto &caso : pruebas::kCasosRedondeo) {
+        Contexto c;
+        c.campos["t.V"] = caso.valor;
+        const QString formato = caso.decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(caso.decimales, u'0');
+        int agregados = 0;
+        const Expression redondeo = Expression::Compile(QStringLiteral("ROUND(t.V, %1)").arg(caso.decimales), agregados);
+        EXPECT_DOUBLE_EQ(redondeo.Evaluate(c).toDouble(), caso.esperado) << caso.texto;
+        const Expression formateo = Expression::Compile(QStringLiteral("FORMAT('%1', t.V)").arg(formato), agregados);
+        EXPECT_EQ(formateo.Evaluate(c).toString(), QString::fromUtf8(caso.texto)) << caso.texto;
+        EXPECT_EQ(FormatNumber(caso.valor, formato), QString::fromUtf8(caso.texto)) << caso.texto;
     }
 }
 

@@ -4,19 +4,18 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "core/arranque/moduloDatos.h"
+#include "base_informe.h"
 #include "herramientas_pdf.h"
 #include "report/error.h"
 #include "report/export.h"
 #include "report/report.h"
 #include "report/reportdataset.h"
-#include "support/entorno_prueba.h"
 
 using namespace report;
 
 namespace {
 
-// A grouped listing over print rows 1000..1119: three buildings of 50, 40 and 30 rows.
+// A grouped listing over rows 1000..1119: three buildings of 50, 40 and 30 rows.
 const char kListado[] = R"(report name="Listado de prueba"
 page size=A4 margins=10
 font family="DejaVu Sans" size=8
@@ -25,16 +24,16 @@ text x=0 y=0 w=190 h=8 size=14 bold text="LISTADO DE RECIBOS"
 band PageHeader height=8
 text x=0 y=0 w=100 h=5 bold text="Finca / Recibo"
 text x=150 y=0 w=40 h=5 align=right text="Página [Page] de [TotalPages]"
-band GroupHeader height=6 condition=fsListado.NOMBRECOMUNIDAD
-text x=0 y=0 w=190 h=6 bold text="Finca: [TRIM(fsListado.NOMBRECOMUNIDAD)]"
+band GroupHeader height=6 condition=fsListado.FINCA
+text x=0 y=0 w=190 h=6 bold text="Finca: [TRIM(fsListado.FINCA)]"
 band MasterData dataset=fsListado height=5
-text x=5 y=0 w=40 h=5 text="Recibo [fsListado.NUMERORECIBO]"
-text x=50 y=0 w=25 h=5 format=dd/mm/yyyy expr=fsListado.FECHAEMISION
+text x=5 y=0 w=40 h=5 text="Recibo [fsListado.NUMERO]"
+text x=50 y=0 w=25 h=5 format=dd/mm/yyyy expr=fsListado.FECHA
 text x=80 y=0 w=30 h=5 align=right format=#,##0.00 expr=fsListado.IMPORTE
 text x=120 y=0 w=20 h=5 text="ALTO" visible="fsListado.IMPORTE > 1000"
 text x=150 y=0 w=20 h=5 text="línea [Line]"
 band GroupFooter height=6
-text x=0 y=0 w=110 h=6 align=right format=#,##0.00 text="Total [TRIM(fsListado.NOMBRECOMUNIDAD)]: [SUM(fsListado.IMPORTE)] en [FORMAT('0', COUNT(fsListado))] recibos"
+text x=0 y=0 w=110 h=6 align=right format=#,##0.00 text="Total [TRIM(fsListado.FINCA)]: [SUM(fsListado.IMPORTE)] en [FORMAT('0', COUNT(fsListado))] recibos"
 band ReportSummary height=8
 text x=0 y=0 w=110 h=6 bold align=right format=#,##0.00 text="Total general: [SUM(fsListado.IMPORTE)]"
 text x=120 y=0 w=60 h=6 text="Nunca" visible="false"
@@ -45,69 +44,35 @@ text x=0 y=0 w=190 h=5 align=center text="Pie de página [Page]"
 // One page per print row, with its lines and their sum.
 const char kRecibos[] = R"(page size=A4 margins=10
 band MasterData dataset=fsRecibo height=20 new-page=yes
-text x=0 y=0 w=100 h=5 bold expr=fsRecibo.INQUILINO_NOMBRE
+text x=0 y=0 w=100 h=5 bold expr=fsRecibo.NOMBRE
 text x=0 y=5 w=100 h=5 text="Empresa: [fsEmpresa.NOMBRE]"
 picture x=150 y=0 w=30 h=15 field=fsEmpresa.LOGO
 band DetailHeader height=5
 text x=0 y=0 w=60 h=5 text="Concepto"
-band DetailData dataset=fsAtrivar height=5
-text x=0 y=0 w=60 h=5 expr=fsAtrivar.DESCONCEPTO
-text x=60 y=0 w=30 h=5 align=right format=#,##0.00 expr=fsAtrivar.EUROBASE
+band DetailData dataset=fsLineas height=5
+text x=0 y=0 w=60 h=5 expr=fsLineas.CONCEPTO
+text x=60 y=0 w=30 h=5 align=right format=#,##0.00 expr=fsLineas.BASE
 band DetailFooter height=5
-text x=0 y=0 w=90 h=5 align=right format=#,##0.00 text="Suma [SUM(fsAtrivar.EUROBASE)]"
+text x=0 y=0 w=90 h=5 align=right format=#,##0.00 text="Suma [SUM(fsLineas.BASE)]"
 band MasterData dataset=fsGastos height=5
 text x=0 y=0 w=60 h=5 text="Gasto [fsGastos.IMPORTE]"
 )";
 
-class InformeTest : public ::testing::Test
+class InformeTest : public ::testing::Test, public pruebas::BaseInforme
 {
 protected:
-    InformeTest()
-        : listado(dm->datos, dm->transacion), recibo(dm->datos, dm->transacion), lineas(dm->datos, dm->transacion),
-          empresa(dm->datos, dm->transacion)
-    {
-        listado.SetSQL(QStringLiteral("select * from IMP_RECIBO where CODIGO >= 1000 order by NOMBRECOMUNIDAD, CODIGO"));
-        recibo.SetSQL(QStringLiteral("select * from IMP_RECIBO where CODIGO in (1, 2) order by CODIGO"));
-        lineas.SetSQL(QStringLiteral("select * from ALQ_ATRIVAR_R where CODRECAUDACION = :CODRECAUDACION order by CODTRIVAR_R"));
-        lineas.SetDataSource(&recibo);
-        empresa.SetTableName(QStringLiteral("EMPRESA"));
-    }
-
-    void RellenaListado()
-    {
-        const struct { const char *finca; int filas; const char *importe; } fincas[] = {
-            {"FINCA A", 50, "10"}, {"FINCA B", 40, "2.5"}, {"FINCA C", 30, "1234.5"}};
-        int codigo = 1000;
-        for (const auto &f : fincas)
-            for (int i = 0; i < f.filas; ++i, ++codigo)
-                entorno.Ejecuta(QStringLiteral("insert into IMP_RECIBO (CODIGO, NUMERORECIBO, FECHAEMISION, IMPORTE, "
-                                               "NOMBRECOMUNIDAD) values (%1, '%2', '2024-03-05', %3, '%4')")
-                                    .arg(codigo).arg(codigo).arg(QLatin1String(f.importe), QLatin1String(f.finca)));
-    }
-
     QString Pdf(Report &informe, const QString &nombre = QStringLiteral("salida.pdf"))
     {
         const QString fichero = carpeta.filePath(nombre);
         ExportPdf(informe.Prepare(), fichero);
         return fichero;
     }
-
-    EntornoPrueba entorno;
-    QTemporaryDir carpeta;
-    db::Dataset listado, recibo, lineas;
-    db::Table empresa;
-    ReportDataset fsListado{QStringLiteral("fsListado"), &listado};
-    ReportDataset fsRecibo{QStringLiteral("fsRecibo"), &recibo};
-    ReportDataset fsAtrivar{QStringLiteral("fsAtrivar"), &lineas};
-    ReportDataset fsEmpresa{QStringLiteral("fsEmpresa"), &empresa};
-    ReportDataset fsGastos{QStringLiteral("fsGastos"), nullptr};
 };
 
 } // namespace
 
 TEST_F(InformeTest, ListadoAgrupadoConSumasPaginasYCondiciones)
 {
-    RellenaListado();
     Report informe;
     informe.LoadFromText(QString::fromUtf8(kListado), QStringLiteral("listado.informe"));
     informe.AddDataset(&fsListado);
@@ -163,14 +128,14 @@ TEST_F(InformeTest, MaestroYDetalleUnaPaginaPorFila)
     buffer.open(QIODevice::WriteOnly);
     logo.save(&buffer, "PNG");
     {
-        db::Dataset q(dm->datos, dm->transacion);
+        db::Dataset q(puesto.transaccion);
         q.SetSQL(QStringLiteral("update EMPRESA set LOGO = :LOGO"));
         q.ParamByName(QStringLiteral("LOGO")) = png;
         q.ExecSQL();
     }
     Report informe;
     informe.LoadFromText(QString::fromUtf8(kRecibos), QStringLiteral("recibos.informe"));
-    for (ReportDataset *d : {&fsRecibo, &fsAtrivar, &fsEmpresa, &fsGastos})
+    for (ReportDataset *d : {&fsRecibo, &fsLineas, &fsEmpresa, &fsGastos})
         informe.AddDataset(d);
     // Left closed on purpose: the engine opens them, master before detail.
     const QString pdf = Pdf(informe);

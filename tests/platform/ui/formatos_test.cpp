@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sys/casos_redondeo.h"
 #include "ui/formats.h"
 
 using namespace ui;
@@ -16,6 +17,8 @@ TEST(Formatos, NumerosYFechasALaEspanola)
         {12, 0, "12"}};
     for (const auto &c : numeros)
         EXPECT_EQ(FormatFloat(c.valor, c.decimales), QString::fromUtf8(c.esperado)) << c.valor;
+    for (const auto &c : pruebas::kCasosRedondeo)      // the rounding every layer shares
+        EXPECT_EQ(FormatFloat(c.valor, c.decimales, false), QString::fromUtf8(c.texto)) << c.texto;
 
     EXPECT_EQ(FormatCurrency(1234.5), QStringLiteral("1.234,50 €"));
     FormatSettings guardado = Formats();
