@@ -180,11 +180,13 @@ void Statement::Prepare(const QString &sql, const QString &doing)
     }
     isSelect_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     isProcedure_ = type == isc_info_sql_stmt_exec_procedure;
+    isUpdateOrDelete_ = type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete;
 
     const int outs = out_->sqld;
     outData_.assign(outs, {});
     outNull_.assign(outs, 0);
-    bytesPerChar_.assign(outs, 1);
+    codecs_.clear();
+    codecs_.reserve(outs);
     columns_.clear();
     columns_.reserve(outs);
     for (int i = 0; i < outs; ++i) {
@@ -197,10 +199,8 @@ void Statement::Prepare(const QString &sql, const QString &doing)
         Column column;
         column.name = QString::fromUtf8(var.aliasname, var.aliasname_length).toUpper();
         column.type = TypeOf(var);
-        if (base == SQL_TEXT || base == SQL_VARYING) {
-            bytesPerChar_[i] = BytesPerChar(short(var.sqlsubtype & 0xFF));
-            column.size = var.sqllen / bytesPerChar_[i];
-        }
+        codecs_.push_back(CodecOf(var, BytesPerChar(short(var.sqlsubtype & 0xFF))));
+        column.size = codecs_.back().chars;
         columns_.push_back(column);
     }
     const int ins = in_->sqld;
@@ -239,7 +239,7 @@ ISC_QUAD Statement::writeBlob(const QByteArray &bytes)
     return id;
 }
 
-QByteArray Statement::readBlob(ISC_QUAD id)
+QByteArray Statement::ReadBlob(ISC_QUAD id)
 {
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
@@ -363,22 +363,29 @@ void Statement::Execute(const std::vector<QVariant> &params)
     }
 }
 
-bool Statement::Fetch(std::vector<QVariant> &row)
+bool Statement::FetchNext()
 {
     if (procedureRowPending_) {
         procedureRowPending_ = false;
-    } else {
-        if (!cursorOpen_)
-            return false;
-        ISC_STATUS_ARRAY status;
-        const ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 1, out_);
-        if (rc == 100) {
-            CloseCursor();
-            return false;
-        }
-        if (rc != 0)
-            Check(status, doing_);
+        return true;
     }
+    if (!cursorOpen_)
+        return false;
+    ISC_STATUS_ARRAY status;
+    const ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 1, out_);
+    if (rc == 100) {
+        CloseCursor();
+        return false;
+    }
+    if (rc != 0)
+        Check(status, doing_);
+    return true;
+}
+
+bool Statement::Fetch(std::vector<QVariant> &row)
+{
+    if (!FetchNext())
+        return false;
     const int n = int(columns_.size());
     row.resize(size_t(n));
     for (int i = 0; i < n; ++i)
@@ -425,83 +432,20 @@ QVariant Statement::readColumn(int i)
     if (outNull_[size_t(i)] == -1)
         return {};
     const XSQLVAR &var = out_->sqlvar[i];
-    const char *data = var.sqldata;
-    const short type = short(var.sqltype & ~1);
-    const auto scaled = [&](double v) {
-        return var.sqlscale < 0 ? QVariant(v / std::pow(10.0, -var.sqlscale)) : QVariant();
-    };
-    switch (type) {
-    case SQL_TEXT:
+    const ColumnCodec &codec = codecs_[size_t(i)];
+    switch (codec.type) {
+    case SQL_TEXT: return DecodeText(codec, var.sqldata, var.sqllen);
     case SQL_VARYING: {
-        short len = var.sqllen;
-        if (type == SQL_VARYING) {
-            std::memcpy(&len, data, 2);
-            data += 2;
-        }
-        if ((var.sqlsubtype & 0xFF) == kOctets)
-            return QByteArray(data, len);
-        QString text = QString::fromUtf8(data, len);
-        // A CHAR of n characters arrives padded to n times the widest character: keep n.
-        if (type == SQL_TEXT && bytesPerChar_[size_t(i)] > 1 && text.size() > columns_[size_t(i)].size)
-            text.truncate(columns_[size_t(i)].size);
-        return text;
-    }
-    case SQL_SHORT: {
-        short v;
-        std::memcpy(&v, data, sizeof v);
-        return var.sqlscale < 0 ? scaled(v) : QVariant(int(v));
-    }
-    case SQL_LONG: {
-        ISC_LONG v;
-        std::memcpy(&v, data, sizeof v);
-        return var.sqlscale < 0 ? scaled(v) : QVariant(int(v));
-    }
-    case SQL_INT64: {
-        ISC_INT64 v;
-        std::memcpy(&v, data, sizeof v);
-        if (var.sqlscale < 0)
-            return scaled(double(v));
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-            return QVariant(int(v));
-        return QVariant(qlonglong(v));
-    }
-    case SQL_FLOAT: {
-        float v;
-        std::memcpy(&v, data, sizeof v);
-        return QVariant(double(v));
-    }
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double v;
-        std::memcpy(&v, data, sizeof v);
-        return QVariant(v);
-    }
-    case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts;
-        std::memcpy(&ts, data, sizeof ts);
-        const QDate date = QDate::fromJulianDay(qint64(ts.timestamp_date) + kMjdToJulian);
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ts.timestamp_time / 10)));
-    }
-    case SQL_TYPE_DATE: {
-        ISC_DATE d;
-        std::memcpy(&d, data, sizeof d);
-        return QDate::fromJulianDay(qint64(d) + kMjdToJulian);
-    }
-    case SQL_TYPE_TIME: {
-        ISC_TIME t;
-        std::memcpy(&t, data, sizeof t);
-        return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+        short len;
+        std::memcpy(&len, var.sqldata, 2);
+        return DecodeText(codec, var.sqldata + 2, len);
     }
     case SQL_BLOB: {
         ISC_QUAD id;
-        std::memcpy(&id, data, sizeof id);
-        const QByteArray bytes = readBlob(id);
-        if (var.sqlsubtype == 1)
-            return QString::fromUtf8(bytes);
-        return bytes;
+        std::memcpy(&id, var.sqldata, sizeof id);
+        return BlobValue(codec, ReadBlob(id));
     }
-    case SQL_BOOLEAN: return QVariant(*reinterpret_cast<const FB_BOOLEAN *>(data) != FB_FALSE);
-    default: return {};
+    default: return DecodeFixed(codec, var.sqldata);
     }
 }
 

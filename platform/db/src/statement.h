@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "db/field.h"
+#include "rowformat.h"
 
 namespace db {
 class Database;
@@ -39,10 +40,18 @@ public:
     int InputCount() const;
     const std::vector<Column> &Columns() const { return columns_; }
     bool ReturnsRows() const { return isSelect_ || (isProcedure_ && !columns_.empty()); }
+    // A plain UPDATE or DELETE, whose rows affected tell whether it found its row.
+    bool IsUpdateOrDelete() const { return isUpdateOrDelete_; }
 
     // Runs the statement; a select leaves its cursor open for Fetch, a procedure keeps its one row.
     void Execute(const std::vector<QVariant> &params);
     bool Fetch(std::vector<QVariant> &row);
+    // The next row left in Output() as the engine sent it; false (and the cursor closed) at the end.
+    bool FetchNext();
+    bool CursorOpen() const { return cursorOpen_ || procedureRowPending_; }
+    const XSQLDA &Output() const { return *out_; }
+    const std::vector<ColumnCodec> &Codecs() const { return codecs_; }
+    QByteArray ReadBlob(ISC_QUAD id);
     void CloseCursor();
     int RowsAffected();
 
@@ -50,7 +59,6 @@ private:
     void free() noexcept;
     void bind(const std::vector<QVariant> &params);
     QVariant readColumn(int index);
-    QByteArray readBlob(ISC_QUAD id);
     ISC_QUAD writeBlob(const QByteArray &bytes);
 
     Database &database_;
@@ -58,7 +66,8 @@ private:
     isc_stmt_handle handle_ = 0;
     unsigned generation_ = 0;
     QString sql_, doing_;
-    bool isSelect_ = false, isProcedure_ = false, cursorOpen_ = false, procedureRowPending_ = false;
+    bool isSelect_ = false, isProcedure_ = false, isUpdateOrDelete_ = false;
+    bool cursorOpen_ = false, procedureRowPending_ = false;
     std::unique_ptr<char[]> inBuffer_, outBuffer_;
     XSQLDA *in_ = nullptr;
     XSQLDA *out_ = nullptr;
@@ -69,7 +78,7 @@ private:
     std::vector<short> inNull_;
     std::vector<std::vector<char>> outData_;
     std::vector<short> outNull_;
-    std::vector<int> bytesPerChar_;
+    std::vector<ColumnCodec> codecs_;
     std::vector<Column> columns_;
 };
 

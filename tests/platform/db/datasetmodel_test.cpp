@@ -19,7 +19,11 @@ TEST(DatasetModel, SigueALasFilasYAlBufferDeEdicion)
     modelo.SetColumns({{"NOMBRE", "Nombre"}, {"FECHA", ""}, {"NO_EXISTE", "x"}});
     EXPECT_EQ(modelo.rowCount(), 0);
     q.Open();
+    ASSERT_EQ(modelo.rowCount(), 1) << "Open fetches the first row only";
+    ASSERT_TRUE(modelo.canFetchMore({}));
+    modelo.fetchMore({});
     ASSERT_EQ(modelo.rowCount(), 2);
+    EXPECT_FALSE(modelo.canFetchMore({}));
     EXPECT_EQ(modelo.headerData(0, Qt::Horizontal).toString(), "Nombre");
     EXPECT_EQ(modelo.headerData(1, Qt::Horizontal).toString(), "FECHA");
     EXPECT_EQ(modelo.data(modelo.index(0, 1)).toString(), "15/12/2026");
