@@ -331,7 +331,7 @@ void Dataset::Open()
     takeMasterParams();
     execute();
     fetchOne();
-    current_ = st_->rows.empty() ? -1 : 0;
+    current_ = st_->furthest = st_->rows.empty() ? -1 : 0;
     bof_ = true;
     eof_ = st_->rows.empty();
     modified_ = false;
@@ -367,6 +367,7 @@ void Dataset::Close()
     s.edit = {};
     s.arena.Clear();
     s.base = 0;
+    s.furthest = -1;
     current_ = -1;
     bof_ = eof_ = true;
     modified_ = false;

@@ -70,8 +70,9 @@ public:
     Dataset *DataSource() const { return master_.data(); }
 
     // Rows released as the cursor moves on, for one pass over a large result (reports): memory does
-    // not grow with the rows read. Only Prior back to the row just left is allowed; any other backward
-    // move, Locate, RecordCount and editing are misuse errors. Set before Open.
+    // not grow with the rows read. Going back is allowed to the row before the furthest one reached
+    // (a Prior after a look-ahead Next) and no further; Locate, RecordCount and editing are misuse
+    // errors. Set before Open.
     void SetUniDirectional(bool uniDirectional);
     bool UniDirectional() const { return uniDirectional_; }
 

@@ -57,8 +57,8 @@ bool Matches(const QVariant &value, const QVariant &wanted, LocateOptions option
 
 void Dataset::checkBackward(int target, const char *doing) const
 {
-    // The row just left is kept for the look-back of a report's group footer; nothing before it.
-    if (uniDirectional_ && target < current_ - 1)
+    // The row before the furthest one is kept for the look-back of a report's group footer; nothing before it.
+    if (uniDirectional_ && target < st_->furthest - 1)
         throw Misuse(QStringLiteral("A unidirectional dataset cannot %1 backwards").arg(QLatin1String(doing)), sql_);
 }
 
@@ -75,10 +75,11 @@ void Dataset::moveTo(int target, bool thenToEnd)
     if (BeforeScroll)
         BeforeScroll(*this);
     current_ = target;
+    st_->furthest = std::max(st_->furthest, current_);
     releaseBehind();
     // A unidirectional Last: on to the end, releasing the rows passed, as one move.
     while (thenToEnd && fetchOne()) {
-        current_ = heldEnd() - 1;
+        current_ = st_->furthest = heldEnd() - 1;
         releaseBehind();
     }
     emitCurrent();

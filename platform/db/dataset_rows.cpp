@@ -90,7 +90,7 @@ int Dataset::RecordCount() const
 void Dataset::releaseBehind()
 {
     Storage &s = *st_;
-    const int behind = current_ - 1 - s.base;    // the row just left stays, for one Prior
+    const int behind = s.furthest - 1 - s.base;    // the row before stays, for one Prior
     if (!uniDirectional_ || behind < kReleaseBatch)
         return;
     s.rows.erase(s.rows.begin(), s.rows.begin() + behind);

@@ -76,6 +76,7 @@ struct Dataset::Storage
     detail::Arena arena;
     std::vector<Row> rows;            // rows[i] is row base + i
     int base = 0;                     // rows released behind a unidirectional reader
+    int furthest = -1;                // the furthest row the dataset stood on since it opened
     struct Gone
     {
         Row row;

@@ -241,6 +241,8 @@ ISC_QUAD Statement::writeBlob(const QByteArray &bytes)
 
 QByteArray Statement::ReadBlob(ISC_QUAD id)
 {
+    // A blob id stays valid after the commit of the transaction that read it: a later one reads it.
+    transaction_.EnsureActive();
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     isc_open_blob2(status, &database_.impl().handle, &transaction_.impl().handle, &blob, &id, 0, nullptr);

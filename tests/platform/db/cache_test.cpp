@@ -1,0 +1,204 @@
+// Cached updates are never lost: not by closing, not by another workstation's delete or key change.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "basedatos_temporal.h"
+
+using namespace db;
+
+namespace {
+
+const QStringList kEsquema = {
+    "create table CUENTAS (CODIGO integer not null primary key, NOMBRE varchar(30))",
+    "insert into CUENTAS values (1, 'Uno')",
+    "insert into CUENTAS values (2, 'Dos')",
+    "insert into CUENTAS values (3, 'Tres')",
+    "create procedure RENOMBRA (CODIGO integer, NOMBRE varchar(30)) as begin "
+    "update CUENTAS set NOMBRE = :NOMBRE where CODIGO = :CODIGO; end",
+};
+
+class Cache : public ::testing::Test
+{
+protected:
+    Cache() : base(kEsquema), puesto(base.Ruta()), cuentas(puesto.transaccion) { Prepara(cuentas, true); }
+
+    static void Prepara(Dataset &q, bool enCache)
+    {
+        q.SetSQL("select CODIGO, NOMBRE from CUENTAS order by CODIGO");
+        q.SetInsertSQL("insert into CUENTAS (CODIGO, NOMBRE) values (:CODIGO, :NOMBRE)");
+        q.SetModifySQL("update CUENTAS set CODIGO = :CODIGO, NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO");
+        q.SetDeleteSQL("delete from CUENTAS where CODIGO = :OLD_CODIGO");
+        q.SetCachedUpdates(enCache);
+        q.Open();
+    }
+    static void Renombra(Dataset &q, int codigo, const char *nombre)
+    {
+        ASSERT_TRUE(q.Locate("CODIGO", codigo));
+        q.Edit();
+        q.FieldByName("NOMBRE") = nombre;
+        q.Post();
+    }
+    // The table as this workstation's transaction reads it: "1Uno,2Dos,..."
+    QString Tabla()
+    {
+        Dataset q(puesto.transaccion);
+        q.SetSQL("select list(CODIGO || NOMBRE, ',') as L from (select CODIGO, NOMBRE from CUENTAS order by CODIGO)");
+        q.Open();
+        return q.FieldByName("L").AsString();
+    }
+    static QString Filas(Dataset &q)
+    {
+        QStringList filas;
+        for (q.First(); !q.Eof(); q.Next())
+            filas << q.FieldByName("CODIGO").AsString() + q.FieldByName("NOMBRE").AsString();
+        return filas.join(',');
+    }
+    // Another workstation's change, committed.
+    void EnOtroPuesto(const QString &sql)
+    {
+        Puesto otro(base.Ruta());
+        Dataset q(otro.transaccion);
+        q.SetSQL(sql);
+        q.ExecSQL();
+        otro.transaccion.CommitRetaining();
+    }
+
+    BaseDatosTemporal base;
+    Puesto puesto;
+    Dataset cuentas;
+};
+
+TEST_F(Cache, CerrarConCambiosPendientesEsUnErrorQueNoTocaNada)
+{
+    const struct { const char *como; std::function<void(Dataset &)> cierra; } casos[] = {
+        {"Close", [](Dataset &q) { q.Close(); }},
+        {"Reopen", [](Dataset &q) { q.Reopen(); }},
+        {"SetSQL", [](Dataset &q) { q.SetSQL("select CODIGO from CUENTAS"); }},
+        {"SetActive(false)", [](Dataset &q) { q.SetActive(false); }},
+        {"ExecSQL", [](Dataset &q) { q.ExecSQL(); }},
+    };
+    Renombra(cuentas, 2, "DOS");
+    cuentas.Locate("CODIGO", 3);
+    cuentas.Delete();
+    cuentas.Locate("CODIGO", 2);
+    for (const auto &c : casos) {
+        EXPECT_THROW(c.cierra(cuentas), Error) << c.como;
+        EXPECT_TRUE(cuentas.Active()) << c.como;
+        EXPECT_TRUE(cuentas.UpdatesPending()) << c.como;
+        EXPECT_EQ(cuentas.SQL(), "select CODIGO, NOMBRE from CUENTAS order by CODIGO") << c.como;
+        EXPECT_EQ(cuentas.FieldByName("NOMBRE").AsString(), "DOS") << c.como << ": still on its row";
+    }
+    EXPECT_EQ(Filas(cuentas), "1Uno,2DOS");
+    cuentas.ApplyUpdates();
+    EXPECT_EQ(Tabla(), "1Uno,2DOS");
+
+    // An edit not yet posted is no pending update: closing cancels it, as dropping changes on
+    // purpose is CancelUpdates and then Close.
+    cuentas.Edit();
+    cuentas.FieldByName("NOMBRE") = "sin grabar";
+    EXPECT_NO_THROW(cuentas.Close());
+    cuentas.Open();
+    Renombra(cuentas, 1, "UNO");
+    cuentas.CancelUpdates();
+    EXPECT_NO_THROW(cuentas.Close());
+    cuentas.Open();
+    EXPECT_EQ(Filas(cuentas), "1Uno,2DOS");
+}
+
+TEST_F(Cache, LaFilaQueOtroPuestoBorroOCambioDeClaveNoSeDaPorEscrita)
+{
+    const struct { const char *caso; int codigo; bool borra; } casos[] = {
+        {"modify of a row deleted elsewhere", 2, false},
+        {"delete of a row deleted elsewhere", 2, true},
+        {"modify of a row whose key changed elsewhere", 3, false},
+        {"delete of a row whose key changed elsewhere", 3, true},
+    };
+    Dataset directo(puesto.transaccion);
+    Prepara(directo, false);
+    ASSERT_EQ(directo.RecordCount(), 3);
+    ASSERT_EQ(cuentas.RecordCount(), 3);            // every row read before the other workstation works
+    EnOtroPuesto("delete from CUENTAS where CODIGO = 2");
+    EnOtroPuesto("update CUENTAS set CODIGO = 33 where CODIGO = 3");
+    for (const auto &c : casos) {
+        Renombra(cuentas, 1, "UNO");                 // a good change undone with the refused one
+        ASSERT_TRUE(cuentas.Locate("CODIGO", c.codigo));
+        if (c.borra) {
+            cuentas.Delete();
+        } else {
+            cuentas.Edit();
+            cuentas.FieldByName("NOMBRE") = "mío";
+            cuentas.Post();
+        }
+        cuentas.Locate("CODIGO", 1);
+        try {
+            cuentas.ApplyUpdates();
+            ADD_FAILURE() << c.caso << ": reported as written";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.IsRecordChanged()) << c.caso << ": " << e.what();
+            EXPECT_TRUE(e.Doing().startsWith(c.borra ? "delete from CUENTAS" : "update CUENTAS")) << c.caso;
+        }
+        EXPECT_EQ(Tabla(), "1Uno,33Tres") << c.caso;
+        EXPECT_TRUE(cuentas.UpdatesPending()) << c.caso;
+        EXPECT_EQ(cuentas.FieldByName("NOMBRE").AsString(), "UNO") << c.caso << ": the current row stays";
+        cuentas.CancelUpdates();
+    }
+
+    // Written at once, the refusal leaves the edit open and the row where it was.
+    ASSERT_TRUE(directo.Locate("CODIGO", 2));
+    directo.Edit();
+    directo.FieldByName("NOMBRE") = "mío";
+    EXPECT_THROW(directo.Post(), Error);
+    EXPECT_EQ(directo.State(), DatasetState::Edit);
+    directo.Cancel();
+    try {
+        directo.Delete();
+        ADD_FAILURE() << "a delete of a missing row was reported as done";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.IsRecordChanged()) << e.what();
+    }
+    EXPECT_EQ(directo.FieldByName("CODIGO").AsInteger(), 2);
+}
+
+TEST_F(Cache, UnaFilaQueSigueAhiLaGanaQuienEscribeUltimo)
+{
+    EnOtroPuesto("update CUENTAS set NOMBRE = 'otro' where CODIGO = 1");
+    Renombra(cuentas, 1, "mío");
+    cuentas.ApplyUpdates();
+    EXPECT_EQ(Tabla(), "1mío,2Dos,3Tres");
+
+    // A modify statement that is a procedure is not judged by rows it touches.
+    ASSERT_EQ(cuentas.RecordCount(), 3);
+    EnOtroPuesto("delete from CUENTAS where CODIGO = 3");
+    cuentas.SetModifySQL("execute procedure RENOMBRA :OLD_CODIGO, :NOMBRE");
+    Renombra(cuentas, 3, "TRES");
+    EXPECT_NO_THROW(cuentas.ApplyUpdates());
+    EXPECT_EQ(Tabla(), "1mío,2Dos");
+}
+
+TEST_F(Cache, CancelarDevuelveCadaFilaASuSitio)
+{
+    cuentas.Append();
+    cuentas.FieldByName("CODIGO") = 4;
+    cuentas.FieldByName("NOMBRE") = "Cuatro";
+    cuentas.Post();
+    cuentas.Locate("CODIGO", 2);
+    cuentas.Delete();                        // its neighbour 3 goes next, then the new row before it
+    cuentas.Delete();
+    cuentas.Insert();
+    cuentas.FieldByName("CODIGO") = 5;
+    cuentas.Post();
+    Renombra(cuentas, 1, "UNO");
+    cuentas.Locate("CODIGO", 4);
+    cuentas.Delete();                        // never written: nothing to give back
+    Renombra(cuentas, 5, "cinco");
+    EXPECT_EQ(Filas(cuentas), "1UNO,5cinco");
+    cuentas.Locate("CODIGO", 1);
+    cuentas.CancelUpdates();
+    EXPECT_EQ(cuentas.FieldByName("CODIGO").AsInteger(), 1) << "the current row stays";
+    EXPECT_EQ(Filas(cuentas), "1Uno,2Dos,3Tres");
+    EXPECT_FALSE(cuentas.UpdatesPending());
+    EXPECT_EQ(Tabla(), "1Uno,2Dos,3Tres");
+}
+
+} // namespace
