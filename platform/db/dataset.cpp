@@ -285,15 +285,13 @@ void Dataset::EnableControls()
 {
     if (disableCount_ == 0 || --disableCount_ > 0)
         return;
-    const bool reset = pendingReset_, current = pendingCurrent_, details = pendingDetails_;
-    pendingReset_ = pendingCurrent_ = pendingDetails_ = false;
+    const bool reset = pendingReset_, current = pendingCurrent_;
+    pendingReset_ = pendingCurrent_ = false;
     if (reset)
         emit rowsReset();
     if (current || reset)
         emit currentChanged(current_);
     emit stateChanged(state_);
-    if (details)
-        detailsFollow();
 }
 
 void Dataset::execute()

@@ -148,8 +148,8 @@ public:
     // Gives back the rows as they were read; nothing is written.
     void CancelUpdates();
 
-    // Signals to the grids and editors are held while disabled (and become one rowsReset), and so
-    // are the reopenings of the details.
+    // Signals to the grids and editors are held while disabled (and become one rowsReset). Details
+    // still follow at once: a refusal must reach the move that caused it, not a later EnableControls.
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ > 0; }
@@ -248,7 +248,7 @@ private:
     mutable bool inCalc_ = false;
     int rowsAffected_ = 0;
     int disableCount_ = 0;
-    bool pendingReset_ = false, pendingCurrent_ = false, pendingDetails_ = false;
+    bool pendingReset_ = false, pendingCurrent_ = false;
     bool registered_ = false;       // in the transaction's list of open datasets
     QPointer<Dataset> master_;
     std::vector<QPointer<Dataset>> details_;

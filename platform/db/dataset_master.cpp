@@ -49,10 +49,6 @@ void Dataset::prepareDetailsForMove()
 
 void Dataset::detailsFollow()
 {
-    if (ControlsDisabled()) {
-        pendingDetails_ = true;
-        return;
-    }
     for (const QPointer<Dataset> &detail : std::vector<QPointer<Dataset>>(details_))
         if (detail)
             detail->masterMoved();

@@ -23,7 +23,7 @@ qint64 Cents(double value)
 }
 
 // Fitted columns grow with their longest text up to this many average characters.
-constexpr int kWidestColumn = 40;
+constexpr int kWidestColumn = 50;
 
 } // namespace
 
@@ -123,6 +123,9 @@ DBGrid::~DBGrid()
 {
     for (const auto &c : connections_)
         disconnect(c);
+    // A shown grid hides its children after these members are gone: the header must not reach them.
+    disconnect(view_->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(proxy_, nullptr, this, nullptr);
 }
 
 void DBGrid::SetDataset(db::Dataset *dataset)
@@ -153,15 +156,15 @@ void DBGrid::SetDataset(db::Dataset *dataset)
                                         fitPending_ = false;
                                         fitColumns();
                                     }
-                                    currentMoved(dataset_->CurrentRow());
+                                    currentMoved(dataset_->CurrentRow(), true);
                                 })
                      << connect(dataset, &db::Dataset::rowsRemoved, this,
                                 [this](int first, int last) {
                                     totalsRemoved(first, last);
-                                    currentMoved(dataset_->CurrentRow());
+                                    currentMoved(dataset_->CurrentRow(), true);
                                 })
                      << connect(dataset, &db::Dataset::rowChanged, this, &DBGrid::totalsChanged)
-                     << connect(dataset, &db::Dataset::currentChanged, this, &DBGrid::currentMoved);
+                     << connect(dataset, &db::Dataset::currentChanged, this, [this](int row) { currentMoved(row); });
     }
     SetColumns(proxy_->columns);
 }
@@ -342,16 +345,19 @@ void DBGrid::fitColumns()
     }
 }
 
-void DBGrid::currentMoved(int row)
+void DBGrid::currentMoved(int row, bool keepSelection)
 {
     if (syncing_ || row < 0 || row >= proxy_->rowCount())
         return;
+    const bool multi = view_->selectionMode() != QAbstractItemView::SingleSelection;
     const QModelIndex current = view_->currentIndex();
-    if (current.row() == row && view_->selectionModel()->isRowSelected(row, {}))
+    if (current.row() == row && (multi || view_->selectionModel()->isRowSelected(row, {})))
         return;
     syncing_ = true;
     view_->selectionModel()->setCurrentIndex(proxy_->index(row, std::max(current.column(), 0)),
-                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                             keepSelection && multi
+                                                 ? QItemSelectionModel::NoUpdate
+                                                 : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     syncing_ = false;
 }
 

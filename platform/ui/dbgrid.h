@@ -84,7 +84,8 @@ signals:
 
 private:
     void reset();
-    void currentMoved(int row);
+    // After rows came or went a multiple selection is the user's: only the current row follows.
+    void currentMoved(int row, bool keepSelection = false);
     void rowSelected(const QModelIndex &current);
     void fitColumns();
     bool wantsTotals() const;

@@ -128,7 +128,7 @@ TEST_F(MaestroDetalle, CadaMovimientoDelMaestroConsultaElDetalleUnaVez)
         {"First", [](Dataset &m) { m.First(); }, 1},
         {"First on the first row", [](Dataset &m) { m.First(); }, 0},
         {"Post", [](Dataset &m) { m.Edit(); m.FieldByName("NOMBRE") = "UNO"; m.Post(); }, 0},
-        {"held while disabled", [](Dataset &m) { m.DisableControls(); m.Reopen(); m.Locate("CODIGO", 3); m.EnableControls(); }, 1},
+        {"disabled controls hold no detail", [](Dataset &m) { m.DisableControls(); m.Reopen(); m.Locate("CODIGO", 3); m.EnableControls(); }, 2},
     };
     for (const auto &c : casos) {
         consultas = 0;
