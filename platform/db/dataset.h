@@ -19,6 +19,8 @@ namespace db {
 
 class Database;
 class Transaction;
+namespace detail { class Statement; }
+struct Prepared;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
@@ -209,7 +211,10 @@ private:
     void setState(DatasetState state);
     // Editing and cached updates (dataset_updates.cpp).
     void startInsert(int at);
+    Prepared &prepareWrite(UpdateStatus kind);
     void writeRow(const Row &row, UpdateStatus kind);
+    void writeRows(const std::vector<const Row *> &rows, UpdateStatus kind);
+    detail::Statement *block(UpdateStatus kind, int rows);
     std::vector<QVariant> refreshedValues(const Row &row);
     std::vector<QVariant> bindValues(const Row &row, const QStringList &names) const;
     void shiftChanges(int at, int by);

@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "db/error.h"
 #include "db/transaction.h"
+#include "src/batch.h"
 #include "src/dataset_p.h"
 
 namespace db {
@@ -13,6 +14,9 @@ namespace db {
 namespace {
 
 bool Editing(DatasetState state) { return state == DatasetState::Edit || state == DatasetState::Insert; }
+
+// Fewer rows than this are written one by one: a block's preparation would cost more than it saves.
+constexpr size_t kFewestInBlock = 8;
 
 } // namespace
 
@@ -291,18 +295,83 @@ std::vector<QVariant> Dataset::bindValues(const Row &r, const QStringList &names
     return values;
 }
 
-void Dataset::writeRow(const Row &r, UpdateStatus kind)
+Prepared &Dataset::prepareWrite(UpdateStatus kind)
 {
     const QString &sql = kind == UpdateStatus::Inserted ? insertSql_ : kind == UpdateStatus::Deleted ? deleteSql_ : modifySql_;
     if (sql.trimmed().isEmpty())
         throw Misuse(QStringLiteral("The dataset has no statement to write this change"), sql_);
     Prepared &p = kind == UpdateStatus::Inserted ? st_->insert : kind == UpdateStatus::Deleted ? st_->remove : st_->modify;
     p.prepare(sql);
+    return p;
+}
+
+void Dataset::writeRow(const Row &r, UpdateStatus kind)
+{
+    Prepared &p = prepareWrite(kind);
+    const QString &sql = p.source;
     p.statement.Execute(bindValues(r, p.names));
     // Keyed by the values as read: no row means another workstation deleted it or changed its key.
     // Only a plain UPDATE or DELETE counts its rows; a procedure's own work is not seen here.
     if (kind != UpdateStatus::Inserted && p.statement.IsUpdateOrDelete() && p.statement.RowsAffected() == 0)
         throw Error::RecordChanged(sql);
+}
+
+detail::Statement *Dataset::block(UpdateStatus kind, int rows)
+{
+    Prepared &single = prepareWrite(kind);
+    auto &blocks = st_->blocks;
+    // One block of each size a run of rows needs: the full one and the last run's.
+    const int full = detail::RowsPerBlock(single.statement);
+    for (auto it = blocks.begin(); it != blocks.end();)
+        it = it->first.first == int(kind) && it->first.second != rows && it->first.second != full ? blocks.erase(it)
+                                                                                                  : std::next(it);
+    Storage::Block &b = blocks[{int(kind), rows}];
+    if (b.source == single.source && single.statement.PreparedFor(single.parsed))
+        return b.statement.get();
+    b.source = single.source;
+    b.statement.reset();
+    const QString text = detail::BlockOf(single.source, single.statement, rows, single.statement.IsUpdateOrDelete());
+    if (text.isEmpty())
+        return nullptr;
+    auto statement = std::make_unique<detail::Statement>(*database_, *transaction_);
+    try {
+        statement->Prepare(text, single.source);
+    } catch (const Error &e) {
+        // The engine refuses a request of more than 256 table references: a statement that names
+        // many tables goes row by row.
+        qWarning("Rows written one by one: %s", e.what());
+        return nullptr;
+    }
+    b.statement = std::move(statement);
+    return b.statement.get();
+}
+
+void Dataset::writeRows(const std::vector<const Row *> &rows, UpdateStatus kind)
+{
+    size_t done = 0;
+    if (rows.size() >= kFewestInBlock) {
+        Prepared &single = prepareWrite(kind);
+        const size_t most = size_t(detail::RowsPerBlock(single.statement));
+        while (rows.size() - done >= kFewestInBlock) {
+            const size_t n = std::min(most, rows.size() - done);
+            detail::Statement *b = block(kind, int(n));
+            if (!b)
+                break;
+            std::vector<QVariant> values;
+            values.reserve(n * size_t(single.names.size()));
+            for (size_t i = done; i < done + n; ++i)
+                for (QVariant &v : bindValues(*rows[i], single.names))
+                    values.push_back(std::move(v));
+            b->Execute(values);
+            std::vector<QVariant> refused;
+            b->Fetch(refused);
+            if (!refused.empty() && refused[0].toInt() >= 0)
+                throw Error::RecordChanged(single.source);
+            done += n;
+        }
+    }
+    for (; done < rows.size(); ++done)
+        writeRow(*rows[done], kind);
 }
 
 std::vector<QVariant> Dataset::refreshedValues(const Row &r)
@@ -340,14 +409,28 @@ void Dataset::ApplyUpdates()
     // All or nothing: a refused row undoes the rows written before it, and the cache stays as it was.
     database_->ExecuteImmediate(*transaction_, QStringLiteral("SAVEPOINT DATASET_APPLY"));
     std::vector<std::vector<QVariant>> refreshed(s.changes.size());
+    const bool refreshes = !refreshSql_.trimmed().isEmpty();
     try {
+        std::vector<const Row *> run;
         for (const Storage::Gone &g : s.deleted)
-            writeRow(g.row, UpdateStatus::Deleted);
-        for (size_t i = 0; i < s.changes.size(); ++i) {
-            Extra *e = s.changes[i];
-            const Row &r = row(e->at);
-            writeRow(r, e->status);
-            refreshed[i] = refreshedValues(r);
+            run.push_back(&g.row);
+        writeRows(run, UpdateStatus::Deleted);
+        // In the order made; rows of one kind in a row go together, unless each must be read back.
+        for (size_t i = 0; i < s.changes.size();) {
+            const UpdateStatus kind = s.changes[i]->status;
+            run.clear();
+            size_t end = i;
+            for (; end < s.changes.size() && s.changes[end]->status == kind; ++end)
+                run.push_back(&row(s.changes[end]->at));
+            if (refreshes) {
+                for (size_t k = i; k < end; ++k) {
+                    writeRow(*run[k - i], kind);
+                    refreshed[k] = refreshedValues(*run[k - i]);
+                }
+            } else {
+                writeRows(run, kind);
+            }
+            i = end;
         }
     } catch (...) {
         try {

@@ -6,6 +6,7 @@
 // Pending cached updates are the rows named in Storage::changes and the rows in Storage::deleted, so
 // that saving costs the rows changed and not the rows held.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,13 @@ struct Dataset::Storage
     std::vector<Extra *> changes;     // rows with a pending insert or modify, in the order first changed
     Row edit;                         // the edit buffer of Edit and Insert
     Bookmark nextId = 1;
+    // Blocks that write many rows at once (src/batch.h), by kind of change and rows per block.
+    struct Block
+    {
+        QString source;               // the row's statement it repeats
+        std::unique_ptr<detail::Statement> statement;
+    };
+    std::map<std::pair<int, int>, Block> blocks;
 };
 
 } // namespace db

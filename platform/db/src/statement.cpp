@@ -131,6 +131,34 @@ bool Statement::PreparedFor(const QString &sql) const
 
 int Statement::InputCount() const { return in_ ? in_->sqld : 0; }
 
+QString Statement::InputTypeName(int i) const
+{
+    const short scale = inScales_[size_t(i)];
+    const auto exact = [scale](const char *integer, int digits) {
+        return scale < 0 ? QStringLiteral("NUMERIC(%1,%2)").arg(digits).arg(-scale) : QString::fromLatin1(integer);
+    };
+    switch (inTypes_[size_t(i)]) {
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const short charset = short(inSubtypes_[size_t(i)] & 0xFF);
+        if (charset == kOctets)
+            return QStringLiteral("VARCHAR(%1) CHARACTER SET OCTETS").arg(std::max<int>(inLengths_[size_t(i)], 1));
+        // Any text goes in as UTF8, as the connection sends it; the column's own set takes it from there.
+        return QStringLiteral("VARCHAR(%1) CHARACTER SET UTF8").arg(std::max(inLengths_[size_t(i)] / BytesPerChar(charset), 1));
+    }
+    case SQL_SHORT: return exact("SMALLINT", 4);
+    case SQL_LONG: return exact("INTEGER", 9);
+    case SQL_FLOAT: return QStringLiteral("FLOAT");
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return QStringLiteral("DOUBLE PRECISION");
+    case SQL_TIMESTAMP: return QStringLiteral("TIMESTAMP");
+    case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
+    default: return {};
+    }
+}
+
+int Statement::InputBytes(int i) const { return int(BufferSize(inTypes_[size_t(i)], inLengths_[size_t(i)])) + 2; }
+
 void Statement::Prepare(const QString &sql, const QString &doing)
 {
     free();
@@ -207,12 +235,14 @@ void Statement::Prepare(const QString &sql, const QString &doing)
     inTypes_.resize(ins);
     inLengths_.resize(ins);
     inSubtypes_.resize(ins);
+    inScales_.resize(ins);
     inData_.assign(ins, {});
     inNull_.assign(ins, 0);
     for (int i = 0; i < ins; ++i) {
         inTypes_[i] = short(in_->sqlvar[i].sqltype & ~1);
         inLengths_[i] = in_->sqlvar[i].sqllen;
         inSubtypes_[i] = in_->sqlvar[i].sqlsubtype;
+        inScales_[i] = in_->sqlvar[i].sqlscale;
     }
     sql_ = sql;
 }

@@ -38,6 +38,11 @@ public:
     void Prepare(const QString &sql, const QString &doing);
     bool PreparedFor(const QString &sql) const;
     int InputCount() const;
+    // The SQL type of input `i` as a block parameter would declare it; empty for one that cannot be
+    // declared so (a blob, a type dialect 1 has no name for).
+    QString InputTypeName(int i) const;
+    // Bytes of input `i` in the engine's message.
+    int InputBytes(int i) const;
     const std::vector<Column> &Columns() const { return columns_; }
     bool ReturnsRows() const { return isSelect_ || (isProcedure_ && !columns_.empty()); }
     // A plain UPDATE or DELETE, whose rows affected tell whether it found its row.
@@ -74,6 +79,7 @@ private:
     std::vector<short> inTypes_;         // as described, before a value's own type replaces them
     std::vector<short> inLengths_;
     std::vector<short> inSubtypes_;
+    std::vector<short> inScales_;
     std::vector<std::vector<char>> inData_;
     std::vector<short> inNull_;
     std::vector<std::vector<char>> outData_;

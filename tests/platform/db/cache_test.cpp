@@ -201,4 +201,66 @@ TEST_F(Cache, CancelarDevuelveCadaFilaASuSitio)
     EXPECT_EQ(Tabla(), "1Uno,2Dos,3Tres");
 }
 
+TEST_F(Cache, MuchasFilasSeEscribenEnBloquesConLasMismasReglas)
+{
+    // Enough rows of each kind for several blocks and a last short one.
+    cuentas.SetModifySQL("update CUENTAS set NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO -- by its key");
+    for (int codigo = 100; codigo < 170; ++codigo) {
+        cuentas.Append();
+        cuentas.FieldByName("CODIGO") = codigo;
+        cuentas.FieldByName("NOMBRE") = QStringLiteral("alta %1 'ñ'").arg(codigo);
+        cuentas.Post();
+    }
+    cuentas.ApplyUpdates();
+    Dataset cuenta(puesto.transaccion);
+    cuenta.SetSQL("select count(*) as N, sum(CODIGO) as S, min(NOMBRE) as M from CUENTAS");
+    cuenta.Open();
+    EXPECT_EQ(cuenta.FieldByName("N").AsInteger(), 73);
+    EXPECT_EQ(cuenta.FieldByName("M").AsString(), "Dos");
+    for (int codigo = 100; codigo < 150; ++codigo)
+        Renombra(cuentas, codigo, "cambiada");
+    for (int codigo = 150; codigo < 170; ++codigo) {
+        cuentas.Locate("CODIGO", codigo);
+        cuentas.Delete();
+    }
+    cuentas.ApplyUpdates();
+    puesto.transaccion.CommitRetaining();            // the other workstation sees them
+    cuenta.Reopen();
+    EXPECT_EQ(cuenta.FieldByName("N").AsInteger(), 53);
+    EXPECT_EQ(cuenta.FieldByName("S").AsInteger(), 6 + (100 + 149) * 25);
+    Dataset cambiadas(puesto.transaccion);
+    cambiadas.SetSQL("select count(*) as N from CUENTAS where NOMBRE = 'cambiada'");
+    cambiadas.Open();
+    EXPECT_EQ(cambiadas.FieldByName("N").AsInteger(), 50);
+
+    // A row refused in the middle of a block undoes the whole apply, as one refused row alone does.
+    const struct { const char *caso; const char *fuera; int desde, hasta; bool claveRepetida; } casos[] = {
+        {"a row deleted elsewhere", "delete from CUENTAS where CODIGO = 130", 110, 140, false},
+        {"a key taken", nullptr, 131, 150, true},
+    };
+    for (const auto &c : casos) {
+        if (c.fuera)
+            EnOtroPuesto(c.fuera);
+        for (int codigo = c.desde; codigo < c.hasta; ++codigo)
+            Renombra(cuentas, codigo, "otra vez");
+        for (int codigo = 200; codigo < 240; ++codigo) {
+            cuentas.Append();
+            cuentas.FieldByName("CODIGO") = c.claveRepetida && codigo == 225 ? 1 : codigo;
+            cuentas.Post();
+        }
+        try {
+            cuentas.ApplyUpdates();
+            ADD_FAILURE() << c.caso << ": applied";
+        } catch (const Error &e) {
+            EXPECT_EQ(c.claveRepetida ? e.IsUniqueViolation() : e.IsRecordChanged(), true) << c.caso << ": " << e.what();
+        }
+        cambiadas.Reopen();
+        EXPECT_EQ(cambiadas.FieldByName("N").AsInteger(), 49) << c.caso << ": none of its rows written";
+        cuenta.Reopen();
+        EXPECT_EQ(cuenta.FieldByName("N").AsInteger(), 52) << c.caso;
+        EXPECT_TRUE(cuentas.UpdatesPending()) << c.caso;
+        cuentas.CancelUpdates();
+    }
+}
+
 } // namespace
