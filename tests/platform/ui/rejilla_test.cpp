@@ -94,6 +94,8 @@ TEST_F(Rejilla, SeleccionYDesplazamientoSobrevivenALosCambios)
         {"rows fetched", [&] { lineas.FetchMore(100); }, {3, 5}},
         {"the current row deleted", [&] { lineas.Delete(); }, {3}},
         {"updates applied", [&] { lineas.ApplyUpdates(); }, {3}},
+        // The new row becomes the current one; the rows chosen stay chosen.
+        {"a row inserted", [&] { lineas.Insert(); lineas.FieldByName("CODIGO") = 5000; lineas.Post(); }, {3}},
     };
     for (const auto &c : casos) {
         c.hace();
@@ -102,7 +104,8 @@ TEST_F(Rejilla, SeleccionYDesplazamientoSobrevivenALosCambios)
         EXPECT_EQ(barra->value(), 2) << c.cambio;
         EXPECT_EQ(grid.View()->currentIndex().row(), lineas.CurrentRow()) << c.cambio;
     }
-    EXPECT_EQ(m->data(m->index(5, 0)).toString(), "7") << "the row after the deleted one";
+    EXPECT_EQ(m->data(m->index(5, 0)).toString(), "5000");
+    EXPECT_EQ(m->data(m->index(6, 0)).toString(), "7") << "the row after the deleted one";
 }
 
 TEST_F(Rejilla, ElPieSumaTodoElResultadoAlCentimo)
