@@ -12,8 +12,16 @@ namespace db::detail {
 
 namespace {
 
-constexpr short kOctets = 1;
-constexpr int kMjdToJulian = 2400001;    // ISC dates count days from 1858-11-17
+template <typename T> T Read(const char *data)
+{
+    T v;
+    std::memcpy(&v, data, sizeof v);
+    return v;
+}
+
+QVariant Scaled(double v, short scale) { return QVariant(v / std::pow(10.0, -scale)); }
+
+} // namespace
 
 int FixedSize(short type)
 {
@@ -27,17 +35,6 @@ int FixedSize(short type)
     default: return 8;   // double, int64, timestamp, blob and array ids
     }
 }
-
-template <typename T> T Read(const char *data)
-{
-    T v;
-    std::memcpy(&v, data, sizeof v);
-    return v;
-}
-
-QVariant Scaled(double v, short scale) { return QVariant(v / std::pow(10.0, -scale)); }
-
-} // namespace
 
 ColumnCodec CodecOf(const XSQLVAR &var, int bytesPerChar)
 {

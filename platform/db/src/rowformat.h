@@ -17,6 +17,12 @@
 
 namespace db::detail {
 
+constexpr short kOctets = 1;             // the character set of bytes
+constexpr int kMjdToJulian = 2400001;    // ISC dates count days from 1858-11-17
+
+// Bytes of a value of a type other than a text in the engine's buffers.
+int FixedSize(short type);
+
 // What decoding one column needs to know, from its output descriptor.
 struct ColumnCodec
 {

@@ -17,8 +17,6 @@ namespace db::detail {
 namespace {
 
 constexpr short kUtf8 = 4;
-constexpr short kOctets = 1;
-constexpr int kMjdToJulian = 2400001;    // ISC dates count days from 1858-11-17
 
 XSQLDA *AllocateSqlda(std::unique_ptr<char[]> &buffer, int count)
 {
@@ -45,13 +43,7 @@ size_t BufferSize(short type, short length)
     switch (type) {
     case SQL_TEXT: return size_t(length);
     case SQL_VARYING: return size_t(length) + 2;
-    case SQL_SHORT: return sizeof(short);
-    case SQL_LONG: return sizeof(ISC_LONG);
-    case SQL_FLOAT: return sizeof(float);
-    case SQL_TYPE_DATE: return sizeof(ISC_DATE);
-    case SQL_TYPE_TIME: return sizeof(ISC_TIME);
-    case SQL_BOOLEAN: return sizeof(FB_BOOLEAN);
-    default: return 8;   // double, int64, timestamp, blob and array ids
+    default: return size_t(FixedSize(type));
     }
 }
 
