@@ -116,7 +116,8 @@ public:
     bool BookmarkValid(Bookmark bookmark) const;
     void GotoBookmark(Bookmark bookmark);
 
-    // Rows held: those fetched, with the rows inserted here and without those deleted here.
+    // Rows held: those fetched, with the rows inserted here and without those deleted here (a
+    // unidirectional dataset counts those it let go too).
     int FetchedCount() const;
     bool AllFetched() const;
     void FetchMore(int rows);
@@ -135,7 +136,7 @@ public:
     DatasetState State() const { return state_; }
     void Edit();
     void Insert();             // a new row before the current one
-    void Append();             // a new row at the end
+    void Append();             // a new row after the last one: fetches the rest first
     void Post();
     void Cancel();
     void Delete();
@@ -145,7 +146,8 @@ public:
     UpdateStatus RowUpdateStatus() const;
     bool UpdatesPending() const;
     // Writes every pending change through the update statements; all of them or none: on a refusal
-    // the db::Error propagates and the cache and the current row stay as they were.
+    // the db::Error propagates and the cache and the current row stay as they were. With inserts
+    // pending the rest of the rows is fetched first: the open cursor would hand the new rows back.
     void ApplyUpdates();
     // Gives back the rows as they were read; nothing is written.
     void CancelUpdates();
