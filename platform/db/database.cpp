@@ -75,6 +75,8 @@ void Database::Open()
         detail::Check(status, QStringLiteral("connecting to ") + databaseName_);
     }
     ++generation_;
+    for (Transaction *t : std::vector<Transaction *>(transactions_))
+        t->databaseOpened(*this);
 }
 
 void Database::Close()

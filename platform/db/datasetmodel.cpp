@@ -6,25 +6,40 @@ namespace db {
 
 DatasetModel::DatasetModel(Dataset &dataset, QObject *parent) : QAbstractTableModel(parent), dataset_(dataset)
 {
-    connect(&dataset_, &Dataset::rowsReset, this, [this] {
-        beginResetModel();
-        resolve();
-        endResetModel();
+    connect(&dataset_, &Dataset::rowsReset, this, &DatasetModel::reset);
+    // The dataset has changed already when it tells: rows_ keeps the count the views were told,
+    // so that rowCount agrees with them between begin and end.
+    connect(&dataset_, &Dataset::rowsInserted, this, [this](int first, int last) {
+        beginInsertRows({}, first, last);
+        rows_ += last - first + 1;
+        endInsertRows();
+    });
+    connect(&dataset_, &Dataset::rowsRemoved, this, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+        rows_ -= last - first + 1;
+        endRemoveRows();
     });
     connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
-        if (row >= 0 && row < rowCount())
+        if (row >= 0 && row < rows_ && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
     resolve();
+    rows_ = dataset_.FetchedCount();
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    resolve();
+    rows_ = dataset_.FetchedCount();
+    endResetModel();
 }
 
 void DatasetModel::SetColumns(std::vector<Column> columns)
 {
-    beginResetModel();
     columns_ = std::move(columns);
     explicit_ = !columns_.empty();
-    resolve();
-    endResetModel();
+    reset();
 }
 
 void DatasetModel::resolve()
@@ -53,12 +68,20 @@ int DatasetModel::FieldIndex(int column) const
     return column >= 0 && column < int(fieldIndex_.size()) ? fieldIndex_[size_t(column)] : -1;
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !dataset_.Active() ? 0 : dataset_.RecordCount();
-}
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && dataset_.Active() && !dataset_.AllFetched();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        dataset_.FetchMore(batch_);
+}
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {

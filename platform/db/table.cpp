@@ -1,5 +1,6 @@
 #include "db/dataset.h"
 #include "db/error.h"
+#include "db/metadata.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -20,32 +21,16 @@ void Table::prepareOpen()
         throw Error(0, 0, QStringLiteral("No table name"), {});
     sqlText() = QStringLiteral("SELECT * FROM ") + tableName_;
 
-    Dataset columns(database(), transaction());
-    columns.SetSQL(QStringLiteral(
-        "select trim(rf.rdb$field_name) as NAME, f.rdb$field_type as FTYPE from rdb$relation_fields rf "
-        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "where rf.rdb$relation_name = :TABLA and f.rdb$computed_blr is null order by rf.rdb$field_position"));
-    columns.ParamByName(QStringLiteral("TABLA")) = tableName_;
-    columns.Open();
+    const TableInfo &info = DescribeTable(database(), transaction(), tableName_);
     QStringList names, comparable;
-    for (; !columns.Eof(); columns.Next()) {
-        names << columns.FieldByName(QStringLiteral("NAME")).AsString();
-        if (columns.FieldByName(QStringLiteral("FTYPE")).AsInteger() != 261)    // blobs cannot be compared
-            comparable << names.back();
+    for (const ColumnInfo &c : info.columns) {
+        if (c.computed)
+            continue;
+        names << c.name;
+        if (c.type != DataType::Memo && c.type != DataType::Blob)    // blobs cannot be compared
+            comparable << c.name;
     }
-    if (names.isEmpty())
-        throw Error(0, 0, QStringLiteral("Table '%1' not found").arg(tableName_), {});
-
-    Dataset keys(database(), transaction());
-    keys.SetSQL(QStringLiteral(
-        "select trim(s.rdb$field_name) as NAME from rdb$relation_constraints c "
-        "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-        "where c.rdb$relation_name = :TABLA and c.rdb$constraint_type = 'PRIMARY KEY' order by s.rdb$field_position"));
-    keys.ParamByName(QStringLiteral("TABLA")) = tableName_;
-    keys.Open();
-    QStringList key;
-    for (; !keys.Eof(); keys.Next())
-        key << keys.FieldByName(QStringLiteral("NAME")).AsString();
+    const QStringList &key = info.primaryKey;
 
     // Without a primary key a row is known by all its comparable values.
     QStringList where;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QtGlobal>
+
 #include "db/database.h"
+#include "db/dataset.h"
 #include "db/error.h"
 #include "src/handles.h"
 #include "src/status.h"
@@ -21,6 +24,11 @@ struct Teb
 
 const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
 
+template <typename T> bool Holds(const std::vector<T *> &list, const T *item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 } // namespace
 
 Transaction::Transaction() : d(std::make_unique<Impl>()) {}
@@ -28,19 +36,28 @@ Transaction::Transaction() : d(std::make_unique<Impl>()) {}
 Transaction::~Transaction()
 {
     if (d->handle) {
+        try {
+            beforeHardCommit();
+        } catch (const Error &e) {
+            qWarning("Fetching the rows of an open dataset before the final commit: %s", e.what());
+        }
         ISC_STATUS_ARRAY status;
         isc_commit_transaction(status, &d->handle);
         d->handle = 0;
     }
+    for (Dataset *dataset : datasets_)
+        dataset->transactionGone();
     for (Database *database : databases_)
         database->detachTransaction(this);
 }
 
 void Transaction::AddDatabase(Database &database)
 {
-    if (std::find(databases_.begin(), databases_.end(), &database) == databases_.end())
+    if (!Holds(databases_, &database))
         databases_.push_back(&database);
     database.attachTransaction(this);
+    if (database.Connected())
+        databaseOpened(database);
 }
 
 void Transaction::RemoveDatabase(Database &database)
@@ -62,9 +79,12 @@ void Transaction::StartTransaction()
     if (Active())
         throw Error(0, 0, QStringLiteral("Transaction is already active"), QStringLiteral("starting a transaction"));
     std::vector<Teb> teb;
+    std::vector<Database *> covered;
     for (Database *database : databases_)
-        if (database->Connected())
+        if (database->Connected()) {
             teb.push_back({&database->impl().handle, int(sizeof kTpb), kTpb});
+            covered.push_back(database);
+        }
     if (teb.empty())
         throw Error(0, 0, QStringLiteral("No database is connected"), QStringLiteral("starting a transaction"));
     ISC_STATUS_ARRAY status;
@@ -73,6 +93,7 @@ void Transaction::StartTransaction()
         d->handle = 0;
         detail::Check(status, QStringLiteral("starting a transaction"));
     }
+    covered_ = std::move(covered);
 }
 
 void Transaction::EnsureActive()
@@ -89,14 +110,22 @@ void Transaction::SetActive(bool active)
         Commit();
 }
 
+void Transaction::beforeHardCommit()
+{
+    for (Dataset *dataset : std::vector<Dataset *>(datasets_))
+        dataset->beforeHardCommit();
+}
+
 void Transaction::Commit()
 {
     if (!Active())
         return;
+    beforeHardCommit();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &d->handle);
     detail::Check(status, QStringLiteral("committing"));
     d->handle = 0;
+    covered_.clear();
 }
 
 void Transaction::CommitRetaining()
@@ -110,8 +139,32 @@ void Transaction::CommitRetaining()
 
 void Transaction::databaseClosing(Database &database)
 {
-    (void)database;
+    // Values not read yet (blobs) cannot be read once the database is gone.
+    for (Dataset *dataset : std::vector<Dataset *>(datasets_))
+        dataset->databaseClosing(database);
     Commit();
+}
+
+void Transaction::databaseOpened(Database &database)
+{
+    // The running transaction does not know the new attachment: any use of it there would be refused.
+    if (!Active() || Holds(covered_, &database))
+        return;
+    Commit();
+    StartTransaction();
+}
+
+void Transaction::remember(Dataset *dataset)
+{
+    if (!Holds(datasets_, dataset))
+        datasets_.push_back(dataset);
+    dataset->registered_ = true;
+}
+
+void Transaction::forget(Dataset *dataset)
+{
+    datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), dataset), datasets_.end());
+    dataset->registered_ = false;
 }
 
 } // namespace db

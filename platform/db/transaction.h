@@ -1,5 +1,7 @@
 #pragma once
 // One transaction over any number of databases: read committed, record version, no wait.
+// A hard commit (Commit, SetActive(false), a database closing) ends every cursor: the open datasets
+// fetch their remaining rows first, so that none loses rows.
 
 #include <memory>
 #include <vector>
@@ -7,6 +9,7 @@
 namespace db {
 
 class Database;
+class Dataset;
 
 class Transaction
 {
@@ -21,7 +24,9 @@ public:
     Database *DefaultDatabase() const { return databases_.empty() ? nullptr : databases_.front(); }
     void SetDefaultDatabase(Database &database);
 
-    void StartTransaction();     // over every connected database of the list
+    // Over every connected database of the list. A database connected or added while the
+    // transaction is active is taken in by a hard commit and a new start.
+    void StartTransaction();
     bool Active() const;
     // Deactivating commits: nothing in this program is ever rolled back.
     void SetActive(bool active);
@@ -36,10 +41,17 @@ public:
 
 private:
     friend class Database;
+    friend class Dataset;
     void databaseClosing(Database &database);
+    void databaseOpened(Database &database);
+    void beforeHardCommit();
+    void remember(Dataset *dataset);
+    void forget(Dataset *dataset);
 
     std::unique_ptr<Impl> d;
     std::vector<Database *> databases_;
+    std::vector<Database *> covered_;    // the databases the running transaction was started over
+    std::vector<Dataset *> datasets_;    // the open datasets on this transaction
 };
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "ui/dbgrid.h"
 
+#include <cmath>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,6 +11,21 @@
 #include "ui/formats.h"
 
 namespace ui {
+
+namespace {
+
+// Whole cents, halves away from zero, with the guard FormatFloat uses (2.675 gives 268): totals are
+// added in integers, so that a thousand changes of a row leave no trace of rounding.
+qint64 Cents(double value)
+{
+    const double cents = std::round(std::fabs(value) * 100 * (1 + 1e-12));
+    return value < 0 ? -qint64(cents) : qint64(cents);
+}
+
+// Fitted columns grow with their longest text up to this many average characters.
+constexpr int kWidestColumn = 50;
+
+} // namespace
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
@@ -85,20 +102,30 @@ DBGrid::DBGrid(QWidget *parent) : QWidget(parent), proxy_(new GridModel(this)), 
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setWordWrap(false);
     view_->verticalHeader()->hide();
-    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view_->horizontalHeader()->setStretchLastSection(true);
     view_->setModel(proxy_);
     connect(view_, &QTableView::doubleClicked, this, [this] { emit doubleClicked(); });
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { rowSelected(current); });
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, &DBGrid::placeFooter);
     connect(view_->horizontalHeader(), &QHeaderView::geometriesChanged, this, &DBGrid::placeFooter);
+    // Connected after the view and its selection: the structural change is over for all of them.
+    const auto done = [this] { changing_ = std::max(changing_ - 1, 0); };
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, done);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, done);
+    connect(proxy_, &QAbstractItemModel::modelReset, this, done);
 }
 
 DBGrid::~DBGrid()
 {
     for (const auto &c : connections_)
         disconnect(c);
+    // A shown grid hides its children after these members are gone: the header must not reach them.
+    disconnect(view_->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(proxy_, nullptr, this, nullptr);
 }
 
 void DBGrid::SetDataset(db::Dataset *dataset)
@@ -109,12 +136,35 @@ void DBGrid::SetDataset(db::Dataset *dataset)
     dataset_ = dataset;
     db::DatasetModel *old = model_;
     model_ = dataset ? new db::DatasetModel(*dataset, this) : nullptr;
+    if (model_) {
+        // Connected before the proxy takes the model: the view moves its current row while rows go or
+        // come, and those moves must not move the dataset.
+        const auto starting = [this] { ++changing_; };
+        connections_ << connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, starting)
+                     << connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, starting)
+                     << connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, starting);
+    }
     proxy_->setSourceModel(model_);
     delete old;
+    changing_ = 0;
     if (dataset) {
         connections_ << connect(dataset, &db::Dataset::rowsReset, this, &DBGrid::reset)
-                     << connect(dataset, &db::Dataset::rowChanged, this, &DBGrid::updateFooter)
-                     << connect(dataset, &db::Dataset::currentChanged, this, &DBGrid::currentMoved);
+                     << connect(dataset, &db::Dataset::rowsInserted, this,
+                                [this](int first, int last) {
+                                    totalsInserted(first, last);
+                                    if (fitPending_) {
+                                        fitPending_ = false;
+                                        fitColumns();
+                                    }
+                                    currentMoved(dataset_->CurrentRow(), true);
+                                })
+                     << connect(dataset, &db::Dataset::rowsRemoved, this,
+                                [this](int first, int last) {
+                                    totalsRemoved(first, last);
+                                    currentMoved(dataset_->CurrentRow(), true);
+                                })
+                     << connect(dataset, &db::Dataset::rowChanged, this, &DBGrid::totalsChanged)
+                     << connect(dataset, &db::Dataset::currentChanged, this, [this](int row) { currentMoved(row); });
     }
     SetColumns(proxy_->columns);
 }
@@ -122,6 +172,10 @@ void DBGrid::SetDataset(db::Dataset *dataset)
 void DBGrid::SetColumns(std::vector<GridColumn> columns)
 {
     proxy_->columns = std::move(columns);
+    summed_.clear();
+    for (size_t i = 0; i < proxy_->columns.size(); ++i)
+        if (proxy_->columns[i].summary == Summary::Sum)
+            summed_.push_back(int(i));
     if (model_) {
         std::vector<db::DatasetModel::Column> shown;
         for (const GridColumn &c : proxy_->columns)
@@ -135,10 +189,6 @@ void DBGrid::SetColumns(std::vector<GridColumn> columns)
         auto *label = new QLabel(footer_);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         footerLabels_.push_back(label);
-        if (proxy_->columns[i].width > 0) {
-            view_->horizontalHeader()->setSectionResizeMode(int(i), QHeaderView::Interactive);
-            view_->setColumnWidth(int(i), proxy_->columns[i].width);
-        }
     }
     reset();
 }
@@ -179,8 +229,20 @@ void DBGrid::SetEditable(bool editable)
                                     : QAbstractItemView::NoEditTriggers);
 }
 
-void DBGrid::SetFooterVisible(bool visible) { footer_->setVisible(visible); }
+void DBGrid::SetFooterVisible(bool visible)
+{
+    footer_->setVisible(visible);
+    if (visible && wantsTotals() && dataset_ && dataset_->Active())
+        dataset_->FetchAll();
+}
+
 bool DBGrid::FooterVisible() const { return !footer_->isHidden(); }
+
+bool DBGrid::wantsTotals() const
+{
+    return std::any_of(proxy_->columns.begin(), proxy_->columns.end(),
+                       [](const GridColumn &c) { return c.summary != Summary::None; });
+}
 
 QString DBGrid::FooterText(int column) const
 {
@@ -189,37 +251,120 @@ QString DBGrid::FooterText(int column) const
     const GridColumn &c = proxy_->columns[size_t(column)];
     if (c.summary == Summary::None)
         return {};
-    const int rows = dataset_->Active() ? dataset_->RecordCount() : 0;
     if (c.summary == Summary::Count)
-        return QString::number(rows);
-    const db::Field *f = dataset_->Active() ? dataset_->FindField(c.field) : nullptr;
-    double sum = 0;
-    for (int row = 0; f && row < rows; ++row)
-        sum += db::VariantToFloat(dataset_->RowValue(row, f->Index()));
+        return QString::number(dataset_->FetchedCount());
+    const auto k = std::find(summed_.begin(), summed_.end(), column) - summed_.begin();
+    const double sum = k < qsizetype(totals_.size()) ? double(totals_[size_t(k)]) / 100 : 0.0;
     return c.currency ? FormatCurrency(sum) : FormatFloat(sum, 2);
+}
+
+qint64 DBGrid::cents(int row, int column) const
+{
+    const int field = model_ ? model_->FieldIndex(column) : -1;
+    return field < 0 ? 0 : Cents(db::VariantToFloat(dataset_->RowValue(row, field)));
+}
+
+void DBGrid::totalsReset()
+{
+    rowCents_.assign(summed_.size(), {});
+    totals_.assign(summed_.size(), 0);
+    const int rows = dataset_ && dataset_->Active() ? dataset_->FetchedCount() : 0;
+    if (rows > 0)
+        totalsInserted(0, rows - 1);
+    // Totals of the whole result: the rows still in the cursor come in through rowsInserted.
+    if (FooterVisible() && wantsTotals() && dataset_ && dataset_->Active())
+        dataset_->FetchAll();
+}
+
+void DBGrid::totalsInserted(int first, int last)
+{
+    for (size_t k = 0; k < summed_.size(); ++k) {
+        std::vector<qint64> added;
+        added.reserve(size_t(last - first + 1));
+        for (int row = first; row <= last; ++row) {
+            added.push_back(cents(row, summed_[k]));
+            totals_[k] += added.back();
+        }
+        auto &column = rowCents_[k];
+        column.insert(column.begin() + std::min<qsizetype>(first, qsizetype(column.size())), added.begin(), added.end());
+    }
+    updateFooter();
+}
+
+void DBGrid::totalsRemoved(int first, int last)
+{
+    for (size_t k = 0; k < summed_.size(); ++k) {
+        auto &column = rowCents_[k];
+        const auto from = column.begin() + std::min<qsizetype>(first, qsizetype(column.size()));
+        const auto to = column.begin() + std::min<qsizetype>(last + 1, qsizetype(column.size()));
+        for (auto it = from; it != to; ++it)
+            totals_[k] -= *it;
+        column.erase(from, to);
+    }
+    updateFooter();
+}
+
+void DBGrid::totalsChanged(int row)
+{
+    for (size_t k = 0; k < summed_.size(); ++k) {
+        auto &column = rowCents_[k];
+        if (row < 0 || row >= int(column.size()))
+            continue;
+        const qint64 now = cents(row, summed_[k]);
+        totals_[k] += now - column[size_t(row)];
+        column[size_t(row)] = now;
+    }
+    updateFooter();
 }
 
 void DBGrid::reset()
 {
-    updateFooter();
+    totalsReset();
+    fitPending_ = true;
+    fitColumns();
     if (dataset_ && dataset_->Active())
         currentMoved(dataset_->CurrentRow());
 }
 
-void DBGrid::currentMoved(int row)
+void DBGrid::fitColumns()
 {
-    if (syncing_)
+    QHeaderView *header = view_->horizontalHeader();
+    const int columns = proxy_->columnCount();
+    const int widest = view_->fontMetrics().averageCharWidth() * kWidestColumn;
+    for (int i = 0; i < columns; ++i) {
+        const int given = i < int(proxy_->columns.size()) ? proxy_->columns[size_t(i)].width : 0;
+        if (given > 0) {
+            view_->setColumnWidth(i, given);
+            continue;
+        }
+        if (i == columns - 1)
+            continue;     // the last one takes the width left
+        view_->resizeColumnToContents(i);
+        if (header->sectionSize(i) > widest)
+            header->resizeSection(i, widest);
+    }
+}
+
+void DBGrid::currentMoved(int row, bool keepSelection)
+{
+    if (syncing_ || row < 0 || row >= proxy_->rowCount())
+        return;
+    const bool multi = view_->selectionMode() != QAbstractItemView::SingleSelection;
+    const QModelIndex current = view_->currentIndex();
+    if (current.row() == row && (multi || view_->selectionModel()->isRowSelected(row, {})))
         return;
     syncing_ = true;
-    if (row >= 0 && row < proxy_->rowCount())
-        view_->selectionModel()->setCurrentIndex(proxy_->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->selectionModel()->setCurrentIndex(proxy_->index(row, std::max(current.column(), 0)),
+                                             keepSelection && multi
+                                                 ? QItemSelectionModel::NoUpdate
+                                                 : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     syncing_ = false;
 }
 
 void DBGrid::rowSelected(const QModelIndex &current)
 {
-    if (syncing_ || !dataset_ || !dataset_->Active() || !current.isValid() || current.row() == dataset_->CurrentRow())
+    if (syncing_ || changing_ > 0 || !dataset_ || !dataset_->Active() || !current.isValid()
+        || current.row() == dataset_->CurrentRow())
         return;
     syncing_ = true;
     // Leaving a row posts its edit, as moving in any data-aware grid does; a refusal keeps the row.

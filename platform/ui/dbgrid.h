@@ -1,6 +1,7 @@
 #pragma once
 // A grid over a dataset: captions, display formats, row colours, whole-row selection that follows
 // and moves the dataset's current row, optional in-cell editing, and a footer of counts and sums.
+// Rows are fetched as the view scrolls; inserts, deletes and posts keep the selection and scroll.
 
 #include <functional>
 #include <optional>
@@ -25,7 +26,7 @@ struct GridColumn
 {
     QString field;
     QString caption;
-    int width = 0;                 // 0: fitted
+    int width = 0;                 // 0: fitted to its content and caption
     Summary summary = Summary::None;
     bool currency = false;         // for sums and cells: the currency form
 };
@@ -72,6 +73,7 @@ public:
     void SetSelectionStyle(const QColor &background, const QColor &text);
     void SetMultiSelect(bool multi);
     void SetEditable(bool editable);
+    // A visible footer with a count or a sum fetches every row: its totals are of the whole result.
     void SetFooterVisible(bool visible);
     bool FooterVisible() const;
     // The footer text under a column ("" without a summary).
@@ -82,8 +84,17 @@ signals:
 
 private:
     void reset();
-    void currentMoved(int row);
+    // After rows came or went a multiple selection is the user's: only the current row follows.
+    void currentMoved(int row, bool keepSelection = false);
     void rowSelected(const QModelIndex &current);
+    void fitColumns();
+    bool wantsTotals() const;
+    // Footer totals follow the rows one by one: per row its cents in each summed column.
+    qint64 cents(int row, int column) const;
+    void totalsReset();
+    void totalsInserted(int first, int last);
+    void totalsRemoved(int first, int last);
+    void totalsChanged(int row);
     void updateFooter();
     void placeFooter();
 
@@ -94,6 +105,11 @@ private:
     QWidget *footer_;
     std::vector<QLabel *> footerLabels_;
     bool syncing_ = false;
+    int changing_ = 0;               // inside a structural change of the model: the view's own moves are not the user's
+    bool fitPending_ = false;
+    std::vector<std::vector<qint64>> rowCents_;   // [summed column][row]
+    std::vector<qint64> totals_;                  // [summed column]
+    std::vector<int> summed_;                     // grid columns with Summary::Sum
     QList<QMetaObject::Connection> connections_;
 };
 

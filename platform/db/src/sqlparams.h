@@ -12,7 +12,7 @@ struct ParsedSql
     QStringList names;    // one per placeholder, upper case, in order (a name may repeat)
 };
 
-// Skips quoted strings, quoted identifiers and both kinds of comments.
+// Parameters as db::ScanSql finds them: never inside quoted text, q'...' strings or comments.
 ParsedSql ParseNamedParams(const QString &sql);
 
 } // namespace db::detail

@@ -17,8 +17,6 @@ namespace db::detail {
 namespace {
 
 constexpr short kUtf8 = 4;
-constexpr short kOctets = 1;
-constexpr int kMjdToJulian = 2400001;    // ISC dates count days from 1858-11-17
 
 XSQLDA *AllocateSqlda(std::unique_ptr<char[]> &buffer, int count)
 {
@@ -45,13 +43,7 @@ size_t BufferSize(short type, short length)
     switch (type) {
     case SQL_TEXT: return size_t(length);
     case SQL_VARYING: return size_t(length) + 2;
-    case SQL_SHORT: return sizeof(short);
-    case SQL_LONG: return sizeof(ISC_LONG);
-    case SQL_FLOAT: return sizeof(float);
-    case SQL_TYPE_DATE: return sizeof(ISC_DATE);
-    case SQL_TYPE_TIME: return sizeof(ISC_TIME);
-    case SQL_BOOLEAN: return sizeof(FB_BOOLEAN);
-    default: return 8;   // double, int64, timestamp, blob and array ids
+    default: return size_t(FixedSize(type));
     }
 }
 
@@ -131,6 +123,34 @@ bool Statement::PreparedFor(const QString &sql) const
 
 int Statement::InputCount() const { return in_ ? in_->sqld : 0; }
 
+QString Statement::InputTypeName(int i) const
+{
+    const short scale = inScales_[size_t(i)];
+    const auto exact = [scale](const char *integer, int digits) {
+        return scale < 0 ? QStringLiteral("NUMERIC(%1,%2)").arg(digits).arg(-scale) : QString::fromLatin1(integer);
+    };
+    switch (inTypes_[size_t(i)]) {
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const short charset = short(inSubtypes_[size_t(i)] & 0xFF);
+        if (charset == kOctets)
+            return QStringLiteral("VARCHAR(%1) CHARACTER SET OCTETS").arg(std::max<int>(inLengths_[size_t(i)], 1));
+        // Any text goes in as UTF8, as the connection sends it; the column's own set takes it from there.
+        return QStringLiteral("VARCHAR(%1) CHARACTER SET UTF8").arg(std::max(inLengths_[size_t(i)] / BytesPerChar(charset), 1));
+    }
+    case SQL_SHORT: return exact("SMALLINT", 4);
+    case SQL_LONG: return exact("INTEGER", 9);
+    case SQL_FLOAT: return QStringLiteral("FLOAT");
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return QStringLiteral("DOUBLE PRECISION");
+    case SQL_TIMESTAMP: return QStringLiteral("TIMESTAMP");
+    case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
+    default: return {};
+    }
+}
+
+int Statement::InputBytes(int i) const { return int(BufferSize(inTypes_[size_t(i)], inLengths_[size_t(i)])) + 2; }
+
 void Statement::Prepare(const QString &sql, const QString &doing)
 {
     free();
@@ -180,11 +200,13 @@ void Statement::Prepare(const QString &sql, const QString &doing)
     }
     isSelect_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     isProcedure_ = type == isc_info_sql_stmt_exec_procedure;
+    isUpdateOrDelete_ = type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete;
 
     const int outs = out_->sqld;
     outData_.assign(outs, {});
     outNull_.assign(outs, 0);
-    bytesPerChar_.assign(outs, 1);
+    codecs_.clear();
+    codecs_.reserve(outs);
     columns_.clear();
     columns_.reserve(outs);
     for (int i = 0; i < outs; ++i) {
@@ -197,22 +219,22 @@ void Statement::Prepare(const QString &sql, const QString &doing)
         Column column;
         column.name = QString::fromUtf8(var.aliasname, var.aliasname_length).toUpper();
         column.type = TypeOf(var);
-        if (base == SQL_TEXT || base == SQL_VARYING) {
-            bytesPerChar_[i] = BytesPerChar(short(var.sqlsubtype & 0xFF));
-            column.size = var.sqllen / bytesPerChar_[i];
-        }
+        codecs_.push_back(CodecOf(var, BytesPerChar(short(var.sqlsubtype & 0xFF))));
+        column.size = codecs_.back().chars;
         columns_.push_back(column);
     }
     const int ins = in_->sqld;
     inTypes_.resize(ins);
     inLengths_.resize(ins);
     inSubtypes_.resize(ins);
+    inScales_.resize(ins);
     inData_.assign(ins, {});
     inNull_.assign(ins, 0);
     for (int i = 0; i < ins; ++i) {
         inTypes_[i] = short(in_->sqlvar[i].sqltype & ~1);
         inLengths_[i] = in_->sqlvar[i].sqllen;
         inSubtypes_[i] = in_->sqlvar[i].sqlsubtype;
+        inScales_[i] = in_->sqlvar[i].sqlscale;
     }
     sql_ = sql;
 }
@@ -239,8 +261,10 @@ ISC_QUAD Statement::writeBlob(const QByteArray &bytes)
     return id;
 }
 
-QByteArray Statement::readBlob(ISC_QUAD id)
+QByteArray Statement::ReadBlob(ISC_QUAD id)
 {
+    // A blob id stays valid after the commit of the transaction that read it: a later one reads it.
+    transaction_.EnsureActive();
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     isc_open_blob2(status, &database_.impl().handle, &transaction_.impl().handle, &blob, &id, 0, nullptr);
@@ -363,22 +387,29 @@ void Statement::Execute(const std::vector<QVariant> &params)
     }
 }
 
-bool Statement::Fetch(std::vector<QVariant> &row)
+bool Statement::FetchNext()
 {
     if (procedureRowPending_) {
         procedureRowPending_ = false;
-    } else {
-        if (!cursorOpen_)
-            return false;
-        ISC_STATUS_ARRAY status;
-        const ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 1, out_);
-        if (rc == 100) {
-            CloseCursor();
-            return false;
-        }
-        if (rc != 0)
-            Check(status, doing_);
+        return true;
     }
+    if (!cursorOpen_)
+        return false;
+    ISC_STATUS_ARRAY status;
+    const ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 1, out_);
+    if (rc == 100) {
+        CloseCursor();
+        return false;
+    }
+    if (rc != 0)
+        Check(status, doing_);
+    return true;
+}
+
+bool Statement::Fetch(std::vector<QVariant> &row)
+{
+    if (!FetchNext())
+        return false;
     const int n = int(columns_.size());
     row.resize(size_t(n));
     for (int i = 0; i < n; ++i)
@@ -425,83 +456,20 @@ QVariant Statement::readColumn(int i)
     if (outNull_[size_t(i)] == -1)
         return {};
     const XSQLVAR &var = out_->sqlvar[i];
-    const char *data = var.sqldata;
-    const short type = short(var.sqltype & ~1);
-    const auto scaled = [&](double v) {
-        return var.sqlscale < 0 ? QVariant(v / std::pow(10.0, -var.sqlscale)) : QVariant();
-    };
-    switch (type) {
-    case SQL_TEXT:
+    const ColumnCodec &codec = codecs_[size_t(i)];
+    switch (codec.type) {
+    case SQL_TEXT: return DecodeText(codec, var.sqldata, var.sqllen);
     case SQL_VARYING: {
-        short len = var.sqllen;
-        if (type == SQL_VARYING) {
-            std::memcpy(&len, data, 2);
-            data += 2;
-        }
-        if ((var.sqlsubtype & 0xFF) == kOctets)
-            return QByteArray(data, len);
-        QString text = QString::fromUtf8(data, len);
-        // A CHAR of n characters arrives padded to n times the widest character: keep n.
-        if (type == SQL_TEXT && bytesPerChar_[size_t(i)] > 1 && text.size() > columns_[size_t(i)].size)
-            text.truncate(columns_[size_t(i)].size);
-        return text;
-    }
-    case SQL_SHORT: {
-        short v;
-        std::memcpy(&v, data, sizeof v);
-        return var.sqlscale < 0 ? scaled(v) : QVariant(int(v));
-    }
-    case SQL_LONG: {
-        ISC_LONG v;
-        std::memcpy(&v, data, sizeof v);
-        return var.sqlscale < 0 ? scaled(v) : QVariant(int(v));
-    }
-    case SQL_INT64: {
-        ISC_INT64 v;
-        std::memcpy(&v, data, sizeof v);
-        if (var.sqlscale < 0)
-            return scaled(double(v));
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-            return QVariant(int(v));
-        return QVariant(qlonglong(v));
-    }
-    case SQL_FLOAT: {
-        float v;
-        std::memcpy(&v, data, sizeof v);
-        return QVariant(double(v));
-    }
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double v;
-        std::memcpy(&v, data, sizeof v);
-        return QVariant(v);
-    }
-    case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP ts;
-        std::memcpy(&ts, data, sizeof ts);
-        const QDate date = QDate::fromJulianDay(qint64(ts.timestamp_date) + kMjdToJulian);
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ts.timestamp_time / 10)));
-    }
-    case SQL_TYPE_DATE: {
-        ISC_DATE d;
-        std::memcpy(&d, data, sizeof d);
-        return QDate::fromJulianDay(qint64(d) + kMjdToJulian);
-    }
-    case SQL_TYPE_TIME: {
-        ISC_TIME t;
-        std::memcpy(&t, data, sizeof t);
-        return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+        short len;
+        std::memcpy(&len, var.sqldata, 2);
+        return DecodeText(codec, var.sqldata + 2, len);
     }
     case SQL_BLOB: {
         ISC_QUAD id;
-        std::memcpy(&id, data, sizeof id);
-        const QByteArray bytes = readBlob(id);
-        if (var.sqlsubtype == 1)
-            return QString::fromUtf8(bytes);
-        return bytes;
+        std::memcpy(&id, var.sqldata, sizeof id);
+        return BlobValue(codec, ReadBlob(id));
     }
-    case SQL_BOOLEAN: return QVariant(*reinterpret_cast<const FB_BOOLEAN *>(data) != FB_FALSE);
-    default: return {};
+    default: return DecodeFixed(codec, var.sqldata);
     }
 }
 

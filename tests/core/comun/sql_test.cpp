@@ -30,6 +30,13 @@ TEST(InsertaCondicionSQL, AntesDelOrderDeLaSentencia)
         {"SELECT BORDER, ORDERS FROM T WHERE 1=1", "SELECT BORDER, ORDERS FROM T WHERE 1=1 AND C=2",
          "whole words only"},
         {"SELECT * FROM T\nORDER\tBY B", "SELECT * FROM T\n AND C=2 ORDER\tBY B", "line breaks around"},
+        {"SELECT * FROM T WHERE A = :ORDER", "SELECT * FROM T WHERE A = :ORDER AND C=2", "a parameter named order"},
+        {"SELECT * FROM T WHERE N = q'{ORDER BY}' ORDER BY Z",
+         "SELECT * FROM T WHERE N = q'{ORDER BY}'  AND C=2 ORDER BY Z", "q'{...}' text"},
+        {"SELECT * FROM T WHERE N = Q'!it's ORDER!' ORDER BY Z",
+         "SELECT * FROM T WHERE N = Q'!it's ORDER!'  AND C=2 ORDER BY Z", "q'!...!' text holding a quote"},
+        {"SELECT * FROM T WHERE N = 'x' -- 'it''s\nORDER BY Z",
+         "SELECT * FROM T WHERE N = 'x' -- 'it''s\n AND C=2 ORDER BY Z", "a quote inside a line comment"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(InsertaCondicionSQL(QString::fromUtf8(c.sql), QStringLiteral("AND C=2")),
@@ -53,6 +60,10 @@ TEST(TieneWhere, SoloElDeLaSentencia)
         {"SELECT * FROM T /* WHERE */", false, "block comment"},
         {"SELECT * FROM T /* x */ WHERE A=1", true, "after a comment"},
         {"SELECT 'unclosed FROM T WHERE A=1", false, "unclosed quote: all text"},
+        {"SELECT * FROM T JOIN U ON U.A = :WHERE", false, "a parameter named where"},
+        {"SELECT q'<WHERE>' FROM T", false, "q'<...>' text"},
+        {"SELECT q'(a ) WHERE b)' FROM T", false, "q'(...)' ends only at )'"},
+        {"SELECT Q'#x#' FROM T WHERE A=1", true, "after a q'#...#' text"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(TieneWhere(QString::fromUtf8(c.sql)), c.tiene) << c.porque << ": " << c.sql;

@@ -126,6 +126,29 @@ TEST_F(Edicion, UnGrabadoRechazadoVuelveAEditarloYCerrarPregunta)
     EXPECT_TRUE(vivo.isNull());
 }
 
+TEST_F(Edicion, UnRegistroQueOtroPuestoBorroNoSeDaPorGrabado)
+{
+    std::unique_ptr<TfrmHijoM> w(new TfrmHijoM);
+    PreparaFincas(*w);
+    w->qryDatos->FetchAll();
+    ASSERT_TRUE(w->qryDatos->Locate(QStringLiteral("CODIGO"), 212));
+    {   // Deleted and committed by another workstation after this window read it.
+        OtroPuesto otro(entorno);
+        otro.Ejecuta(QStringLiteral("delete from ALQ_FINCAS where CODIGO = 212"));
+        otro.transaccion.Commit();
+    }
+    w->qryDatos->Edit();
+    w->qryDatos->FieldByName(QStringLiteral("NOMBRE_FINCA")) = "NUEVO NOMBRE";
+    GuionMensajes guion({kSi});
+    EXPECT_FALSE(w->bPostClick());
+    ASSERT_EQ(guion.Mostrados().size(), 2u);
+    EXPECT_EQ(guion.Mostrados()[1].texto, QStringLiteral("El registro ha sido modificado o borrado por otro usuario"));
+    EXPECT_EQ(w->qryDatos->State(), db::DatasetState::Edit);
+    EXPECT_EQ(w->qryDatos->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString(), QStringLiteral("NUEVO NOMBRE"));
+    w->qryDatos->Cancel();
+    w->qryDatos->CancelUpdates();
+}
+
 TEST_F(Edicion, CerrarTrasUnRechazoYDecirSiNoEscribeNada)
 {
     OtroPuesto otro(entorno);

@@ -133,7 +133,51 @@ TEST_F(DatasetTest, ErroresDelMotorYDelUso)
         FAIL();
     } catch (const Error &e) {
         EXPECT_TRUE(e.IsUniqueViolation());
+        // The engine's lines, joined so that a message box that drops line breaks keeps them apart.
+        const QStringList lineas = e.EngineMessage().split("; ");
+        ASSERT_GE(lineas.size(), 2) << e.EngineMessage().toStdString();
+        EXPECT_TRUE(lineas.at(0).startsWith("violation of PRIMARY or UNIQUE KEY")) << lineas.at(0).toStdString();
+        EXPECT_TRUE(lineas.at(0).contains("MAESTRO")) << lineas.at(0).toStdString();
+        EXPECT_TRUE(lineas.at(1).startsWith("Problematic key value")) << lineas.at(1).toStdString();
+        EXPECT_FALSE(e.EngineMessage().contains('\n'));
     }
+}
+
+TEST_F(DatasetTest, CadaTipoSeLeeIgualDesdeLaFilaGuardada)
+{
+    Ejecuta("create table TIPOS (N integer not null primary key, P smallint, D double precision, F float, "
+            "C char(5), U char(3) character set UTF8, B char(4) character set OCTETS, V varchar(40), "
+            "L varchar(8000), T timestamp, I numeric(4,1), M numeric(9,3), O blob sub_type 1)");
+    puesto.transaccion.Commit();
+    const QString largo = QString(8000, QChar(u'x'));
+    Ejecuta("insert into TIPOS values (1, -7, 0.1, 2.5, 'ab  ', 'ñ', x'00FF', '', '" + largo
+            + "', '2026-12-15 13:45:10.5', -12.3, 123456.789, 'nota')");
+    Ejecuta("insert into TIPOS (N) values (2)");
+    Dataset q(puesto.transaccion);
+    q.SetSQL("select * from TIPOS order by N");
+    q.Open();
+    const struct { const char *campo; QVariant valor; } casos[] = {
+        {"P", -7},
+        {"D", 0.1},
+        {"F", 2.5},
+        {"C", "ab   "},                           // blank-padded to its width, trailing blanks of the value kept
+        {"U", QStringLiteral("ñ  ")},
+        {"B", QByteArray("\x00\xff\x00\x00", 4)},  // octets are bytes, zero-padded, never trimmed
+        {"V", ""},                                // an empty text is not null
+        {"L", largo},
+        {"T", QDateTime(QDate(2026, 12, 15), QTime(13, 45, 10, 500))},
+        {"I", -12.3},
+        {"M", 123456.789},
+        {"O", "nota"},
+    };
+    for (const auto &c : casos) {
+        const QVariant v = q.FieldByName(c.campo).Value();
+        EXPECT_EQ(v, c.valor) << c.campo << ": " << v.toString().toStdString();
+        EXPECT_FALSE(v.isNull()) << c.campo;
+    }
+    q.Next();
+    for (const auto &c : casos)
+        EXPECT_TRUE(q.FieldByName(c.campo).IsNull()) << c.campo;
 }
 
 TEST_F(DatasetTest, CambiosVisiblesEnOtraConexionSoloTrasCommitRetaining)

@@ -2,8 +2,7 @@
 
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
-#include "support/entorno_prueba.h"
+#include "basedatos_temporal.h"
 #include "ui/barmanager.h"
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"
@@ -11,10 +10,22 @@
 
 namespace {
 
+// Two buildings and their consumptions: what the editors, lists and grid of these tests show.
+const QStringList kEsquema = {
+    "create table ALQ_FINCAS (CODIGO integer not null primary key, NOMBRE_FINCA varchar(60))",
+    "create table CONSUMO (CODIGO integer not null primary key, FECHALECTURA timestamp, DESCRIPCION varchar(60), "
+    "IMPORTEFIJO numeric(15,2), ACTIVA char(1) default 'S', CODFINCA integer references ALQ_FINCAS (CODIGO))",
+    "insert into ALQ_FINCAS values (12, 'CALLE MAYOR 12')",
+    "insert into ALQ_FINCAS values (120, 'AVENIDA DEL PUERTO 3')",
+    "insert into CONSUMO values (1, '2025-01-15', 'AGUA FRÍA', 10, 'S', 12)",
+    "insert into CONSUMO values (2, '2025-02-15', 'AGUA CALIENTE', 12.5, 'S', 12)",
+    "insert into CONSUMO values (3, '2025-01-20', 'CALEFACCIÓN', 20, 'S', 120)",
+};
+
 class Controles : public ::testing::Test
 {
 protected:
-    Controles() : consumos(dm->datos, dm->transacion)
+    Controles() : base(kEsquema), puesto(base.Ruta()), consumos(puesto.transaccion)
     {
         ui::Formats() = ui::FormatSettings();
         consumos.SetSQL(QStringLiteral("select CODIGO, DESCRIPCION, IMPORTEFIJO, FECHALECTURA, ACTIVA, CODFINCA "
@@ -22,7 +33,8 @@ protected:
         consumos.SetCachedUpdates(true);
         consumos.Open();
     }
-    EntornoPrueba entorno;
+    BaseDatosTemporal base;
+    Puesto puesto;
     db::Dataset consumos;
 };
 
@@ -80,7 +92,7 @@ TEST_F(Controles, EditoresLeenYEscribenElCampoPorSuNombre)
 
 TEST_F(Controles, ListasFijasYDeOtraTabla)
 {
-    db::Dataset fincas(dm->datos, dm->transacion);
+    db::Dataset fincas(puesto.transaccion);
     fincas.SetSQL(QStringLiteral("select CODIGO, NOMBRE_FINCA from ALQ_FINCAS order by CODIGO"));
     fincas.Open();
     ui::DBLookupComboBox finca;
@@ -135,6 +147,7 @@ TEST_F(Controles, RejillaConPieSeleccionYColores)
     consumos.FieldByName(QStringLiteral("IMPORTEFIJO")) = 100.0;
     consumos.Post();
     EXPECT_EQ(grid.FooterText(1), QStringLiteral("112,50 €"));
+    consumos.CancelUpdates();
     consumos.Close();
     EXPECT_EQ(grid.FooterText(0), QStringLiteral("0"));
 }
