@@ -280,15 +280,5 @@ BENCHMARK(BM_BloqueEnElMotor)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    PreparaEntornoBench();
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The shared database is closed before the engine shuts down with the process.
-    return 0;
-}
+// The shared database is closed before the engine shuts down with the process.
+int main(int argc, char **argv) { return EjecutaBenchmarks(argc, argv); }

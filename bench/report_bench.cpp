@@ -193,14 +193,4 @@ BENCHMARK(BM_Listado1000Paginas)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_Listado1000PaginasConjuntoAbierto)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_1000Recibos)->Unit(benchmark::kSecond)->Iterations(3);
 
-int main(int argc, char **argv)
-{
-    PreparaEntornoBench();
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return EjecutaBenchmarks(argc, argv); }

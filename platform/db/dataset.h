@@ -227,6 +227,9 @@ private:
     std::vector<QVariant> bindValues(const Row &row, const QStringList &names) const;
     void shiftChanges(int at, int by);
     void forgetChange(const Row &row);
+    // The values as read back in a changed row's place; a deleted row put back in the rows held.
+    void restoreRead(Extra &extra);
+    int giveBackDeleted(size_t index);
     void dropInserted(int at);
     // Master/detail (dataset_master.cpp).
     void takeMasterParams();

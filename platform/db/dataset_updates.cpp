@@ -244,26 +244,8 @@ void Dataset::CancelUpdates()
     refusedRow_ = 0;
     const Bookmark keep = GetBookmark();
     // Deletes go back after the row each followed, the latest first, so that every such row is there.
-    for (auto gone = s.deleted.rbegin(); gone != s.deleted.rend(); ++gone) {
-        int at = s.base;
-        if (gone->after != 0) {
-            const auto it = std::find_if(s.rows.begin(), s.rows.end(), [&](const Row &r) { return r.id == gone->after; });
-            at = it == s.rows.end() ? s.base : s.base + int(it - s.rows.begin()) + 1;
-        }
-        Row back = std::move(gone->row);
-        Extra &e = *back.extra;
-        if (!e.original.empty()) {
-            e.values = e.original;
-            e.have.assign(e.values.size(), 1);
-        }
-        e.original.clear();
-        e.status = UpdateStatus::Unmodified;
-        calculate(back);
-        s.rows.insert(s.rows.begin() + (at - s.base), std::move(back));
-        shiftChanges(at, 1);
-        emitInserted(at, at);
-    }
-    s.deleted.clear();
+    while (!s.deleted.empty())
+        giveBackDeleted(s.deleted.size() - 1);
     std::vector<Extra *> changes = std::move(s.changes);
     s.changes.clear();
     std::sort(changes.begin(), changes.end(), [](const Extra *a, const Extra *b) { return a->at > b->at; });
@@ -274,10 +256,7 @@ void Dataset::CancelUpdates()
             emitRemoved(at, at);
             continue;
         }
-        e->values = e->original;
-        e->have.assign(e->values.size(), 1);
-        e->original.clear();
-        e->status = UpdateStatus::Unmodified;
+        restoreRead(*e);
         calculate(row(at));
         emitRowChanged(at);
     }
@@ -287,6 +266,36 @@ void Dataset::CancelUpdates()
     bof_ = eof_ = heldEnd() == 0;
     if (current_ != before)
         emitCurrent();
+}
+
+void Dataset::restoreRead(Extra &e)
+{
+    if (!e.original.empty()) {
+        e.values = e.original;
+        e.have.assign(e.values.size(), 1);
+    }
+    e.original.clear();
+    e.status = UpdateStatus::Unmodified;
+}
+
+int Dataset::giveBackDeleted(size_t index)
+{
+    Storage &s = *st_;
+    Storage::Gone &gone = s.deleted[index];
+    // After the row it followed when deleted; at the start when that row is gone too.
+    int at = s.base;
+    if (gone.after != 0) {
+        const auto it = std::find_if(s.rows.begin(), s.rows.end(), [&](const Row &r) { return r.id == gone.after; });
+        at = it == s.rows.end() ? s.base : s.base + int(it - s.rows.begin()) + 1;
+    }
+    Row back = std::move(gone.row);
+    s.deleted.erase(s.deleted.begin() + ptrdiff_t(index));
+    restoreRead(*back.extra);
+    calculate(back);
+    s.rows.insert(s.rows.begin() + (at - s.base), std::move(back));
+    shiftChanges(at, 1);
+    emitInserted(at, at);
+    return at;
 }
 
 void Dataset::RevertRow(Bookmark id)
@@ -312,10 +321,7 @@ void Dataset::RevertRow(Bookmark id)
             emitRemoved(at, at);
             current_ = heldEnd() == 0 ? -1 : std::min(at, heldEnd() - 1);
         } else {
-            e->values = e->original;
-            e->have.assign(e->values.size(), 1);
-            e->original.clear();
-            e->status = UpdateStatus::Unmodified;
+            restoreRead(*e);
             calculate(row(at));
             emitRowChanged(at);
             current_ = at;
@@ -324,29 +330,7 @@ void Dataset::RevertRow(Bookmark id)
         const auto gone = std::find_if(s.deleted.begin(), s.deleted.end(), [&](const Storage::Gone &g) { return g.row.id == id; });
         if (gone == s.deleted.end())
             return;
-        // Back after the row it followed, as CancelUpdates gives deletes back.
-        int at = s.base;
-        if (gone->after != 0) {
-            const auto it = std::find_if(s.rows.begin(), s.rows.end(), [&](const Row &r) { return r.id == gone->after; });
-            at = it == s.rows.end() ? s.base : s.base + int(it - s.rows.begin()) + 1;
-        }
-        Row back = std::move(gone->row);
-        s.deleted.erase(gone);
-        for (Storage::Gone &g : s.deleted)
-            if (g.after == back.id)
-                g.after = back.id;    // still there once it is back
-        Extra &e = *back.extra;
-        if (!e.original.empty()) {
-            e.values = e.original;
-            e.have.assign(e.values.size(), 1);
-        }
-        e.original.clear();
-        e.status = UpdateStatus::Unmodified;
-        calculate(back);
-        s.rows.insert(s.rows.begin() + (at - s.base), std::move(back));
-        shiftChanges(at, 1);
-        emitInserted(at, at);
-        current_ = at;
+        current_ = giveBackDeleted(size_t(gone - s.deleted.begin()));
     }
     bof_ = eof_ = heldEnd() == 0;
     if (current_ != before)
