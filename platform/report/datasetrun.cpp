@@ -9,26 +9,6 @@
 
 namespace report {
 
-namespace {
-
-// Forward-only reading where the dataset layer offers it; elsewhere the rows are all kept.
-template <typename D>
-void SetForwardOnly(D &dataset, bool on)
-{
-    if constexpr (requires { dataset.SetUniDirectional(on); })
-        dataset.SetUniDirectional(on);
-}
-
-template <typename D>
-bool ForwardOnly(const D &dataset)
-{
-    if constexpr (requires { dataset.UniDirectional(); })
-        return dataset.UniDirectional();
-    return false;
-}
-
-} // namespace
-
 QString NarrowedSql(const QString &sql, const QStringList &columns)
 {
     static const QRegularExpression bare(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
@@ -125,7 +105,7 @@ void DatasetRun::openAsPlanned(Saved &saved)
         return;
     }
     saved.forwardOnly = plan->second.forwardOnly;
-    SetForwardOnly(d, saved.forwardOnly);
+    d.SetUniDirectional(saved.forwardOnly);
     const QString narrowed = CanNarrow(d) ? NarrowedSql(d.SQL(), plan->second.columns) : QString();
     if (!narrowed.isEmpty()) {
         saved.sql = d.SQL();
@@ -162,14 +142,14 @@ void DatasetRun::Restore()
         if (!it->sql.isEmpty())
             attempt([&] { it->dataset->SetSQL(it->sql); });
         if (it->forwardOnly)
-            attempt([&] { SetForwardOnly(*it->dataset, false); });
+            attempt([&] { it->dataset->SetUniDirectional(false); });
     }
     // Masters first: once a master is back on its row and repaints, its details follow it, and only
     // then can they be put back on theirs.
     for (Saved &s : saved_) {
         // Moving a dataset posts an edit: one the run never moved is left alone. A caller's own
         // forward-only dataset cannot go back.
-        if (s.wasActive && s.dataset->Active() && !ForwardOnly(*s.dataset) && s.dataset->GetBookmark() != s.bookmark)
+        if (s.wasActive && s.dataset->Active() && !s.dataset->UniDirectional() && s.dataset->GetBookmark() != s.bookmark)
             attempt([&] {
                 if (s.dataset->BookmarkValid(s.bookmark))
                     s.dataset->GotoBookmark(s.bookmark);

@@ -219,19 +219,6 @@ TEST_F(ConjuntosTest, OrdenParametrosYSentenciasQueNoSePuedenEstrechar)
     EXPECT_EQ(listado.FindParam(QStringLiteral("DESDE")), nullptr);
 }
 
-namespace {
-
-// Whether the dataset reads forward only, where the dataset layer has that mode.
-template <typename D>
-std::optional<bool> SoloHaciaDelante(const D &d)
-{
-    if constexpr (requires { d.UniDirectional(); })
-        return d.UniDirectional();
-    return std::nullopt;
-}
-
-} // namespace
-
 // A dataset the run opens is read forward only when one data band runs over it from its first row;
 // one that two bands run over goes back to its first row, and is read as always.
 TEST_F(ConjuntosTest, SoloHaciaDelanteCuandoLaPlantillaNoVuelveAtras)
@@ -250,17 +237,15 @@ text x=0 y=0 w=100 h=5 expr=fsRecibo.NOMBRE
         std::optional<bool> maestro, detalle;
         lineas.AfterOpen = [&](db::Dataset &) {
             if (recibo.Active()) {
-                maestro = SoloHaciaDelante(recibo);
-                detalle = SoloHaciaDelante(lineas);
+                maestro = recibo.UniDirectional();
+                detalle = lineas.UniDirectional();
             }
         };
         Report informe = Informe(c.plantilla);
         EXPECT_EQ(int(informe.Prepare().pages.size()), c.paginas) << c.plantilla;
-        if (!SoloHaciaDelante(recibo))
-            continue;       // a dataset layer without forward-only reading keeps every row
         EXPECT_EQ(maestro, c.maestro) << c.plantilla;
         EXPECT_EQ(detalle, c.detalle) << c.plantilla;
-        EXPECT_EQ(SoloHaciaDelante(recibo), false);     // as the caller had it
-        EXPECT_EQ(SoloHaciaDelante(lineas), false);
+        EXPECT_FALSE(recibo.UniDirectional());     // as the caller had it
+        EXPECT_FALSE(lineas.UniDirectional());
     }
 }
