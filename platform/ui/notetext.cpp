@@ -1,5 +1,6 @@
 #include "ui/notetext.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTextDocumentFragment>
 
@@ -12,10 +13,10 @@ bool IsRtf(const QString &text) { return text.startsWith(QLatin1String("{\\rtf")
 // Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); the five unassigned bytes stay as they are.
 QChar Windows1252(uchar byte)
 {
-    static const char16_t alto[32] = {
+    static const char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return byte >= 0x80 && byte < 0xA0 ? QChar(alto[byte - 0x80]) : QChar(byte);
+    return byte >= 0x80 && byte < 0xA0 ? QChar(high[byte - 0x80]) : QChar(byte);
 }
 
 QString FromWindows1252(const QByteArray &bytes)
@@ -39,6 +40,19 @@ const QSet<QString> &Skipped()
         QStringLiteral("themedata"), QStringLiteral("colorschememapping"), QStringLiteral("latentstyles"),
         QStringLiteral("datastore"), QStringLiteral("xmlnstbl"), QStringLiteral("filetbl"), QStringLiteral("revtbl")};
     return words;
+}
+
+// Control words that stand for a character.
+const QHash<QString, QChar> &Symbols()
+{
+    static const QHash<QString, QChar> symbols = {
+        {QStringLiteral("par"), u'\n'}, {QStringLiteral("line"), u'\n'}, {QStringLiteral("sect"), u'\n'},
+        {QStringLiteral("page"), u'\n'}, {QStringLiteral("row"), u'\n'}, {QStringLiteral("tab"), u'\t'},
+        {QStringLiteral("cell"), u'\t'}, {QStringLiteral("emdash"), QChar(0x2014)}, {QStringLiteral("endash"), QChar(0x2013)},
+        {QStringLiteral("bullet"), QChar(0x2022)}, {QStringLiteral("lquote"), QChar(0x2018)},
+        {QStringLiteral("rquote"), QChar(0x2019)}, {QStringLiteral("ldblquote"), QChar(0x201C)},
+        {QStringLiteral("rdblquote"), QChar(0x201D)}};
+    return symbols;
 }
 
 struct Group
@@ -95,8 +109,8 @@ QString RtfToPlainText(const QString &rtf)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = rtf.at(i);
         if (c == u'{') {
-            const Group dentro = groups.back();    // a copy: push_back may move the vector
-            groups.push_back(dentro);
+            const Group inner = groups.back();    // a copy: push_back may move the vector
+            groups.push_back(inner);
             toSkip = 0;
             continue;
         }
@@ -137,48 +151,30 @@ QString RtfToPlainText(const QString &rtf)
                 put(s);
             continue;
         }
-        qsizetype fin = i;
-        while (fin < n && rtf.at(fin).isLetter() && rtf.at(fin).unicode() < 128)
-            ++fin;
-        const QString word = rtf.mid(i, fin - i);
-        qsizetype numero = fin;
-        if (numero < n && rtf.at(numero) == u'-')
-            ++numero;
-        while (numero < n && rtf.at(numero).isDigit())
-            ++numero;
+        qsizetype wordEnd = i;
+        while (wordEnd < n && rtf.at(wordEnd).isLetter() && rtf.at(wordEnd).unicode() < 128)
+            ++wordEnd;
+        const QString word = rtf.mid(i, wordEnd - i);
+        qsizetype paramEnd = wordEnd;
+        if (paramEnd < n && rtf.at(paramEnd) == u'-')
+            ++paramEnd;
+        while (paramEnd < n && rtf.at(paramEnd).isDigit())
+            ++paramEnd;
         bool hasParam = false;
-        const int param = rtf.mid(fin, numero - fin).toInt(&hasParam);
-        i = numero;
+        const int param = rtf.mid(wordEnd, paramEnd - wordEnd).toInt(&hasParam);
+        i = paramEnd;
         // One blank ends the control word and belongs to it.
         if (i >= n || rtf.at(i) != u' ')
             --i;
         if (Skipped().contains(word)) {
             groups.back().skip = true;
-        } else if (word == u"par" || word == u"line" || word == u"sect" || word == u"page") {
-            put(u'\n');
-        } else if (word == u"tab" || word == u"cell") {
-            put(u'\t');
-        } else if (word == u"row") {
-            put(u'\n');
         } else if (word == u"uc" && hasParam) {
             groups.back().fallback = param;
         } else if (word == u"u" && hasParam) {
             put(QChar(char16_t(param < 0 ? param + 65536 : param)));
             toSkip = groups.back().fallback;
-        } else if (word == u"emdash") {
-            put(QChar(0x2014));
-        } else if (word == u"endash") {
-            put(QChar(0x2013));
-        } else if (word == u"bullet") {
-            put(QChar(0x2022));
-        } else if (word == u"lquote") {
-            put(QChar(0x2018));
-        } else if (word == u"rquote") {
-            put(QChar(0x2019));
-        } else if (word == u"ldblquote") {
-            put(QChar(0x201C));
-        } else if (word == u"rdblquote") {
-            put(QChar(0x201D));
+        } else if (const auto symbol = Symbols().find(word); symbol != Symbols().end()) {
+            put(symbol.value());
         }
     }
     // The editor ends every document with a paragraph mark: no empty last line.
