@@ -135,6 +135,8 @@ DBRichEdit::DBRichEdit(QWidget *parent) : QWidget(parent)
     connect(Editor, &QTextEdit::textChanged, this, &DBRichEdit::edited);
     link_.OnDataChange = [this] { refresh(false); };
     refresh(true);
+    // The bar shows what is typed next from the start, the editor's own font and size.
+    showFormat(Editor->currentCharFormat());
 }
 
 void DBRichEdit::SetReadOnly(bool readOnly)

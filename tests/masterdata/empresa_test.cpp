@@ -183,6 +183,20 @@ TEST_F(EmpresaTest, ElCifProvisionalNoSeGrabaYAlGrabarSeCopiaAVerifactu)
     EXPECT_EQ(Caja("MUNICIPIO")->text(), "ALCALA DE HENARES");
 }
 
+TEST_F(EmpresaTest, SinFilaLaPrimeraQueSeTecleaTomaSuClaveDelGenerador)
+{
+    delete frm.data();
+    entorno.Ejecuta("DELETE FROM EMPRESA");
+    frm = new TfrmEmpresa;
+    Completa();
+    Teclea("CIF", "B00000000");
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Insert);
+    EXPECT_GT(frm->qryDatos->FieldByName("CODIGO").AsInteger(), 0);
+    GuionMensajes guion({kSi});
+    ASSERT_TRUE(frm->bPostClick());
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM EMPRESA WHERE CIF = 'B00000000' AND CODIGO > 0"), 1);
+}
+
 TEST_F(EmpresaTest, ElCorreoSeTecleaEnMinusculasYLoDemasEnMayusculas)
 {
     Teclea("MAIL", "Otra@Demo.ES");
