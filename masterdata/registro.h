@@ -8,5 +8,6 @@
 
 // The ribbon actions of the registers, by name.
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros();
-// Registers every one of them (RegistraAccionCinta); run once, before the main window is made.
+// Registers every one of them (RegistraAccionCinta), and the field-table editors of the registers
+// (masterdata/editores.h); run once, before the main window is made.
 void RegistraMaestros();

@@ -1,5 +1,6 @@
 #include "core/arranque/instalacion.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QFile>
@@ -71,13 +72,28 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
         if (it != valores.end())
             destino = it->second;
     };
-    // Only a file read to its end changes the settings.
-    lee("BaseDatos/Usuario", configuracion.usuarioBaseDatos);
-    lee("BaseDatos/Clave", configuracion.claveBaseDatos);
-    lee("Web/Producto", configuracion.webProducto);
-    lee("Web/FacturaeValidar", configuracion.webFacturaeValidar);
-    lee("Web/FacturaePresentar", configuracion.webFacturaePresentar);
-    lee("BarraEstado/Producto", configuracion.textoProducto);
-    lee("BarraEstado/Soporte", configuracion.textoSoporte);
+    // Only a file read to its end, with every value usable, changes the settings.
+    TConfiguracionInstalacion leido = configuracion;
+    lee("BaseDatos/Usuario", leido.usuarioBaseDatos);
+    lee("BaseDatos/Clave", leido.claveBaseDatos);
+    lee("Web/Producto", leido.webProducto);
+    lee("Web/FacturaeValidar", leido.webFacturaeValidar);
+    lee("Web/FacturaePresentar", leido.webFacturaePresentar);
+    lee("BarraEstado/Producto", leido.textoProducto);
+    lee("BarraEstado/Soporte", leido.textoSoporte);
+    const auto palabra = valores.find(QStringLiteral("borrado/palabra"));
+    if (palabra != valores.end()) {
+        // The box upper-cases what is typed: a word it cannot take would make every guarded delete
+        // impossible.
+        const QString escrita = palabra->second.toUpper();
+        const bool valida = !escrita.isEmpty() && escrita.size() <= LongitudPalabraBorrado &&
+                            std::all_of(escrita.begin(), escrita.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (!valida)
+            return error(QStringLiteral("la palabra de acceso para borrar ([Borrado] Palabra) debe tener de 1 a %1 "
+                                        "letras o cifras")
+                             .arg(LongitudPalabraBorrado));
+        leido.palabraBorrado = escrita;
+    }
+    configuracion = leido;
     return std::nullopt;
 }

@@ -17,7 +17,14 @@ struct TConfiguracionInstalacion
     // The two panels of the status bar.
     QString textoProducto = QStringLiteral("Quorvante Pendaril Gestión de Alquileres");
     QString textoSoporte;
+    // The word the delete confirmation shows and asks to be typed back ([Borrado] Palabra): a pause
+    // before a delete that cannot be undone, not a secret, since the dialog itself displays it; it
+    // grants no rights. At most 7 upper-case letters or digits, as its box takes them.
+    QString palabraBorrado = QStringLiteral("BORRAR");
 };
+
+// Longest access word the delete confirmation's box takes.
+inline constexpr int LongitudPalabraBorrado = 7;
 
 // The settings file of a program folder.
 QString FicheroInstalacion(const QString &rutaPrograma);
@@ -27,7 +34,8 @@ QString FicheroInstalacion(const QString &rutaPrograma);
 // line without the blanks around it, commas, semicolons, backslashes and quotes included (a password
 // may hold any of them); one written in double quotes loses them and keeps the blanks they hold. A
 // missing file or key leaves the default. Returns the Spanish text of the fault when the file exists
-// but cannot be read or holds a line of no known form; `configuracion` is then left as it was.
+// but cannot be read or holds a line of no known form, or when the access word is one that its box
+// cannot take (written in lower case it is taken in upper case); `configuracion` is then left as it was.
 std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInstalacion &configuracion);
 
 extern TConfiguracionInstalacion Instalacion;

@@ -191,6 +191,25 @@ TRegistro ValidaNif(const QString &texto)
     return r;
 }
 
+TNifCompletado CompletaNif(const QString &texto)
+{
+    const QString escrito = Recorta(texto).toUpper();
+    const TRegistro r = ValidaNif(escrito);
+    if (r.lVuelta)
+        return {r.Relleno2, {}};
+    // Typed without its control exactly when the text followed by the control it should have passes:
+    // a wrong control, a stray character or a number too long never does.
+    if (!r.cDcNew.isEmpty() && r.cDcNew != u"?") {
+        const TRegistro completo = ValidaNif(escrito + r.cDcNew);
+        if (completo.lVuelta)
+            return {completo.Relleno2, {}};
+        // Only the control is wrong: say which it should be.
+        if (ValidaNif(escrito.chopped(1) + r.cDcNew).lVuelta)
+            return {escrito, QStringLiteral("El nif no es correcto, el carácter de control debería ser el: ") + r.cDcNew};
+    }
+    return {escrito, QStringLiteral("El nif no es correcto")};
+}
+
 bool EsNifNacional(const QString &texto)
 {
     const QString nif = Recorta(texto).toUpper();

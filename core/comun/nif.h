@@ -18,6 +18,18 @@ struct TRegistro
 
 // Classifies and checks a tax identifier; callers pass upper-case text.
 TRegistro ValidaNif(const QString &texto);
+// What a register keeps of an identifier typed in a box that completes it (leaving the issuers' NIF
+// box; the "Letra", "Valida Nif" and "Valida Cif" buttons): typed without its control character,
+// the normalised body followed by the control it should have; otherwise the text trimmed and in
+// upper case. A wrong control is never replaced: the text stays as typed and `aviso` says so, for the
+// caller to show.
+struct TNifCompletado
+{
+    QString nif;
+    QString aviso;          // empty when the identifier passed its check or was completed
+};
+TNifCompletado CompletaNif(const QString &texto);
+
 // Whether `texto` (trimmed, upper-cased) is a valid Spanish NIF, NIE or CIF already written in its
 // normal form: the test for a national party, which a passport written as typed must not pass.
 bool EsNifNacional(const QString &texto);

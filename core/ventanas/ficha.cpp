@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -209,6 +210,24 @@ void TFicha::AnadeFila(const QString &titulo, QWidget *editor, const QString &no
     ultima_->setRowStretch(fila + 1, 1);
     if (!nombre.isEmpty())
         editores_[nombre.toUpper()] = editor;
+}
+
+void TFicha::AnadeJunto(const QString &columna, QWidget *control)
+{
+    QWidget *editor = Editor(columna);
+    auto *rejilla = editor ? qobject_cast<QGridLayout *>(editor->parentWidget()->layout()) : nullptr;
+    const int indice = rejilla ? rejilla->indexOf(editor) : -1;
+    if (indice < 0)
+        throw Falta(QStringLiteral("Column '%1' is not a shown field to add a control beside").arg(columna));
+    int fila = 0, columnaRejilla = 0, filas = 0, columnas = 0;
+    rejilla->getItemPosition(indice, &fila, &columnaRejilla, &filas, &columnas);
+    // The editor and the control share the editor's cell, so that the columns of the page stay as laid out.
+    rejilla->removeWidget(editor);
+    auto *caja = new QHBoxLayout;
+    caja->setSpacing(2);
+    caja->addWidget(editor, 1);
+    caja->addWidget(control);
+    rejilla->addLayout(caja, fila, columnaRejilla, filas, columnas);
 }
 
 QWidget *TFicha::Editor(const QString &columna) const

@@ -50,6 +50,9 @@ public:
     // by `nombre` to Editor and Enfoca (a refusal of the window's checks names it).
     void AnadeFila(const QString &titulo, QWidget *editor, const QString &nombre = {});
 
+    // A control of the window's own (a picker's button) right beside the editor of a column.
+    void AnadeJunto(const QString &columna, QWidget *control);
+
     const std::vector<CampoFicha> &Campos() const { return campos_; }
     // The editor of a column (nullptr for one not shown).
     QWidget *Editor(const QString &columna) const;

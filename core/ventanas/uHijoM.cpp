@@ -43,7 +43,7 @@ TfrmHijoM::TfrmHijoM(QWidget *parent) : TfrmHijoM(parent, SinCreacion{})
     FormCreate();
 }
 
-TfrmHijoM::TfrmHijoM(QWidget *parent, SinCreacion) : ui::Form(parent)
+TfrmHijoM::TfrmHijoM(QWidget *parent, SinCreacion) : ui::Form(parent), PreguntaGrabar(kGrabar)
 {
     construye();
 }
@@ -170,7 +170,7 @@ bool TfrmHijoM::bPostClick()
 {
     if (!Editando(*qryDatos) || (Valida && !Valida()))
         return false;
-    if (MostrarMensaje(kGrabar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(PreguntaGrabar, 3, 1 | 2) != kSi)
         return false;
     // The post's own event writes and commits; a refusal leaves the row in edit with what was typed.
     return GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) && qryDatos->RefusedRow() == 0;

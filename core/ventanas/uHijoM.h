@@ -43,6 +43,8 @@ public:
     // The window's checks, in their order, run by Grabar before anything else; false stops the save
     // with the row still in edit. Once they pass it may complete values of the row.
     std::function<bool()> Valida;
+    // The question Grabar asks before writing (a window may word it its own way).
+    QString PreguntaGrabar;
     // Binds a handler to a toolbar item and, when it has one, to its spare twin.
     void Enlaza(ui::BarItem *boton, std::function<void()> manejador);
 

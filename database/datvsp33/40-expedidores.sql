@@ -1,5 +1,7 @@
 -- Issuers: the firms or persons in whose name fee invoices and receipts are
 -- issued, with the last invoice and receipt numbers per business line.
+-- REP_ADMHACIENDA holds the tax office as its window writes it: the office's
+-- code (ADMINISTRACION.CODIGO, 7), "-" and its name (ADMINISTRA, 23).
 
 CREATE TABLE ALQ_EXPEDIDOR (
     CODIGO                  INTEGER NOT NULL,
@@ -31,7 +33,7 @@ CREATE TABLE ALQ_EXPEDIDOR (
     REP_PROVINCIA           VARCHAR(35),
     REP_TELEFONO            VARCHAR(25),
     REP_PERSONA             VARCHAR(10),
-    REP_ADMHACIENDA         VARCHAR(30),
+    REP_ADMHACIENDA         VARCHAR(31),
     REP_DELHACIENDA         VARCHAR(30),
     REP_TELCONTACTO         VARCHAR(25),
     REP_APELLIDOSCONTACTO   VARCHAR(40),

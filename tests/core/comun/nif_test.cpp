@@ -198,6 +198,35 @@ TEST(ValidaNif, SinDigitosDeRellenoLaLetraEsLaDelNumero)
     }
 }
 
+TEST(CompletaNif, SinControlSeCompletaYConUnControlErroneoSeAvisaYSeGuarda)
+{
+    const char *debia = "El nif no es correcto, el carácter de control debería ser el: ";
+    const struct { const char *texto; const char *nif; const char *aviso; const char *porque; } casos[] = {
+        {"12345678", "12345678Z", "", "a DNI without its letter gets it"},
+        {" 1234567 ", "01234567L", "", "7 digits: the normal form, leading zero and letter"},
+        {"12345678z", "12345678Z", "", "typed in lower case: upper-cased, then right"},
+        {"12345678Z", "12345678Z", "", "right already"},
+        {"x1234567", "X1234567L", "", "a NIE without its letter"},
+        {"A5881850", "A58818501", "", "a CIF without its control digit"},
+        {"P5881850", "P5881850A", "", "a CIF of kind P gets a letter"},
+        {"12345678A", "12345678A", "Z", "a wrong letter is kept as typed and reported"},
+        {" a58818502 ", "A58818502", "1", "a wrong control digit: trimmed, upper case, kept"},
+        {"A5881850A", "A5881850A", "1", "kind A needs a digit: a letter is wrong"},
+        {"P58818501", "P58818501", "A", "kind P needs a letter: a digit is wrong"},
+        {"1234A678", "1234A678", nullptr, "a stray letter is not dropped to make a number that passes"},
+        {"123456789", "123456789", "Z", "nine digits: the ninth stands where the letter goes"},
+        {"A12345", "A12345", nullptr, "too few digits"},
+        {"T1234567A", "T1234567A", nullptr, "an unknown document"},
+        {"AB1234567", "AB1234567", "", "a passport has no control: as typed"},
+    };
+    for (const auto &c : casos) {
+        const TNifCompletado r = CompletaNif(QString::fromUtf8(c.texto));
+        EXPECT_EQ(r.nif.toStdString(), c.nif) << c.porque;
+        const std::string aviso = !c.aviso ? "El nif no es correcto" : *c.aviso ? std::string(debia) + c.aviso : "";
+        EXPECT_EQ(r.aviso.toStdString(), aviso) << c.porque;
+    }
+}
+
 TEST(EsNifNacional, SoloIdentificadoresEspanolesEnSuFormaNormal)
 {
     const struct { const char *texto; bool nacional; } casos[] = {

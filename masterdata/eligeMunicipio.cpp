@@ -1,0 +1,32 @@
+#include "masterdata/eligeMunicipio.h"
+
+#include <QToolButton>
+
+#include "db/dataset.h"
+#include "ui/icons.h"
+
+std::function<TMunicipioElegido()> SeleccionMunicipio;
+
+QToolButton *BotonMunicipio(QWidget *padre)
+{
+    auto *boton = new QToolButton(padre);
+    boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
+    boton->setToolTip(QStringLiteral("Seleccionar el municipio"));
+    boton->setEnabled(static_cast<bool>(SeleccionMunicipio));
+    return boton;
+}
+
+bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QString &columnaProvincia)
+{
+    if (!SeleccionMunicipio || !fila.Active())
+        return false;
+    const TMunicipioElegido elegido = SeleccionMunicipio();
+    if (elegido.provincia.isEmpty())
+        return false;
+    if (fila.State() == db::DatasetState::Browse)
+        fila.IsEmpty() ? fila.Append() : fila.Edit();
+    fila.FieldByName(columnaMunicipio) = elegido.municipio;
+    if (!columnaProvincia.isEmpty())
+        fila.FieldByName(columnaProvincia) = elegido.provincia;
+    return true;
+}
