@@ -11,6 +11,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uInicio.h"
 #include "core/comun/umensajes.h"
+#include "db/database.h"
 #include "masterdata/registro.h"
 #include "sys/timezone.h"
 
@@ -36,6 +37,10 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     QLocale::setDefault(QLocale::system());
+    // The session ending (SIGTERM, or Ctrl+C in a terminal) ends the event loop, and the main window
+    // closes the databases in order, committing. exit, not quit: quit would ask each window first,
+    // and nobody is there to answer.
+    db::OnTerminationRequest([] { QCoreApplication::exit(0); });
 
     // Each fault goes to the message box, since a start from the desktop's menu has no terminal.
     if (const auto fallo = PreparaArranque(QCoreApplication::applicationFilePath()))

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include "db/error.h"
 #include "db/transaction.h"
 #include "src/handles.h"
@@ -11,6 +18,8 @@
 namespace db {
 
 namespace {
+
+void TakeTerminationSignals();
 
 void AddText(std::string &dpb, char tag, const QByteArray &value)
 {
@@ -75,6 +84,7 @@ void Database::Open()
         detail::Check(status, QStringLiteral("connecting to ") + databaseName_);
     }
     ++generation_;
+    TakeTerminationSignals();
     for (Transaction *t : std::vector<Transaction *>(transactions_))
         t->databaseOpened(*this);
 }
@@ -109,6 +119,62 @@ void Database::attachTransaction(Transaction *t)
 void Database::detachTransaction(Transaction *t)
 {
     transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), t), transactions_.end());
+}
+
+namespace {
+
+std::function<void()> &TerminationRequest()
+{
+    static std::function<void()> request;
+    return request;
+}
+
+// The signal only writes a byte here (all a handler may do); the event loop reads it.
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    const ssize_t written = write(terminationPipe[1], &byte, 1);
+    (void)written;
+}
+
+// The client library puts its own handlers in place at its first connection: they go again after
+// each connection, for as long as the program wants the signals.
+void TakeTerminationSignals()
+{
+    if (!TerminationRequest() || terminationPipe[1] < 0)
+        return;
+    struct sigaction ours {};
+    ours.sa_handler = OnTerminationSignal;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler != OnTerminationSignal)
+            sigaction(signal, &ours, nullptr);
+    }
+}
+
+} // namespace
+
+void OnTerminationRequest(std::function<void()> request)
+{
+    TerminationRequest() = std::move(request);
+    if (terminationPipe[0] < 0) {
+        if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            throw Error(0, 0, QStringLiteral("No pipe for the termination signals"), QStringLiteral("OnTerminationRequest"));
+        auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+            char bytes[16];
+            while (read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            if (TerminationRequest())
+                TerminationRequest()();
+        });
+    }
+    TakeTerminationSignals();
 }
 
 void CreateDatabase(const QString &name, const QString &user, const QString &password)

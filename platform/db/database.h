@@ -61,4 +61,10 @@ private:
 // Creates an empty dialect-1 UTF8 database file (the tests' and tools' own use; the program never does).
 void CreateDatabase(const QString &name, const QString &user, const QString &password);
 
+// The client library takes SIGTERM and SIGINT for itself at its first connection, and its shutdown
+// leaves the connections unusable under a program that runs on. Once this is set (in the thread of
+// the application's event loop), the program keeps those signals, after every connection too, and
+// the event loop runs `request` for each, so that the program closes in its own order.
+void OnTerminationRequest(std::function<void()> request);
+
 } // namespace db

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
 #include "basedatos_temporal.h"
 
 using namespace db;
@@ -114,6 +119,34 @@ TEST(Transaccion, ElCursorSigueAbiertoTrasUnCommitRetaining)
     filas.FetchAll();
     puesto.transaccion.Commit();
     CompruebaFilas(filas, "after a hard commit");
+}
+
+} // namespace
+
+namespace {
+
+// A SIGTERM (the desktop ending the session) reaches the program's own request through its event
+// loop, and leaves the connections alive for its orderly close: the client library's own handler,
+// put in place at each connection, would shut them down under it.
+TEST(Terminacion, LaSenalLlegaAlProgramaYLasConexionesSiguen)
+{
+    int pedidos = 0;
+    OnTerminationRequest([&] { ++pedidos; });
+    // Run alone in its process (as ctest runs it), creating the database is the client library's
+    // first work: it takes the signals there, and the connection after it gives them back.
+    BaseDatosTemporal base(kDatos);
+    Puesto puesto(base.Ruta());
+    kill(getpid(), SIGTERM);
+    for (int i = 0; i < 200 && pedidos == 0; ++i) {
+        QCoreApplication::processEvents();
+        usleep(10000);
+    }
+    OnTerminationRequest({});
+    EXPECT_EQ(pedidos, 1);
+    Dataset q(puesto.transaccion);
+    q.SetSQL("select count(*) as N from FILAS");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), kFilas);
 }
 
 } // namespace
