@@ -27,14 +27,16 @@ void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo)
 {
     const bool habiaFila = consulta.Active() && !consulta.IsEmpty();
     // Read as text, as the windows compare keys; a null stays null so that it finds a null again.
-    QVariant valor;
-    if (habiaFila && !consulta.FieldByName(campo).IsNull())
-        valor = consulta.FieldByName(campo).AsString();
+    QVariantList valores;
+    for (const QString &nombre : campo.split(u';', Qt::SkipEmptyParts)) {
+        const db::Field *f = habiaFila ? &consulta.FieldByName(nombre.trimmed()) : nullptr;
+        valores << (f && !f->IsNull() ? QVariant(f->AsString()) : QVariant());
+    }
     const ControlesDetenidos detenidos(consulta);
     consulta.Close();
     consulta.Open();
     if (habiaFila)
-        consulta.Locate(campo, valor, db::loCaseInsensitive);
+        consulta.Locate(campo, valores, db::loCaseInsensitive);
 }
 
 void RefrescarConservandoPosicion(db::Dataset &query)

@@ -15,7 +15,8 @@ namespace db { class Dataset; }
 extern std::function<QList<QWidget *>()> VentanasHijas;
 
 // Reopens the query and moves to the first row whose `campo` equals, ignoring case, the value it
-// had on the current row; where no row has it, the query stays on its first row.
+// had on the current row (fields separated by ";", as a key of several columns); where no row has
+// it, the query stays on its first row.
 void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo);
 
 // Reopens the query and goes back to the row of the same key (its first column), else to the same

@@ -48,6 +48,7 @@ TFicha::TFicha(db::Dataset &conjunto, const QString &tabla, std::vector<CampoFic
     const db::TableInfo &info = db::DescribeTable(conjunto.database(), conjunto.transaction(), tabla);
     for (const db::ColumnInfo &c : info.columns)
         tamanos_[c.name] = c.size;
+    clave_ = info.primaryKey.join(u';');
     for (CampoFicha &campo : campos_) {
         campo.columna = campo.columna.toUpper();
         if (!(campo.opciones & NoSeGraba) && !info.Column(campo.columna))

@@ -54,6 +54,8 @@ public:
     void AnadeJunto(const QString &columna, QWidget *control);
 
     const std::vector<CampoFicha> &Campos() const { return campos_; }
+    // The table's primary key, its columns separated by ";" (as Locate takes them).
+    const QString &Clave() const { return clave_; }
     // The editor of a column (nullptr for one not shown).
     QWidget *Editor(const QString &columna) const;
     template <class T> T *EditorDe(const QString &columna) const { return qobject_cast<T *>(Editor(columna)); }
@@ -72,6 +74,7 @@ private:
     std::vector<db::Dataset *> listas_;        // the lists of Consulta fields, owned here
     QTabWidget *paginas_ = nullptr;
     QGridLayout *ultima_ = nullptr;
+    QString clave_;
 };
 
 // Shows the refusal (Error, OK) and focuses its field; true when there is none.

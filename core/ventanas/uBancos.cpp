@@ -10,6 +10,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/ventanas/edicion.h"
 #include "core/comun/errores.h"
+#include "core/comun/formularios.h"
 #include "core/ventanas/uAltaBancos.h"
 #include "core/ventanas/uHijoM.h"
 #include "core/ventanas/uSucursales.h"
@@ -201,7 +202,11 @@ bool TfrmBancos::EditaSucursal(TFormManten tipo, const QString &codbanco)
 
 void TfrmBancos::AltaBanco()
 {
-    ui::Guarded([this] { EditaBanco(fmAlta); });
+    // A new bank read again takes its place in the list's order.
+    ui::Guarded([this] {
+        if (EditaBanco(fmAlta))
+            ReabrirYLocalizar(*qryBancos, QStringLiteral("CODBANCO"));
+    });
 }
 
 void TfrmBancos::ModificaBanco()
@@ -214,7 +219,10 @@ void TfrmBancos::ModificaBanco()
 void TfrmBancos::AltaSucursal(const QString &codbanco)
 {
     const QString banco = codbanco.trimmed();
-    ui::Guarded([&] { EditaSucursal(fmAlta, banco); });
+    ui::Guarded([&] {
+        if (EditaSucursal(fmAlta, banco))
+            ReabrirYLocalizar(*qrySucursales, QStringLiteral("CODSUCUR"));
+    });
 }
 
 void TfrmBancos::ModificaSucursal()

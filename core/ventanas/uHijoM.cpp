@@ -4,6 +4,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "db/error.h"
@@ -172,8 +173,14 @@ bool TfrmHijoM::bPostClick()
         return false;
     if (MostrarMensaje(PreguntaGrabar, 3, 1 | 2) != kSi)
         return false;
+    const bool alta = qryDatos->State() == db::DatasetState::Insert;
     // The post's own event writes and commits; a refusal leaves the row in edit with what was typed.
-    return GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) && qryDatos->RefusedRow() == 0;
+    if (!GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) || qryDatos->RefusedRow() != 0)
+        return false;
+    // A new row was put where it was started: read again, it takes its place in the window's order.
+    if (alta && Ficha && !Ficha->Clave().isEmpty())
+        ReabrirYLocalizar(*qryDatos, Ficha->Clave());
+    return true;
 }
 
 void TfrmHijoM::bCancelClick()

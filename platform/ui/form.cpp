@@ -1,7 +1,10 @@
 #include "ui/form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 #include "ui/errors.h"
@@ -23,6 +26,13 @@ void Form::reject() { close(); }
 
 void Form::showEvent(QShowEvent *event)
 {
+    // Wide enough for its caption as well as for its fields: the window manager cuts a title that
+    // does not fit, room for its buttons included.
+    const int titulo = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160;
+    if (!event->spontaneous() && width() < titulo) {
+        setMinimumWidth(std::max(minimumWidth(), titulo));
+        resize(titulo, height());
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous() && OnShow)
         Guarded(OnShow);

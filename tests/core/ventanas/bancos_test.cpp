@@ -288,6 +288,15 @@ TEST_F(BancosBD, LaAltaSeAplicaEnLaTransaccionSinConfirmarla)
     });
     bancos.AltaBanco();
     EXPECT_FALSE(bancos.qryBancos->UpdatesPending());
+    // Read again: the new bank stands where the list's statement puts it, and is the current one.
+    EXPECT_EQ(bancos.qryBancos->FieldByName("CODBANCO").AsString(), "0077");
+    {
+        db::Dataset orden(dm->datos, dm->transacion);
+        orden.SetSQL(SqlBancos);
+        orden.Open();
+        ASSERT_TRUE(orden.Locate("CODBANCO", "0077"));
+        EXPECT_EQ(bancos.qryBancos->RecNo(), orden.RecNo());
+    }
     EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM COMUN_BANCOS WHERE CODBANCO = '0077' AND SUFIJO = '002' "
                              "AND SWIFT = 'BNUVESMM' AND DESBANCO = 'BANCO NUEVO'"),
               1);

@@ -173,6 +173,18 @@ TEST_F(Ficha, UnaVentanaDeclaradaGrabaComprobandoYEnlazaSusBotones)
     }
     EXPECT_EQ(comprobaciones, 2);
     EXPECT_EQ(Valor("select NOMBRE_FINCA from ALQ_FINCAS where CODIGO = 7"), "RONDA NORTE 9");
+
+    // A new row started on the last building takes its place in the window's order once saved.
+    w->qryDatos->Last();
+    w->bInsertClick();
+    w->qryDatos->FieldByName("CODIGO") = 5;
+    w->qryDatos->FieldByName("NOMBRE_FINCA") = "PASEO 5";
+    {
+        GuionMensajes guion({kSi});
+        EXPECT_TRUE(w->bPostClick());
+    }
+    EXPECT_EQ(w->qryDatos->FieldByName("CODIGO").AsInteger(), 5);
+    EXPECT_EQ(w->qryDatos->RecNo(), 1) << "5 comes first by code";
     w->close();
 }
 

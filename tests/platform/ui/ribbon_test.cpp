@@ -201,3 +201,15 @@ TEST(BarManager, LaBarraSeVeEnteraAlTamanoDeSuVentana)
         }
     }
 }
+
+TEST(Form, LaVentanaEsTanAnchaComoSuTitulo)
+{
+    ui::Form ventana;
+    ventana.setWindowTitle(QStringLiteral("Alta y Modificación de Sucursales de la entidad bancaria elegida"));
+    ventana.resize(120, 100);
+    ventana.show();
+    QApplication::processEvents();
+    const int titulo = QFontMetrics(QApplication::font()).horizontalAdvance(ventana.windowTitle());
+    EXPECT_GT(ventana.width(), titulo);
+    EXPECT_GT(ventana.minimumWidth(), titulo) << "nor can it be made narrower";
+}
