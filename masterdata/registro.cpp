@@ -1,9 +1,37 @@
 #include "masterdata/registro.h"
 
+#include "masterdata/uCatalogo.h"
+#include "masterdata/uMunicipio.h"
+#include "masterdata/uProveedor_ser.h"
+
+namespace {
+
+// A ribbon action that opens a window and takes no argument.
+TAccionCinta Abre(void (*abre)())
+{
+    return [abre](const QString &) {
+        abre();
+        return true;
+    };
+}
+
+} // namespace
+
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
 {
     // Each register window adds its entry routine here as it is built.
-    static const std::vector<std::pair<QString, TAccionCinta>> acciones = {};
+    static const std::vector<std::pair<QString, TAccionCinta>> acciones = [] {
+        std::vector<std::pair<QString, TAccionCinta>> a = {
+            {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
+            {"AbreMunicipios", Abre(AbreMunicipios)},
+        };
+        for (const TCatalogoRejilla &c : CatalogosRejilla())
+            a.emplace_back(c.accion, [&c](const QString &) {
+                AbreCatalogo(c);
+                return true;
+            });
+        return a;
+    }();
     return acciones;
 }
 
