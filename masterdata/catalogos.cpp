@@ -1,8 +1,7 @@
 #include "masterdata/catalogos.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/textos.h"
-#include "db/dataset.h"
 
 namespace {
 
@@ -163,9 +162,7 @@ std::optional<TAviso> GuardaBorradoPreferencia(const TFilaCatalogo &fila, const 
 
 bool PreferenciaEnUso(int codigo)
 {
-    db::Dataset consulta(dm->datos, dm->transacion);
-    consulta.SetSQL(QStringLiteral("SELECT FIRST 1 CODIGO FROM ALQ_INMUEBLES WHERE COD_PREFERENCIA_PAGO = :CODIGO"));
-    consulta.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    consulta.Open();
-    return !consulta.IsEmpty();
+    return !PrimerValor(QStringLiteral("SELECT FIRST 1 CODIGO FROM ALQ_INMUEBLES WHERE COD_PREFERENCIA_PAGO = :CODIGO"),
+                        QStringLiteral("CODIGO"), codigo)
+                .isNull();
 }

@@ -1,8 +1,7 @@
 #include "masterdata/cuentasContables.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/textos.h"
-#include "db/dataset.h"
 
 std::optional<TRechazo> CompruebaCuentaContable(const TDatosCuenta &datos, const TExisteCuenta &existe)
 {
@@ -17,29 +16,19 @@ std::optional<TRechazo> CompruebaCuentaContable(const TDatosCuenta &datos, const
 
 bool ExisteOtraCuenta(const QString &cuenta, int codigo)
 {
-    db::Dataset consulta(dm->datos, dm->transacion);
-    consulta.SetSQL(QStringLiteral("SELECT CODIGO FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA AND CODIGO <> :CODIGO"));
-    consulta.ParamByName(QStringLiteral("CUENTA")) = cuenta;
-    consulta.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    consulta.Open();
-    return !consulta.IsEmpty();
+    // The number is unique: at most one account has it.
+    const QVariant otra =
+        PrimerValor(QStringLiteral("SELECT CODIGO FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"), QStringLiteral("CUENTA"), cuenta);
+    return !otra.isNull() && otra.toInt() != codigo;
 }
 
 bool CuentaConGastos(const QString &cuenta)
 {
-    db::Dataset consulta(dm->datos, dm->transacion);
-    consulta.SetSQL(QStringLiteral(
-        "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"
-        " OR EXISTS (SELECT 1 FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"));
-    consulta.ParamByName(QStringLiteral("CUENTA")) = Recorta(cuenta);
-    consulta.Open();
-    return !consulta.IsEmpty();
+    return !PrimerValor(QStringLiteral("SELECT 1 FROM RDB$DATABASE"
+                                       " WHERE EXISTS (SELECT 1 FROM ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"
+                                       " OR EXISTS (SELECT 1 FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"),
+                        QStringLiteral("CUENTA"), Recorta(cuenta))
+                .isNull();
 }
 
-int NuevoCodigoCuenta()
-{
-    db::Dataset consulta(dm->datos, dm->transacion);
-    consulta.SetSQL(QStringLiteral("SELECT GEN_ID(GEN_CONTA_CUENTAS_ID, 1) FROM RDB$DATABASE"));
-    consulta.Open();
-    return consulta.Fields(0).AsInteger();
-}
+int NuevoCodigoCuenta() { return PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_CONTA_CUENTAS_ID, 1) FROM RDB$DATABASE")).toInt(); }

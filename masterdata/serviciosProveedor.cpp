@@ -1,8 +1,7 @@
 #include "masterdata/serviciosProveedor.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/textos.h"
-#include "db/dataset.h"
 
 std::optional<TRechazo> CompruebaServicioProveedor(const QString &descripcion)
 {
@@ -11,10 +10,4 @@ std::optional<TRechazo> CompruebaServicioProveedor(const QString &descripcion)
     return std::nullopt;
 }
 
-int NuevoCodigoServicio()
-{
-    db::StoredProc procedimiento(dm->datos, dm->transacion);
-    procedimiento.SetStoredProcName(QStringLiteral("COD_PROVEEDORES_SERV"));
-    procedimiento.ExecProc();
-    return procedimiento.ParamByName(QStringLiteral("OCODIGO")).AsInteger();
-}
+int NuevoCodigoServicio() { return PrimerValor(QStringLiteral("SELECT OCODIGO FROM COD_PROVEEDORES_SERV")).toInt(); }

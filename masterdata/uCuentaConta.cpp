@@ -1,8 +1,6 @@
 #include "masterdata/uCuentaConta.h"
 
-#include <QLabel>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
@@ -49,22 +47,14 @@ TfrmCuentaConta::TfrmCuentaConta(QWidget *parent) : TfrmHijoM(parent)
     bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
     bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 
-    QWidget *paginas = DeclaraFicha(QStringLiteral("CONTA_CUENTAS"), CamposCuenta,
-                                    {{QStringLiteral("Cuenta"), {{"CUENTA"}, {"DESCRIPCION"}}}},
-                                    QString::fromUtf8(SqlCuentasContables));
-    Listado = new TPaginaLista(Ficha->Paginas(), *qryDatos, QStringLiteral("Listado de Cuentas"),
+    DeclaraFicha(QStringLiteral("CONTA_CUENTAS"), CamposCuenta,
+                 {{QStringLiteral("Cuenta"), {{"CUENTA"}, {"DESCRIPCION"}}}},
+                 QString::fromUtf8(SqlCuentasContables));
+    Listado = new TPaginaLista(*this, QStringLiteral("Listado de Cuentas"),
                                {{QStringLiteral("CUENTA"), QStringLiteral("Cuenta")},
                                 {QStringLiteral("DESCRIPCION"), QStringLiteral("Descripcion")}});
-    edCuenta = new QLineEdit(Listado->Pagina);
-    edCuenta->setMaxLength(7);
-    edDescripcion = new QLineEdit(Listado->Pagina);
-    edDescripcion->setMaxLength(30);
-    Listado->Busqueda->addWidget(new QLabel(QStringLiteral("Cuenta"), Listado->Pagina));
-    Listado->Busqueda->addWidget(edCuenta);
-    Listado->Busqueda->addWidget(new QLabel(QStringLiteral("Descripción"), Listado->Pagina));
-    Listado->Busqueda->addWidget(edDescripcion, 1);
-    auto *columna = new QVBoxLayout(Panel3);
-    columna->addWidget(paginas);
+    edCuenta = Listado->AnadeBusqueda(QStringLiteral("Cuenta"), 7);
+    edDescripcion = Listado->AnadeBusqueda(QStringLiteral("Descripción"), 30, true);
 
     BuscaEnMayusculas(edCuenta, [this](const QString &texto) { edCuentaChange(texto); });
     connect(edDescripcion, &QLineEdit::textChanged, this, &TfrmCuentaConta::edDescripcionChange);

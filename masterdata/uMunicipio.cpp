@@ -111,9 +111,9 @@ void TfrmMunicipio::editaMunicipio(bool alta)
         EditaEnDialogo(*qryDatos, TConfirmacion::Confirmar, alta ? fmAlta : fmModificacion, [&](TFormManten tipo) {
             if (!Editando(*qryDatos))
                 tipo == fmAlta ? qryDatos->Insert() : qryDatos->Edit();
-            TfrmAltaMunicipio frm(qryDatos, tipo == fmAlta, this);
+            TfrmAltaMunicipio frm(qryDatos, tipo, this);
             frm.exec();
-            grabado = frm.lAceptar;
+            grabado = frm.Grabado;
             return grabado;
         });
         if (grabado && !CambiosSinGrabar(*qryDatos))

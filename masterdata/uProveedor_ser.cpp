@@ -1,7 +1,5 @@
 #include "masterdata/uProveedor_ser.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
@@ -36,18 +34,13 @@ TfrmProveedor_ser::TfrmProveedor_ser(QWidget *parent) : TfrmHijoM(parent)
     bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
     bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 
-    QWidget *paginas = DeclaraFicha(QStringLiteral("PROVEEDORES_SERVICIOS"), CamposServicio,
-                                    {{QStringLiteral("Servicio"), {{"CODIGO"}, {"DESCRIPCION"}}}},
-                                    QString::fromUtf8(SqlServiciosProveedor));
-    Listado = new TPaginaLista(Ficha->Paginas(), *qryDatos, QStringLiteral("Listado de Sevicios"),
+    DeclaraFicha(QStringLiteral("PROVEEDORES_SERVICIOS"), CamposServicio,
+                 {{QStringLiteral("Servicio"), {{"CODIGO"}, {"DESCRIPCION"}}}},
+                 QString::fromUtf8(SqlServiciosProveedor));
+    Listado = new TPaginaLista(*this, QStringLiteral("Listado de Sevicios"),
                                {{QStringLiteral("CODIGO"), QStringLiteral("Código")},
                                 {QStringLiteral("DESCRIPCION"), QStringLiteral("Descripcion")}});
-    edBuscar = new QLineEdit(Listado->Pagina);
-    edBuscar->setMaxLength(35);
-    Listado->Busqueda->addWidget(new QLabel(QStringLiteral("Descripción"), Listado->Pagina));
-    Listado->Busqueda->addWidget(edBuscar, 1);
-    auto *columna = new QVBoxLayout(Panel3);
-    columna->addWidget(paginas);
+    edBuscar = Listado->AnadeBusqueda(QStringLiteral("Descripción"), 35, true);
 
     BuscaEnMayusculas(edBuscar, [this](const QString &texto) { edBuscarChange(texto); });
     qryDatos->OnNewRecord = [this](db::Dataset &) { qryDatosNewRecord(); };

@@ -1,30 +1,43 @@
 #include "core/ventanas/paginaLista.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/comun/sql.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/uHijoM.h"
 #include "db/dataset.h"
 #include "ui/errors.h"
 
-TPaginaLista::TPaginaLista(QTabWidget *paginas, db::Dataset &conjunto, const QString &titulo,
-                           std::vector<ui::GridColumn> columnas)
-    : QObject(paginas), paginas_(paginas), conjunto_(conjunto)
+TPaginaLista::TPaginaLista(TfrmHijoM &ventana, const QString &titulo, std::vector<ui::GridColumn> columnas)
+    : QObject(&ventana), paginas_(ventana.Ficha->Paginas()), conjunto_(*ventana.qryDatos)
 {
-    Pagina = new QWidget(paginas);
+    (new QVBoxLayout(ventana.Panel3))->addWidget(paginas_);
+    Pagina = new QWidget(paginas_);
     Busqueda = new QHBoxLayout;
     Rejilla = new ui::DBGrid(Pagina);
     Rejilla->SetColumns(std::move(columnas));
-    Rejilla->SetDataset(&conjunto);
+    Rejilla->SetDataset(&conjunto_);
     auto *layout = new QVBoxLayout(Pagina);
     layout->addLayout(Busqueda);
     layout->addWidget(Rejilla, 1);
-    paginas->addTab(Pagina, titulo);
+    paginas_->addTab(Pagina, titulo);
     connect(Rejilla, &ui::DBGrid::doubleClicked, this, &TPaginaLista::MuestraFicha);
-    connect(&conjunto, &db::Dataset::stateChanged, this, &TPaginaLista::sigueEstado);
+    connect(&conjunto_, &db::Dataset::stateChanged, this, &TPaginaLista::sigueEstado);
+}
+
+QLineEdit *TPaginaLista::AnadeBusqueda(const QString &titulo, int caracteres, bool ocupaResto)
+{
+    auto *caja = new QLineEdit(Pagina);
+    caja->setMaxLength(caracteres);
+    auto *etiqueta = new QLabel(titulo, Pagina);
+    etiqueta->setBuddy(caja);
+    Busqueda->addWidget(etiqueta);
+    Busqueda->addWidget(caja, ocupaResto ? 1 : 0);
+    return caja;
 }
 
 void TPaginaLista::MuestraFicha() { paginas_->setCurrentIndex(0); }

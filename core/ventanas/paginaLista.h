@@ -12,6 +12,7 @@
 #include "ui/dbgrid.h"
 
 class QHBoxLayout;
+class TfrmHijoM;
 class QLineEdit;
 class QTabWidget;
 namespace db { class Dataset; }
@@ -20,12 +21,16 @@ class TPaginaLista : public QObject
 {
     Q_OBJECT
 public:
-    // Adds the page `titulo` to `paginas` (the form pages the window declared) over `conjunto`.
-    TPaginaLista(QTabWidget *paginas, db::Dataset &conjunto, const QString &titulo, std::vector<ui::GridColumn> columnas);
+    // Adds the page `titulo` over the window's rows to the form pages it declared (DeclaraFicha with
+    // pages), and places the pages in the window's panel.
+    TPaginaLista(TfrmHijoM &ventana, const QString &titulo, std::vector<ui::GridColumn> columnas);
 
     QWidget *Pagina;
     ui::DBGrid *Rejilla;
-    QHBoxLayout *Busqueda;     // the window's search boxes, left to right
+    QHBoxLayout *Busqueda;     // the search boxes, left to right
+
+    // A search box with its caption, after those already there; `caracteres` is the most it takes.
+    QLineEdit *AnadeBusqueda(const QString &titulo, int caracteres, bool ocupaResto = false);
 
     void MuestraFicha();
     void MuestraLista();

@@ -43,15 +43,9 @@ TEST(Catalogos, ComprobacionesDeConceptosYAdministraciones)
          {{QStringLiteral("CODIGO"), QStringLiteral("28601")}, {QStringLiteral("ADMINISTRA"), QStringLiteral("ALCALA")}}, nullptr,
          nullptr},
     };
-    for (const auto &c : casos) {
-        const std::optional<TRechazo> r = c.comprueba(c.fila);
-        const QString descripcion = c.fila.count(QStringLiteral("DESCRIPCION")) ? c.fila.at(QStringLiteral("DESCRIPCION")).toString()
-                                                                                : QString();
-        ASSERT_EQ(r.has_value(), c.texto != nullptr) << descripcion.toStdString();
-        if (r) {
-            EXPECT_EQ(r->texto, QString::fromUtf8(c.texto));
-            EXPECT_EQ(r->campo, QLatin1String(c.campo));
-        }
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(i);
+        EsperaRechazo(casos[i].comprueba(casos[i].fila), casos[i].texto, casos[i].campo);
     }
     // The office's message has two blanks before "administración", as the users know it.
     EXPECT_TRUE(QString::fromUtf8(TextoFaltaNombreAdministracion).contains(QStringLiteral("la  administración")));

@@ -27,12 +27,8 @@ TEST(CuentasContables, ComprobacionesEnSuOrden)
         {{9, QStringLiteral("6290000"), QStringLiteral("NUEVA")}, nullptr, nullptr},
     };
     for (const auto &c : casos) {
-        const std::optional<TRechazo> r = CompruebaCuentaContable(c.datos, existe);
-        ASSERT_EQ(r.has_value(), c.texto != nullptr) << c.datos.cuenta.toStdString();
-        if (r) {
-            EXPECT_EQ(r->texto, QString::fromUtf8(c.texto));
-            EXPECT_EQ(r->campo, QLatin1String(c.campo));
-        }
+        SCOPED_TRACE(c.datos.cuenta.toStdString() + '|' + c.datos.descripcion.toStdString());
+        EsperaRechazo(CompruebaCuentaContable(c.datos, existe), c.texto, c.campo);
     }
 }
 

@@ -30,12 +30,8 @@ TEST(Municipios, ComprobacionesEnSuOrden)
         {{true, "ESPAÑA", "TOLEDO", "GETAFE"}, nullptr, nullptr},     // the same name in another province
     };
     for (const auto &c : casos) {
-        const std::optional<TRechazo> r = CompruebaMunicipio(c.datos, existe);
-        ASSERT_EQ(r.has_value(), c.texto != nullptr) << c.datos.municipio.toStdString();
-        if (r) {
-            EXPECT_EQ(r->texto, QString::fromUtf8(c.texto));
-            EXPECT_EQ(r->campo, QLatin1String(c.campo));
-        }
+        SCOPED_TRACE(c.datos.provincia.toStdString() + '|' + c.datos.municipio.toStdString());
+        EsperaRechazo(CompruebaMunicipio(c.datos, existe), c.texto, c.campo);
     }
 }
 
@@ -136,10 +132,10 @@ void RellenaDialogo(const char *pais, const char *provincia, const char *municip
             QTest::keyClick(caja, Qt::Key_Delete);
             Escribe(caja, QString::fromUtf8(texto));
         }
-        d->FlatButton2->click();
+        d->bAceptar->click();
         quedaAbierto = d->isVisible();
         if (quedaAbierto)
-            d->FlatButton3->click();
+            d->bCerrar->click();
     });
 }
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QLineEdit>
 #include <QTest>
 #include <QTableView>
 #include <QVariant>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/rechazo.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "support/entorno_prueba.h"
@@ -59,5 +62,15 @@ inline void Escribe(QWidget *control, const QString &texto)
             QTest::keyClick(control, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A check's answer: no refusal when `texto` is null, else that text naming that column.
+inline void EsperaRechazo(const std::optional<TRechazo> &rechazo, const char *texto, const char *campo)
+{
+    ASSERT_EQ(rechazo.has_value(), texto != nullptr);
+    if (rechazo) {
+        EXPECT_EQ(rechazo->texto, QString::fromUtf8(texto));
+        EXPECT_EQ(rechazo->campo, QLatin1String(campo));
     }
 }
