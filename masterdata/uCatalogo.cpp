@@ -4,7 +4,6 @@
 
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
-#include "core/ventanas/edicion.h"
 #include "db/error.h"
 #include "masterdata/uAdministraciones.h"
 #include "ui/errors.h"

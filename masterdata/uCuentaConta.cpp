@@ -1,13 +1,10 @@
 #include "masterdata/uCuentaConta.h"
 
-#include <QTabWidget>
-
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/bancos.h"
 #include "core/ventanas/edicion.h"
 #include "masterdata/cuentasContables.h"
-#include "ui/dbcontrols.h"
 #include "ui/errors.h"
 
 namespace {
