@@ -3,9 +3,14 @@
 #include <QToolButton>
 
 #include "db/dataset.h"
+#include "masterdata/uMunicipio.h"
 #include "ui/icons.h"
 
-std::function<TMunicipioElegido()> SeleccionMunicipio;
+std::function<TMunicipio()> SeleccionMunicipio = [] {
+    TMunicipio elegido;
+    SeleccionaMunicipio(elegido.provincia, elegido.municipio, elegido.pais);
+    return elegido;
+};
 
 QToolButton *BotonMunicipio(QWidget *padre)
 {
@@ -20,7 +25,7 @@ bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QS
 {
     if (!SeleccionMunicipio || !fila.Active())
         return false;
-    const TMunicipioElegido elegido = SeleccionMunicipio();
+    const TMunicipio elegido = SeleccionMunicipio();
     if (elegido.provincia.isEmpty())
         return false;
     if (fila.State() == db::DatasetState::Browse)

@@ -6,20 +6,15 @@
 
 #include <QString>
 
+#include "masterdata/municipios.h"
+
 class QToolButton;
 class QWidget;
 namespace db { class Dataset; }
 
-// What the picker hands back: the row current when it closed (empty texts when the list was empty).
-struct TMunicipioElegido
-{
-    QString provincia;
-    QString municipio;
-    QString pais;
-};
-// The picker the buttons open. The municipalities window sets it when it is registered; while none is
-// set the buttons are disabled.
-extern std::function<TMunicipioElegido()> SeleccionMunicipio;
+// The picker the buttons open: the municipalities window (SeleccionaMunicipio). A test may put a
+// stand-in; while none is set the buttons are disabled.
+extern std::function<TMunicipio()> SeleccionMunicipio;
 
 // A picker button; disabled when no picker is set.
 QToolButton *BotonMunicipio(QWidget *padre);

@@ -1,11 +1,15 @@
 #include "masterdata/registro.h"
 
 #include "masterdata/editores.h"
+#include "masterdata/uCatalogo.h"
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
+#include "masterdata/uMunicipio.h"
+#include "masterdata/uProveedor_ser.h"
 
 namespace {
-// An entry routine with no argument and nothing to tell its command.
+
+// A ribbon action that opens a window and takes no argument.
 TAccionCinta Abre(void (*abre)())
 {
     return [abre](const QString &) {
@@ -13,16 +17,28 @@ TAccionCinta Abre(void (*abre)())
         return true;
     };
 }
+
 } // namespace
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
 {
     // Each register window adds its entry routine here as it is built.
-    static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
-        // Company data and issuers.
-        {QStringLiteral("AbreEmpresa"), Abre(AbreEmpresa)},
-        {QStringLiteral("AbreExpedidores"), Abre(AbreExpedidores)},
-    };
+    static const std::vector<std::pair<QString, TAccionCinta>> acciones = [] {
+        std::vector<std::pair<QString, TAccionCinta>> a = {
+            // Company data and issuers.
+            {"AbreEmpresa", Abre(AbreEmpresa)},
+            {"AbreExpedidores", Abre(AbreExpedidores)},
+            // Catalogs.
+            {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
+            {"AbreMunicipios", Abre(AbreMunicipios)},
+        };
+        for (const TCatalogoRejilla &c : CatalogosRejilla())
+            a.emplace_back(c.accion, [&c](const QString &) {
+                AbreCatalogo(c);
+                return true;
+            });
+        return a;
+    }();
     return acciones;
 }
 

@@ -4,11 +4,8 @@
 #include "core/comun/fechas.h"
 #include "core/comun/textos.h"
 
-namespace {
-
-// The first column of the first row; an empty value when there is no row. The dataset is freed on
-// every path, a failing statement included.
-QVariant PrimerValor(const QString &sql, const QString &parametro = {}, const QVariant &valor = {})
+// The dataset is freed on every path, a failing statement included.
+QVariant PrimerValor(const QString &sql, const QString &parametro, const QVariant &valor)
 {
     db::Dataset consulta(dm->datos, dm->transacion);
     consulta.SetSQL(sql);
@@ -17,8 +14,6 @@ QVariant PrimerValor(const QString &sql, const QString &parametro = {}, const QV
     consulta.Open();
     return consulta.IsEmpty() ? QVariant() : consulta.Fields(0).Value();
 }
-
-} // namespace
 
 QDateTime DameFechaMandato(int codinmueble)
 {

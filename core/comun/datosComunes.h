@@ -5,6 +5,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+
+// The first column of the first row of `sql`, with `parametro` (when named) bound to `valor`; an
+// empty value when there is no row.
+QVariant PrimerValor(const QString &sql, const QString &parametro = {}, const QVariant &valor = {});
 
 // The unit's direct-debit mandate date minus one day; today when the unit has no mandate date.
 QDateTime DameFechaMandato(int codinmueble);

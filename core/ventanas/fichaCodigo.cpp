@@ -19,7 +19,7 @@ TFichaCodigo::TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &
     Ficha = new TFicha(*lista, tabla, std::move(campos), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Ficha->Monta(this, paginas), 1);
-    edCodigo = Ficha->EditorDe<ui::DBEdit>(columnaCodigo);
+    edCodigo = columnaCodigo.isEmpty() ? nullptr : Ficha->EditorDe<ui::DBEdit>(columnaCodigo);
 
     bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
@@ -31,15 +31,20 @@ TFichaCodigo::TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &
     botones->addWidget(bCerrar);
     layout->addLayout(botones);
 
-    if (Tipo == fmModificacion) {
+    if (Tipo == fmModificacion && edCodigo) {
         // The row's key: what hangs on it (a bank's branches and accounts) keeps naming it.
         edCodigo->setEnabled(false);
         edCodigo->setStyleSheet(QStringLiteral("background-color: rgb(232, 244, 255);"));
     }
-    edCodigo->installEventFilter(this);
+    if (edCodigo)
+        edCodigo->installEventFilter(this);
     connect(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
     connect(bCerrar, &QPushButton::clicked, this, [this] { bCerrarClick(); });
     OnShow = [this] {
+        if (!edCodigo) {
+            Ficha->Enfoca(Ficha->Campos().front().columna);
+            return;
+        }
         if (edCodigo->isEnabled()) {
             edCodigo->setFocus();
             return;
@@ -59,7 +64,7 @@ TFichaCodigo::TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &
 void TFichaCodigo::edCodigoExit()
 {
     ui::Guarded([&] {
-        if (!editando())
+        if (!editando() || !completa_)
             return;
         db::Field &codigo = Tabla->FieldByName(columnaCodigo_);
         const QString completo = completa_(codigo.AsString());

@@ -22,7 +22,7 @@ public:
     db::Dataset *Tabla;
     TFormManten Tipo;
     TFicha *Ficha;
-    ui::DBEdit *edCodigo;                // the code's editor: locked when changing a row
+    ui::DBEdit *edCodigo;                // the code's editor: locked when changing a row; nullptr without one
     QPushButton *bAceptar = nullptr;
     QPushButton *bCerrar = nullptr;
     // Aceptar checked and posted the row.
@@ -39,7 +39,8 @@ public:
 
 protected:
     // `tabla` is the table the rows belong to (the editors' sizes come from it); `columnaCodigo` the
-    // field of the code, completed by `completa` on leaving its box and on Aceptar.
+    // field of the code, completed by `completa` on leaving its box and on Aceptar. A row whose key
+    // the database gives has no code box: an empty `columnaCodigo` and no `completa`.
     TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &tabla, std::vector<CampoFicha> campos,
                  const std::vector<PaginaFicha> &paginas, const QString &columnaCodigo,
                  QString (*completa)(const QString &), QWidget *parent);

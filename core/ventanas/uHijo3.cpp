@@ -45,13 +45,15 @@ TfrmHijo3::~TfrmHijo3() { delete spCodigo; }
 
 void TfrmHijo3::FormCreate() { PonFormatosNumericos(false); }
 
-void TfrmHijo3::bPostClick()
+bool TfrmHijo3::bPostClick()
 {
+    if (!Editando(*qryDatos) || (Valida && !Valida()))
+        return false;
     if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los cambios?"), 3, 1 | 2) != kSi) {
         DescartaCambios(*qryDatos);
-        return;
+        return false;
     }
-    GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar);
+    return GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) && qryDatos->RefusedRow() == 0;
 }
 
 void TfrmHijo3::bDeleteClick()

@@ -23,7 +23,8 @@ public:
     ui::UpdateSQL IBUpdateSQL1;
     db::StoredProc *spCodigo;
 
-    void bPostClick();
+    // The window's checks (Valida), the question, then the save; true when the row was written.
+    bool bPostClick();
     void bDeleteClick();
     void FormCloseQuery(bool &CanClose);
     void FormClose();

@@ -1,10 +1,13 @@
--- Suppliers and the services they are hired for. Only the columns the pickers read so far;
--- the supplier register adds the rest.
+-- Suppliers and the services they are hired for. Only the columns the pickers read so far and
+-- the activity (a row of ACTIVIDADES, kept while a supplier has it); the supplier register adds
+-- the rest.
 
 CREATE TABLE PROVEEDORES (
     CODIGO          INTEGER NOT NULL,
     NOMBRECOMERCIAL VARCHAR(60),
-    CONSTRAINT PK_PROVEEDORES PRIMARY KEY (CODIGO)
+    CODACTIVIDAD    INTEGER,
+    CONSTRAINT PK_PROVEEDORES PRIMARY KEY (CODIGO),
+    CONSTRAINT FK_PROVEEDORES_ACTIVIDAD FOREIGN KEY (CODACTIVIDAD) REFERENCES ACTIVIDADES (CODIGO)
 );
 
 CREATE TABLE PROVEEDORES_SERVICIOS (

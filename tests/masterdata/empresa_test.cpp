@@ -112,9 +112,11 @@ protected:
         RegistraEditoresMaestros();
         frm = new TfrmEmpresa;
     }
+    // The picker as the program has it, put back after each test's stand-in.
+    const std::function<TMunicipio()> picker = SeleccionMunicipio;
     ~EmpresaTest() override
     {
-        SeleccionMunicipio = nullptr;
+        SeleccionMunicipio = picker;
         delete frm.data();
         for (const auto &m : imprevistos.Mostrados())
             ADD_FAILURE() << m.texto.toStdString();
@@ -245,10 +247,12 @@ TEST_F(EmpresaTest, ElLogoSeGuardaComoJpegYEliminarloLoDejaVacio)
 TEST_F(EmpresaTest, ElMunicipioElegidoLlenaMunicipioYProvincia)
 {
     delete frm.data();
+    EXPECT_TRUE(TfrmEmpresa().btnMunicipio->isEnabled()) << "the municipalities window is the picker";
+    SeleccionMunicipio = nullptr;
     EXPECT_FALSE(TfrmEmpresa().btnMunicipio->isEnabled()) << "no picker set: nothing to open";
-    std::vector<TMunicipioElegido> respuestas = {{}, {"MADRID", "ALCALÁ DE HENARES", "ESPAÑA"}};
+    std::vector<TMunicipio> respuestas = {{}, {"MADRID", "ALCALÁ DE HENARES", "ESPAÑA"}};
     SeleccionMunicipio = [&] {
-        const TMunicipioElegido r = respuestas.front();
+        const TMunicipio r = respuestas.front();
         respuestas.erase(respuestas.begin());
         return r;
     };

@@ -32,9 +32,11 @@ protected:
         frm = new TfrmExpedidores;
         frm->show();
     }
+    // The picker as the program has it, put back after each test's stand-in.
+    const std::function<TMunicipio()> picker = SeleccionMunicipio;
     ~ExpedidoresTest() override
     {
-        SeleccionMunicipio = nullptr;
+        SeleccionMunicipio = picker;
         delete frm.data();
         for (const auto &m : imprevistos.Mostrados())
             ADD_FAILURE() << m.texto.toStdString();
@@ -157,7 +159,7 @@ TEST_F(ExpedidoresTest, LaAdministracionDeHaciendaCabeEnSuColumna)
 TEST_F(ExpedidoresTest, CadaPaginaTieneSuMunicipio)
 {
     delete frm.data();
-    SeleccionMunicipio = [] { return TMunicipioElegido{"MADRID", "ALCALÁ DE HENARES", "ESPAÑA"}; };
+    SeleccionMunicipio = [] { return TMunicipio{"MADRID", "ALCALÁ DE HENARES", "ESPAÑA"}; };
     frm = new TfrmExpedidores;
     frm->show();
     frm->bInsertClick();

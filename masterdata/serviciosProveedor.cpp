@@ -1,0 +1,13 @@
+#include "masterdata/serviciosProveedor.h"
+
+#include "core/comun/datosComunes.h"
+#include "core/comun/textos.h"
+
+std::optional<TRechazo> CompruebaServicioProveedor(const QString &descripcion)
+{
+    if (Recorta(descripcion).isEmpty())
+        return TRechazo{QStringLiteral("DESCRIPCION"), QString::fromUtf8(TextoFaltaServicio)};
+    return std::nullopt;
+}
+
+int NuevoCodigoServicio() { return PrimerValor(QStringLiteral("SELECT OCODIGO FROM COD_PROVEEDORES_SERV")).toInt(); }
