@@ -12,6 +12,7 @@
 #include "core/arranque/uInicio.h"
 #include "core/comun/umensajes.h"
 #include "db/database.h"
+#include "invoicing/registro.h"
 #include "masterdata/registro.h"
 #include "sys/timezone.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     RegistraMaestros();
+    RegistraFacturacion();
     Tdm modulo;
     dm = &modulo;
     const int resultado = EjecutaVentanaPrincipal(aplicacion);

@@ -81,6 +81,9 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
     lee("Web/FacturaePresentar", leido.webFacturaePresentar);
     lee("BarraEstado/Producto", leido.textoProducto);
     lee("BarraEstado/Soporte", leido.textoSoporte);
+    lee("Aeat/ConsultaNif", leido.webConsultaNif);
+    lee("Aeat/EspacioConsultaNif", leido.espacioConsultaNif);
+    lee("Aeat/CertificadosRaiz", leido.certificadosRaiz);
     const auto palabra = valores.find(QStringLiteral("borrado/palabra"));
     if (palabra != valores.end()) {
         // The box upper-cases what is typed: a word it cannot take would make every guarded delete

@@ -21,6 +21,12 @@ struct TConfiguracionInstalacion
     // before a delete that cannot be undone, not a secret, since the dialog itself displays it; it
     // grants no rights. At most 7 upper-case letters or digits, as its box takes them.
     QString palabraBorrado = QStringLiteral("BORRAR");
+    // The tax agency's identification check ([Aeat]): the service's address, the namespace of its
+    // request schema, and the roots its server certificate must chain to (empty: the system's).
+    QString webConsultaNif;
+    QString espacioConsultaNif = QStringLiteral(
+        "http://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/burt/jdit/ws/VNifV2Ent.xsd");
+    QString certificadosRaiz;
 };
 
 // Longest access word the delete confirmation's box takes.

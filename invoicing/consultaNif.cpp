@@ -1,0 +1,130 @@
+#include "invoicing/consultaNif.h"
+
+#include <QFile>
+
+#include "certs/certs.h"
+#include "core/arranque/defines.h"
+#include "core/arranque/instalacion.h"
+#include "core/comun/umensajes.h"
+#include "invoicing/eleccionCertificado.h"
+#include "net/http.h"
+#include "xml/xml.h"
+
+namespace {
+
+QString Escapa(QString texto)
+{
+    return texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+// The request file lives only for the call, whatever its outcome.
+struct FicheroDeLaLlamada
+{
+    QString nombre;
+    ~FicheroDeLaLlamada() { QFile::remove(nombre); }
+};
+
+void Error(const QString &texto) { MostrarMensaje(texto, 1, 4); }
+
+} // namespace
+
+QByteArray TextoConsultaNif(const QString &nif, const QString &nombre)
+{
+    const QStringList lineas = {
+        QStringLiteral("<?xml version=\"1.0\"?>"),
+        QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:vnif=\"%1\">")
+            .arg(Escapa(Instalacion.espacioConsultaNif).replace(QLatin1Char('"'), QStringLiteral("&quot;"))),
+        QStringLiteral("<soapenv:Header/>"),
+        QStringLiteral("<soapenv:Body>"),
+        QStringLiteral("<vnif:VNifV2Ent>"),
+        QStringLiteral("<vnif:Contribuyente>"),
+        QStringLiteral("<vnif:Nif>%1</vnif:Nif>").arg(Escapa(nif.trimmed())),
+        QStringLiteral("<vnif:Nombre>%1</vnif:Nombre>").arg(Escapa(nombre.trimmed())),
+        QStringLiteral("</vnif:Contribuyente>"),
+        QStringLiteral("</vnif:VNifV2Ent>"),
+        QStringLiteral("</soapenv:Body>"),
+        QStringLiteral("</soapenv:Envelope>"),
+    };
+    return (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+TRespuestaNif LeeRespuestaNif(const QByteArray &respuesta)
+{
+    QString error;
+    const auto documento = xml::Document::LoadText(respuesta, &error);
+    if (!documento)
+        return {{}, {}, QStringLiteral("La respuesta de la aeat no es XML: %1").arg(error)};
+    const xml::Element contribuyente = documento->Root().FindChild(QStringLiteral("*:Body|*:VNifV2Sal|*:Contribuyente"));
+    const QString resultado = contribuyente.ChildContent(QStringLiteral("*:Resultado")).trimmed();
+    if (resultado.isEmpty()) {
+        const QString fallo = documento->ChildContent(QStringLiteral("*:Body|*:Fault|*:faultstring")).trimmed();
+        return {{}, {}, fallo.isEmpty() ? QStringLiteral("La respuesta de la aeat no es la del servicio de comprobación de NIF")
+                                        : QStringLiteral("La aeat ha respondido con un error: %1").arg(fallo)};
+    }
+    return {resultado, contribuyente.ChildContent(QStringLiteral("*:Nombre")).trimmed(), {}};
+}
+
+QString FicheroCertificadoConsultaNif() { return RutaProgramaBase + QStringLiteral("/certificadov.ini"); }
+
+void CertificadoConsultaNif(QString &certificado) { certificado = LeeNombreCertificado(FicheroCertificadoConsultaNif()); }
+
+bool NifIdentificado(const QString &resultado) { return resultado.toLower() == QStringLiteral("identificado"); }
+
+void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &resultado, QString &nombreRegistrado)
+{
+    resultado.clear();
+    nombreRegistrado.clear();
+    const FicheroDeLaLlamada peticion{RutaPrograma + QStringLiteral("/dni_enviado.xml")};
+    {
+        QFile f(peticion.nombre);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(TextoConsultaNif(nif, nombre));
+    }
+    const auto sobre = xml::Document::LoadFile(peticion.nombre);
+    if (!sobre) {
+        Error(QStringLiteral("Error al cargar la factura XML."));
+        return;
+    }
+
+    net::Http http;
+    QString certificado;
+    CertificadoConsultaNif(certificado);
+    // Without a chosen certificate the request goes out without one and the agency refuses it; a
+    // chosen one that cannot be used (gone from the store, expired) is told here, before any request.
+    if (!certificado.isEmpty()) {
+        try {
+            http.SetSslClientCert(certs::Store().LoadByCommonName(certificado));
+        } catch (const certs::Error &error) {
+            Error(error.Text());
+            return;
+        }
+    }
+    http.SetCaFile(Instalacion.certificadosRaiz);
+    http.ClearHeaders();
+    http.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/xml"));
+    http.SetRequestHeader(QStringLiteral("SOAPAction"), QString());
+    const auto respuesta = http.PostXml(Instalacion.webConsultaNif, QString::fromUtf8(sobre->ToText(false)));
+    if (!respuesta) {
+        Error(QStringLiteral("Fallo al conectar ") + http.LastErrorText());
+        return;
+    }
+    const QString cuerpo = respuesta->BodyText();
+    if (cuerpo.contains(QStringLiteral("[4112]"))) {
+        Error(QStringLiteral("El certificado seleccionado es incorrecto , debe seleccionar un certificado válido para el "
+                             "emisor de la factura"));
+        return;
+    }
+    if (respuesta->statusCode != 200) {
+        Error(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
+        return;
+    }
+    const TRespuestaNif leida = LeeRespuestaNif(respuesta->body);
+    if (!leida.fallo.isEmpty()) {
+        Error(leida.fallo);
+        return;
+    }
+    resultado = leida.resultado;
+    nombreRegistrado = leida.nombre;
+}

@@ -1,0 +1,30 @@
+#include "invoicing/registro.h"
+
+#include <QDir>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/principal.h"
+#include "invoicing/ajustesVerifactu.h"
+#include "invoicing/certificados.h"
+#include "invoicing/consultaNif.h"
+#include "invoicing/eleccionCertificado.h"
+#include "invoicing/uCertificadoDni.h"
+#include "masterdata/facturacion.h"
+
+void RegistraFacturacion()
+{
+    RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), [](const QString &) {
+        ConfiguraCertificado();
+        return true;
+    });
+    ServiciosFacturacion.ListarCertificados = ListarCertificados;
+    ServiciosFacturacion.ConsultarNifAeat = ConsultarNifAeat;
+    ServiciosFacturacion.ConfiguraCertificado = ConfiguraCertificado;
+    ServiciosFacturacion.PosicionCertificadoPropietario = [](int codigo, const QStringList &lista) {
+        return PosicionCertificado(FicheroCertificadoPropietario(codigo), lista);
+    };
+    ServiciosFacturacion.GrabaCertificadoPropietario = [](int codigo, int posicion, const QString &texto) {
+        QDir().mkpath(RutaDocumentos + QStringLiteral("/CERTIFICADOS_PROPIETARIOS"));
+        return EscribeEleccionCertificado(FicheroCertificadoPropietario(codigo), posicion, texto).value_or(QString());
+    };
+}

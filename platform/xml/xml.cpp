@@ -1,0 +1,219 @@
+#include "xml/xml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace xml {
+
+namespace {
+
+const xmlChar *Utf8(const QByteArray &bytes) { return reinterpret_cast<const xmlChar *>(bytes.constData()); }
+QString FromUtf8(const xmlChar *text) { return QString::fromUtf8(reinterpret_cast<const char *>(text)); }
+
+// A name built as "prefix:local" is kept whole by the tree; a parsed one has its prefix apart.
+QString QualifiedName(const xmlNode *node)
+{
+    const QString name = FromUtf8(node->name);
+    if (node->ns && node->ns->prefix)
+        return FromUtf8(node->ns->prefix) + QLatin1Char(':') + name;
+    return name;
+}
+
+bool Matches(const xmlNode *node, const QString &step)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return false;
+    const QString name = QualifiedName(node);
+    if (!step.startsWith(QStringLiteral("*:")))
+        return name == step;
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) == step.mid(2);
+}
+
+xmlNode *Child(xmlNode *parent, const QString &step)
+{
+    for (xmlNode *child = parent->children; child; child = child->next)
+        if (Matches(child, step))
+            return child;
+    return nullptr;
+}
+
+QStringList Steps(const QString &path) { return path.split(QLatin1Char('|'), Qt::SkipEmptyParts); }
+
+xmlNode *NewElement(xmlNode *parent, const QString &tag)
+{
+    // A "*:" step names no prefix: the element is made with its local name.
+    const QString name = tag.startsWith(QStringLiteral("*:")) ? tag.mid(2) : tag;
+    xmlNode *node = xmlNewDocNode(parent->doc, nullptr, Utf8(name.toUtf8()), nullptr);
+    return xmlAddChild(parent, node);
+}
+
+// A text node is escaped when written; xmlNodeSetContent would read "&" as an entity reference.
+void SetText(xmlNode *node, const QString &content)
+{
+    while (node->children) {
+        xmlNode *child = node->children;
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+    }
+    if (!content.isEmpty())
+        xmlAddChild(node, xmlNewDocText(node->doc, Utf8(content.toUtf8())));
+}
+
+} // namespace
+
+QString Element::Tag() const { return node_ ? QualifiedName(node_) : QString(); }
+
+QString Element::Content() const
+{
+    if (!node_)
+        return {};
+    xmlChar *text = xmlNodeGetContent(node_);
+    const QString result = text ? FromUtf8(text) : QString();
+    xmlFree(text);
+    return result;
+}
+
+Element Element::FindChild(const QString &path) const
+{
+    xmlNode *node = node_;
+    for (const QString &step : Steps(path)) {
+        if (!node)
+            break;
+        node = Child(node, step);
+    }
+    return Element(node);
+}
+
+QString Element::ChildContent(const QString &path) const { return FindChild(path).Content(); }
+
+Element Element::NewChild(const QString &tag, const QString &content)
+{
+    xmlNode *child = NewElement(node_, tag);
+    SetText(child, content);
+    return Element(child);
+}
+
+void Element::UpdateChildContent(const QString &path, const QString &content)
+{
+    xmlNode *node = node_;
+    for (const QString &step : Steps(path)) {
+        xmlNode *next = Child(node, step);
+        node = next ? next : NewElement(node, step);
+    }
+    SetText(node, content);
+}
+
+void Element::AddAttribute(const QString &name, const QString &value)
+{
+    // xmlNewProp escapes the value when written.
+    xmlNewProp(node_, Utf8(name.toUtf8()), Utf8(value.toUtf8()));
+}
+
+QString Element::Attribute(const QString &name) const
+{
+    if (!node_)
+        return {};
+    for (xmlAttr *attr = node_->properties; attr; attr = attr->next) {
+        QString attrName = FromUtf8(attr->name);
+        if (attr->ns && attr->ns->prefix)
+            attrName = FromUtf8(attr->ns->prefix) + QLatin1Char(':') + attrName;
+        if (attrName == name) {
+            xmlChar *value = xmlNodeListGetString(node_->doc, attr->children, 1);
+            const QString result = value ? FromUtf8(value) : QString();
+            xmlFree(value);
+            return result;
+        }
+    }
+    // Namespace declarations are no attributes to the parser.
+    if (name.startsWith(QStringLiteral("xmlns"))) {
+        const QString prefix = name.mid(6);
+        for (xmlNs *ns = node_->nsDef; ns; ns = ns->next)
+            if ((ns->prefix ? FromUtf8(ns->prefix) : QString()) == prefix)
+                return FromUtf8(ns->href);
+    }
+    return {};
+}
+
+void Document::Free::operator()(_xmlDoc *doc) const { xmlFreeDoc(doc); }
+
+Document::Document(_xmlDoc *doc) : doc_(doc) {}
+Document::Document(Document &&) noexcept = default;
+Document &Document::operator=(Document &&) noexcept = default;
+Document::~Document() = default;
+
+Document Document::Create(const QString &rootTag)
+{
+    xmlDoc *doc = xmlNewDoc(Utf8("1.0"));
+    xmlNode *root = xmlNewDocNode(doc, nullptr, Utf8(rootTag.toUtf8()), nullptr);
+    xmlDocSetRootElement(doc, root);
+    return Document(doc);
+}
+
+std::optional<Document> Document::LoadText(const QByteArray &text, QString *error)
+{
+    // No network (an external entity or DTD is never fetched) and no messages on the terminal: the
+    // caller tells the user.
+    xmlParserCtxt *context = xmlNewParserCtxt();
+    if (!context) {
+        if (error)
+            *error = QStringLiteral("No hay memoria para leer el XML");
+        return std::nullopt;
+    }
+    xmlDoc *doc = xmlCtxtReadMemory(context, text.constData(), int(text.size()), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc || !xmlDocGetRootElement(doc)) {
+        if (error) {
+            const xmlError *last = xmlCtxtGetLastError(context);
+            *error = last && last->message
+                         ? QStringLiteral("El texto no es XML válido (línea %1: %2)")
+                               .arg(last->line)
+                               .arg(QString::fromUtf8(last->message).trimmed())
+                         : QStringLiteral("El texto no es XML válido");
+        }
+        xmlFreeDoc(doc);
+        xmlFreeParserCtxt(context);
+        return std::nullopt;
+    }
+    xmlFreeParserCtxt(context);
+    return Document(doc);
+}
+
+std::optional<Document> Document::LoadFile(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("No se puede leer el fichero %1: %2").arg(fileName, file.errorString());
+        return std::nullopt;
+    }
+    return LoadText(file.readAll(), error);
+}
+
+Element Document::Root() const { return Element(xmlDocGetRootElement(doc_.get())); }
+
+QByteArray Document::ToText(bool declaration) const
+{
+    xmlBuffer *buffer = xmlBufferCreate();
+    xmlSaveCtxt *save = xmlSaveToBuffer(buffer, "UTF-8", declaration ? 0 : XML_SAVE_NO_DECL);
+    xmlSaveDoc(save, doc_.get());
+    xmlSaveClose(save);
+    QByteArray text(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+bool Document::Save(const QString &fileName, bool declaration) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(ToText(declaration));
+    return file.commit();
+}
+
+} // namespace xml

@@ -1,0 +1,80 @@
+#pragma once
+// XML documents for the exchanges with the tax agencies: loaded from a file or a text, read by a
+// path of element names, built element by element and written back as text.
+//
+// Paths name elements below a starting element, separated by "|": "Sujetos|Emisor|NIF". A step
+// matches an element by its qualified name as written ("soapenv:Body"); a step "*:Body" matches an
+// element of that local name in any namespace, or in none. The first element that matches is taken
+// at every step.
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+struct _xmlNode;
+struct _xmlDoc;
+
+namespace xml {
+
+class Document;
+
+// An element of a Document, valid while its document lives. A default-constructed one is null.
+class Element
+{
+public:
+    Element() = default;
+    bool IsNull() const { return node_ == nullptr; }
+
+    // The qualified name as written ("soapenv:Body").
+    QString Tag() const;
+    // The text of the element (its descendants' text joined).
+    QString Content() const;
+    // The text of the element at `path` below this one; empty when the path is absent.
+    QString ChildContent(const QString &path) const;
+    // The element at `path` below this one; null when absent.
+    Element FindChild(const QString &path) const;
+
+    // Appends a child element `tag` holding `content` (escaped when written); returns it.
+    Element NewChild(const QString &tag, const QString &content = {});
+    // Sets the text of the element at `path`, creating every missing level of it.
+    void UpdateChildContent(const QString &path, const QString &content);
+    // Adds an attribute as written, namespace declarations included ("xmlns:soapenv").
+    void AddAttribute(const QString &name, const QString &value);
+    QString Attribute(const QString &name) const;
+
+private:
+    friend class Document;
+    explicit Element(_xmlNode *node) : node_(node) {}
+    _xmlNode *node_ = nullptr;
+};
+
+class Document
+{
+public:
+    // A new document whose root element is `rootTag`.
+    static Document Create(const QString &rootTag);
+    // Nothing when the text is not well-formed XML; `error` then tells why, in Spanish.
+    static std::optional<Document> LoadText(const QByteArray &text, QString *error = nullptr);
+    static std::optional<Document> LoadFile(const QString &fileName, QString *error = nullptr);
+
+    Document(Document &&) noexcept;
+    Document &operator=(Document &&) noexcept;
+    ~Document();
+
+    Element Root() const;
+    // ChildContent of the root: the path starts below the root element.
+    QString ChildContent(const QString &path) const { return Root().ChildContent(path); }
+
+    // The document as UTF-8 text; with `declaration` false, without the "<?xml ...?>" line.
+    QByteArray ToText(bool declaration = false) const;
+    // Writes ToText(declaration) to the file; false when it cannot be written.
+    bool Save(const QString &fileName, bool declaration = true) const;
+
+private:
+    explicit Document(_xmlDoc *doc);
+    struct Free { void operator()(_xmlDoc *doc) const; };
+    std::unique_ptr<_xmlDoc, Free> doc_;
+};
+
+} // namespace xml

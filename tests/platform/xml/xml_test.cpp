@@ -1,0 +1,129 @@
+// XML layer: values read by "|" paths with "*:" steps, elements built and written back.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "xml/xml.h"
+
+namespace {
+
+// The shape of a submission answer: a SOAP envelope, the answer in a namespace of its own, two
+// lines of which the first counts.
+const QByteArray kRespuesta = R"(<?xml version="1.0" encoding="UTF-8"?>
+<env:Envelope xmlns:env="http://schemas.xmlsoap.org/soap/envelope/">
+  <env:Header/>
+  <env:Body Id="Body">
+    <tikR:RespuestaRegFactuSistemaFacturacion xmlns:tikR="urn:respuesta" xmlns:tik="urn:informacion">
+      <tikR:EstadoEnvio>ParcialmenteCorrecto</tikR:EstadoEnvio>
+      <tikR:RespuestaLinea>
+        <tikR:EstadoRegistro>Incorrecto</tikR:EstadoRegistro>
+        <tikR:CodigoErrorRegistro>3000</tikR:CodigoErrorRegistro>
+        <tikR:DescripcionErrorRegistro>Registro duplicado &amp; ya presentado</tikR:DescripcionErrorRegistro>
+      </tikR:RespuestaLinea>
+      <tikR:RespuestaLinea>
+        <tikR:EstadoRegistro>Correcto</tikR:EstadoRegistro>
+      </tikR:RespuestaLinea>
+      <Sin>sin espacio de nombres</Sin>
+    </tikR:RespuestaRegFactuSistemaFacturacion>
+  </env:Body>
+</env:Envelope>)";
+
+} // namespace
+
+TEST(XmlLectura, ValoresPorRuta)
+{
+    const auto documento = xml::Document::LoadText(kRespuesta);
+    ASSERT_TRUE(documento);
+    const struct { const char *ruta; const char *esperado; const char *porque; } casos[] = {
+        {"*:Body|*:RespuestaRegFactuSistemaFacturacion|*:EstadoEnvio", "ParcialmenteCorrecto", "any prefix at every step"},
+        {"env:Body|tikR:RespuestaRegFactuSistemaFacturacion|tikR:EstadoEnvio", "ParcialmenteCorrecto", "prefixes as written"},
+        {"*:Body|*:RespuestaRegFactuSistemaFacturacion|*:RespuestaLinea|*:EstadoRegistro", "Incorrecto", "the first line counts"},
+        {"*:Body|*:RespuestaRegFactuSistemaFacturacion|*:RespuestaLinea|*:DescripcionErrorRegistro",
+         "Registro duplicado & ya presentado", "entities read as their character"},
+        {"*:Body|*:RespuestaRegFactuSistemaFacturacion|*:Sin", "sin espacio de nombres", "*: also takes no namespace"},
+        {"soap:Body|*:RespuestaRegFactuSistemaFacturacion|*:EstadoEnvio", "", "another prefix is another element"},
+        {"Body|*:RespuestaRegFactuSistemaFacturacion|*:EstadoEnvio", "", "a bare name is not any namespace"},
+        {"*:Body|*:Fault|*:faultstring", "", "an absent path gives empty text"},
+        {"*:Envelope|*:Body", "", "the path starts below the root"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(documento->ChildContent(QString::fromUtf8(c.ruta)), QString::fromUtf8(c.esperado)) << c.porque;
+}
+
+TEST(XmlLectura, TextoQueNoEsXmlDaSuMotivo)
+{
+    const struct { QByteArray texto; const char *porque; } casos[] = {
+        {"<html><body>Error 500</body>", "unclosed element"},
+        {"Internal Server Error", "plain text"},
+        {"", "empty answer"},
+    };
+    for (const auto &c : casos) {
+        QString error;
+        EXPECT_FALSE(xml::Document::LoadText(c.texto, &error)) << c.porque;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("El texto no es XML válido"))) << error.toStdString();
+    }
+    QString error;
+    EXPECT_FALSE(xml::Document::LoadFile(QStringLiteral("/no/existe/factura.xml"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No se puede leer el fichero"))) << error.toStdString();
+}
+
+TEST(XmlLectura, NoLeeEntidadesExternas)
+{
+    QTemporaryDir carpeta;
+    QFile secreto(carpeta.filePath(QStringLiteral("secreto.txt")));
+    ASSERT_TRUE(secreto.open(QIODevice::WriteOnly));
+    secreto.write("CONTENIDO PRIVADO");
+    secreto.close();
+    const QByteArray texto = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secreto.fileName().toUtf8() +
+                             "\">]><r><v>&e;</v></r>";
+    const auto documento = xml::Document::LoadText(texto);
+    if (documento) {
+        EXPECT_FALSE(documento->ChildContent(QStringLiteral("v")).contains(QStringLiteral("PRIVADO")));
+    }
+}
+
+TEST(XmlConstruccion, CreaNivelesEscapaYSeEscribeSinDeclaracion)
+{
+    auto documento = xml::Document::Create(QStringLiteral("soapenv:Envelope"));
+    xml::Element raiz = documento.Root();
+    raiz.AddAttribute(QStringLiteral("xmlns:soapenv"), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+    raiz.AddAttribute(QStringLiteral("xmlns:vnif"), QStringLiteral("urn:vnif"));
+    raiz.NewChild(QStringLiteral("soapenv:Header"));
+    raiz.UpdateChildContent(QStringLiteral("soapenv:Body|vnif:VNifV2Ent|vnif:Contribuyente|vnif:Nif"), QStringLiteral("B12345678"));
+    // The second path reuses the levels the first one made.
+    raiz.UpdateChildContent(QStringLiteral("soapenv:Body|vnif:VNifV2Ent|vnif:Contribuyente|vnif:Nombre"),
+                            QStringLiteral("GARCÍA & HIJOS <S.L.>"));
+    raiz.UpdateChildContent(QStringLiteral("soapenv:Body|vnif:VNifV2Ent|vnif:Contribuyente|vnif:Nif"), QStringLiteral("B87654321"));
+
+    const QByteArray texto = documento.ToText();
+    EXPECT_FALSE(texto.contains("<?xml")) << texto.constData();
+    EXPECT_TRUE(documento.ToText(true).startsWith("<?xml"));
+    EXPECT_EQ(texto.count("<soapenv:Body>"), 1) << texto.constData();
+    EXPECT_EQ(texto.count("<vnif:Contribuyente>"), 1) << texto.constData();
+    EXPECT_TRUE(texto.contains("GARC\xc3\x8d" "A &amp; HIJOS &lt;S.L.&gt;")) << texto.constData();
+
+    // Read back as a parsed document, with namespaces resolved.
+    const auto leido = xml::Document::LoadText(texto);
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->ChildContent(QStringLiteral("*:Body|*:VNifV2Ent|*:Contribuyente|*:Nif")), QStringLiteral("B87654321"));
+    EXPECT_EQ(leido->ChildContent(QStringLiteral("*:Body|*:VNifV2Ent|*:Contribuyente|*:Nombre")),
+              QStringLiteral("GARCÍA & HIJOS <S.L.>"));
+    EXPECT_EQ(leido->Root().Attribute(QStringLiteral("xmlns:vnif")), QStringLiteral("urn:vnif"));
+    // The built document reads by the same paths before it is written.
+    EXPECT_EQ(documento.ChildContent(QStringLiteral("*:Body|*:VNifV2Ent|*:Contribuyente|*:Nif")), QStringLiteral("B87654321"));
+}
+
+TEST(XmlConstruccion, GuardaYCarga)
+{
+    QTemporaryDir carpeta;
+    const QString fichero = carpeta.filePath(QStringLiteral("resultado.xml"));
+    const auto original = xml::Document::LoadText(kRespuesta);
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(original->Save(fichero));
+    const auto leido = xml::Document::LoadFile(fichero);
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->ChildContent(QStringLiteral("*:Body|*:RespuestaRegFactuSistemaFacturacion|*:EstadoEnvio")),
+              QStringLiteral("ParcialmenteCorrecto"));
+    EXPECT_EQ(leido->ToText(), original->ToText());
+    EXPECT_FALSE(original->Save(carpeta.filePath(QStringLiteral("no/existe/resultado.xml"))));
+}
