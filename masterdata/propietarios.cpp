@@ -121,12 +121,14 @@ TCuentaPropietario NormalizaCuenta(const TCuentaPropietario &tecleada)
         c.cuenta.clear();
         return c;
     }
-    const QString unida = Recorta(c.cuenta1) + Recorta(c.cuenta2) + Recorta(c.cuenta3);
-    c.dc = unida.left(2);
-    c.cuenta = unida.mid(2, 10);
     const bool espanola = Recorta(c.iban).startsWith(u"ES");
     for (QString *grupo : {&c.iban, &c.banco, &c.sucursal, &c.cuenta1, &c.cuenta2, &c.cuenta3})
         *grupo = Grupo(*grupo, espanola);
+    // From the groups as stored, so that DC and CUENTA are the account the IBAN check passed: a group
+    // typed short ("12") would otherwise shift every digit after it.
+    const QString unida = c.cuenta1 + c.cuenta2 + c.cuenta3;
+    c.dc = unida.left(2);
+    c.cuenta = unida.mid(2, 10);
     return c;
 }
 
@@ -136,9 +138,9 @@ std::optional<TRechazo> CompruebaPropietario(TDatosPropietario &d)
     if (sinBanco)
         d.cuenta = NormalizaCuenta(d.cuenta);
     const QString persona = Recorta(d.persona);
-    if (persona == QLatin1String(PersonaFisica) && Recorta(d.nombre).isEmpty())
+    if (persona == PersonaFisica && Recorta(d.nombre).isEmpty())
         return Rechazo("NOMBRE", "Debe indicar los apellidos y nombre del propietario");
-    if (persona == QLatin1String(PersonaJuridica) && Recorta(d.nombre).isEmpty())
+    if (persona == PersonaJuridica && Recorta(d.nombre).isEmpty())
         return Rechazo("EMPRESA", "Debe indicar el nombre de la empresa");
     const std::pair<const QString &, std::pair<const char *, const char *>> obligados[] = {
         {d.dirsigla, {"DIRSIGLA", "Debe indicar la sigla de la vía"}},
@@ -158,7 +160,7 @@ std::optional<TRechazo> CompruebaPropietario(TDatosPropietario &d)
         if (!ValidaIBAN(c.iban, c.banco, c.sucursal, c.cuenta1 + c.cuenta2, c.cuenta3))
             return Rechazo("IBAN", "El número de cuenta IBAN no es correcto");
     }
-    if (Recorta(d.verifactuEntorno) == QLatin1String(VerifactuActivado)) {
+    if (Recorta(d.verifactuEntorno) == VerifactuActivado) {
         if (Recorta(d.tipoFactura).isEmpty())
             return Rechazo("VERIFACTU_DESTIPOFACTURA", "Debe indicar el tipo de factura para verifactu");
         if (!d.fechaInicio)
@@ -174,7 +176,7 @@ std::optional<TRechazo> CompruebaPropietario(TDatosPropietario &d)
 TNombresPropietario NombresPropietario(const QString &persona, const TNombresPropietario &t)
 {
     TNombresPropietario n;
-    n.apellidos = Recorta(persona) == QLatin1String(PersonaJuridica) ? QString() : QuitaAcentos(t.apellidos);
+    n.apellidos = Recorta(persona) == PersonaJuridica ? QString() : QuitaAcentos(t.apellidos);
     n.nombre = QuitaAcentos(t.nombre);
     n.dirsigla = QuitaAcentos(t.dirsigla);
     n.dir = QuitaAcentos(t.dir);

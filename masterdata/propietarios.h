@@ -12,10 +12,10 @@
 #include "core/comun/rechazo.h"
 #include "core/ventanas/campos.h"
 
-inline constexpr char PersonaFisica[] = "Física";
-inline constexpr char PersonaJuridica[] = "Jurídica";
-inline constexpr char VerifactuNoActivado[] = "No activado";
-inline constexpr char VerifactuActivado[] = "Activado modalidad Verifactu";
+inline const QString PersonaFisica = QStringLiteral("Física");
+inline const QString PersonaJuridica = QStringLiteral("Jurídica");
+inline const QString VerifactuNoActivado = QStringLiteral("No activado");
+inline const QString VerifactuActivado = QStringLiteral("Activado modalidad Verifactu");
 // The invoice types offered, F1 first: the stored code follows the position.
 const QStringList &TiposFacturaVerifactu();
 
@@ -59,8 +59,9 @@ struct TDatosPropietario
 };
 
 // The account as stored: with no bank, no IBAN, bank, branch, control digits or number (the account
-// groups stay as typed); otherwise DC and CUENTA from the three groups joined, and, for a Spanish
-// IBAN, each of the six groups made exactly 4 characters (zeros on the left, a longer one cut).
+// groups stay as typed); otherwise, for a Spanish IBAN, each of the six groups made exactly 4
+// characters (zeros on the left, a longer one cut), any other trimmed, and DC and CUENTA from the
+// three account groups so made, joined.
 TCuentaPropietario NormalizaCuenta(const TCuentaPropietario &tecleada);
 
 // Grabar's checks in their order, stopping at the first refusal. `datos.cuenta` is left as stored

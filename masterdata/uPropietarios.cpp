@@ -244,7 +244,7 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
         const std::pair<const char *, QVariant> valores[] = {
             {"CODIGO", NuevoCodigoPropietario()},
             {"CODIGOPROPIETARIO", NuevoNumeroPropietario()},
-            {"PERSONA", QString::fromUtf8(PersonaFisica)},
+            {"PERSONA", PersonaFisica},
             {"CODTIPOIDENTICACION", 1},
             {"PAIS", QStringLiteral("España")},
             {"SUFIJO", QStringLiteral("001")},
@@ -294,7 +294,7 @@ void TfrmPropietarios::enfoca(const QString &columna)
 
 void TfrmPropietarios::AdaptaPersona()
 {
-    const bool empresa = cbPersona->currentText() == QLatin1String(PersonaJuridica);
+    const bool empresa = cbPersona->currentText() == PersonaJuridica;
     Ficha->Editor(QStringLiteral("APELLIDOS"))->setVisible(!empresa);
     Ficha->Editor(QStringLiteral("NOMBRE"))->setVisible(!empresa);
     lblNombre->setVisible(!empresa);
@@ -519,6 +519,9 @@ bool TfrmPropietarios::teclaRechazada(QObject *caja, const QString &texto) const
 
 bool TfrmPropietarios::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window watches its own events too, from before its boxes are made.
+    if (!Ficha || !cbCertificados || watched == this)
+        return TfrmHijoM::eventFilter(watched, event);
     auto *cuenta3 = qobject_cast<QLineEdit *>(Ficha->Editor(QStringLiteral("CUENTA3")));
     const auto limitaCuenta3 = [&] { cuenta3->setMaxLength(campo("IBAN").trimmed().toUpper().startsWith(u"ES") ? 4 : 10); };
     if (event->type() == QEvent::MouseButtonPress && watched == cbCertificados) {

@@ -37,7 +37,7 @@ public:
     QPushButton *bValidaNif;
     QPushButton *lnkAeat;           // "Validar en la aeat"
     QToolButton *btnMunicipio, *btnMail, *btnIban;
-    QComboBox *cbCertificados;      // "CN = " + each certificate of the user's store
+    QComboBox *cbCertificados = nullptr;  // "CN = " + each certificate of the user's store
     QPushButton *bFicheroInmuebles; // the units window: not in this program yet
 
     void bInsertClick();
