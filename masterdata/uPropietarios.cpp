@@ -114,7 +114,20 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
     btnIban = new QToolButton(this);
     btnIban->setIcon(ui::ThemeIcon(QStringLiteral("accessories-calculator")));
     btnIban->setToolTip(QStringLiteral("Calcular el IBAN"));
-    Ficha->AnadeJunto(QStringLiteral("CUENTA3"), btnIban);
+    // The six groups of the account read as one number: side by side after the IBAN group, their
+    // captions (none) left out.
+    auto *grupos = new QWidget(this);
+    auto *filaCuenta = new QHBoxLayout(grupos);
+    filaCuenta->setContentsMargins(0, 0, 0, 0);
+    for (const char *columna : {"BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}) {
+        QWidget *grupo = Ficha->Editor(QLatin1String(columna));
+        delete Etiqueta(grupo);
+        grupo->parentWidget()->layout()->removeWidget(grupo);
+        filaCuenta->addWidget(grupo);
+    }
+    filaCuenta->addWidget(btnIban);
+    filaCuenta->addStretch();
+    Ficha->AnadeJunto(QStringLiteral("IBAN"), grupos);
 
     cbCertificados = new QComboBox(this);
     cbCertificados->setObjectName(QStringLiteral("cbCertificados"));

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
@@ -19,6 +20,7 @@
 #include "core/ventanas/uEliminar.h"
 #include "invoicing/registro.h"
 #include "masterdata/editores.h"
+#include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
 #include "masterdata/propietarios.h"
 #include "masterdata/prueba_maestros.h"
@@ -188,6 +190,7 @@ protected:
         ServiciosFacturacion = servicios;
         RutaDocumentos = rutaDocumentos;
         Instalacion = instalacion;
+        SeleccionMunicipio = picker;
     }
     // The user's store lists these names; the next window made offers them.
     void Almacen(const QStringList &nombres)
@@ -222,6 +225,7 @@ protected:
     const TServiciosFacturacion servicios = ServiciosFacturacion;
     const QString rutaDocumentos = RutaDocumentos;
     const TConfiguracionInstalacion instalacion = Instalacion;
+    const std::function<TMunicipio()> picker = SeleccionMunicipio;
     QTemporaryDir documentos;
     QPointer<TfrmPropietarios> frm;
 };
@@ -477,6 +481,41 @@ TEST_F(PropietariosTest, LaRejillaDeInmueblesMuestraLosDelPropietarioConSuPartic
     EXPECT_EQ(inmuebles.FieldByName("PARTICIPACION").AsString().trimmed(), "60,00 %");
     ASSERT_TRUE(frm->qryDatos->Locate("CODIGO", 4));
     EXPECT_EQ(inmuebles.RecordCount(), 0);
+}
+
+TEST_F(PropietariosTest, LaCuentaSoloAdmiteCifrasConUnIbanEspanol)
+{
+    Abre(2);
+    const struct { const char *iban; const char *caja; const char *tecleado; const char *queda; const char *porque; } casos[] = {
+        {"ES91", "BANCO", "2a1b", "21", "Spanish: digits only"},
+        {"ES91", "CUENTA3", "12345678", "1234", "Spanish: the third group holds four"},
+        {"FR76", "CUENTA3", "12AB5678X", "12AB5678X", "foreign: any character, up to ten"},
+        {"ES91", "SUFIJO", "0a2", "02", "the suffix takes digits"},
+        {"AD12", "SUFIJO", "A1", "A1", "an Andorran suffix takes letters"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.porque);
+        Pon("IBAN", c.iban);
+        Pon(c.caja, "");
+        auto *caja = frm->Ficha->EditorDe<QLineEdit>(c.caja);
+        QTest::keyClicks(caja, c.tecleado);
+        EXPECT_EQ(caja->text(), c.queda);
+    }
+}
+
+TEST_F(PropietariosTest, ElMunicipioElegidoLlenaProvinciaMunicipioYPais)
+{
+    SeleccionMunicipio = [] { return TMunicipio{"MADRID", "ALCALÁ DE HENARES", "ESPAÑA"}; };
+    Abre(4);
+    frm->btnMunicipio->click();
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
+    EXPECT_EQ(frm->qryDatos->FieldByName("POB").AsString(), "ALCALÁ DE HENARES");
+    EXPECT_EQ(frm->qryDatos->FieldByName("PROVINCIA").AsString(), "MADRID");
+    EXPECT_EQ(frm->qryDatos->FieldByName("PAIS").AsString(), "ESPAÑA");
+    EXPECT_TRUE(frm->btnMail->isEnabled()) << "the desktop's mail program";
+    entorno.Ejecuta("UPDATE CONFIGURACION SET MAIL_PROGRAMA = 'S'");
+    Abre(4);
+    EXPECT_FALSE(frm->btnMail->isEnabled()) << "the program's own composer is not part of it yet";
 }
 
 } // namespace
