@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/fechas.h"
 #include "core/comun/nif.h"
 #include "core/comun/textos.h"
 #include "core/comun/uCalculoIban.h"
@@ -340,7 +341,7 @@ bool TfrmPropietarios::valida()
     d.verifactuEntorno = campo("VERIFACTU_ENTORNO");
     d.tipoFactura = campo("VERIFACTU_DESTIPOFACTURA");
     d.impuesto = campo("VERIFACTU_IMPUESTO");
-    d.fechaInicio = qryDatos->FieldByName(QStringLiteral("VERIFACTU_FECHAINICIO")).AsDateTime().isValid();
+    d.fechaInicio = !FechaVacia(qryDatos->FieldByName(QStringLiteral("VERIFACTU_FECHAINICIO")).AsDateTime());
     d.certificado = cbCertificados->currentIndex() < 0 ? QString() : cbCertificados->currentText();
 
     const auto rechazo = CompruebaPropietario(d);

@@ -314,8 +314,9 @@ TEST_F(PropietariosTest, ElCertificadoSeEncuentraPorSuNombreAunqueCambieElAlmace
     ASSERT_EQ(frm->cbCertificados->count(), 1);
     EXPECT_EQ(frm->cbCertificados->itemText(0), "CN = PROPIETARIO B");
     EXPECT_EQ(frm->cbCertificados->currentIndex(), -1) << "no file yet";
-    frm->qryDatos->Edit();
     frm->cbCertificados->setCurrentIndex(0);
+    emit frm->cbCertificados->activated(0);
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit) << "choosing starts an edit, for Grabar to keep it";
     {
         GuionMensajes guion({kSi});
         ASSERT_TRUE(frm->bPostClick());
