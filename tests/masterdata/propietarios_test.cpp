@@ -16,6 +16,7 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/principal.h"
+#include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uEliminar.h"
 #include "invoicing/registro.h"
@@ -502,6 +503,31 @@ TEST_F(PropietariosTest, LaCuentaSoloAdmiteCifrasConUnIbanEspanol)
         QTest::keyClicks(caja, c.tecleado);
         EXPECT_EQ(caja->text(), c.queda);
     }
+}
+
+TEST_F(PropietariosTest, LaCalculadoraRepartePorGruposLaCuentaQueDevuelve)
+{
+    Abre(4);
+    AlAbrirseModal([](QWidget *w) {
+        auto *calculo = qobject_cast<TfrmCalculoIban *>(w);
+        ASSERT_TRUE(calculo);
+        calculo->edBanco->setText("2100");
+        calculo->edSucursal->setText("0418");
+        calculo->edDC->setText("45");
+        calculo->edCuenta->setText("0200051332");
+        calculo->btnCalcular->click();
+    });
+    frm->btnIban->click();
+    db::Dataset &q = *frm->qryDatos;
+    EXPECT_EQ(q.State(), db::DatasetState::Edit);
+    QStringList grupos;
+    for (const char *c : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
+        grupos << q.FieldByName(c).AsString();
+    EXPECT_EQ(grupos, QStringList({"ES91", "2100", "0418", "4502", "0005", "1332"}));
+    GuionMensajes guion({kSi});
+    ASSERT_TRUE(frm->bPostClick());
+    EXPECT_EQ(Guardado("DC || '/' || CUENTA", 4), "45/0200051332");
+    EXPECT_FALSE(frm->bimprimir->isEnabled()) << "the owners listing is not part of the program yet";
 }
 
 TEST_F(PropietariosTest, ElMunicipioElegidoLlenaProvinciaMunicipioYPais)
