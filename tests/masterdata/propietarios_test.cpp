@@ -22,6 +22,8 @@
 #include "invoicing/registro.h"
 #include "masterdata/editores.h"
 #include "masterdata/eligeMunicipio.h"
+#include "masterdata/eligePropietario.h"
+#include "masterdata/registro.h"
 #include "masterdata/facturacion.h"
 #include "masterdata/propietarios.h"
 #include "masterdata/prueba_maestros.h"
@@ -471,6 +473,14 @@ TEST_F(PropietariosTest, ElSelectorDevuelveElPropietarioActualAlCerrar)
     });
     SeleccionaPropietario(codigo);
     EXPECT_EQ(codigo, "3") << "the one after owner 2 in the window's order";
+
+    // The buildings window reaches it through the hook the registers' start-up sets.
+    const auto anterior = SeleccionPropietario;
+    RegistraMaestros();
+    ASSERT_TRUE(SeleccionPropietario);
+    AlAbrirseModal([](QWidget *w) { w->close(); });
+    EXPECT_EQ(SeleccionPropietario("1"), "1");
+    SeleccionPropietario = anterior;
 }
 
 TEST_F(PropietariosTest, LaRejillaDeInmueblesMuestraLosDelPropietarioConSuParticipacion)
