@@ -77,8 +77,8 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
     setWindowTitle(QStringLiteral("Fichero de Propietarios - Empresas"));
     setSizeGripEnabled(true);
 
-    QWidget *ficha = DeclaraFicha(QStringLiteral("ALQ_PROPIETARIOS"), CamposPropietario(), PaginasPropietario(),
-                                  QLatin1String(SqlPropietarios));
+    DeclaraFicha(QStringLiteral("ALQ_PROPIETARIOS"), CamposPropietario(), PaginasPropietario(),
+                 QLatin1String(SqlPropietarios));
     cbPersona = Ficha->EditorDe<ui::DBComboBox>(QStringLiteral("PERSONA"));
     edNif = Ficha->EditorDe<ui::DBEdit>(QStringLiteral("NIF"));
     cbDelegacion = Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("DEL_HACIENDA"));
@@ -88,6 +88,21 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
     lblNombre = Etiqueta(Ficha->Editor(QStringLiteral("NOMBRE")));
     lblNif = Etiqueta(edNif);
 
+    colocaControles();
+    montaPaginas();
+    conecta();
+
+    ui::Guarded([this] {
+        qryDatos->Open();
+        qryInmuebles->Open();
+        grdPropietarios->SetDataset(qryDatos);
+        grdInmuebles->SetDataset(qryInmuebles);
+    });
+    AdaptaPersona();
+}
+
+void TfrmPropietarios::colocaControles()
+{
     // A company's name is NOMBRE too, in a box of its own where a person's surnames go.
     edEmpresa = new ui::DBEdit(this);
     edEmpresa->setObjectName(QStringLiteral("edEmpresa"));
@@ -139,7 +154,10 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
             cbCertificados->addItem(QStringLiteral("CN = ") + n);
     }
     Ficha->AnadeFila(QStringLiteral("Certificado"), cbCertificados, QStringLiteral("CERTIFICADO"));
+}
 
+void TfrmPropietarios::montaPaginas()
+{
     // The tax offices listed are those of the delegation chosen.
     qryAdministraciones = new db::Dataset(dm->datos, dm->transacion, this);
     qryAdministraciones->SetSQL(QLatin1String(SqlAdministracionesDelegacion));
@@ -171,7 +189,7 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
 
     cxPageControl1 = new QTabWidget(Panel3);
     auto *datos = new QWidget(cxPageControl1);
-    (new QVBoxLayout(datos))->addWidget(ficha);
+    (new QVBoxLayout(datos))->addWidget(Ficha->Paginas());
     cxPageControl1->addTab(datos, QStringLiteral("  Datos  "));
     auto *lista = new QWidget(cxPageControl1);
     auto *columnaLista = new QVBoxLayout(lista);
@@ -190,7 +208,10 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
     setTabOrder(nombre, edEmpresa);
     setTabOrder(edEmpresa, edNif);
     setTabOrder(Ficha->Editor(QStringLiteral("MERCANTIL")), Ficha->Editor(QStringLiteral("IBAN")));
+}
 
+void TfrmPropietarios::conecta()
+{
     // The owners listing comes with the listings; the mail composer of the program with the mail.
     bimprimir->setEnabled(false);
     connect(bimprimir, &QAction::enabledChanged, this, [this](bool activo) {
@@ -275,13 +296,6 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
     if (composer)
         btnMail->setToolTip(QStringLiteral("El envío de correo desde el programa no está disponible"));
 
-    ui::Guarded([this] {
-        qryDatos->Open();
-        qryInmuebles->Open();
-        grdPropietarios->SetDataset(qryDatos);
-        grdInmuebles->SetDataset(qryInmuebles);
-    });
-    AdaptaPersona();
 }
 
 QString TfrmPropietarios::campo(const char *columna) const

@@ -64,6 +64,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window's own controls beside the fields; the two pages and the grids; the handlers.
+    void colocaControles();
+    void montaPaginas();
+    void conecta();
     bool valida();
     void completaAlGrabar();
     // Filters one key press of the account and number boxes; true when it is refused.
