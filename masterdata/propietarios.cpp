@@ -97,7 +97,7 @@ const std::vector<CampoFicha> &CamposPropietario()
 const std::vector<PaginaFicha> &PaginasPropietario()
 {
     static const std::vector<PaginaFicha> paginas = {
-        {QStringLiteral("Datos"),
+        {QStringLiteral("Datos generales"),
          {{"CODIGOPROPIETARIO", "PERSONA"}, {"APELLIDOS", "NOMBRE"}, {"NIF", "CODTIPOIDENTICACION"},
           {"DIRSIGLA", "DIR"}, {"DIRNUM", "DIRPISO", "DIRLETRA"}, {"POB", "CP"}, {"PROVINCIA", "PAIS"},
           {"TEL", "FAX"}, {"MAIL"}, {"MERCANTIL"},
