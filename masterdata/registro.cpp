@@ -1,10 +1,12 @@
 #include "masterdata/registro.h"
 
 #include "masterdata/editores.h"
+#include "masterdata/eligePropietario.h"
 #include "masterdata/uCatalogo.h"
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
 #include "masterdata/uMunicipio.h"
+#include "masterdata/uPropietarios.h"
 #include "masterdata/uProveedor_ser.h"
 
 namespace {
@@ -31,6 +33,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             // Catalogs.
             {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
             {"AbreMunicipios", Abre(AbreMunicipios)},
+            // Owners.
+            {"AbrePropietarios", Abre(AbrePropietarios)},
         };
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             a.emplace_back(c.accion, [&c](const QString &) {
@@ -45,6 +49,11 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
 void RegistraMaestros()
 {
     RegistraEditoresMaestros();
+    SeleccionPropietario = [](const QString &codigo) {
+        QString elegido = codigo;
+        SeleccionaPropietario(elegido);
+        return elegido;
+    };
     for (const auto &[nombre, accion] : AccionesMaestros())
         RegistraAccionCinta(nombre, accion);
 }

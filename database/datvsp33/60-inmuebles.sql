@@ -1,11 +1,17 @@
--- Units. Only the columns the shared utilities read so far and those that name
--- a catalog row, which cannot be deleted while a unit uses it; the unit register
--- adds the rest. FECHA_MANDATO is the direct-debit mandate date.
+-- Units. Only the columns the shared utilities and the owners' list of units read
+-- so far and those that name a catalog row, which cannot be deleted while a unit
+-- uses it; the unit register adds the rest. FECHA_MANDATO is the direct-debit
+-- mandate date; CODFINCA the building (ALQ_FINCAS, made after this table).
 -- Dates are written TIMESTAMP: in dialect 1 that is the same DATE type, with
 -- its time part, and it spares the engine's warning about the old name.
 
 CREATE TABLE ALQ_INMUEBLES (
     CODIGO          INTEGER NOT NULL,
+    CODFINCA        INTEGER,
+    DIRNUM          VARCHAR(15),
+    DIRPISO         VARCHAR(4),
+    DIRLETRA        VARCHAR(4),
+    RENTA           DOUBLE PRECISION,
     FECHA_MANDATO   TIMESTAMP,
     COD_PREFERENCIA_PAGO    INTEGER,
     CODSERIE                INTEGER,
