@@ -77,12 +77,12 @@ protected:
     }
     void Ve(int codigo) { ASSERT_TRUE(frm->qryDatos->Locate("CODIGO", codigo)); }
     db::Field &Campo(const char *columna) { return frm->qryDatos->FieldByName(columna); }
-    // The co-owners of a building in the database: "owner:share" in key order.
+    // The co-owners of a building in the database: "owner:share" in owner order.
     QString Proindivisos(int finca)
     {
         db::Dataset q(dm->datos, dm->transacion);
         q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, PARTICIPACION FROM ALQ_INMUEBLES_INDIVISOS WHERE CODFINCA = %1 "
-                                "ORDER BY CODIGO").arg(finca));
+                                "ORDER BY CODPROPIETARIO").arg(finca));
         q.Open();
         QStringList filas;
         for (; !q.Eof(); q.Next())
@@ -201,38 +201,34 @@ TEST_F(FincasTest, ElPropietarioPrincipalSeEligeEnLaVentanaDePropietarios)
         EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Browse);
     }
 
-    // Another owner: the building goes into edit and takes it; once saved, the former principal's
-    // row passes to the new owner with its share.
-    devuelto = "4";
-    frm->btnPropietario->click();
-    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
-    EXPECT_EQ(Campo("CODPROPIETARIO").AsInteger(), 4);
+    // Another owner: the building goes into edit and takes it; once saved, the co-owners follow.
+    const struct
     {
-        GuionMensajes guion({kSi});
-        ASSERT_TRUE(frm->bPostClick());
+        int finca;
+        const char *nuevo;
+        const char *proindivisos;
+    } casos[] = {
+        {120, "4", "4:100"},          // the former principal's row passes to the new one, with its share
+        {12, "2", "1:60 2:40"},       // a co-owner who becomes principal keeps the row and share it had
+        {212, "3", "3:100"},          // no co-owners at all: the new principal holds the whole share
+        {7, "3", "1:100 3:0"},        // the former principal had no row: the new one gets no share yet
+    };
+    entorno.Ejecuta("INSERT INTO ALQ_INMUEBLES_INDIVISOS (CODIGO, CODFINCA, CODPROPIETARIO, PARTICIPACION) VALUES (90, 7, 1, 100)");
+    frm->qryProindivisos->Reopen();
+    for (const auto &c : casos) {
+        Ve(c.finca);
+        devuelto = c.nuevo;
+        frm->btnPropietario->click();
+        EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit) << c.finca;
+        EXPECT_EQ(Campo("CODPROPIETARIO").AsString(), c.nuevo);
+        {
+            GuionMensajes guion({kSi});
+            ASSERT_TRUE(frm->bPostClick());
+        }
+        EXPECT_EQ(TextoDe("SELECT CODPROPIETARIO FROM ALQ_FINCAS WHERE CODIGO = :CLAVE", c.finca), c.nuevo);
+        EXPECT_EQ(Proindivisos(c.finca), c.proindivisos) << c.finca;
+        EXPECT_EQ(frm->qryProindivisos->RecordCount(), int(QString(c.proindivisos).count(u':'))) << "the grid read again";
     }
-    EXPECT_EQ(TextoDe("SELECT CODPROPIETARIO FROM ALQ_FINCAS WHERE CODIGO = :CLAVE", 120), "4");
-    EXPECT_EQ(Proindivisos(120), "4:100");
-
-    // A co-owner who becomes principal keeps the row and share it had.
-    Ve(12);
-    devuelto = "2";
-    frm->btnPropietario->click();
-    {
-        GuionMensajes guion({kSi});
-        ASSERT_TRUE(frm->bPostClick());
-    }
-    EXPECT_EQ(Proindivisos(12), "1:60 2:40");
-
-    // A building whose owner had no row: the new principal gets one with no share yet.
-    Ve(212);
-    devuelto = "3";
-    frm->btnPropietario->click();
-    {
-        GuionMensajes guion({kSi});
-        ASSERT_TRUE(frm->bPostClick());
-    }
-    EXPECT_EQ(Proindivisos(212), "3:100") << "the only co-owner";
 }
 
 TEST_F(FincasTest, QuitarUnPropietarioRespetaAlPrincipalYBorraSinGrabar)
