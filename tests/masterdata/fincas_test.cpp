@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
+#include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/editores.h"
 #include "masterdata/eligePropietario.h"
@@ -132,6 +134,74 @@ TEST_F(FincasTest, UnaFincaNuevaSeGrabaConSuCodigoDefinitivoYSuCarpeta)
     EXPECT_EQ(frm->Documentos->Carpeta(), carpeta);
     EXPECT_FALSE(QDir(RutaDocumentos + QStringLiteral("/ARCHIVOS/FINCAS/0012")).exists());
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Finca seleccionada: ( %1 ) CL NUEVA 5").arg(codigo));
+}
+
+// Runs `accion` on the first modal window of type T to open, however many others come and go first.
+template <class T> void CuandoAbra(std::function<void(T *)> accion, int intentos = 300)
+{
+    QTimer::singleShot(10, [accion, intentos] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
+            accion(w);
+        else if (intentos > 0)
+            CuandoAbra<T>(accion, intentos - 1);
+    });
+}
+
+TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
+{
+    int abiertas = 0;
+    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) { QTest::keyClick(d->edBuscar, Qt::Key_Escape); });
+    // Had a window opened, it is closed within a moment, so the test still ends.
+    CuandoAbra<TfrmFincas>(
+        [&](TfrmFincas *f) {
+            ++abiertas;
+            f->close();
+        },
+        20);
+    FicheroFincas();
+    QTest::qWait(400);
+    EXPECT_EQ(abiertas, 0) << "a cancelled search opens no window";
+
+    QString abiertaEn;
+    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) {
+        QTest::keyClicks(d->edBuscar, "1234");
+        QTest::keyClick(d->edBuscar, Qt::Key_Return);
+    });
+    CuandoAbra<TfrmFincas>([&](TfrmFincas *f) {
+        abiertaEn = f->windowTitle();
+        f->close();
+    });
+    FicheroFincas();
+    EXPECT_EQ(abiertaEn, "Finca seleccionada: ( 1234 ) Plaza de España 1");
+
+    // With four, no search: the window opens on the lowest code.
+    entorno.Ejecuta("DELETE FROM ALQ_FINCAS WHERE CODIGO = 7");
+    CuandoAbra<TfrmFincas>([&](TfrmFincas *f) {
+        abiertaEn = f->windowTitle();
+        f->close();
+    });
+    FicheroFincas();
+    EXPECT_EQ(abiertaEn, "Finca seleccionada: ( 12 ) CALLE MAYOR 12");
+}
+
+TEST_F(FincasTest, UnCopropietarioNuevoTomaLoQueFaltaYSeEscribeAlCambiarDeFinca)
+{
+    Abre();
+    Ve(120);
+    ASSERT_EQ(frm->qryProindivisos->RecordCount(), 1);
+    frm->qryProindivisos->Edit();
+    frm->qryProindivisos->FieldByName("PARTICIPACION") = 60;
+    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) {
+        QTest::keyClicks(d->edBuscar, "4");
+        QTest::keyClick(d->edBuscar, Qt::Key_Return);
+    });
+    frm->bAnadirPropietario->click();
+    ASSERT_EQ(frm->qryProindivisos->RecordCount(), 2);
+    EXPECT_EQ(frm->qryProindivisos->FieldByName("APEYNOM").AsString(), "GESTIONES LEVANTE, S.A.");
+    EXPECT_DOUBLE_EQ(frm->qryProindivisos->FieldByName("PARTICIPACION").AsFloat(), 40);
+    EXPECT_EQ(Proindivisos(120), "2:100") << "kept in the list until it is closed";
+    Ve(12);
+    EXPECT_EQ(Proindivisos(120), "2:60 4:40");
 }
 
 TEST_F(FincasTest, GrabarCompruebaEnOrdenYDejaLaFincaEnEdicion)
