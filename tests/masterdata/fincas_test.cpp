@@ -150,7 +150,7 @@ template <class T> void CuandoAbra(std::function<void(T *)> accion, int intentos
 TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
 {
     int abiertas = 0;
-    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) { QTest::keyClick(d->edBuscar, Qt::Key_Escape); });
+    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) { d->FlatButton2->click(); });
     // Had a window opened, it is closed within a moment, so the test still ends.
     CuandoAbra<TfrmFincas>(
         [&](TfrmFincas *f) {
@@ -165,7 +165,7 @@ TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
     QString abiertaEn;
     CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) {
         QTest::keyClicks(d->edBuscar, "1234");
-        QTest::keyClick(d->edBuscar, Qt::Key_Return);
+        d->FlatButton1->click();
     });
     CuandoAbra<TfrmFincas>([&](TfrmFincas *f) {
         abiertaEn = f->windowTitle();
@@ -193,7 +193,7 @@ TEST_F(FincasTest, UnCopropietarioNuevoTomaLoQueFaltaYSeEscribeAlCambiarDeFinca)
     frm->qryProindivisos->FieldByName("PARTICIPACION") = 60;
     CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) {
         QTest::keyClicks(d->edBuscar, "4");
-        QTest::keyClick(d->edBuscar, Qt::Key_Return);
+        d->FlatButton1->click();
     });
     frm->bAnadirPropietario->click();
     ASSERT_EQ(frm->qryProindivisos->RecordCount(), 2);
