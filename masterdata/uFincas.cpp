@@ -232,6 +232,9 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
         if (!GrabaCambios(*qryProindivisos, TConfirmacion::SinConfirmar))
             throw db::Abort();
     };
+    // Moving to another building writes the co-owners' pending changes (the list follows the
+    // building); they are committed once the move is done.
+    qryDatos->AfterScroll = [](db::Dataset &) { dm->transacion.CommitRetaining(); };
     connect(qryDatos, &db::Dataset::stateChanged, this, &TfrmFincas::sigueFinca);
     connect(qryDatos, &db::Dataset::currentChanged, this, &TfrmFincas::sigueFinca);
 
