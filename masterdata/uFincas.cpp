@@ -106,6 +106,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     resize(900, 640);
 
     DeclaraFicha(QStringLiteral("ALQ_FINCAS"), CamposFinca(), PaginasFinca(), QLatin1String(SqlFincas));
+    Ficha->EditorDe<ui::DBNumberEdit>(QStringLiteral("CODIGO"))->setMaxLength(6);
     btnPropietario = new QToolButton(this);
     btnPropietario->setIcon(ui::ThemeIcon(QStringLiteral("user-identity")));
     btnPropietario->setToolTip(QStringLiteral("Seleccionar el propietario en el fichero de propietarios"));
