@@ -5,6 +5,7 @@
 #include "masterdata/uCatalogo.h"
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
+#include "masterdata/uFincas.h"
 #include "masterdata/uMunicipio.h"
 #include "masterdata/uPropietarios.h"
 #include "masterdata/uProveedor_ser.h"
@@ -30,6 +31,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             // Company data and issuers.
             {"AbreEmpresa", Abre(AbreEmpresa)},
             {"AbreExpedidores", Abre(AbreExpedidores)},
+            // Buildings.
+            {"FicheroFincas", Abre(FicheroFincas)},
             // Catalogs.
             {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
             {"AbreMunicipios", Abre(AbreMunicipios)},

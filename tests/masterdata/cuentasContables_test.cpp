@@ -118,6 +118,8 @@ TEST_F(Cuentas, AltaRepetidaYBorradoDeCuentasConGastos)
     emit w->Listado->Rejilla->doubleClicked();
     EXPECT_EQ(paginas->currentIndex(), 0);
     w->close();
+    // Freed now, while its databases are still open: not by a later test's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
