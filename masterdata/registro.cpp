@@ -4,6 +4,8 @@
 #include "masterdata/uCatalogo.h"
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
+#include "masterdata/uInquilinoHistorico.h"
+#include "masterdata/uInquilinos.h"
 #include "masterdata/uMunicipio.h"
 #include "masterdata/uProveedor_ser.h"
 
@@ -31,6 +33,10 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             // Catalogs.
             {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
             {"AbreMunicipios", Abre(AbreMunicipios)},
+            // Tenants and their history.
+            {"AbreInquilinos", Abre(AbreInquilinos)},
+            {"AbreHistoricoInquilinos", Abre(AbreHistoricoInquilinos)},
+            {"BuscaInquilino", Abre(BuscaInquilinoSinFinca)},
         };
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             a.emplace_back(c.accion, [&c](const QString &) {
