@@ -118,7 +118,16 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     PageControl1->removeTab(1);
     PageControl2 = new QTabWidget(datos);
     PageControl2->addTab(notas, QStringLiteral("Observaciones"));
-    PageControl2->addTab(new QWidget(PageControl2), QStringLiteral("Facturas  generadas"));
+    // The tenant's receipts come with the receipts themselves: their page and buttons stay off.
+    auto *facturas = new QWidget(PageControl2);
+    auto *botonesFacturas = new QHBoxLayout(facturas);
+    for (const char *texto : {"Nuevo", "Eliminar", "Cobrar", "Imprimir", "Información"}) {
+        QPushButton *b = Boton(QString::fromUtf8(texto), facturas);
+        b->setEnabled(false);
+        botonesFacturas->addWidget(b);
+    }
+    botonesFacturas->addStretch();
+    PageControl2->addTab(facturas, QStringLiteral("Facturas  generadas"));
     PageControl2->setTabEnabled(1, false);
     AnadeAlPie(datos, PageControl2);
 
@@ -189,6 +198,11 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     connect(qryDatos, &db::Dataset::currentChanged, this, [this] { sigueRegistro(); dsDatosDataChange(); });
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { sigueRegistro(); });
     connect(qryDatos, &db::Dataset::rowChanged, this, [this] { dsDatosDataChange(); });
+    // Another workstation may have put files in the folder meanwhile.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == Documentos)
+            Documentos->Refresca();
+    });
     connect(qryFinca, &db::Dataset::currentChanged, this, [this] {
         setWindowTitle(QStringLiteral("Inquilinos de la finca: ") + qryFinca->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString());
     });

@@ -1,6 +1,7 @@
--- Sample tenants: building 12 has two, 120, 212 and 1234 one each. Units 101 and 102 are let to the
--- tenants of building 12 and 103 to the foreign tenant of 1234, who pays from an Italian account;
--- tenant 3 rents nothing and can be moved to the history. Tenant 6 left building 12.
+-- Sample tenants: building 12 has two, 120 and 1234 one each; 212 and 7 have none, so that they can
+-- be deleted. Unit 101 is let to tenant 2, 102 is empty and 103 is let to the foreign tenant of
+-- 1234, who pays from an Italian account; tenants 1 and 3 rent nothing, so they can be deleted or
+-- moved to the history. Tenant 6 left building 12.
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL, FAX, MAIL, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, DC, CUENTA)
     VALUES (1, 12, 'PÉREZ SANZ, LUIS', '50000000R', 1, 'CL', 'MAYOR', '12', '1', 'A', 'ALCALA DE HENARES', '28801',
@@ -20,13 +21,8 @@ INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION,
     VALUES (4, 1234, 'D''ANGELO ROSSI, PAOLO', 'YA1234567', 3, 'VI', 'DEL CORSO', '118', 'ROMA', '00186', 'ROMA',
         'ITALIA', '+39061234567', 'paolo.dangelo@demo.example', 'IT60', 'X054', '2811', '1010', '0000', '0123456',
         '10', '1000000123');
-INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, POB, CP,
-        PROVINCIA, PAIS, TEL)
-    VALUES (5, 212, 'NÚÑEZ PRIETO, JORGE', '00000002W', 1, 'CM', 'REAL', '45', 'SEGOVIA', '40001', 'SEGOVIA',
-        'ESPAÑA', '921000015');
 
-UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = 1, CODPAGADOR = 1 WHERE CODIGO = 101;
-UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = 2, CODINQUILINO2 = 1, CODPAGADOR = 2 WHERE CODIGO = 102;
+UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = 2, CODPAGADOR = 2 WHERE CODIGO = 101;
 UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = 4, CODPAGADOR = 4 WHERE CODIGO = 103;
 
 INSERT INTO ALQ_INQUILINOS_H (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, POB, CP,

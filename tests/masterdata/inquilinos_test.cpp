@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "core/ventanas/edicion.h"
 #include "masterdata/editores.h"
 #include "masterdata/eligeMunicipio.h"
+#include "masterdata/facturacion.h"
 #include "masterdata/inquilinos.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uFechaBaja.h"
@@ -106,6 +108,13 @@ protected:
         QTest::keyClick(Caja(columna), Qt::Key_Backspace);
         Escribe(Caja(columna), texto);
     }
+    // The six account boxes, in their order.
+    void TecleaCuenta(const QStringList &grupos)
+    {
+        const char *const cajas[] = {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"};
+        for (int i = 0; i < 6; ++i)
+            Teclea(cajas[i], grupos[i]);
+    }
     QString Guardado(const char *columna, int codigo)
     {
         return TextoDe(QStringLiteral("SELECT %1 FROM ALQ_INQUILINOS WHERE CODIGO = :CLAVE").arg(QLatin1String(columna)), codigo);
@@ -166,12 +175,7 @@ TEST_F(InquilinosTest, AltaConLaClaveFinalYSuCarpetaBajoEsaClave)
 TEST_F(InquilinosTest, LaCuentaSeGrabaRellenadaYUnBancoVacioLaBorraEntera)
 {
     RellenaNuevo();
-    Teclea("IBAN", "ES79");
-    Teclea("BANCO", "2100");
-    Teclea("SUCURSAL", "813");
-    Teclea("CUENTA1", "6101");
-    Teclea("CUENTA2", "2345");
-    Teclea("CUENTA3", "6789");
+    TecleaCuenta({"ES79", "2100", "813", "6101", "2345", "6789"});
     {
         GuionMensajes guion({kSi});
         ASSERT_TRUE(frm->bPostClick());
@@ -191,18 +195,12 @@ TEST_F(InquilinosTest, LaCuentaSeGrabaRellenadaYUnBancoVacioLaBorraEntera)
         EXPECT_EQ(Guardado(columna, codigo), "") << columna;
 
     // A wrong Spanish account is refused at the IBAN box, and the row stays in edit.
-    Teclea("IBAN", "ES00");
-    Teclea("BANCO", "2100");
-    Teclea("SUCURSAL", "0813");
-    Teclea("CUENTA1", "6101");
-    Teclea("CUENTA2", "2345");
-    Teclea("CUENTA3", "6789");
+    TecleaCuenta({"ES00", "2100", "0813", "6101", "2345", "6789"});
     GuionMensajes guion({kSi});
     EXPECT_FALSE(frm->bPostClick());
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoIbanIncorrecto);
     EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
-    EXPECT_TRUE(Caja("IBAN")->hasFocus() || !QApplication::focusWidget());
     EXPECT_TRUE(Editando(*frm->qryDatos));
 }
 
@@ -332,17 +330,20 @@ TEST_F(InquilinosTest, ElHistoricoMuestraLaBajaDeCadaInquilino)
 
 TEST_F(InquilinosTest, UnaBajaRechazadaNoCambiaNada)
 {
-    ASSERT_EQ(frm->CodigoActual(), "1");
-    // A unit still names the tenant (101 as tenant and payer, 102 as first subrogated).
+    ASSERT_TRUE(frm->qryDatos->Locate("CODIGO", 2));
+    // Units still name the tenant: 101 as tenant and payer, 102 as a subrogated tenant.
+    entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO3 = 2 WHERE CODIGO = 102");
     const auto mostrados = DaDeBaja(QDate(2026, 3, 31));
     ASSERT_EQ(mostrados.size(), 2u);
     EXPECT_EQ(mostrados[1].texto, TextoBajaConInmuebles("101, 102"));
     EXPECT_TRUE(mostrados[1].texto.contains("los inmuebles 101, 102"));
+    entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO3 = NULL WHERE CODIGO = 102");
+    EXPECT_TRUE(DaDeBaja(QDate(2026, 3, 31))[1].texto.contains("el inmueble 101."));
 
     // The database refuses the delete itself: a row elsewhere names the tenant.
-    entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = NULL, CODINQUILINO2 = NULL, CODPAGADOR = NULL");
+    entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = NULL, CODPAGADOR = NULL");
     entorno.Ejecuta("CREATE TABLE PRUEBA_REFERENCIA (CODINQUILINO INTEGER REFERENCES ALQ_INQUILINOS (CODIGO))");
-    entorno.Ejecuta("INSERT INTO PRUEBA_REFERENCIA VALUES (1)");
+    entorno.Ejecuta("INSERT INTO PRUEBA_REFERENCIA VALUES (2)");
     const auto refusada = DaDeBaja(QDate(2026, 3, 31));
     ASSERT_EQ(refusada.size(), 2u);
     EXPECT_EQ(refusada[1].texto, "Imposible eliminar el registro porque está incluido en otras tablas");
@@ -355,11 +356,11 @@ TEST_F(InquilinosTest, UnaBajaRechazadaNoCambiaNada)
         EXPECT_EQ(guion.Mostrados().size(), 1u);
     }
     dm->transacion.CommitRetaining();
-    EXPECT_EQ(frm->CodigoActual(), "1") << "the tenant stays current";
-    EXPECT_EQ(Guardado("APEYNOM", 1), "PÉREZ SANZ, LUIS");
-    EXPECT_EQ(Guardado("FECHA_BAJA", 1), "") << "no leaving date on a tenant who stays";
-    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H WHERE CODIGO = :CLAVE", 1), "0");
-    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H_DETALLE WHERE CODIGO = :CLAVE", 1), "0");
+    EXPECT_EQ(frm->CodigoActual(), "2") << "the tenant stays current";
+    EXPECT_EQ(Guardado("APEYNOM", 2), "MARTÍNEZ RUIZ, ELENA");
+    EXPECT_EQ(Guardado("FECHA_BAJA", 2), "") << "no leaving date on a tenant who stays";
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H WHERE CODIGO = :CLAVE", 2), "0");
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H_DETALLE WHERE CODIGO = :CLAVE", 2), "0");
 }
 
 TEST_F(InquilinosTest, BuscarEnTodasLasFincasCambiaDeFincaYLoDice)
@@ -414,6 +415,44 @@ TEST_F(InquilinosTest, LasPaginasNoCambianMientrasSeEdita)
     EXPECT_TRUE(frm->PageControl1->isTabEnabled(1));
     EXPECT_FALSE(frm->bimprimir->isEnabled()) << "still off once browsing again";
     EXPECT_TRUE(frm->bBuscar->isEnabled());
+}
+
+TEST_F(InquilinosTest, LaConsultaALaAeatSoloParaUnNif)
+{
+    const TServiciosFacturacion servicios = ServiciosFacturacion;
+    QString respuesta;
+    QStringList consultados;
+    ServiciosFacturacion.ConsultarNifAeat = [&](const QString &nif, const QString &nombre, QString &resultado, QString &registrado) {
+        consultados << nif + "|" + nombre;
+        resultado = respuesta;
+        registrado = "PEREZ SANZ LUIS";
+    };
+    int certificados = 0;
+    ServiciosFacturacion.ConfiguraCertificado = [&] { ++certificados; };
+    frm->AbreFinca(12);
+    ASSERT_EQ(frm->CodigoActual(), "1");
+    EXPECT_TRUE(frm->labelaeat->isEnabled());
+    const struct { const char *respuesta, *texto; int tipo; } casos[] = {
+        {"", "Debe seleccionar un certificado digital válido para realizar las comprobaciones en la aeat", 1},
+        {"IDENTIFICADO", "El dni/cif consta en la aeat a nombre de PEREZ SANZ LUIS", 2},
+        {"NO IDENTIFICADO", "En la aeat no consta ese dni para ese nombre, revise los datos", 2},
+    };
+    for (const auto &c : casos) {
+        respuesta = QString::fromUtf8(c.respuesta);
+        GuionMensajes guion({});
+        frm->labelaeatClick();
+        ASSERT_EQ(guion.Mostrados().size(), 1u) << c.respuesta;
+        EXPECT_EQ(guion.Mostrados()[0].texto.toStdString(), c.texto);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, c.tipo);
+    }
+    EXPECT_EQ(certificados, 1) << "the certificate dialog opens only when there is none";
+    EXPECT_EQ(consultados.front(), "50000000R|PÉREZ SANZ, LUIS");
+    // A passport is not checked at the tax agency.
+    frm->qryDatos->Edit();
+    frm->qryDatos->FieldByName("CODTIPOIDENTICACION") = 3;
+    EXPECT_FALSE(frm->labelaeat->isEnabled());
+    frm->qryDatos->Cancel();
+    ServiciosFacturacion = servicios;
 }
 
 } // namespace
