@@ -7,7 +7,6 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 #include "core/ventanas/paginaLista.h"
-#include "core/ventanas/uBuscaFinca.h"
 #include "masterdata/uInquilinos.h"
 #include "ui/errors.h"
 
@@ -65,13 +64,11 @@ const std::vector<CampoFicha> CamposBaja = {
 
 void AbreHistoricoInquilinos()
 {
-    QString campo = QStringLiteral("CODIGO");
-    bool encontrado = false;
-    BuscaFinca(campo, true, encontrado);
-    if (!encontrado)
+    const int codFinca = PideFinca(true);
+    if (!codFinca)
         return;
     auto *frm = new TfrmInquilinoHistorico;    // frees itself once closed
-    if (!ui::Guarded([&] { frm->AbreFinca(campo.toInt()); })) {
+    if (!ui::Guarded([&] { frm->AbreFinca(codFinca); })) {
         delete frm;
         return;
     }

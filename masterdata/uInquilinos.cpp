@@ -80,15 +80,20 @@ void FicheroInquilinos(int codFinca, QString &codigoInquilino)
     frm->exec();
 }
 
-void AbreInquilinos()
+int PideFinca(bool todas)
 {
     QString campo = QStringLiteral("CODIGO");
     bool encontrado = false;
-    BuscaFinca(campo, false, encontrado);
-    if (!encontrado)
-        return;
-    QString ninguno;
-    FicheroInquilinos(campo.toInt(), ninguno);
+    BuscaFinca(campo, todas, encontrado);
+    return encontrado ? campo.toInt() : 0;
+}
+
+void AbreInquilinos()
+{
+    if (const int codFinca = PideFinca(false)) {
+        QString ninguno;
+        FicheroInquilinos(codFinca, ninguno);
+    }
 }
 
 void BuscaInquilinoSinFinca()
