@@ -6,6 +6,8 @@
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
 #include "masterdata/uFincas.h"
+#include "masterdata/uInquilinoHistorico.h"
+#include "masterdata/uInquilinos.h"
 #include "masterdata/uMunicipio.h"
 #include "masterdata/uPropietarios.h"
 #include "masterdata/uProveedor_ser.h"
@@ -38,6 +40,10 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             {"AbreMunicipios", Abre(AbreMunicipios)},
             // Owners.
             {"AbrePropietarios", Abre(AbrePropietarios)},
+            // Tenants and their history.
+            {"AbreInquilinos", Abre(AbreInquilinos)},
+            {"AbreHistoricoInquilinos", Abre(AbreHistoricoInquilinos)},
+            {"BuscaInquilino", Abre(BuscaInquilinoSinFinca)},
         };
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             a.emplace_back(c.accion, [&c](const QString &) {

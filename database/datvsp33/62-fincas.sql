@@ -67,14 +67,6 @@ CREATE TABLE ALQ_INMUEBLES_INDIVISOS (
 
 CREATE GENERATOR GEN_ALQ_INMUEBLES_INDIVISOS;
 
--- The units list of the buildings window reads these; the unit register fills them.
-ALTER TABLE ALQ_INMUEBLES
-    ADD CODIGOINMUEBLE  INTEGER,
-    ADD DIR             VARCHAR(30),
-    ADD CODINQUILINO1   INTEGER,
-    ADD FECHAINICIO     TIMESTAMP,
-    ADD FECHAVENCIMIENTO TIMESTAMP;
-
 SET TERM ^ ;
 
 -- The key of a new building; run when the row is started.

@@ -1,0 +1,149 @@
+#include "masterdata/inquilinos.h"
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/cuentas.h"
+#include "core/comun/textos.h"
+#include "db/dataset.h"
+
+namespace {
+
+CampoFicha Texto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
+}
+
+} // namespace
+
+const std::vector<CampoFicha> &CamposInquilino()
+{
+    static const std::vector<CampoFicha> campos = {
+        {"CODIGO", "Código", Editor::Entero, SoloLectura},
+        {"CODFINCA", {}, Editor::Ninguno},
+        Texto("APEYNOM", "Apellidos y Nombre"),
+        {"CODTIPOIDENTICACION", "Identificación fiscal", Editor::Consulta, Ninguna, 30, {}, {},
+         "SELECT ID, DESCRIPCION FROM TIPOSIDENTIFICACION ORDER BY ID"},
+        Texto("NIF", "Nif"),
+        Texto("DIRSIGLA", "Sigla"),
+        Texto("DIR", "Nombre de la calle"),
+        Texto("DIRNUM", "Num./Bloq./Port./Esc."),
+        Texto("DIRPISO", "Planta"),
+        Texto("DIRLETRA", "Puerta"),
+        Texto("POB", "Municipio"),
+        Texto("CP", "C.Postal"),
+        Texto("PROVINCIA", "Provincia"),
+        // Shown, unlike the other registers: a tenant abroad keeps the country typed here.
+        Texto("PAIS", "País"),
+        Texto("TEL", "Teléfono"),
+        Texto("FAX", "Móvil"),
+        Texto("MAIL", "E-Mail", Ninguna),
+        Texto("IBAN", "Cuenta bancaria formato IBAN"),
+        Texto("BANCO", ""),
+        Texto("SUCURSAL", ""),
+        Texto("CUENTA1", ""),
+        Texto("CUENTA2", ""),
+        Texto("CUENTA3", ""),
+        {"DC", {}, Editor::Ninguno},
+        {"CUENTA", {}, Editor::Ninguno},
+        Texto("MERCANTIL_NOMBRE", "Empresa"),
+        Texto("MERCANTIL_CIF", "Cif"),
+        {"OBSERVACIONES", {}, Editor::Notas},
+    };
+    return campos;
+}
+
+const std::vector<PaginaFicha> &PaginasInquilino()
+{
+    static const std::vector<PaginaFicha> paginas = {
+        {QStringLiteral("  Datos  "),
+         {{"CODIGO"}, {"APEYNOM"}, {"CODTIPOIDENTICACION", "NIF"}, {"DIRSIGLA", "DIR"},
+          {"DIRNUM", "DIRPISO", "DIRLETRA"}, {"POB", "CP"}, {"PROVINCIA", "PAIS"}, {"TEL", "FAX"}, {"MAIL"},
+          {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}, {"MERCANTIL_NOMBRE", "MERCANTIL_CIF"}}},
+        {QStringLiteral("Observaciones"), {{"OBSERVACIONES"}}},
+    };
+    return paginas;
+}
+
+int NuevoCodigoInquilino()
+{
+    db::StoredProc codigo(dm->datos, dm->transacion);
+    codigo.SetStoredProcName(QStringLiteral("ALQ_CODINQUILINO"));
+    codigo.ExecProc();
+    return codigo.ParamByName(QStringLiteral("CODIGO")).AsInteger();
+}
+
+std::optional<TRechazo> CompruebaInquilino(const TDatosInquilino &datos)
+{
+    const std::pair<const QString &, TRechazo> obligatorios[] = {
+        {datos.apeynom, {QStringLiteral("APEYNOM"), QString::fromUtf8(TextoFaltaNombreInquilino)}},
+        {datos.dirsigla, {QStringLiteral("DIRSIGLA"), QStringLiteral("Debe indicar la sigla de la vía")}},
+        {datos.dir, {QStringLiteral("DIR"), QStringLiteral("Debe indicar el nombre de la vía")}},
+        {datos.dirnum, {QStringLiteral("DIRNUM"), QStringLiteral("Debe indicar el número de la via")}},
+        {datos.pob, {QStringLiteral("POB"), QStringLiteral("Debe indicar el municipio")}},
+        {datos.provincia, {QStringLiteral("PROVINCIA"), QStringLiteral("Debe indicar la provincia")}},
+    };
+    for (const auto &[valor, rechazo] : obligatorios)
+        if (Recorta(valor).isEmpty())
+            return rechazo;
+    if (!ListaEmailsValida(Recorta(datos.mail)))
+        return TRechazo{QStringLiteral("MAIL"), QString::fromUtf8(TextoCorreoIncorrecto)};
+    return std::nullopt;
+}
+
+bool EsCuentaEspanola(const QString &iban) { return Recorta(iban).toUpper().startsWith(u"ES"); }
+
+int LongitudCuenta3(const QString &iban) { return EsCuentaEspanola(iban) ? 4 : 10; }
+
+TCuentaInquilino CompletaCuenta(const TCuentaInquilino &tecleada)
+{
+    if (Recorta(tecleada.banco).isEmpty())
+        return {};
+    TCuentaInquilino c;
+    QString *const grupos[] = {&c.iban, &c.banco, &c.sucursal, &c.cuenta1, &c.cuenta2, &c.cuenta3};
+    const QString *const tecleados[] = {&tecleada.iban, &tecleada.banco, &tecleada.sucursal,
+                                        &tecleada.cuenta1, &tecleada.cuenta2, &tecleada.cuenta3};
+    const bool espanola = EsCuentaEspanola(tecleada.iban);
+    for (int i = 0; i < 6; ++i)
+        *grupos[i] = espanola ? RellenaIzquierda(*tecleados[i], 4, u'0') : Recorta(*tecleados[i]);
+    // From the groups as saved: "12" typed in a group is "0012" in DC and CUENTA as well.
+    const QString resto = c.cuenta1 + c.cuenta2 + c.cuenta3;
+    c.dc = resto.left(2);
+    c.cuenta = resto.mid(2, 10);
+    return c;
+}
+
+std::optional<TRechazo> CompruebaCuenta(const TCuentaInquilino &cuenta)
+{
+    if (Recorta(cuenta.banco).isEmpty())
+        return std::nullopt;
+    if (!ValidaIBAN(cuenta.iban, cuenta.banco, cuenta.sucursal, cuenta.cuenta1 + cuenta.cuenta2, cuenta.cuenta3))
+        return TRechazo{QStringLiteral("IBAN"), QString::fromUtf8(TextoIbanIncorrecto)};
+    return std::nullopt;
+}
+
+QString PaisInquilino(const QString &pais)
+{
+    const QString p = Recorta(pais).toUpper();
+    return p.isEmpty() ? QStringLiteral("ESPAÑA") : p;
+}
+
+TBajaInquilino PasaAHistorico(int codigo, const QDate &fecha)
+{
+    db::StoredProc baja(dm->datos, dm->transacion);
+    baja.SetStoredProcName(QStringLiteral("ALQ_INQUILINO_BAJA"));
+    baja.ParamByName(QStringLiteral("CODIGO")) = codigo;
+    baja.ParamByName(QStringLiteral("FECHA_BAJA")) = QDateTime(fecha, QTime(0, 0));
+    baja.ExecProc();
+    TBajaInquilino r;
+    r.resultado = TBajaInquilino::Resultado(baja.ParamByName(QStringLiteral("RESULTADO")).AsInteger());
+    r.inmuebles = Recorta(baja.ParamByName(QStringLiteral("INMUEBLES")).AsString());
+    return r;
+}
+
+QString TextoBajaConInmuebles(const QString &inmuebles)
+{
+    if (inmuebles.contains(u','))
+        return QStringLiteral("No se puede enviar el inquilino al histórico: figura como inquilino o pagador en "
+                              "los inmuebles %1. Quítelo de esos inmuebles antes de darlo de baja.").arg(inmuebles);
+    return QStringLiteral("No se puede enviar el inquilino al histórico: figura como inquilino o pagador en "
+                          "el inmueble %1. Quítelo de ese inmueble antes de darlo de baja.").arg(inmuebles);
+}
