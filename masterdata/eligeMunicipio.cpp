@@ -21,7 +21,8 @@ QToolButton *BotonMunicipio(QWidget *padre)
     return boton;
 }
 
-bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QString &columnaProvincia)
+bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QString &columnaProvincia,
+                    const QString &columnaPais)
 {
     if (!SeleccionMunicipio || !fila.Active())
         return false;
@@ -33,5 +34,7 @@ bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QS
     fila.FieldByName(columnaMunicipio) = elegido.municipio;
     if (!columnaProvincia.isEmpty())
         fila.FieldByName(columnaProvincia) = elegido.provincia;
+    if (!columnaPais.isEmpty())
+        fila.FieldByName(columnaPais) = elegido.pais;
     return true;
 }

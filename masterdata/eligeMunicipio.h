@@ -19,6 +19,7 @@ extern std::function<TMunicipio()> SeleccionMunicipio;
 // A picker button; disabled when no picker is set.
 QToolButton *BotonMunicipio(QWidget *padre);
 // Opens the picker. When it returns a province, the row goes into edit (a new one when there is none)
-// and `columnaMunicipio` and, when given, `columnaProvincia` take the chosen municipality and province.
-// False when nothing was chosen.
-bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QString &columnaProvincia = {});
+// and `columnaMunicipio` and, when given, `columnaProvincia` and `columnaPais` take the chosen
+// municipality, province and country. False when nothing was chosen.
+bool EligeMunicipio(db::Dataset &fila, const QString &columnaMunicipio, const QString &columnaProvincia = {},
+                    const QString &columnaPais = {});

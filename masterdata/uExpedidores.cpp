@@ -12,6 +12,7 @@
 #include "core/ventanas/edicion.h"
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/expedidores.h"
+#include "masterdata/identificacion.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"
 
@@ -78,11 +79,7 @@ void TfrmExpedidores::edNifExit()
         return;
     if (nif.AsString().trimmed().isEmpty())
         return;
-    const TNifCompletado completado = CompletaNif(nif.AsString());
-    if (completado.nif != nif.AsString())
-        nif = completado.nif;
-    if (!completado.aviso.isEmpty())
-        MostrarMensaje(completado.aviso, 0, 4);
+    CompletaNifEn(nif, nif.AsString());
 }
 
 void TfrmExpedidores::btnPoblacionClick() { EligeMunicipio(*qryDatos, QStringLiteral("POBLACION_EXPEDICION")); }

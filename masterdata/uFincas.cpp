@@ -201,11 +201,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     paginas->addTab(Documentos, TextosDocumentos(TTipoDocumentos::Fincas).pagina);
 
     // The buildings listing comes with the listings.
-    bimprimir->setEnabled(false);
-    connect(bimprimir, &QAction::changed, this, [this] {
-        if (bimprimir->isEnabled())
-            bimprimir->setEnabled(false);
-    });
+    bimprimir->KeepDisabled();
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });

@@ -25,6 +25,7 @@
 #include "db/error.h"
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
+#include "masterdata/identificacion.h"
 #include "masterdata/inquilinos.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uFechaBaja.h"
@@ -176,11 +177,7 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     BuscarEnFinca = menuBuscar->addAction(QStringLiteral("Buscar un inquilino de esta finca"));
     BuscarEnTodas = menuBuscar->addAction(QStringLiteral("Buscar un inquilino en todas las fincas"));
     // The tenants listing comes with the listings: until then Imprimir stays off whatever the state.
-    connect(bimprimir, &QAction::changed, this, [this] {
-        if (bimprimir->isEnabled())
-            bimprimir->setEnabled(false);
-    });
-    bimprimir->setEnabled(false);
+    bimprimir->KeepDisabled();
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
@@ -370,11 +367,7 @@ void TfrmInquilinos::completaNif(const QString &columna, const QString &siguient
         return;
     if (!Editando(*qryDatos))
         qryDatos->IsEmpty() ? qryDatos->Append() : qryDatos->Edit();
-    // The rule of every tax-id box: completed when typed without its control, told and kept when wrong.
-    const TNifCompletado completado = CompletaNif(texto);
-    qryDatos->FieldByName(columna) = completado.nif;
-    if (!completado.aviso.isEmpty())
-        MostrarMensaje(completado.aviso, 0, 4);
+    CompletaNifEn(qryDatos->FieldByName(columna), texto);
     Ficha->Enfoca(siguiente);
 }
 
@@ -382,36 +375,12 @@ void TfrmInquilinos::Button1Click() { completaNif(QStringLiteral("NIF"), QString
 
 void TfrmInquilinos::Button2Click() { completaNif(QStringLiteral("MERCANTIL_CIF"), QStringLiteral("IBAN")); }
 
-void TfrmInquilinos::labelaeatClick()
-{
-    if (!ServiciosFacturacion.ConsultarNifAeat)
-        return;
-    QString resultado, registrado;
-    ServiciosFacturacion.ConsultarNifAeat(campo("NIF"), Recorta(campo("APEYNOM")), resultado, registrado);
-    if (resultado.isEmpty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar un certificado digital válido para realizar las comprobaciones en la aeat"), 1, 4);
-        if (ServiciosFacturacion.ConfiguraCertificado)
-            ServiciosFacturacion.ConfiguraCertificado();
-    } else if (resultado.toLower() == u"identificado") {
-        MostrarMensaje(QStringLiteral("El dni/cif consta en la aeat a nombre de ") + registrado, 2, 4);
-    } else {
-        MostrarMensaje(QStringLiteral("En la aeat no consta ese dni para ese nombre, revise los datos"), 2, 4);
-    }
-}
+void TfrmInquilinos::labelaeatClick() { ConsultaNifEnAeat(campo("NIF"), Recorta(campo("APEYNOM"))); }
 
 void TfrmInquilinos::BitBtn1Click()
 {
-    if (!SeleccionMunicipio || !qryDatos->Active())
-        return;
-    const TMunicipio elegido = SeleccionMunicipio();
-    if (elegido.provincia.isEmpty())
-        return;
-    if (!Editando(*qryDatos))
-        qryDatos->IsEmpty() ? qryDatos->Append() : qryDatos->Edit();
-    qryDatos->FieldByName(QStringLiteral("PROVINCIA")) = elegido.provincia;
-    qryDatos->FieldByName(QStringLiteral("POB")) = elegido.municipio;
-    qryDatos->FieldByName(QStringLiteral("PAIS")) = elegido.pais;
-    Ficha->Enfoca(QStringLiteral("CP"));
+    if (EligeMunicipio(*qryDatos, QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("PAIS")))
+        Ficha->Enfoca(QStringLiteral("CP"));
 }
 
 void TfrmInquilinos::FlatButton1Click()

@@ -24,6 +24,7 @@
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
+#include "masterdata/identificacion.h"
 #include "masterdata/propietarios.h"
 #include "sys/shellopen.h"
 #include "ui/dbcontrols.h"
@@ -213,11 +214,7 @@ void TfrmPropietarios::montaPaginas()
 void TfrmPropietarios::conecta()
 {
     // The owners listing comes with the listings; the mail composer of the program with the mail.
-    bimprimir->setEnabled(false);
-    connect(bimprimir, &QAction::enabledChanged, this, [this](bool activo) {
-        if (activo)
-            bimprimir->setEnabled(false);
-    });
+    bimprimir->KeepDisabled();
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
@@ -453,49 +450,19 @@ void TfrmPropietarios::bValidaNifClick()
     editaSiNavegando();
     if (!Editando(*qryDatos))
         return;
-    const TNifCompletado completado = CompletaNif(campo("NIF"));
-    if (completado.nif != campo("NIF"))
-        qryDatos->FieldByName(QStringLiteral("NIF")) = completado.nif;
-    if (!completado.aviso.isEmpty())
-        MostrarMensaje(completado.aviso, 0, 4);
+    CompletaNifEn(qryDatos->FieldByName(QStringLiteral("NIF")), campo("NIF"));
     Ficha->Enfoca(QStringLiteral("DIRSIGLA"));
 }
 
 void TfrmPropietarios::lnkAeatClick()
 {
-    if (!ServiciosFacturacion.ConsultarNifAeat)
-        return;
-    QString resultado, registrado;
-    ServiciosFacturacion.ConsultarNifAeat(campo("NIF"),
-                                          NombreConsultaNif(campo("PERSONA"), campo("APELLIDOS"), campo("NOMBRE")),
-                                          resultado, registrado);
-    if (resultado.isEmpty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar un certificado digital válido para realizar las comprobaciones "
-                                      "en la aeat"),
-                       1, 4);
-        if (ServiciosFacturacion.ConfiguraCertificado)
-            ServiciosFacturacion.ConfiguraCertificado();
-        return;
-    }
-    if (resultado.toLower() == QLatin1String("identificado"))
-        MostrarMensaje(QStringLiteral("El dni/cif consta en la aeat a nombre de ") + registrado, 2, 4);
-    else
-        MostrarMensaje(QStringLiteral("En la aeat no consta ese dni para ese nombre, revise los datos"), 2, 4);
+    ConsultaNifEnAeat(campo("NIF"), NombreConsultaNif(campo("PERSONA"), campo("APELLIDOS"), campo("NOMBRE")));
 }
 
 void TfrmPropietarios::btnMunicipioClick()
 {
-    if (!SeleccionMunicipio || !qryDatos->Active())
-        return;
-    const TMunicipio elegido = SeleccionMunicipio();
-    if (elegido.provincia.isEmpty())
-        return;
-    if (!Editando(*qryDatos))
-        qryDatos->IsEmpty() ? qryDatos->Append() : qryDatos->Edit();
-    qryDatos->FieldByName(QStringLiteral("PROVINCIA")) = elegido.provincia;
-    qryDatos->FieldByName(QStringLiteral("POB")) = elegido.municipio;
-    qryDatos->FieldByName(QStringLiteral("PAIS")) = elegido.pais;
-    Ficha->Enfoca(QStringLiteral("CP"));
+    if (EligeMunicipio(*qryDatos, QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("PAIS")))
+        Ficha->Enfoca(QStringLiteral("CP"));
 }
 
 void TfrmPropietarios::btnMailClick()

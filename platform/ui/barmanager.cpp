@@ -29,6 +29,15 @@ void BarItem::Click()
         trigger();
 }
 
+void BarItem::KeepDisabled()
+{
+    setEnabled(false);
+    connect(this, &QAction::enabledChanged, this, [this](bool enabled) {
+        if (enabled)
+            setEnabled(false);
+    });
+}
+
 BarItem *BarManager::AddItem(const QString &name, const QString &caption, const QString &hint, const QIcon &icon)
 {
     auto *item = new BarItem(name, caption, hint, icon, this);

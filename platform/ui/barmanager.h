@@ -28,6 +28,9 @@ public:
     Visibility visibility() const { return visibility_; }
     // Runs OnClick when the item is enabled; a database failure inside goes to the error reporter.
     void Click();
+    // For a feature the program does not have yet: disabled now and whenever the window's states
+    // would enable it.
+    void KeepDisabled();
     // The handler the item runs; a window replaces it to bind its own handler of the same name.
     std::function<void()> OnClick;
 
