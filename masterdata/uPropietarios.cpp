@@ -24,6 +24,7 @@
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
+#include "masterdata/uInmuebles.h"
 #include "masterdata/propietarios.h"
 #include "sys/shellopen.h"
 #include "ui/dbcontrols.h"
@@ -183,9 +184,7 @@ void TfrmPropietarios::montaPaginas()
                               {QStringLiteral("RENTA"), QStringLiteral("Renta"), 0, ui::Summary::None, true},
                               {QStringLiteral("FORMALIQUIDACION"), QStringLiteral("Forma Liquidacion")},
                               {QStringLiteral("PARTICIPACION"), QStringLiteral("Participacion")}});
-    // The units window opens from here once it is part of the program.
     bFicheroInmuebles = new QPushButton(QStringLiteral("Ver inmueble"), this);
-    bFicheroInmuebles->setEnabled(false);
 
     cxPageControl1 = new QTabWidget(Panel3);
     auto *datos = new QWidget(cxPageControl1);
@@ -234,6 +233,8 @@ void TfrmPropietarios::conecta()
     connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
     connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
+    connect(bFicheroInmuebles, &QPushButton::clicked, this, guarda(&TfrmPropietarios::bFicheroInmueblesClick));
+    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, guarda(&TfrmPropietarios::bFicheroInmueblesClick));
     for (QObject *o : std::initializer_list<QObject *>{cbCertificados, cbDelegacion, cbAdministracion, cbExpedidor,
                                                        Ficha->Editor(QStringLiteral("BANCO")),
                                                        Ficha->Editor(QStringLiteral("SUCURSAL")),
@@ -572,4 +573,16 @@ bool TfrmPropietarios::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TfrmHijoM::eventFilter(watched, event);
+}
+
+void TfrmPropietarios::bFicheroInmueblesClick()
+{
+    if (!qryInmuebles->Active() || qryInmuebles->IsEmpty())
+        return;
+    const QString finca = qryInmuebles->FieldByName(QStringLiteral("CODIGO")).AsString();
+    const QString inmueble = qryInmuebles->FieldByName(QStringLiteral("CODINMUEBLE")).AsString();
+    FicheroInmuebles(finca, inmueble);
+    // The unit's row again, by its own key: several units of the list share a building code.
+    qryInmuebles->Reopen();
+    qryInmuebles->Locate(QStringLiteral("CODINMUEBLE"), Recorta(inmueble).toInt());
 }
