@@ -269,7 +269,7 @@ TCuota CalculaCuotaInmueble(int codigoInmueble)
     db::StoredProc proc(dm->datos, dm->transacion);
     proc.SetStoredProcName(QStringLiteral("CALCULACUOTA"));
     proc.ParamByName(QStringLiteral("CODINMUEBLE")) = codigoInmueble;
-    proc.ParamByName(QStringLiteral("CODRECAUDACION")) = 0;
+    proc.ParamByName(QStringLiteral("CODRECAUDACION")) = QVariant(0);    // a literal 0 would be a null text
     proc.ExecProc();
     const auto importe = [&](const char *nombre) { return proc.ParamByName(QLatin1String(nombre)).AsFloat(); };
     return {importe("IMPORTE_RECIBO"), importe("IMPORTE_PRINCIPAL"), importe("IMPORTE_IVA"), importe("IMPORTE_IRPF")};

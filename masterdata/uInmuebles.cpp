@@ -220,19 +220,6 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
     Enlaza(bimprimir, [this] { bimprimirClick(); });
-    // F10 in "Ultima Factura" opens the box for a correction by hand; it never reaches Borrar.
-    OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
-        QWidget *factura = Ficha->Editor(QStringLiteral("ULTFACTURA"));
-        if (key == Qt::Key_F10 && factura && factura->hasFocus()) {
-            auto *caja = static_cast<ui::DBEdit *>(factura);
-            caja->Link().ReadOnly = false;
-            caja->setReadOnly(false);
-            caja->setStyleSheet(QStringLiteral("background: white"));
-            key = 0;
-            return;
-        }
-        FormKeyDown(key, shift);
-    };
     const auto cierre = OnClose;
     OnClose = [this, cierre] {
         ui::Guarded([this] { CalculaCuota(); });
@@ -765,11 +752,23 @@ void TfrmInmuebles::cxButton19Click()
 
 bool TfrmInmuebles::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window sees every key of the application (its function keys): only its own matter here.
+    const bool tecla = event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut;
+    if (!tecla || !grConceptos || !qryConceptos)
+        return TfrmHijoM::eventFilter(watched, event);
+    // F10 in "Ultima Factura" opens the box for a correction by hand; it never reaches Borrar.
+    auto *factura = Ficha->EditorDe<ui::DBEdit>(QStringLiteral("ULTFACTURA"));
+    if (watched == factura && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F10) {
+        factura->Link().ReadOnly = false;
+        factura->setReadOnly(false);
+        factura->setStyleSheet(QStringLiteral("background: white"));
+        return true;
+    }
     // Insert, or Down on the last concept, adds a concept in the grid.
     if (watched == grConceptos->View() && event->type() == QEvent::KeyPress && qryConceptos->Active()) {
-        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        const int codigo = static_cast<QKeyEvent *>(event)->key();
         const bool ultima = qryConceptos->IsEmpty() || (qryConceptos->AllFetched() && qryConceptos->RecNo() == qryConceptos->RecordCount());
-        if (tecla == Qt::Key_Insert || (tecla == Qt::Key_Down && ultima && qryConceptos->State() == db::DatasetState::Browse)) {
+        if (codigo == Qt::Key_Insert || (codigo == Qt::Key_Down && ultima && qryConceptos->State() == db::DatasetState::Browse)) {
             ui::Guarded([this] { qryConceptos->Append(); });
             return true;
         }

@@ -11,7 +11,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class TCeldasConceptos;
+class TEditoresRejilla;
 class TDocumentosAdjuntos;
 class TPaginaLista;
 
@@ -28,13 +28,13 @@ public:
     explicit TfrmInmuebles(QWidget *parent = nullptr);
 
     db::Dataset *qryfinca, *qryInquilino, *qrySubrrogado1, *qrySubrrogado2, *qryPagador;
-    db::Dataset *qryConceptos, *qryConceptoRecibos, *qryPreferencias;
+    db::Dataset *qryConceptos = nullptr, *qryConceptoRecibos = nullptr, *qryPreferencias = nullptr;
     QTabWidget *PageControl1;     // "Datos", the list, the documents
     QTabWidget *PageControl2;     // the pages inside "Datos"
     TPaginaLista *Listado;
     TDocumentosAdjuntos *Documentos;
-    ui::DBGrid *grConceptos;
-    TCeldasConceptos *CeldasConceptos;
+    ui::DBGrid *grConceptos = nullptr;
+    TEditoresRejilla *CeldasConceptos;   // the concept chosen by its code (TCeldasConceptos)
     QPushButton *cxButton17, *cxButton18, *cxButton19;   // Nuevo / Editar / Eliminar concepto
     QPushButton *FlaTcxButton1;                          // Enviar a Excel
     QPushButton *Button2, *Button1;                      // "Letra" of guarantor 1 / 2
