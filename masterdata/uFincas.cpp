@@ -185,7 +185,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
                              {QStringLiteral("APEYNOM"), QStringLiteral("Nombre Inquilino")},
                              {QStringLiteral("FECHAINICIO"), QStringLiteral("Inicio Contrato")},
                              {QStringLiteral("FECHAVENCIMIENTO"), QStringLiteral("Fin Contrato")}});
-    bConsultarInmuebles = Boton(QStringLiteral("Consultar los inmuebles "), inmuebles);
+    bConsultarInmuebles = Boton(QStringLiteral("Consultar los inmuebles "), inmuebles, true);
     auto *cajaInmuebles = new QVBoxLayout(inmuebles);
     cajaInmuebles->addWidget(grInmuebles, 1);
     cajaInmuebles->addWidget(bConsultarInmuebles, 0, Qt::AlignLeft);

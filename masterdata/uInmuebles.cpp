@@ -216,7 +216,6 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
     Enlaza(bimprimir, [this] { bimprimirClick(); });
@@ -597,8 +596,6 @@ bool TfrmInmuebles::bPostClick()
     CalculaCuota();
     return true;
 }
-
-void TfrmInmuebles::bCancelClick() { TfrmHijoM::bCancelClick(); }
 
 void TfrmInmuebles::bDeleteClick()
 {

@@ -50,7 +50,6 @@ public:
 
     void bInsertClick();
     bool bPostClick();
-    void bCancelClick();
     void bDeleteClick();
     void bBuscarClick();
     void bimprimirClick();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "core/arranque/instalacion.h"
 #include "core/comun/importes.h"
@@ -23,6 +24,9 @@
 #include "masterdata/editores.h"
 #include "masterdata/inmuebles.h"
 #include "masterdata/uDocumentos.h"
+#include "masterdata/uFincas.h"
+#include "masterdata/uInquilinos.h"
+#include "masterdata/uPropietarios.h"
 #include "masterdata/uInmuebles.h"
 #include "prueba_maestros.h"
 #include "support/modal.h"
@@ -180,6 +184,84 @@ TEST_F(ConUnidades, ElRedondeoDeLaBaseEsElDelPrograma)
             EXPECT_EQ(qint64(q.Fields(0).AsFloat()), qint64(sys::RoundedUnits(x, 2))) << x;
         }
     }
+}
+
+TEST_F(ConUnidades, ElNumeroPropuestoEsElSiguienteDeLaFinca)
+{
+    EXPECT_EQ(SiguienteCodigoInmueble(900), 5) << "one above the highest";
+    Ejecuta("INSERT INTO ALQ_FINCAS (CODIGO, CODPROPIETARIO, DIR, NOMBRE_FINCA) VALUES (901, 1, 'VACIA', 'VACIA')");
+    EXPECT_EQ(SiguienteCodigoInmueble(901), 1) << "the first unit of a building";
+    Ejecuta("INSERT INTO ALQ_INMUEBLES (CODIGO, CODIGOINMUEBLE, CODFINCA) VALUES (9101, 9, 900)");
+    EXPECT_EQ(SiguienteCodigoInmueble(900), 10);
+    Ejecuta("DELETE FROM ALQ_INMUEBLES WHERE CODIGO = 9101");
+    EXPECT_EQ(SiguienteCodigoInmueble(900), 5) << "the highest deleted: its number is reused";
+    const int a = NuevoCodigoInmueble(), b = NuevoCodigoInmueble();
+    EXPECT_NE(a, b) << "each call a key of its own";
+    EXPECT_NE(a, 9100);
+}
+
+// The window opened by its entry point, read while it is shown and closed.
+struct VistoAlAbrir
+{
+    QString titulo;
+    int codigo = -1;
+};
+void CierraAlAbrirse(VistoAlAbrir &visto)
+{
+    AlAbrirseModal([&visto](QWidget *w) {
+        if (auto *frm = qobject_cast<TfrmInmuebles *>(w)) {
+            visto.titulo = frm->windowTitle();
+            visto.codigo = frm->qryDatos->IsEmpty() ? 0 : frm->qryDatos->FieldByName("CODIGO").AsInteger();
+        }
+        w->close();
+    });
+}
+
+TEST_F(ConUnidades, FicheroInmueblesSeColocaEnElInmueblePedido)
+{
+    RegistraEditoresMaestros();
+    Ejecuta("INSERT INTO ALQ_INMUEBLES (CODIGO, CODIGOINMUEBLE, CODFINCA) VALUES (9102, 5, 900)");
+    const struct { const char *clave; int esperado; const char *porque; } casos[] = {
+        {"0", 9100, "0: the first unit"}, {"9102", 9102, "that unit"}, {"101", 9100, "a unit of another building: the first"}};
+    for (const auto &c : casos) {
+        VistoAlAbrir visto;
+        CierraAlAbrirse(visto);
+        FicheroInmuebles("900", c.clave);
+        EXPECT_EQ(visto.codigo, c.esperado) << c.porque;
+        EXPECT_TRUE(visto.titulo.startsWith("Inmuebles de la finca: 900-ALAMEDA 7   *PROPIETARIO: ")) << c.porque;
+    }
+}
+
+TEST_F(ConUnidades, LasFincasYLosPropietariosAbrenSusInmuebles)
+{
+    RegistraEditoresMaestros();
+    QTemporaryDir documentos;
+    const QString ruta = RutaDocumentos;
+    RutaDocumentos = documentos.path();
+    {
+        QPointer<TfrmFincas> fincas = new TfrmFincas;
+        fincas->show();
+        ASSERT_TRUE(fincas->qryDatos->Locate("CODIGO", 900));
+        VistoAlAbrir visto;
+        CierraAlAbrirse(visto);
+        fincas->bConsultarInmuebles->click();
+        EXPECT_EQ(visto.codigo, 9100);
+        EXPECT_TRUE(visto.titulo.startsWith("Inmuebles de la finca: 900-"));
+        delete fincas.data();
+    }
+    {
+        QPointer<TfrmPropietarios> propietarios = new TfrmPropietarios;
+        propietarios->show();
+        ASSERT_TRUE(propietarios->qryDatos->Locate("CODIGO", 1));
+        ASSERT_TRUE(propietarios->qryInmuebles->Locate("CODINMUEBLE", 9100));
+        VistoAlAbrir visto;
+        CierraAlAbrirse(visto);
+        propietarios->bFicheroInmuebles->click();
+        EXPECT_EQ(visto.codigo, 9100) << "on the unit chosen in the owner's list";
+        EXPECT_EQ(propietarios->qryInmuebles->FieldByName("CODINMUEBLE").AsInteger(), 9100) << "the list back on it";
+        delete propietarios.data();
+    }
+    RutaDocumentos = ruta;
 }
 
 class InmueblesTest : public ConUnidades
@@ -461,13 +543,10 @@ class Escritorio : public QObject
 {
     Q_OBJECT
 public:
-    QStringList abiertos;
-    bool puede = true;
+    QStringList abiertos, enlaces;
 public slots:
-    void abre(const QUrl &url)
-    {
-        abiertos << url.toLocalFile();
-    }
+    void abre(const QUrl &url) { abiertos << url.toLocalFile(); }
+    void abreEnlace(const QUrl &url) { enlaces << url.toString(); }
 };
 
 QString Hoja(const QString &fichero)
@@ -499,6 +578,56 @@ TEST_F(InmueblesTest, ElListadoSaleEnUnaHojaConLosVehiculosSiLosHay)
     QDesktopServices::unsetUrlHandler("file");
     for (const QString &f : escritorio.abiertos)
         QFile::remove(f);
+}
+
+TEST_F(InmueblesTest, ElBotonDelInquilinoLoHaceTambienPagador)
+{
+    // Closed at once, the tenants window hands back its first tenant (the lowest code).
+    AlAbrirseModal([](QWidget *w) { w->close(); });
+    frm->cxButton1->click();
+    EXPECT_EQ(Campo("CODINQUILINO1"), "9001");
+    EXPECT_EQ(Campo("CODPAGADOR"), "9001") << "the tenant chosen by the button pays";
+    // Closed on the tenant already chosen: nothing changes.
+    frm->qryDatos->FieldByName("CODPAGADOR") = 9002;
+    AlAbrirseModal([](QWidget *w) { w->close(); });
+    frm->cxButton1->click();
+    EXPECT_EQ(Campo("CODPAGADOR"), "9002");
+    frm->qryDatos->Cancel();
+}
+
+TEST_F(InmueblesTest, ElTipoDeDepartamentoMuestraSusDatos)
+{
+    Ejecuta("INSERT INTO TIPO_DEPARTAMENTOS (CODIGO, DESCRIPCION) VALUES (91, 'Trastero')");
+    Ejecuta("INSERT INTO TIPO_DEPARTAMENTOS (CODIGO, DESCRIPCION) VALUES (92, 'Parking')");
+    Ejecuta("INSERT INTO TIPO_DEPARTAMENTOS (CODIGO, DESCRIPCION) VALUES (93, 'Vivienda')");
+    delete frm.data();
+    frm = new TfrmInmuebles;
+    frm->AbreFinca(900);
+    frm->show();
+    QWidget *modulo = frm->Ficha->Editor("MODULO");
+    QWidget *matricula = frm->Ficha->Editor("VEHICULO_MATRICULA");
+    const struct { int tipo; bool moduloActivo, moduloVisible, vehiculoVisible; } casos[] = {
+        {91, true, true, false}, {92, false, false, true}, {93, false, true, false}};
+    frm->qryDatos->Edit();
+    for (const auto &c : casos) {
+        frm->qryDatos->FieldByName("CODTIPO_DEPARTAMENTO") = c.tipo;
+        EXPECT_EQ(modulo->isEnabled(), c.moduloActivo) << c.tipo;
+        EXPECT_EQ(frm->Ficha->Editor("VOLUMEN")->isEnabled(), c.moduloActivo) << c.tipo;
+        EXPECT_EQ(modulo->isVisible(), c.moduloVisible) << c.tipo;
+        EXPECT_EQ(matricula->isVisible(), c.vehiculoVisible) << c.tipo;
+    }
+    frm->qryDatos->Cancel();
+}
+
+TEST_F(InmueblesTest, CorreoAlAvalista)
+{
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler("mailto", &escritorio, "abreEnlace");
+    Caja("AVAL2_MAIL")->setText("aval@ejemplo.es ");
+    frm->cxButton16->click();
+    frm->FlaTcxButton2->click();    // guarantor 1 has none: nothing opens
+    QDesktopServices::unsetUrlHandler("mailto");
+    EXPECT_EQ(escritorio.enlaces, QStringList{"mailto:aval@ejemplo.es"});
 }
 
 } // namespace
