@@ -22,6 +22,7 @@
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/documentos.h"
 #include "masterdata/editores.h"
+#include "masterdata/eligeMunicipio.h"
 #include "masterdata/inmuebles.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uFincas.h"
@@ -223,6 +224,8 @@ TEST_F(ConUnidades, FicheroInmueblesSeColocaEnElInmueblePedido)
     Ejecuta("INSERT INTO ALQ_INMUEBLES (CODIGO, CODIGOINMUEBLE, CODFINCA) VALUES (9102, 5, 900)");
     const struct { const char *clave; int esperado; const char *porque; } casos[] = {
         {"0", 9100, "0: the first unit"}, {"9102", 9102, "that unit"}, {"101", 9100, "a unit of another building: the first"}};
+    Concepto(1, 99.5, 1, 1, "N");
+    dm->transacion.CommitRetaining();
     for (const auto &c : casos) {
         VistoAlAbrir visto;
         CierraAlAbrirse(visto);
@@ -230,6 +233,7 @@ TEST_F(ConUnidades, FicheroInmueblesSeColocaEnElInmueblePedido)
         EXPECT_EQ(visto.codigo, c.esperado) << c.porque;
         EXPECT_TRUE(visto.titulo.startsWith("Inmuebles de la finca: 900-ALAMEDA 7   *PROPIETARIO: ")) << c.porque;
     }
+    EXPECT_EQ(TextoDe("SELECT IMPORTE_RECIBO FROM ALQ_INMUEBLES WHERE CODIGO = 9100"), "99.5") << "the quota worked out on closing";
 }
 
 TEST_F(ConUnidades, LasFincasYLosPropietariosAbrenSusInmuebles)
@@ -447,6 +451,12 @@ TEST_F(InmueblesTest, LasCajasNoAdmitenMasDeLoQueCabeEnSuColumna)
         Escribe(Caja(c.columna), QString(c.cabe + 5, u'A'));
         EXPECT_EQ(Campo(c.columna).size(), c.cabe) << c.columna;
     }
+    auto *numero = frm->Ficha->EditorDe<QLineEdit>("CODIGOINMUEBLE");
+    numero->setFocus();
+    numero->selectAll();
+    QTest::keyClick(numero, Qt::Key_Backspace);
+    QTest::keyClicks(numero, "12a3456789");
+    EXPECT_EQ(Campo("CODIGOINMUEBLE"), "12345678") << "digits only, eight at most";
     auto *cargas = frm->Ficha->EditorDe<QPlainTextEdit>("CARGAS");
     ASSERT_NE(cargas, nullptr);
     cargas->setPlainText(QString(260, u'x'));
@@ -628,6 +638,65 @@ TEST_F(InmueblesTest, CorreoAlAvalista)
     frm->FlaTcxButton2->click();    // guarantor 1 has none: nothing opens
     QDesktopServices::unsetUrlHandler("mailto");
     EXPECT_EQ(escritorio.enlaces, QStringList{"mailto:aval@ejemplo.es"});
+}
+
+TEST_F(InmueblesTest, SinEscritorioParaLaHojaSeDice)
+{
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler("file", &escritorio, "noExiste");    // the desktop cannot start it
+    GuionMensajes guion({1});
+    frm->FlaTcxButton1->click();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinHojaCalculo);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+}
+
+TEST_F(InmueblesTest, BotonesDeConceptosPorElDialogo)
+{
+    Concepto(1, 650, 1, 1, "N", 9001);
+    std::vector<QString> llamadas;
+    AltaConcepto = [&](int inmueble) {
+        llamadas.push_back(QStringLiteral("alta %1").arg(inmueble));
+        Concepto(2, 10, 1, 1, "N", 9002);    // what the dialog would add
+    };
+    ModificaConcepto = [&](int inmueble, int concepto, const QString &tipo) {
+        llamadas.push_back(QStringLiteral("modifica %1 %2 %3").arg(inmueble).arg(concepto).arg(tipo.trimmed()));
+    };
+    frm->qryDatos->Reopen();    // the hooks are set at start-up, before any window opens
+    frm->PageControl2->setCurrentIndex(1);
+    EXPECT_TRUE(frm->cxButton17->isEnabled());
+    frm->cxButton17->click();
+    EXPECT_EQ(frm->qryConceptos->RecordCount(), 2) << "read again after the dialog";
+    ASSERT_TRUE(frm->qryConceptos->Locate("CODIGO", 1));
+    frm->cxButton18->click();
+    EXPECT_EQ(frm->qryConceptos->FieldByName("CODIGO").AsInteger(), 1) << "back on the same concept";
+    EXPECT_EQ(llamadas, (std::vector<QString>{"alta 9100", "modifica 9100 9001 OTRO TIPO"}));
+    {
+        GuionMensajes guion({kSi});
+        frm->cxButton19->click();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, TextoEliminarConcepto);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+    }
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = 9100"), "1");
+    AltaConcepto = nullptr;
+    ModificaConcepto = nullptr;
+    frm->qryDatos->Reopen();
+    EXPECT_FALSE(frm->cxButton17->isEnabled()) << "off while the dialog is not linked in";
+    EXPECT_FALSE(frm->cxButton18->isEnabled());
+}
+
+TEST_F(InmueblesTest, MunicipioDelAvalista)
+{
+    const auto anterior = SeleccionMunicipio;
+    SeleccionMunicipio = [] { return TMunicipio{"CÁDIZ", "JEREZ DE LA FRONTERA", "ESPAÑA"}; };
+    frm->BitBtn2->click();
+    SeleccionMunicipio = anterior;
+    EXPECT_EQ(Campo("AVAL_MUNICIPIO"), "JEREZ DE LA FRONTERA");
+    EXPECT_EQ(Campo("AVAL_PROVINCIA"), "CÁDIZ");
+    EXPECT_EQ(Campo("POB"), "SEVILLA") << "the unit's own town stays";
+    frm->qryDatos->Cancel();
 }
 
 } // namespace
