@@ -328,6 +328,11 @@ void TfrmInmuebles::montaPaginas()
     for (int c = kPrimeraVehiculo; c < kPrimeraVehiculo + 3; ++c)
         Listado->Rejilla->View()->setColumnHidden(c, true);
     FlaTcxButton1 = Boton(QStringLiteral("Enviar a Excel"), Listado->Pagina);
+    lblListado = new QLabel(Listado->Pagina);
+    QFont negrita = lblListado->font();
+    negrita.setBold(true);
+    lblListado->setFont(negrita);
+    Listado->Busqueda->addWidget(lblListado);
     Listado->Busqueda->addStretch();
     Listado->Busqueda->addWidget(FlaTcxButton1);
     Documentos = new TDocumentosAdjuntos(TTipoDocumentos::Inmuebles, PageControl1);
@@ -445,7 +450,7 @@ void TfrmInmuebles::AbreFinca(int codFinca)
         qryPreferencias->Open();
     const QString nombre = qryfinca->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString();
     setWindowTitle(TituloInmuebles(codFinca, nombre, Recorta(qryfinca->FieldByName(QStringLiteral("APEYNOM")).AsString())));
-    PageControl1->setTabText(PageControl1->indexOf(Listado->Pagina), TituloListaInmuebles(Recorta(nombre)));
+    lblListado->setText(TituloListaInmuebles(Recorta(nombre)));
     sigueEstado();
 }
 

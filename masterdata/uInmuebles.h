@@ -7,6 +7,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -37,6 +38,7 @@ public:
     TEditoresRejilla *CeldasConceptos;   // the concept chosen by its code (TCeldasConceptos)
     QPushButton *cxButton17, *cxButton18, *cxButton19;   // Nuevo / Editar / Eliminar concepto
     QPushButton *FlaTcxButton1;                          // Enviar a Excel
+    QLabel *lblListado;                                  // the list page's heading
     QPushButton *Button2, *Button1;                      // "Letra" of guarantor 1 / 2
     QToolButton *cxButton1, *cxButton2, *cxButton3, *cxButton4;   // the tenants window beside each lookup
     QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -251,6 +252,13 @@ TEST_F(ConUnidades, LasFincasYLosPropietariosAbrenSusInmuebles)
         fincas->bConsultarInmuebles->click();
         EXPECT_EQ(visto.codigo, 9100);
         EXPECT_TRUE(visto.titulo.startsWith("Inmuebles de la finca: 900-"));
+        // A double click on a unit opens the window on that unit.
+        Ejecuta("INSERT INTO ALQ_INMUEBLES (CODIGO, CODIGOINMUEBLE, CODFINCA) VALUES (9102, 5, 900)");
+        fincas->qryInmuebles->Reopen();
+        ASSERT_TRUE(fincas->qryInmuebles->Locate("CODIGO", 9102));
+        CierraAlAbrirse(visto);
+        emit fincas->grInmuebles->doubleClicked();
+        EXPECT_EQ(visto.codigo, 9102);
         delete fincas.data();
     }
     {
@@ -304,6 +312,7 @@ TEST_F(InmueblesTest, AltaConSusValoresLaClaveFinalYSuCarpeta)
 {
     EXPECT_EQ(frm->windowTitle(), "Inmuebles de la finca: 900-ALAMEDA 7   *PROPIETARIO: "
                                       + TextoDe("SELECT APEYNOM FROM ALQ_PROPIETARIOS WHERE CODIGO = 1"));
+    EXPECT_EQ(frm->lblListado->text(), "Inmuebles de la finca: ALAMEDA 7");
     frm->btnInsert->Click();
     const int empezado = frm->qryDatos->FieldByName("CODIGO").AsInteger();
     const std::pair<const char *, const char *> valores[] = {
