@@ -27,6 +27,7 @@
 #include "core/ventanas/uEliminar.h"
 #include "db/error.h"
 #include "masterdata/catalogos.h"
+#include "masterdata/celdasConceptos.h"
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/inmuebles.h"
 #include "masterdata/uCatalogo.h"
@@ -91,80 +92,6 @@ bool Configurado(const char *columna)
 }
 
 } // namespace
-
-// The concepts grid: the concept is chosen from the receipt-concept catalog, known by its code; a
-// concept the unit has already is refused, and a new row takes its concept's type.
-class TCeldasConceptos : public TEditoresRejilla
-{
-public:
-    TCeldasConceptos(ui::DBGrid *rejilla, db::Dataset &catalogo)
-        : TEditoresRejilla(rejilla, CamposConcepto()), rejilla_(rejilla), catalogo_(catalogo)
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (index.column() != Columna(QStringLiteral("DESCRIPCION")))
-            return TEditoresRejilla::createEditor(parent, option, index);
-        auto *lista = new QComboBox(parent);
-        if (catalogo_.Active())
-            for (int fila = 0; fila < catalogo_.RecordCount(); ++fila)
-                lista->addItem(Recorta(db::VariantToString(catalogo_.RowValue(fila, 1))), catalogo_.RowValue(fila, 0));
-        return lista;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *lista = qobject_cast<QComboBox *>(editor);
-        if (!lista || index.column() != Columna(QStringLiteral("DESCRIPCION"))) {
-            TEditoresRejilla::setEditorData(editor, index);
-            return;
-        }
-        db::Dataset &conceptos = *rejilla_->Dataset();
-        const QVariant codigo = conceptos.RowValue(index.row(), conceptos.FieldByName(QStringLiteral("CODCONCEPTO")).Index());
-        lista->setCurrentIndex(codigo.isNull() ? -1 : lista->findData(codigo));
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        auto *lista = qobject_cast<QComboBox *>(editor);
-        if (!lista || index.column() != Columna(QStringLiteral("DESCRIPCION"))) {
-            TEditoresRejilla::setModelData(editor, model, index);
-            return;
-        }
-        if (lista->currentIndex() < 0)
-            return;
-        ui::Guarded([&] { eligeConcepto(index.row(), db::VariantToInteger(lista->currentData())); });
-    }
-
-private:
-    void eligeConcepto(int fila, int codigo) const
-    {
-        db::Dataset &conceptos = *rejilla_->Dataset();
-        if (conceptos.CurrentRow() != fila)
-            conceptos.SetRecNo(fila + 1);
-        db::Field &actual = conceptos.FieldByName(QStringLiteral("CODCONCEPTO"));
-        if (!actual.IsNull() && actual.AsInteger() == codigo)
-            return;
-        if (ConceptoAsociado(conceptos, fila, codigo)) {
-            MostrarMensaje(QString::fromUtf8(TextoConceptoRepetido), 1, 4);
-            return;
-        }
-        // By its code: two receipt concepts may read the same.
-        const std::optional<TConceptoRecibo> concepto = ConceptoRecibo(codigo);
-        if (!concepto)
-            return;
-        if (conceptos.State() == db::DatasetState::Browse)
-            conceptos.Edit();
-        conceptos.FieldByName(QStringLiteral("CODCONCEPTO")) = concepto->codigo;
-        conceptos.FieldByName(QStringLiteral("DESCRIPCION")) = concepto->descripcion;
-        if (conceptos.State() == db::DatasetState::Insert)
-            conceptos.FieldByName(QStringLiteral("IPC")) = TipoDeConcepto(*concepto);
-    }
-
-    ui::DBGrid *rejilla_;
-    db::Dataset &catalogo_;
-};
 
 void FicheroInmuebles(const QString &codFinca, const QString &codigoInmueble)
 {

@@ -12,7 +12,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class TEditoresRejilla;
+class TCeldasConceptos;
 class TDocumentosAdjuntos;
 class TPaginaLista;
 
@@ -35,7 +35,7 @@ public:
     TPaginaLista *Listado;
     TDocumentosAdjuntos *Documentos;
     ui::DBGrid *grConceptos = nullptr;
-    TEditoresRejilla *CeldasConceptos;   // the concept chosen by its code (TCeldasConceptos)
+    TCeldasConceptos *CeldasConceptos;
     QPushButton *cxButton17, *cxButton18, *cxButton19;   // Nuevo / Editar / Eliminar concepto
     QPushButton *FlaTcxButton1;                          // Enviar a Excel
     QLabel *lblListado;                                  // the list page's heading

@@ -21,6 +21,7 @@
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uEliminar.h"
+#include "masterdata/celdasConceptos.h"
 #include "masterdata/documentos.h"
 #include "masterdata/editores.h"
 #include "masterdata/eligeMunicipio.h"
