@@ -1,9 +1,9 @@
 #include "ui/dbcontrols.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
 #include <QTextCursor>
-
-#include <algorithm>
 
 #include "ui/formats.h"
 
