@@ -6,6 +6,7 @@
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
 #include "masterdata/uFincas.h"
+#include "masterdata/uInmuebles.h"
 #include "masterdata/uInquilinoHistorico.h"
 #include "masterdata/uInquilinos.h"
 #include "masterdata/uMunicipio.h"
@@ -38,6 +39,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             // Catalogs.
             {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
             {"AbreMunicipios", Abre(AbreMunicipios)},
+            // Units.
+            {"AbreInmuebles", Abre(AbreInmuebles)},
             // Owners.
             {"AbrePropietarios", Abre(AbrePropietarios)},
             // Tenants and their history.

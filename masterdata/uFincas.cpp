@@ -23,6 +23,7 @@
 #include "masterdata/eligePropietario.h"
 #include "masterdata/fincas.h"
 #include "masterdata/uDocumentos.h"
+#include "masterdata/uInmuebles.h"
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
@@ -184,7 +185,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
                              {QStringLiteral("APEYNOM"), QStringLiteral("Nombre Inquilino")},
                              {QStringLiteral("FECHAINICIO"), QStringLiteral("Inicio Contrato")},
                              {QStringLiteral("FECHAVENCIMIENTO"), QStringLiteral("Fin Contrato")}});
-    bConsultarInmuebles = Boton(QStringLiteral("Consultar los inmuebles "), inmuebles);
+    bConsultarInmuebles = Boton(QStringLiteral("Consultar los inmuebles "), inmuebles, true);
     auto *cajaInmuebles = new QVBoxLayout(inmuebles);
     cajaInmuebles->addWidget(grInmuebles, 1);
     cajaInmuebles->addWidget(bConsultarInmuebles, 0, Qt::AlignLeft);
@@ -216,6 +217,8 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     guardado(bAnadirPropietario, &TfrmFincas::bAnadirPropietarioClick);
     guardado(bQuitarPropietario, &TfrmFincas::bQuitarPropietarioClick);
     guardado(bNuevaLiquidacion, &TfrmFincas::bNuevaLiquidacionClick);
+    guardado(bConsultarInmuebles, &TfrmFincas::bConsultarInmueblesClick);
+    connect(grInmuebles, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grInmueblesDblClick(); }); });
 
     qryDatos->OnNewRecord = [](db::Dataset &fila) {
         fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoFinca();
@@ -435,4 +438,24 @@ void TfrmFincas::bNuevaLiquidacionClick()
             ServiciosLiquidacion.CierraLiquidacion(*abierta);
     ServiciosLiquidacion.GeneraLiquidacionFinca(finca, qryDatos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
     qryLiquidaciones->Reopen();
+}
+
+void TfrmFincas::bConsultarInmueblesClick()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    if (Editando(*qryDatos)) {
+        MostrarMensaje(QStringLiteral("Debe guardar previamente los datos"), 2, 4);
+        return;
+    }
+    FicheroInmuebles(QString::number(codigoFinca()), QStringLiteral("0"));
+    RefrescarConservandoPosicion(*qryInmuebles);
+}
+
+void TfrmFincas::grInmueblesDblClick()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty() || !qryInmuebles->Active() || qryInmuebles->IsEmpty())
+        return;
+    FicheroInmuebles(QString::number(codigoFinca()), qryInmuebles->FieldByName(QStringLiteral("CODIGO")).AsString());
+    RefrescarConservandoPosicion(*qryInmuebles);
 }

@@ -31,7 +31,7 @@ public:
     QPushButton *bNuevaLiquidacion, *bCerrarLiquidacion, *bImprimeLiquidacion, *bHonorarios, *bFactura,
         *bEliminarLiquidacion;
     QComboBox *cbInforme;
-    QPushButton *bConsultarInmuebles;    // the units window (FicheroInmuebles), not yet linked in
+    QPushButton *bConsultarInmuebles;    // the units window (FicheroInmuebles) on this building
     TPaginaLista *Listado;
     TDocumentosAdjuntos *Documentos;
 
@@ -46,6 +46,8 @@ public:
     void bAnadirPropietarioClick();
     void bQuitarPropietarioClick();
     void bNuevaLiquidacionClick();
+    void bConsultarInmueblesClick();
+    void grInmueblesDblClick();
 
 private:
     bool valida();

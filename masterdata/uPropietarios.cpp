@@ -26,6 +26,7 @@
 #include "masterdata/facturacion.h"
 #include "masterdata/identificacion.h"
 #include "masterdata/propietarios.h"
+#include "masterdata/uInmuebles.h"
 #include "sys/shellopen.h"
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"
@@ -184,9 +185,7 @@ void TfrmPropietarios::montaPaginas()
                               {QStringLiteral("RENTA"), QStringLiteral("Renta"), 0, ui::Summary::None, true},
                               {QStringLiteral("FORMALIQUIDACION"), QStringLiteral("Forma Liquidacion")},
                               {QStringLiteral("PARTICIPACION"), QStringLiteral("Participacion")}});
-    // The units window opens from here once it is part of the program.
     bFicheroInmuebles = new QPushButton(QStringLiteral("Ver inmueble"), this);
-    bFicheroInmuebles->setEnabled(false);
 
     cxPageControl1 = new QTabWidget(Panel3);
     auto *datos = new QWidget(cxPageControl1);
@@ -231,6 +230,8 @@ void TfrmPropietarios::conecta()
     connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
     connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
+    connect(bFicheroInmuebles, &QPushButton::clicked, this, guarda(&TfrmPropietarios::bFicheroInmueblesClick));
+    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, guarda(&TfrmPropietarios::bFicheroInmueblesClick));
     for (QObject *o : std::initializer_list<QObject *>{cbCertificados, cbDelegacion, cbAdministracion, cbExpedidor,
                                                        Ficha->Editor(QStringLiteral("BANCO")),
                                                        Ficha->Editor(QStringLiteral("SUCURSAL")),
@@ -539,4 +540,16 @@ bool TfrmPropietarios::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TfrmHijoM::eventFilter(watched, event);
+}
+
+void TfrmPropietarios::bFicheroInmueblesClick()
+{
+    if (!qryInmuebles->Active() || qryInmuebles->IsEmpty())
+        return;
+    const QString finca = qryInmuebles->FieldByName(QStringLiteral("CODIGO")).AsString();
+    const QString inmueble = qryInmuebles->FieldByName(QStringLiteral("CODINMUEBLE")).AsString();
+    FicheroInmuebles(finca, inmueble);
+    // The unit's row again, by its own key: several units of the list share a building code.
+    qryInmuebles->Reopen();
+    qryInmuebles->Locate(QStringLiteral("CODINMUEBLE"), Recorta(inmueble).toInt());
 }

@@ -1,38 +1,160 @@
--- Units. Only the columns the shared utilities and the owners' list of units read
--- so far and those that name a catalog row, which cannot be deleted while a unit
--- uses it; the unit register adds the rest. FECHA_MANDATO is the direct-debit
--- mandate date; CODFINCA the building (ALQ_FINCAS, made after this table).
--- Dates are written TIMESTAMP: in dialect 1 that is the same DATE type, with
--- its time part, and it spares the engine's warning about the old name.
+-- Units: the rentable units of the buildings, each with its current rental contract (tenants and
+-- payer, dates, rent and its review, series and payment preference, deposit, two guarantors,
+-- land-registry data and notes). CODIGO is the internal key, unique over every building, from
+-- ALQ_CODINMUEBLE; CODIGOINMUEBLE the number the user sees, unique within its building by
+-- convention. CODFINCA is the building (ALQ_FINCAS, made after this table). FECHA_MANDATO is the
+-- direct-debit mandate date; REFDOMICI, DCREFDOMI, FECHA_MANDATO and the *_NUEVA_REVISION columns are
+-- kept by the receipts and the rent reviews, never by the unit register. IMPORTE_RECIBO is the
+-- receipt amount CALCULACUOTA works out from the unit's concepts.
+-- Dates are written TIMESTAMP: in dialect 1 that is the same DATE type, with its time part, and it
+-- spares the engine's warning about the old name.
+
+-- The rent review kinds a contract names.
+CREATE TABLE CONTRATO_TIPOREVISION (
+    CODIGO      SMALLINT NOT NULL,
+    DESCRIPCION VARCHAR(25),
+    CONSTRAINT PK_CONTRATO_TIPOREVISION PRIMARY KEY (CODIGO)
+);
 
 CREATE TABLE ALQ_INMUEBLES (
     CODIGO          INTEGER NOT NULL,
     CODIGOINMUEBLE  INTEGER,
     CODFINCA        INTEGER,
+    DIRSIGLA        VARCHAR(2),
     DIR             VARCHAR(30),
     DIRNUM          VARCHAR(15),
     DIRPISO         VARCHAR(4),
     DIRLETRA        VARCHAR(4),
+    POB             VARCHAR(30),
+    CP              VARCHAR(5),
+    PROVINCIA       VARCHAR(35),
+    REFCATAS        VARCHAR(20),
+    CEDULA          VARCHAR(30),
+    ENERGETICA      VARCHAR(2),
+    TITULAR         VARCHAR(50),
     RENTA           DOUBLE PRECISION,
     -- The tenant, the two subrogated tenants and the payer (ALQ_INQUILINOS, made after this table).
     CODINQUILINO1   INTEGER,
     CODINQUILINO2   INTEGER,
     CODINQUILINO3   INTEGER,
     CODPAGADOR      INTEGER,
+    MODULO          VARCHAR(25),
+    SUPERFICIE      DOUBLE PRECISION,
+    VOLUMEN         DOUBLE PRECISION,
+    VEHICULO_MARCA      VARCHAR(15),
+    VEHICULO_MODELO     VARCHAR(15),
+    VEHICULO_MATRICULA  VARCHAR(15),
+    VACIO           CHAR(1) DEFAULT 'N',
+    LOCAL           CHAR(1) DEFAULT 'N',
+    MARCA           CHAR(1),
+    NUMEROCONTRATO  VARCHAR(20),
     FECHAINICIO     TIMESTAMP,
     FECHAVENCIMIENTO TIMESTAMP,
+    DURACION        INTEGER,
+    MESESREVISION   SMALLINT,
+    CODTIPOREVISION SMALLINT,
+    FECHAULTREVISION    TIMESTAMP,
+    PORCENTAJEREVISION  DOUBLE PRECISION,
+    FECHAPROXREVISION   TIMESTAMP,
+    RENTA_NUEVA_REVISION        DOUBLE PRECISION,
+    PORCENTAJE_NUEVA_REVISION   DOUBLE PRECISION,
     FECHA_MANDATO   TIMESTAMP,
     COD_PREFERENCIA_PAGO    INTEGER,
     CODSERIE                INTEGER,
+    ULTFACTURA      VARCHAR(10),
+    REFDOMICI       VARCHAR(11),
+    DCREFDOMI       CHAR(1),
+    IMPORTE_RECIBO  DOUBLE PRECISION DEFAULT 0,
+    FECHA_1ER_RECIBO    TIMESTAMP,
+    FECHA_ULT_RECIBO    TIMESTAMP,
+    ULTIMA_REFRECIBO    VARCHAR(10),
     CODIVA                  SMALLINT,
     CODIRPF                 SMALLINT,
     CODTIPO_DEPARTAMENTO    INTEGER,
-    FIANZA_CODESTADO        INTEGER,
+    -- The deposit.
+    FIANZA              DOUBLE PRECISION,
+    FIANZA_IMPORTE      DOUBLE PRECISION,
+    FIANZA_CODESTADO    INTEGER,
+    FIANZA_NUMEROFIANZA VARCHAR(15),
+    FIANZA_NUMREGISTO   VARCHAR(15),
+    FIANZA_LIQUIDABLE   CHAR(1) DEFAULT 'N',
+    FIANZA_RETENCION    CHAR(1) DEFAULT 'N',
+    FIANZA_IVA          CHAR(1) DEFAULT 'N',
+    FIANZA_REVISIONIPC  CHAR(1) DEFAULT 'N',
+    FIANZA_ATORIZAPROPIETARIO CHAR(1) DEFAULT 'N',
+    FIANZA_NOMBRE       VARCHAR(45),
+    FIANZA_DIRSIGLA     VARCHAR(2),
+    FIANZA_NOMBREVIA    VARCHAR(30),
+    FIANZA_DIRNUM       VARCHAR(15),
+    FIANZA_DIRPLANTA    VARCHAR(4),
+    FIANZA_DIRPUERTA    VARCHAR(4),
+    FIANZA_POB          VARCHAR(30),
+    FIANZA_PROVINCIA    VARCHAR(30),
+    FIANZA_CP           VARCHAR(5),
+    -- The two guarantors.
+    AVAL_AVALISTA       VARCHAR(45),
+    AVAL_NIF            VARCHAR(15),
+    AVAL_DIRECCION      VARCHAR(70),
+    AVAL_MUNICIPIO      VARCHAR(45),
+    AVAL_CP             VARCHAR(5),
+    AVAL_PROVINCIA      VARCHAR(40),
+    AVAL_MAIL           VARCHAR(60),
+    AVAL_TELEFONO       VARCHAR(20),
+    AVAL_MOVIL          VARCHAR(20),
+    AVAL_PROFESION      VARCHAR(30),
+    AVAL_IMPORTE        DOUBLE PRECISION,
+    AVAL_VENCIMIENTO    TIMESTAMP,
+    AVAL_OBSERVACIONES  VARCHAR(150),
+    AVAL2_AVALISTA      VARCHAR(45),
+    AVAL2_NIF           VARCHAR(15),
+    AVAL2_DIRECCION     VARCHAR(70),
+    AVAL2_MUNICIPIO     VARCHAR(45),
+    AVAL2_CP            VARCHAR(5),
+    AVAL2_PROVINCIA     VARCHAR(40),
+    AVAL2_MAIL          VARCHAR(60),
+    AVAL2_TELEFONO      VARCHAR(20),
+    AVAL2_MOVIL         VARCHAR(20),
+    AVAL2_PROFESION     VARCHAR(30),
+    AVAL2_IMPORTE       DOUBLE PRECISION,
+    AVAL2_VENCIMIENTO   TIMESTAMP,
+    -- The land registry.
+    REGISTRADOEN        VARCHAR(100),
+    NUMREGISTRO         VARCHAR(25),
+    TOMO                VARCHAR(25),
+    LIBRO               VARCHAR(25),
+    FOLIO               VARCHAR(25),
+    FINCA               VARCHAR(25),
+    INSCRIPCION         VARCHAR(25),
+    UTM                 VARCHAR(25),
+    PROPREGISTRALES     VARCHAR(250),
+    TITULO              VARCHAR(80),
+    CARGAS              VARCHAR(250),
+    REFCATASTRAL        VARCHAR(25),
+    TURISTICO_ESTADO    VARCHAR(15),
+    TURISTICO_HUT       VARCHAR(50),
+    GASTOS              VARCHAR(250),
+    OBSERVACIONES       BLOB SUB_TYPE TEXT,
+    TICKET_BAI_CLAVE    VARCHAR(2),
     CONSTRAINT PK_ALQ_INMUEBLES PRIMARY KEY (CODIGO),
     CONSTRAINT FK_ALQ_INMUEBLES_PREFERENCIA FOREIGN KEY (COD_PREFERENCIA_PAGO) REFERENCES PREFERENCIA_PAGOS (CODIGO),
     CONSTRAINT FK_ALQ_INMUEBLES_SERIE FOREIGN KEY (CODSERIE) REFERENCES SERIE_FACTURACION (CODIGO),
     CONSTRAINT FK_ALQ_INMUEBLES_IVA FOREIGN KEY (CODIVA) REFERENCES COMUN_IVA (CODIGO),
     CONSTRAINT FK_ALQ_INMUEBLES_IRPF FOREIGN KEY (CODIRPF) REFERENCES COMUN_IRPF (CODIGO),
     CONSTRAINT FK_ALQ_INMUEBLES_TIPO FOREIGN KEY (CODTIPO_DEPARTAMENTO) REFERENCES TIPO_DEPARTAMENTOS (CODIGO),
-    CONSTRAINT FK_ALQ_INMUEBLES_FIANZA FOREIGN KEY (FIANZA_CODESTADO) REFERENCES FIANZA_ESTADOS (CODIGO)
+    CONSTRAINT FK_ALQ_INMUEBLES_FIANZA FOREIGN KEY (FIANZA_CODESTADO) REFERENCES FIANZA_ESTADOS (CODIGO),
+    CONSTRAINT FK_ALQ_INMUEBLES_REVISION FOREIGN KEY (CODTIPOREVISION) REFERENCES CONTRATO_TIPOREVISION (CODIGO)
 );
+CREATE INDEX IX_ALQ_INMUEBLES_FINCA ON ALQ_INMUEBLES (CODFINCA, CODIGOINMUEBLE);
+CREATE GENERATOR GEN_ALQ_INMUEBLES;
+
+SET TERM ^ ;
+
+-- The key of a new unit; run when the row is started and again when it is first saved, so each
+-- call hands out a code no unit holds.
+CREATE PROCEDURE ALQ_CODINMUEBLE RETURNS (CODIGO INTEGER) AS
+BEGIN
+    EXECUTE PROCEDURE CODIGO_LIBRE 'ALQ_INMUEBLES', 'GEN_ALQ_INMUEBLES' RETURNING_VALUES :CODIGO;
+    SUSPEND;
+END ^
+
+SET TERM ; ^

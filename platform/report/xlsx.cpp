@@ -1,11 +1,8 @@
 // .xlsx through libxlsxwriter: one sheet, the rows of every page one after another with a page
 // break between pages, numbers as numbers, pictures at their cells.
-#include <xlsxwriter.h>
-
-#include <QTemporaryDir>
-
 #include "report/exporters_p.h"
 #include "report/grid.h"
+#include "report/xlsxbook_p.h"
 
 namespace report {
 
@@ -15,11 +12,7 @@ void ExportXlsx(const PreparedReport &report, const QString &fileName)
     const QString failed = QStringLiteral("No se ha podido escribir el fichero %1").arg(fileName);
     // libxlsxwriter writes its temporary parts in the folder it is given; the system's may be full.
     QTemporaryDir temp;
-    lxw_workbook_options options{};
-    QByteArray tmpdir = temp.path().toLocal8Bit();
-    options.tmpdir = tmpdir.data();
-    const QByteArray path = fileName.toLocal8Bit();
-    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
+    lxw_workbook *book = NewWorkbook(fileName, temp);
     if (!book)
         throw Error(failed);
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);

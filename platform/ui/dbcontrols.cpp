@@ -1,6 +1,9 @@
 #include "ui/dbcontrols.h"
 
+#include <algorithm>
+
 #include <QFocusEvent>
+#include <QTextCursor>
 
 #include "ui/formats.h"
 
@@ -211,7 +214,21 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     link_.OnDataChange = [this] { refresh(); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_ && !link_.Write(toPlainText()))
+        if (loading_)
+            return;
+        QString text = toPlainText();
+        // Typed or pasted past the column's size, the text is cut there, as a line box is.
+        if (const db::Field *f = link_.Field(); f && f->Size() > 0 && text.size() > f->Size()) {
+            const int at = std::min(textCursor().position(), f->Size());
+            text.truncate(f->Size());
+            loading_ = true;
+            setPlainText(text);
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(at);
+            setTextCursor(cursor);
+            loading_ = false;
+        }
+        if (!link_.Write(text))
             refresh();
     });
 }

@@ -1,0 +1,323 @@
+#include "masterdata/inmuebles.h"
+
+#include <algorithm>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/fechas.h"
+#include "core/comun/textos.h"
+#include "db/dataset.h"
+#include "db/field.h"
+
+namespace {
+
+CampoFicha Texto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
+}
+
+CampoFicha Casilla(const char *columna, const char *titulo)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Casilla, Ninguna, 0, {}, {QStringLiteral("S"), QStringLiteral("N")}};
+}
+
+CampoFicha Consulta(const char *columna, const char *titulo, const char *consulta, int ancho = 25)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Consulta, Ninguna, ancho, {}, {}, QString::fromUtf8(consulta)};
+}
+
+CampoFicha Lista(const char *columna, const char *titulo, const QStringList &elementos)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Lista, Ninguna, 0, elementos};
+}
+
+CampoFicha Oculto(const char *columna) { return {columna, {}, Editor::Ninguno}; }
+
+QStringList ClavesTicketBai()
+{
+    QStringList claves;
+    for (int i = 1; i <= 20; ++i)
+        claves << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return claves;
+}
+
+int ParametroSalida(const char *procedimiento, const char *entrada = nullptr, int valor = 0)
+{
+    db::StoredProc proc(dm->datos, dm->transacion);
+    proc.SetStoredProcName(QLatin1String(procedimiento));
+    if (entrada)
+        proc.ParamByName(QLatin1String(entrada)) = valor;
+    proc.ExecProc();
+    return proc.ParamByName(QStringLiteral("CODIGO")).AsInteger();
+}
+
+} // namespace
+
+const std::vector<CampoFicha> &CamposInmueble()
+{
+    static const std::vector<CampoFicha> campos = {
+        {"CODIGO", {}, Editor::Ninguno},
+        {"CODIGOINMUEBLE", "Código", Editor::Entero, SoloDigitos},
+        Oculto("CODFINCA"),
+        // The unit's address.
+        Texto("DIRSIGLA", "Sigla"),
+        Texto("DIR", "Nombre de la calle"),
+        Texto("DIRNUM", "Num./Bloq./Port./Esc."),
+        Texto("DIRPISO", "Planta"),
+        Texto("DIRLETRA", "Puerta"),
+        Texto("POB", "Municipio"),
+        Texto("CP", "C.Postal", Mayusculas | SoloDigitos),
+        Texto("PROVINCIA", "Provincia"),
+        Texto("REFCATAS", "Referencia catastral"),
+        Texto("CEDULA", "Cédula de habitabilidad"),
+        Lista("ENERGETICA", "Eficiencia energética",
+              {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+               QStringLiteral("F"), QStringLiteral("G")}),
+        // The tenants and the payer: the window gives their lists the building's tenants.
+        Consulta("CODINQUILINO1", "Inquilino", SqlInquilinosFinca, 40),
+        Consulta("CODINQUILINO2", "1er Subrogado", SqlInquilinosFinca, 40),
+        Consulta("CODINQUILINO3", "2º Subrogado", SqlInquilinosFinca, 40),
+        Consulta("CODPAGADOR", "Pagador", SqlInquilinosFinca, 40),
+        Consulta("CODTIPO_DEPARTAMENTO", "Tipo Departamento", "SELECT CODIGO, DESCRIPCION FROM TIPO_DEPARTAMENTOS ORDER BY CODIGO"),
+        Texto("MODULO", "Módulo"),
+        {"SUPERFICIE", "Superficie", Editor::Numero},
+        {"VOLUMEN", "Volumen", Editor::Numero},
+        Texto("VEHICULO_MARCA", "Marca Vehiculo"),
+        Texto("VEHICULO_MODELO", "Modelo Vehículo"),
+        Texto("VEHICULO_MATRICULA", "Matricula"),
+        Casilla("VACIO", "Vacio"),
+        // The contract.
+        Texto("NUMEROCONTRATO", "Contrato"),
+        {"FECHAINICIO", "Inicio", Editor::Fecha},
+        {"FECHAVENCIMIENTO", "Vencimiento", Editor::Fecha},
+        {"RENTA", "Renta", Editor::Importe},
+        {"MESESREVISION", "Meses entre revisión", Editor::Entero},
+        Consulta("CODTIPOREVISION", "Tipo Revisión", "SELECT CODIGO, DESCRIPCION FROM CONTRATO_TIPOREVISION ORDER BY CODIGO"),
+        {"FECHAULTREVISION", "Última revisión", Editor::Fecha},
+        {"PORCENTAJEREVISION", "% Últ.revisión", Editor::Numero, SoloLectura},
+        {"FECHAPROXREVISION", "Próxima Rev.", Editor::Fecha, SoloLectura},
+        Consulta("CODSERIE", "Serie", "SELECT CODIGO, DESCRIPCION FROM SERIE_FACTURACION ORDER BY CODIGO", 40),
+        // Read-only until F10 is pressed in it (the window's own key handling).
+        {"ULTFACTURA", "Ultima Factura", Editor::Texto, SoloLectura | SoloDigitos},
+        // The mandate reference and the receipt figures belong to the receipts and the quota.
+        {"REFDOMICI", "Ref.Domiciliacion", Editor::Texto, SoloLectura | NoSeGraba},
+        Consulta("COD_PREFERENCIA_PAGO", "Preferencia de pago", "SELECT CODIGO, DESCRIPCION FROM PREFERENCIA_PAGOS ORDER BY DESCRIPCION", 40),
+        {"IMPORTE_RECIBO", "IMPORTE DEL RECIBO", Editor::Importe, SoloLectura | NoSeGraba},
+        {"FECHA_1ER_RECIBO", "Fecha 1er. Recibo", Editor::Fecha, SoloLectura | NoSeGraba},
+        {"FECHA_ULT_RECIBO", "Fecha Ult. Recibo", Editor::Fecha, SoloLectura | NoSeGraba},
+        {"ULTIMA_REFRECIBO", "Última Referencia", Editor::Texto, SoloLectura | NoSeGraba},
+        // The two guarantors.
+        Texto("AVAL_AVALISTA", "Nombre"), Texto("AVAL2_AVALISTA", "Nombre"),
+        Texto("AVAL_NIF", "Dni"), Texto("AVAL2_NIF", "Dni"),
+        Texto("AVAL_DIRECCION", "Dirección"), Texto("AVAL2_DIRECCION", "Dirección"),
+        Texto("AVAL_MUNICIPIO", "Municipio"), Texto("AVAL2_MUNICIPIO", "Municipio"),
+        Texto("AVAL_CP", "CP", SoloDigitos), Texto("AVAL2_CP", "CP", SoloDigitos),
+        Texto("AVAL_PROVINCIA", "Provincia"), Texto("AVAL2_PROVINCIA", "Provincia"),
+        Texto("AVAL_MAIL", "Mail", Ninguna), Texto("AVAL2_MAIL", "Mail", Ninguna),
+        Texto("AVAL_TELEFONO", "Teléfono"), Texto("AVAL2_TELEFONO", "Teléfono"),
+        Texto("AVAL_MOVIL", "Móvil"), Texto("AVAL2_MOVIL", "Móvil"),
+        Texto("AVAL_PROFESION", "Profesión"), Texto("AVAL2_PROFESION", "Profesión"),
+        {"AVAL_IMPORTE", "Importe", Editor::Importe}, {"AVAL2_IMPORTE", "Importe", Editor::Importe},
+        {"AVAL_VENCIMIENTO", "Vencimiento", Editor::Fecha}, {"AVAL2_VENCIMIENTO", "Vencimiento", Editor::Fecha},
+        // The deposit.
+        {"FIANZA_IMPORTE", "Importe", Editor::Importe},
+        Consulta("FIANZA_CODESTADO", "Estado", "SELECT CODIGO, DESCRIPCION FROM FIANZA_ESTADOS ORDER BY DESCRIPCION", 40),
+        Texto("FIANZA_NUMEROFIANZA", "Número Fianza"),
+        Texto("FIANZA_NUMREGISTO", "Número Registro"),
+        Casilla("FIANZA_LIQUIDABLE", "Liquidable"),
+        Casilla("FIANZA_RETENCION", "Retención"),
+        Casilla("FIANZA_IVA", "I.V.A."),
+        Casilla("FIANZA_REVISIONIPC", "Revisar según I.P.C."),
+        Casilla("FIANZA_ATORIZAPROPIETARIO", "Autorización propietario"),
+        // The land registry and the tourist letting.
+        Texto("REGISTRADOEN", "Registrado en"),
+        Texto("NUMREGISTRO", "Nº Registro"),
+        Texto("TOMO", "Tomo"),
+        Texto("LIBRO", "Libro"),
+        Texto("FOLIO", "Folio"),
+        Texto("FINCA", "Finca"),
+        Texto("INSCRIPCION", "Inscripción"),
+        Texto("UTM", "UTM"),
+        {"PROPREGISTRALES", "Propietarios Registrales", Editor::Memo},
+        Texto("TITULO", "Titulo"),
+        {"CARGAS", "Cargas", Editor::Memo},
+        Lista("TURISTICO_ESTADO", "Estado", {QStringLiteral("--"), QStringLiteral("En Trámite"), QStringLiteral("Disponible")}),
+        Texto("TURISTICO_HUT", "HUT"),
+        {"OBSERVACIONES", {}, Editor::Notas},
+        Lista("TICKET_BAI_CLAVE", "Código TicketBai", ClavesTicketBai()),
+        // Saved with the row, not shown.
+        Oculto("TITULAR"), Oculto("DURACION"), Oculto("FIANZA"), Oculto("MARCA"), Oculto("LOCAL"),
+        Oculto("FIANZA_NOMBRE"), Oculto("FIANZA_DIRSIGLA"), Oculto("FIANZA_NOMBREVIA"), Oculto("FIANZA_DIRNUM"),
+        Oculto("FIANZA_DIRPLANTA"), Oculto("FIANZA_DIRPUERTA"), Oculto("FIANZA_POB"), Oculto("FIANZA_PROVINCIA"),
+        Oculto("FIANZA_CP"), Oculto("AVAL_OBSERVACIONES"), Oculto("CODIVA"), Oculto("CODIRPF"), Oculto("REFCATASTRAL"),
+        Oculto("GASTOS"),
+    };
+    return campos;
+}
+
+const std::vector<PaginaFicha> &PaginasInmueble()
+{
+    static const std::vector<PaginaFicha> paginas = {
+        {QStringLiteral("Datos"),
+         {{"CODIGOINMUEBLE"}, {"DIRSIGLA", "DIR"}, {"DIRNUM", "DIRPISO", "DIRLETRA"}, {"POB", "CP", "PROVINCIA"},
+          {"REFCATAS", "CEDULA", "ENERGETICA"}}},
+        {QStringLiteral("Datos Generales"),
+         {{"CODINQUILINO1", "CODINQUILINO2"}, {"CODINQUILINO3", "CODPAGADOR"},
+          {"CODTIPO_DEPARTAMENTO", "MODULO", "VACIO"}, {"SUPERFICIE", "VOLUMEN"},
+          {"VEHICULO_MARCA", "VEHICULO_MODELO", "VEHICULO_MATRICULA"},
+          {"NUMEROCONTRATO", "FECHAINICIO", "FECHAVENCIMIENTO"}, {"RENTA", "MESESREVISION", "CODTIPOREVISION"},
+          {"FECHAULTREVISION", "PORCENTAJEREVISION", "FECHAPROXREVISION"}, {"CODSERIE", "ULTFACTURA", "REFDOMICI"},
+          {"COD_PREFERENCIA_PAGO", "IMPORTE_RECIBO"}}},
+        {QStringLiteral("Conceptos a Cobrar"), {{"FECHA_1ER_RECIBO", "FECHA_ULT_RECIBO", "ULTIMA_REFRECIBO"}}},
+        {QStringLiteral("Avalistas"),
+         {{"AVAL_AVALISTA", "AVAL2_AVALISTA"}, {"AVAL_NIF", "AVAL2_NIF"}, {"AVAL_DIRECCION", "AVAL2_DIRECCION"},
+          {"AVAL_MUNICIPIO", "AVAL2_MUNICIPIO"}, {"AVAL_CP", "AVAL2_CP"}, {"AVAL_PROVINCIA", "AVAL2_PROVINCIA"},
+          {"AVAL_MAIL", "AVAL2_MAIL"}, {"AVAL_TELEFONO", "AVAL2_TELEFONO"}, {"AVAL_MOVIL", "AVAL2_MOVIL"},
+          {"AVAL_PROFESION", "AVAL2_PROFESION"}, {"AVAL_IMPORTE", "AVAL2_IMPORTE"},
+          {"AVAL_VENCIMIENTO", "AVAL2_VENCIMIENTO"}}},
+        {QStringLiteral("Datos de la Fianza"),
+         {{"FIANZA_IMPORTE", "FIANZA_CODESTADO"}, {"FIANZA_NUMEROFIANZA", "FIANZA_NUMREGISTO"},
+          {"FIANZA_LIQUIDABLE", "FIANZA_RETENCION", "FIANZA_IVA"}, {"FIANZA_REVISIONIPC", "FIANZA_ATORIZAPROPIETARIO"}}},
+        {QStringLiteral("Mas datos del registro mercantil"),
+         {{"REGISTRADOEN"}, {"NUMREGISTRO", "TOMO", "LIBRO"}, {"FOLIO", "FINCA", "INSCRIPCION"}, {"UTM", "TITULO"},
+          {"PROPREGISTRALES"}, {"CARGAS"}, {"TURISTICO_ESTADO", "TURISTICO_HUT"}}},
+        {QStringLiteral("Observaciones"), {{"OBSERVACIONES"}}},
+        {QStringLiteral("Desglose"), {{"TICKET_BAI_CLAVE"}}},
+    };
+    return paginas;
+}
+
+const std::vector<CampoFicha> &CamposConcepto()
+{
+    static const std::vector<CampoFicha> campos = {
+        {"DESCRIPCION", "Concepto", Editor::Texto},
+        {"EUROIMPORTE", "Importe", Editor::Importe},
+        {"PORCENTAJE_IVA", "%Iva", Editor::Numero, SoloLectura | NoSeGraba},
+        {"PORCENTAJE_IRPF", "%Irpf", Editor::Numero, SoloLectura | NoSeGraba},
+        Lista("LIQUIDABLE", "Liquidable", {QStringLiteral("S"), QStringLiteral("N")}),
+        Lista("IPC", "Tipo Concepto", {QString::fromUtf8(TipoOrdinario), QString::fromUtf8(TipoPuestaACero)}),
+        Oculto("CODIGO"), Oculto("CODINMUEBLE"), Oculto("CODCONCEPTO"), Oculto("IVA"), Oculto("RETENCION"),
+    };
+    return campos;
+}
+
+int NuevoCodigoInmueble() { return ParametroSalida("ALQ_CODINMUEBLE"); }
+
+int SiguienteCodigoInmueble(int codFinca)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT MAX(CODIGOINMUEBLE) AS CODIGOINMUEBLE FROM ALQ_INMUEBLES WHERE CODFINCA = :CODFINCA"));
+    q.ParamByName(QStringLiteral("CODFINCA")) = codFinca;
+    q.Open();
+    const db::Field &maximo = q.Fields(0);
+    return maximo.IsNull() ? 1 : Recorta(maximo.AsString()).toInt() + 1;
+}
+
+std::vector<std::pair<QString, QVariant>> ValoresNuevoInmueble(int codFinca)
+{
+    std::vector<std::pair<QString, QVariant>> valores = {
+        {QStringLiteral("CODFINCA"), codFinca}, {QStringLiteral("CODIRPF"), 2}, {QStringLiteral("CODIVA"), 4},
+        {QStringLiteral("TICKET_BAI_CLAVE"), QStringLiteral("12")}};
+    db::Dataset finca(dm->datos, dm->transacion);
+    finca.SetSQL(QStringLiteral("SELECT DIRSIGLA, DIR, DIRNUM, CP, PROVINCIA, POB FROM ALQ_FINCAS WHERE CODIGO = :CODFINCA"));
+    finca.ParamByName(QStringLiteral("CODFINCA")) = codFinca;
+    finca.Open();
+    if (!finca.IsEmpty())
+        for (int i = 0; i < finca.FieldCount(); ++i)
+            valores.emplace_back(finca.Fields(i).FieldName(), finca.Fields(i).Value());
+    for (const char *marca : {"LOCAL", "VACIO", "FIANZA_REVISIONIPC", "FIANZA_IVA", "FIANZA_RETENCION", "FIANZA_LIQUIDABLE",
+                              "FIANZA_ATORIZAPROPIETARIO"})
+        valores.emplace_back(QLatin1String(marca), QStringLiteral("N"));
+    valores.emplace_back(QStringLiteral("CODSERIE"), 1);
+    valores.emplace_back(QStringLiteral("COD_PREFERENCIA_PAGO"), 1);
+    return valores;
+}
+
+std::optional<TRechazo> CompruebaInmueble(const TDatosInmueble &datos)
+{
+    const std::pair<const QString &, TRechazo> direccion[] = {
+        {datos.dirsigla, {QStringLiteral("DIRSIGLA"), QStringLiteral("Debe indicar la sigla de la vía")}},
+        {datos.dir, {QStringLiteral("DIR"), QStringLiteral("Debe indicar el nombre de la vía")}},
+        {datos.dirnum, {QStringLiteral("DIRNUM"), QStringLiteral("Debe indicar el número de la via")}},
+        {datos.pob, {QStringLiteral("POB"), QStringLiteral("Debe indicar el municipio")}},
+        {datos.provincia, {QStringLiteral("PROVINCIA"), QStringLiteral("Debe indicar la provincia")}},
+    };
+    for (const auto &[valor, rechazo] : direccion)
+        if (Recorta(valor).isEmpty())
+            return rechazo;
+    // With no tenant there is no contract to check.
+    if (Recorta(datos.inquilino).isEmpty())
+        return std::nullopt;
+    if (Recorta(datos.pagador).isEmpty())
+        return TRechazo{QStringLiteral("CODPAGADOR"), QStringLiteral("Debe indicar el nombre del Pagador")};
+    if (FechaVacia(datos.inicio))
+        return TRechazo{QStringLiteral("FECHAINICIO"), QStringLiteral("Debe indicar la fecha de inicio del contrato")};
+    if (FechaVacia(datos.vencimiento))
+        return TRechazo{QStringLiteral("FECHAVENCIMIENTO"), QStringLiteral("Debe indicar la fecha de vencimiento del contrato")};
+    if (datos.vencimiento.date() < datos.inicio.date())
+        return TRechazo{QStringLiteral("FECHAINICIO"),
+                        QStringLiteral("La fecha de inicio de contrato debe ser anterior a la fecha de vencimiento")};
+    return std::nullopt;
+}
+
+QDateTime ProximaRevision(const QDateTime &ultima, const QDateTime &inicio, int meses)
+{
+    return SumaMeses(meses, ultima, inicio);
+}
+
+TCuota CalculaCuotaInmueble(int codigoInmueble)
+{
+    db::StoredProc proc(dm->datos, dm->transacion);
+    proc.SetStoredProcName(QStringLiteral("CALCULACUOTA"));
+    proc.ParamByName(QStringLiteral("CODINMUEBLE")) = codigoInmueble;
+    proc.ParamByName(QStringLiteral("CODRECAUDACION")) = QVariant(0);    // a literal 0 would be a null text
+    proc.ExecProc();
+    const auto importe = [&](const char *nombre) { return proc.ParamByName(QLatin1String(nombre)).AsFloat(); };
+    return {importe("IMPORTE_RECIBO"), importe("IMPORTE_PRINCIPAL"), importe("IMPORTE_IVA"), importe("IMPORTE_IRPF")};
+}
+
+QString TituloInmuebles(int codFinca, const QString &nombreFinca, const QString &propietario)
+{
+    return QStringLiteral("Inmuebles de la finca: %1-%2   *PROPIETARIO: %3").arg(codFinca).arg(Recorta(nombreFinca), propietario);
+}
+
+QString TituloListaInmuebles(const QString &nombreFinca) { return QStringLiteral("Inmuebles de la finca: ") + nombreFinca; }
+
+std::optional<TConceptoRecibo> ConceptoRecibo(int codigo)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT CODIGO, DESCRIPCION, IPC FROM CONCEPTOS_RECIBOS WHERE CODIGO = :CODIGO"));
+    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return TConceptoRecibo{codigo, Recorta(q.Fields(1).AsString()), Recorta(q.Fields(2).AsString())};
+}
+
+bool ConceptoAsociado(db::Dataset &c, int fila, int codConcepto)
+{
+    const db::Field *campo = c.FindField(QStringLiteral("CODCONCEPTO"));
+    if (!campo || !c.Active())
+        return false;
+    for (int i = 0; i < c.FetchedCount(); ++i) {
+        const QVariant valor = i == c.CurrentRow() ? campo->Value() : c.RowValue(i, campo->Index());
+        if (i != fila && !valor.isNull() && db::VariantToInteger(valor) == codConcepto)
+            return true;
+    }
+    return false;
+}
+
+QString TipoDeConcepto(const TConceptoRecibo &concepto)
+{
+    const QString tipo = Recorta(concepto.tipo);
+    return tipo == QLatin1String(TipoPuestaACero) ? tipo : QString::fromUtf8(TipoOrdinario);
+}
+
+int NuevoCodigoConcepto(db::Dataset &c, int codigoInmueble)
+{
+    int codigo = ParametroSalida("ALQ_CODCODCONCEPTO", "CODINMUEBLE", codigoInmueble);
+    if (const db::Field *campo = c.Active() ? c.FindField(QStringLiteral("CODIGO")) : nullptr)
+        for (int i = 0; i < c.FetchedCount(); ++i)
+            if (i != c.CurrentRow())
+                codigo = std::max(codigo, db::VariantToInteger(c.RowValue(i, campo->Index())) + 1);
+    return codigo;
+}
