@@ -2,6 +2,7 @@
 // A column of a dataset's current row, and a named parameter of a statement.
 
 #include <functional>
+#include <type_traits>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -57,6 +58,10 @@ public:
     Field &operator=(const QVariant &value) { SetValue(value); return *this; }
     Field &operator=(const QString &value) { SetValue(value); return *this; }
     Field &operator=(const char *value) { SetValue(QString::fromUtf8(value)); return *this; }
+    // Numbers and flags keep their type: a literal 0 would otherwise be taken as a null text.
+    template <typename T>
+        requires std::is_arithmetic_v<T>
+    Field &operator=(T value) { SetValue(QVariant::fromValue(value)); return *this; }
     Field &operator=(const QByteArray &value) { SetValue(QVariant(value)); return *this; }
 
 private:
@@ -86,6 +91,9 @@ public:
     Param &operator=(const QVariant &value) { value_ = value; return *this; }
     Param &operator=(const QString &value) { value_ = value; return *this; }
     Param &operator=(const char *value) { value_ = QString::fromUtf8(value); return *this; }
+    template <typename T>
+        requires std::is_arithmetic_v<T>
+    Param &operator=(T value) { value_ = QVariant::fromValue(value); return *this; }
     Param &operator=(const QByteArray &value) { value_ = QVariant(value); return *this; }
 
 private:

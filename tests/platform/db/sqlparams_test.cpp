@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/field.h"
 #include "db/sqlscan.h"
 #include "db/src/sqlparams.h"
 
@@ -55,4 +56,18 @@ TEST(ScanSql, TextosComentariosYProfundidad)
             vistas.emplace_back(t.kind, t.depth);
         EXPECT_EQ(vistas, c.fichas) << c.porque << ": " << c.sql;
     }
+}
+
+TEST(Param, LosNumerosConservanSuTipo)
+{
+    db::Param p(QStringLiteral("X"));
+    p = 0;    // a null pointer constant: must not become an empty text
+    EXPECT_EQ(p.Value().typeId(), QMetaType::Int);
+    EXPECT_EQ(p.AsInteger(), 0);
+    p = 2.5;
+    EXPECT_EQ(p.Value().typeId(), QMetaType::Double);
+    p = true;
+    EXPECT_EQ(p.Value().typeId(), QMetaType::Bool);
+    p = "texto";
+    EXPECT_EQ(p.AsString(), QStringLiteral("texto"));
 }
