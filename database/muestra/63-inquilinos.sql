@@ -1,5 +1,5 @@
--- Sample tenants: building 12 has two, 120 and 1234 one each here and those of the rest of the
--- administration below; 212 and 7 have none, so that they can
+-- Sample tenants: building 12 has two, 120 and 1234 one each here, and 1234 those of the rest of
+-- the administration below; 212 and 7 have none, so that they can
 -- be deleted. Unit 101 is let to tenant 2, 102 is empty and 103 is let to the foreign tenant of
 -- 1234, who pays from an Italian account; tenants 1 and 3 rent nothing, so they can be deleted or
 -- moved to the history. Tenant 6 left building 12.
@@ -23,36 +23,36 @@ INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION,
         'ITALIA', '+39061234567', 'paolo.dangelo@demo.example', 'IT60', 'X054', '2811', '1010', '0000', '0123456',
         '10', '1000000123');
 
--- The tenants of the rest of the administration (units 201-205 and 301-304): in building 120 flat
--- 202 is paid by the tenant's father (tenant 9, who rents nothing himself), flat 204 has a
--- subrogated tenant (the tenant's wife, tenant 12); in 1234 the premises 301 are let to a company
--- and flat 303 is paid by its tenant's employer (tenant 15, who rents nothing himself). Codes start
--- at 7: 6 is in the history.
+-- The tenants of the rest of the administration (units 201-205 and 301-304, all in 1234): flat 202
+-- is paid by the tenant's father (tenant 9, who rents nothing himself), flat 204 has a subrogated
+-- tenant (the tenant's wife, tenant 12), the premises 301 are let to a company and flat 303 is paid
+-- by its tenant's employer (tenant 15, who rents nothing himself). Codes start at 7: 6 is in the
+-- history.
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL, FAX, MAIL, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, DC, CUENTA)
-    VALUES (7, 120, 'NAVARRO PONS, CARMEN', '00000010X', 1, 'AV', 'DEL PUERTO', '3', '1', '1', 'VALENCIA', '46011',
-        'VALENCIA', 'ESPAÑA', '963000021', '611000021', 'carmen.navarro@demo.example', 'ES60', '0049', '1500', '0512',
+    VALUES (7, 1234, 'NAVARRO PONS, CARMEN', '00000010X', 1, 'PZ', 'DE ESPAÑA', '1', '3', 'A', 'MADRID', '28008',
+        'MADRID', 'ESPAÑA', '915000041', '611000041', 'carmen.navarro@demo.example', 'ES60', '0049', '1500', '0512',
         '3456', '7892', '05', '1234567892');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL, MAIL)
-    VALUES (8, 120, 'FERRER SOLER, PABLO', '00000011B', 1, 'AV', 'DEL PUERTO', '3', '1', '2', 'VALENCIA', '46011',
-        'VALENCIA', 'ESPAÑA', '963000022', 'pablo.ferrer@demo.example');
+    VALUES (8, 1234, 'FERRER SOLER, PABLO', '00000011B', 1, 'PZ', 'DE ESPAÑA', '1', '3', 'B', 'MADRID', '28008',
+        'MADRID', 'ESPAÑA', '915000042', 'pablo.ferrer@demo.example');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, POB, CP,
         PROVINCIA, PAIS, TEL, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, DC, CUENTA)
-    VALUES (9, 120, 'FERRER BLASCO, JOSÉ', '00000012N', 1, 'CL', 'COLON', '20', 'VALENCIA', '46004', 'VALENCIA',
-        'ESPAÑA', '963000023', 'ES79', '2100', '0813', '6101', '2345', '6789', '61', '0123456789');
+    VALUES (9, 1234, 'FERRER BLASCO, JOSÉ', '00000012N', 1, 'CL', 'COLON', '20', 'VALENCIA', '46004', 'VALENCIA',
+        'ESPAÑA', '915000043', 'ES79', '2100', '0813', '6101', '2345', '6789', '61', '0123456789');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL)
-    VALUES (10, 120, 'MORENO IBÁÑEZ, LUCÍA', '00000013J', 1, 'AV', 'DEL PUERTO', '3', '2', '1', 'VALENCIA', '46011',
-        'VALENCIA', 'ESPAÑA', '963000024');
+    VALUES (10, 1234, 'MORENO IBÁÑEZ, LUCÍA', '00000013J', 1, 'PZ', 'DE ESPAÑA', '1', '4', 'A', 'MADRID', '28008',
+        'MADRID', 'ESPAÑA', '915000044');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL)
-    VALUES (11, 120, 'CASTRO MOLINA, ÁLVARO', '00000014Z', 1, 'AV', 'DEL PUERTO', '3', '2', '2', 'VALENCIA', '46011',
-        'VALENCIA', 'ESPAÑA', '963000025');
+    VALUES (11, 1234, 'CASTRO MOLINA, ÁLVARO', '00000014Z', 1, 'PZ', 'DE ESPAÑA', '1', '4', 'B', 'MADRID', '28008',
+        'MADRID', 'ESPAÑA', '915000045');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL)
-    VALUES (12, 120, 'LÓPEZ VIDAL, IRENE', '00000015S', 1, 'AV', 'DEL PUERTO', '3', '2', '2', 'VALENCIA', '46011',
-        'VALENCIA', 'ESPAÑA', '963000026');
+    VALUES (12, 1234, 'LÓPEZ VIDAL, IRENE', '00000015S', 1, 'PZ', 'DE ESPAÑA', '1', '4', 'B', 'MADRID', '28008',
+        'MADRID', 'ESPAÑA', '915000046');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, POB, CP,
         PROVINCIA, PAIS, TEL, MAIL, MERCANTIL_NOMBRE, MERCANTIL_CIF, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3,
         DC, CUENTA)
@@ -77,8 +77,8 @@ INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION,
         'MADRID', 'ESPAÑA', '915000035');
 INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
         DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL)
-    VALUES (18, 120, 'BENITO CANO, MARIO', '00000019L', 1, 'AV', 'DEL PUERTO', '3', 'ATIC', '', 'VALENCIA', '46011',
-        'VALENCIA', 'ESPAÑA', '963000027');
+    VALUES (18, 1234, 'BENITO CANO, MARIO', '00000019L', 1, 'PZ', 'DE ESPAÑA', '1', 'ATIC', '', 'MADRID', '28008',
+        'MADRID', 'ESPAÑA', '915000047');
 
 UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = 2, CODPAGADOR = 2 WHERE CODIGO = 101;
 UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = 4, CODPAGADOR = 4 WHERE CODIGO = 103;
