@@ -9,7 +9,7 @@
 #include "ui/errors.h"
 
 TCeldasConceptos::TCeldasConceptos(ui::DBGrid *rejilla, db::Dataset &catalogo)
-    : TEditoresRejilla(rejilla, CamposConcepto()), rejilla_(rejilla), catalogo_(catalogo)
+    : TEditoresRejilla(rejilla, CeldasConcepto()), rejilla_(rejilla), catalogo_(catalogo)
 {
 }
 

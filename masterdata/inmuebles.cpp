@@ -186,7 +186,7 @@ const std::vector<PaginaFicha> &PaginasInmueble()
     return paginas;
 }
 
-const std::vector<CampoFicha> &CamposConcepto()
+const std::vector<CampoFicha> &CeldasConcepto()
 {
     static const std::vector<CampoFicha> campos = {
         {"DESCRIPCION", "Concepto", Editor::Texto},
@@ -194,7 +194,7 @@ const std::vector<CampoFicha> &CamposConcepto()
         {"PORCENTAJE_IVA", "%Iva", Editor::Numero, SoloLectura | NoSeGraba},
         {"PORCENTAJE_IRPF", "%Irpf", Editor::Numero, SoloLectura | NoSeGraba},
         Lista("LIQUIDABLE", "Liquidable", {QStringLiteral("S"), QStringLiteral("N")}),
-        Lista("IPC", "Tipo Concepto", {QString::fromUtf8(TipoOrdinario), QString::fromUtf8(TipoPuestaACero)}),
+        Lista("IPC", "Tipo Concepto", {QString::fromUtf8(TipoOrdinario), QString::fromUtf8(TipoReciboACero)}),
         Oculto("CODIGO"), Oculto("CODINMUEBLE"), Oculto("CODCONCEPTO"), Oculto("IVA"), Oculto("RETENCION"),
     };
     return campos;
@@ -309,7 +309,7 @@ bool ConceptoAsociado(db::Dataset &c, int fila, int codConcepto)
 QString TipoDeConcepto(const TConceptoRecibo &concepto)
 {
     const QString tipo = Recorta(concepto.tipo);
-    return tipo == QLatin1String(TipoPuestaACero) ? tipo : QString::fromUtf8(TipoOrdinario);
+    return tipo == QLatin1String(TipoReciboACero) ? tipo : QString::fromUtf8(TipoOrdinario);
 }
 
 int NuevoCodigoConcepto(db::Dataset &c, int codigoInmueble)

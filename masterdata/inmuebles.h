@@ -14,6 +14,7 @@
 
 #include "core/comun/rechazo.h"
 #include "core/ventanas/campos.h"
+#include "masterdata/conceptos.h"
 
 namespace db { class Dataset; }
 
@@ -51,13 +52,10 @@ inline constexpr char SqlConceptoRecibos[] =
 inline constexpr char SqlMatriculas[] =
     "SELECT COUNT(VEHICULO_MATRICULA) FROM ALQ_INMUEBLES WHERE CODFINCA = :CODFINCA";
 
-// The columns of the concepts grid and those it writes besides (its statements are built from them).
-const std::vector<CampoFicha> &CamposConcepto();
-inline constexpr char TipoOrdinario[] = "Concepto ordinario";
-inline constexpr char TipoPuestaACero[] = "Se genera recibo y se pone a 0";
+// The columns of the unit's concepts grid and those it writes besides (its statements are built from
+// them); the concepts dialog has its own (CamposConcepto).
+const std::vector<CampoFicha> &CeldasConcepto();
 
-inline constexpr char TextoConceptoRepetido[] = "El inmueble ya tiene asociado este concepto";
-inline constexpr char TextoFaltaConcepto[] = "Debe indicar el concepto";
 inline constexpr char TextoRentaDesdeConceptos[] =
     "Para modificar el importe lo debe realizar desde la pestaña \nConceptos a Cobrar";
 inline constexpr char TextoSinHojaCalculo[] = "No se ha podido iniciar, debe tener instalado Microsoft Excel.";

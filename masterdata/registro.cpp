@@ -2,7 +2,9 @@
 
 #include "masterdata/editores.h"
 #include "masterdata/eligePropietario.h"
+#include "masterdata/inmuebles.h"
 #include "masterdata/uCatalogo.h"
+#include "masterdata/uConceptos.h"
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
 #include "masterdata/uFincas.h"
@@ -61,6 +63,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
 void RegistraMaestros()
 {
     RegistraEditoresMaestros();
+    AltaConcepto = AltaConceptoInmueble;
+    ModificaConcepto = ModificaConceptoInmueble;
     SeleccionPropietario = [](const QString &codigo) {
         QString elegido = codigo;
         SeleccionaPropietario(elegido);

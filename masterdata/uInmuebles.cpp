@@ -135,7 +135,7 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
     qryConceptos->SetCachedUpdates(true);
     // The concepts follow the unit shown.
     qryConceptos->SetDataSource(qryDatos);
-    PreparaEscritura(*qryConceptos, QStringLiteral("ALQ_CONCEPTOS"), ColumnasGrabadas(CamposConcepto()));
+    PreparaEscritura(*qryConceptos, QStringLiteral("ALQ_CONCEPTOS"), ColumnasGrabadas(CeldasConcepto()));
 
     DeclaraFicha(QStringLiteral("ALQ_INMUEBLES"), CamposInmueble(), PaginasInmueble(), QString::fromUtf8(SqlInmuebles));
     montaPaginas();

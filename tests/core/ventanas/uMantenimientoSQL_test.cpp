@@ -23,6 +23,13 @@ public:
 class Listas : public ::testing::Test
 {
 protected:
+    // The lists here are of the first four sample tenants: the rest of the sample administration's
+    // (those of the units after 103) are set aside with their units.
+    void SetUp() override
+    {
+        entorno.Ejecuta(QStringLiteral("DELETE FROM ALQ_INMUEBLES WHERE CODIGO > 103"));
+        entorno.Ejecuta(QStringLiteral("DELETE FROM ALQ_INQUILINOS WHERE CODIGO > 4"));
+    }
     static void PreparaInquilinos(TwndListaSQL &w)
     {
         w.qryDatos->SetSQL(QStringLiteral("select CODIGO, APEYNOM, CODFINCA from ALQ_INQUILINOS order by APEYNOM"));

@@ -1,0 +1,45 @@
+#!/bin/bash
+# genera-administracion.sh on the sample database, twice: the rows it adds, keys after those already
+# there, and every reference among them resolved (units to buildings, tenants and payers in the
+# unit's building, buildings to owners, concepts to units, receipt concepts and rates).
+# shellcheck source-path=SCRIPTDIR source=comun.sh
+. "$(dirname "$0")/comun.sh"
+
+"$src/database/crea-bases.sh" --muestra "$tmp/inst"
+db=$tmp/inst/DATOS/datvsp33.IB
+antes() { consulta "$db" "SELECT COUNT(*) FROM $1"; }
+declare -A base=()
+for t in ALQ_PROPIETARIOS ALQ_FINCAS ALQ_INQUILINOS ALQ_INMUEBLES ALQ_CONCEPTOS; do base[$t]=$(antes $t); done
+# The highest keys of the sample: what the generator adds comes after them.
+u=$(consulta "$db" "SELECT MAX(CODIGO) FROM ALQ_INMUEBLES")
+f=$(consulta "$db" "SELECT MAX(CODIGO) FROM ALQ_FINCAS")
+
+"$src/database/genera-administracion.sh" "$db" 45
+"$src/database/genera-administracion.sh" "$db" 30
+
+# 75 units: 45 in 3 buildings of one owner, then 30 in 2 buildings of another.
+casos "$db" <<CASOS
+SELECT CAST(COUNT(*) - ${base[ALQ_INMUEBLES]} AS INTEGER) FROM ALQ_INMUEBLES => 75
+SELECT CAST(COUNT(*) - ${base[ALQ_CONCEPTOS]} AS INTEGER) FROM ALQ_CONCEPTOS => 225
+SELECT CAST(COUNT(*) - ${base[ALQ_INQUILINOS]} AS INTEGER) FROM ALQ_INQUILINOS => 75
+SELECT CAST(COUNT(*) - ${base[ALQ_FINCAS]} AS INTEGER) FROM ALQ_FINCAS => 5
+SELECT CAST(COUNT(*) - ${base[ALQ_PROPIETARIOS]} AS INTEGER) FROM ALQ_PROPIETARIOS => 2
+SELECT COUNT(*) FROM ALQ_INMUEBLES I WHERE NOT EXISTS (SELECT 1 FROM ALQ_FINCAS F WHERE F.CODIGO = I.CODFINCA) => 0
+SELECT COUNT(*) FROM ALQ_FINCAS F WHERE NOT EXISTS (SELECT 1 FROM ALQ_PROPIETARIOS P WHERE P.CODIGO = F.CODPROPIETARIO) => 0
+SELECT COUNT(*) FROM ALQ_INMUEBLES I JOIN ALQ_INQUILINOS Q ON Q.CODIGO = I.CODINQUILINO1 AND Q.CODFINCA = I.CODFINCA JOIN ALQ_INQUILINOS G ON G.CODIGO = I.CODPAGADOR AND G.CODFINCA = I.CODFINCA WHERE I.CODIGO > $u => 75
+SELECT COUNT(DISTINCT CODINQUILINO1) FROM ALQ_INMUEBLES WHERE CODIGO > $u => 75
+SELECT COUNT(*) FROM ALQ_INQUILINOS WHERE CODIGO IN (SELECT CODIGO FROM ALQ_INQUILINOS_H) => 0
+SELECT COUNT(*) FROM ALQ_FINCAS F WHERE CODIGO > $f AND (SELECT COUNT(*) FROM ALQ_INMUEBLES I WHERE I.CODFINCA = F.CODIGO) NOT BETWEEN 1 AND 20 => 0
+SELECT COUNT(*) FROM ALQ_INMUEBLES_INDIVISOS D JOIN ALQ_FINCAS F ON F.CODIGO = D.CODFINCA AND F.CODPROPIETARIO = D.CODPROPIETARIO WHERE F.CODIGO > $f => 5
+SELECT COUNT(*) FROM ALQ_INMUEBLES I WHERE CODIGO > $u AND (SELECT COUNT(DISTINCT C.CODCONCEPTO) || ':' || MIN(C.CODIGO) || ':' || MAX(C.CODIGO) FROM ALQ_CONCEPTOS C WHERE C.CODINMUEBLE = I.CODIGO) <> '3:1:3' => 0
+SELECT COUNT(*) FROM ALQ_CONCEPTOS C WHERE NOT EXISTS (SELECT 1 FROM CONCEPTOS_RECIBOS R WHERE R.CODIGO = C.CODCONCEPTO) => 0
+SELECT COUNT(*) FROM ALQ_CONCEPTOS C JOIN COMUN_IVA V ON V.CODIGO = C.CODTIPOIVA JOIN COMUN_IRPF R ON R.CODIGO = C.CODTIPOIRPF WHERE C.IVA <> IIF(V.PORCENTAJE > 0, 'S', 'N') OR C.RETENCION <> IIF(R.PORCENTAJE > 0, 'S', 'N') => 0
+SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE > $u AND IVA = 'S' AND CODCONCEPTO = 1 => 7
+SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE > $u AND ABS(EUROIMPORTE * 100 - CAST(EUROIMPORTE * 100 AS INTEGER)) > 0.000001 => 0
+CASOS
+
+# A count that is no number is refused and adds nothing.
+if "$src/database/genera-administracion.sh" "$db" 0 2> /dev/null; then falla "se aceptaron 0 unidades"; fi
+igual "nada añadido tras el rechazo" "$((base[ALQ_INMUEBLES] + 75))" "$(antes ALQ_INMUEBLES)"
+
+termina
