@@ -7,6 +7,7 @@
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "db/field.h"
+#include "masterdata/direccion.h"
 
 namespace {
 
@@ -234,16 +235,8 @@ std::vector<std::pair<QString, QVariant>> ValoresNuevoInmueble(int codFinca)
 
 std::optional<TRechazo> CompruebaInmueble(const TDatosInmueble &datos)
 {
-    const std::pair<const QString &, TRechazo> direccion[] = {
-        {datos.dirsigla, {QStringLiteral("DIRSIGLA"), QStringLiteral("Debe indicar la sigla de la vía")}},
-        {datos.dir, {QStringLiteral("DIR"), QStringLiteral("Debe indicar el nombre de la vía")}},
-        {datos.dirnum, {QStringLiteral("DIRNUM"), QStringLiteral("Debe indicar el número de la via")}},
-        {datos.pob, {QStringLiteral("POB"), QStringLiteral("Debe indicar el municipio")}},
-        {datos.provincia, {QStringLiteral("PROVINCIA"), QStringLiteral("Debe indicar la provincia")}},
-    };
-    for (const auto &[valor, rechazo] : direccion)
-        if (Recorta(valor).isEmpty())
-            return rechazo;
+    if (auto falta = CompruebaDireccion(datos.dirsigla, datos.dir, datos.dirnum, datos.pob, datos.provincia))
+        return falta;
     // With no tenant there is no contract to check.
     if (Recorta(datos.inquilino).isEmpty())
         return std::nullopt;

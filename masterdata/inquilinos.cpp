@@ -4,6 +4,7 @@
 #include "core/comun/cuentas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
+#include "masterdata/direccion.h"
 
 namespace {
 
@@ -73,17 +74,10 @@ int NuevoCodigoInquilino()
 
 std::optional<TRechazo> CompruebaInquilino(const TDatosInquilino &datos)
 {
-    const std::pair<const QString &, TRechazo> obligatorios[] = {
-        {datos.apeynom, {QStringLiteral("APEYNOM"), QString::fromUtf8(TextoFaltaNombreInquilino)}},
-        {datos.dirsigla, {QStringLiteral("DIRSIGLA"), QStringLiteral("Debe indicar la sigla de la vía")}},
-        {datos.dir, {QStringLiteral("DIR"), QStringLiteral("Debe indicar el nombre de la vía")}},
-        {datos.dirnum, {QStringLiteral("DIRNUM"), QStringLiteral("Debe indicar el número de la via")}},
-        {datos.pob, {QStringLiteral("POB"), QStringLiteral("Debe indicar el municipio")}},
-        {datos.provincia, {QStringLiteral("PROVINCIA"), QStringLiteral("Debe indicar la provincia")}},
-    };
-    for (const auto &[valor, rechazo] : obligatorios)
-        if (Recorta(valor).isEmpty())
-            return rechazo;
+    if (Recorta(datos.apeynom).isEmpty())
+        return TRechazo{QStringLiteral("APEYNOM"), QString::fromUtf8(TextoFaltaNombreInquilino)};
+    if (auto falta = CompruebaDireccion(datos.dirsigla, datos.dir, datos.dirnum, datos.pob, datos.provincia))
+        return falta;
     if (!ListaEmailsValida(Recorta(datos.mail)))
         return TRechazo{QStringLiteral("MAIL"), QString::fromUtf8(TextoCorreoIncorrecto)};
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "core/comun/cuentas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
+#include "masterdata/direccion.h"
 
 namespace {
 
@@ -142,16 +143,8 @@ std::optional<TRechazo> CompruebaPropietario(TDatosPropietario &d)
         return Rechazo("NOMBRE", "Debe indicar los apellidos y nombre del propietario");
     if (persona == PersonaJuridica && Recorta(d.nombre).isEmpty())
         return Rechazo("EMPRESA", "Debe indicar el nombre de la empresa");
-    const std::pair<const QString &, std::pair<const char *, const char *>> obligados[] = {
-        {d.dirsigla, {"DIRSIGLA", "Debe indicar la sigla de la vía"}},
-        {d.dir, {"DIR", "Debe indicar el nombre de la vía"}},
-        {d.dirnum, {"DIRNUM", "Debe indicar el número de la via"}},
-        {d.pob, {"POB", "Debe indicar el municipio"}},
-        {d.provincia, {"PROVINCIA", "Debe indicar la provincia"}},
-    };
-    for (const auto &[valor, rechazo] : obligados)
-        if (Recorta(valor).isEmpty())
-            return Rechazo(rechazo.first, rechazo.second);
+    if (auto falta = CompruebaDireccion(d.dirsigla, d.dir, d.dirnum, d.pob, d.provincia))
+        return falta;
     if (!ListaEmailsValida(Recorta(d.mail)))
         return Rechazo("MAIL", "El correo electrónico no es correcto");
     if (!sinBanco) {

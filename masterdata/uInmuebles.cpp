@@ -32,6 +32,7 @@
 #include "masterdata/identificacion.h"
 #include "masterdata/inmuebles.h"
 #include "masterdata/uCatalogo.h"
+#include "masterdata/paginas.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uInquilinos.h"
 #include "report/error.h"
@@ -48,13 +49,6 @@ constexpr int kSi = 6;
 const char *const kVehiculo[] = {"VEHICULO_MARCA", "VEHICULO_MODELO", "VEHICULO_MATRICULA"};
 // The list's columns; the vehicle ones only go out with the spreadsheet.
 constexpr int kPrimeraVehiculo = 8;
-
-QPushButton *Boton(const QString &texto, QWidget *padre)
-{
-    auto *b = new QPushButton(texto, padre);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QToolButton *BotonIcono(const char *icono, const char *consejo, QWidget *padre)
 {
@@ -210,9 +204,9 @@ void TfrmInmuebles::montaPaginas()
     grConceptos->SetEditable(true);
     auto *barra = new QWidget(conceptos);
     auto *filaBotones = new QHBoxLayout(barra);
-    cxButton17 = Boton(QStringLiteral("Nuevo concepto"), barra);
-    cxButton18 = Boton(QStringLiteral("Editar concepto"), barra);
-    cxButton19 = Boton(QStringLiteral("Eliminar concepto"), barra);
+    cxButton17 = BotonPagina(QStringLiteral("Nuevo concepto"), barra);
+    cxButton18 = BotonPagina(QStringLiteral("Editar concepto"), barra);
+    cxButton19 = BotonPagina(QStringLiteral("Eliminar concepto"), barra);
     for (QPushButton *b : {cxButton17, cxButton18, cxButton19})
         filaBotones->addWidget(b);
     filaBotones->addStretch();
@@ -227,16 +221,7 @@ void TfrmInmuebles::montaPaginas()
     PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Avalistas], "Avalistas"},
                                                    {hojas[PaginaInmueble::Fianza], "Datos de la Fianza"}}),
                          QStringLiteral("Datos de la Fianza"));
-    // The unit's receipts come with the receipts themselves: their page and buttons stay off.
-    auto *facturas = new QWidget(PageControl2);
-    auto *botonesFacturas = new QHBoxLayout(facturas);
-    for (const char *texto : {"Nuevo", "Eliminar", "Cobrar", "Imprimir", "Información"}) {
-        QPushButton *b = Boton(QString::fromUtf8(texto), facturas);
-        b->setEnabled(false);
-        botonesFacturas->addWidget(b);
-    }
-    botonesFacturas->addStretch();
-    PageControl2->addTab(facturas, QStringLiteral("Facturas Generadas"));
+    PageControl2->addTab(PaginaFacturas(PageControl2), QStringLiteral("Facturas Generadas"));
     PageControl2->addTab(hojas[PaginaInmueble::Registro], QStringLiteral("Mas datos del registro mercantil"));
     PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Observaciones], "Observaciones"},
                                                    {hojas[PaginaInmueble::Desglose], "Desglose"}}),
@@ -255,7 +240,7 @@ void TfrmInmuebles::montaPaginas()
          {QStringLiteral("VEHICULO_MATRICULA"), QStringLiteral("Matricula Vehiculo")}});
     for (int c = kPrimeraVehiculo; c < kPrimeraVehiculo + 3; ++c)
         Listado->Rejilla->View()->setColumnHidden(c, true);
-    FlaTcxButton1 = Boton(QStringLiteral("Enviar a Excel"), Listado->Pagina);
+    FlaTcxButton1 = BotonPagina(QStringLiteral("Enviar a Excel"), Listado->Pagina);
     lblListado = new QLabel(Listado->Pagina);
     QFont negrita = lblListado->font();
     negrita.setBold(true);
@@ -305,9 +290,9 @@ void TfrmInmuebles::montaBotones()
     Ficha->AnadeJunto(QStringLiteral("AVAL2_MUNICIPIO"), BitBtn3);
     BitBtn4 = BotonIcono("view-list-details", "Preferencias de pago", this);
     Ficha->AnadeJunto(QStringLiteral("COD_PREFERENCIA_PAGO"), BitBtn4);
-    Button2 = Boton(QStringLiteral("Letra"), this);
+    Button2 = BotonPagina(QStringLiteral("Letra"), this);
     Ficha->AnadeJunto(QStringLiteral("AVAL_NIF"), Button2);
-    Button1 = Boton(QStringLiteral("Letra"), this);
+    Button1 = BotonPagina(QStringLiteral("Letra"), this);
     Ficha->AnadeJunto(QStringLiteral("AVAL2_NIF"), Button1);
     FlaTcxButton2 = BotonIcono("mail-message-new", "Enviar un correo", this);
     Ficha->AnadeJunto(QStringLiteral("AVAL_MAIL"), FlaTcxButton2);

@@ -27,6 +27,7 @@
 #include "masterdata/facturacion.h"
 #include "masterdata/identificacion.h"
 #include "masterdata/inquilinos.h"
+#include "masterdata/paginas.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uFechaBaja.h"
 #include "sys/shellopen.h"
@@ -42,13 +43,6 @@ const QString kImposible = QStringLiteral("Imposible eliminar el registro porque
 
 // The account boxes that take only digits while the IBAN is Spanish.
 const char *const kGruposCuenta[] = {"BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"};
-
-QPushButton *Boton(const QString &texto, QWidget *padre)
-{
-    auto *b = new QPushButton(texto, padre);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -124,16 +118,7 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     PageControl1->removeTab(1);
     PageControl2 = new QTabWidget(datos);
     PageControl2->addTab(notas, QStringLiteral("Observaciones"));
-    // The tenant's receipts come with the receipts themselves: their page and buttons stay off.
-    auto *facturas = new QWidget(PageControl2);
-    auto *botonesFacturas = new QHBoxLayout(facturas);
-    for (const char *texto : {"Nuevo", "Eliminar", "Cobrar", "Imprimir", "Información"}) {
-        QPushButton *b = Boton(QString::fromUtf8(texto), facturas);
-        b->setEnabled(false);
-        botonesFacturas->addWidget(b);
-    }
-    botonesFacturas->addStretch();
-    PageControl2->addTab(facturas, QStringLiteral("Facturas  generadas"));
+    PageControl2->addTab(PaginaFacturas(PageControl2), QStringLiteral("Facturas  generadas"));
     PageControl2->setTabEnabled(1, false);
     AnadeAlPie(datos, PageControl2);
 
@@ -150,14 +135,14 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     auto *nif = new QWidget(this);
     auto *filaNif = new QHBoxLayout(nif);
     filaNif->setContentsMargins(0, 0, 0, 0);
-    Button1 = Boton(QStringLiteral("Valida Nif"), nif);
+    Button1 = BotonPagina(QStringLiteral("Valida Nif"), nif);
     labelaeat = new QLabel(QStringLiteral("<a href=\"aeat\">Validar en la aeat</a>"), nif);
     filaNif->addWidget(Button1);
     filaNif->addWidget(labelaeat);
     Ficha->AnadeJunto(QStringLiteral("NIF"), nif);
-    Button2 = Boton(QStringLiteral("Valida Cif"), this);
+    Button2 = BotonPagina(QStringLiteral("Valida Cif"), this);
     Ficha->AnadeJunto(QStringLiteral("MERCANTIL_CIF"), Button2);
-    cxButton1 = Boton(QStringLiteral("Calcular iban a partir de un ccc"), this);
+    cxButton1 = BotonPagina(QStringLiteral("Calcular iban a partir de un ccc"), this);
     Ficha->AnadeJunto(QStringLiteral("CUENTA3"), cxButton1);
     BitBtn1 = BotonMunicipio(this);
     Ficha->AnadeJunto(QStringLiteral("POB"), BitBtn1);

@@ -1,0 +1,13 @@
+#pragma once
+// Pieces the register windows' pages share.
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// A push button of a page: Enter in the page's boxes never presses it.
+QPushButton *BotonPagina(const QString &texto, QWidget *padre);
+// The page of a record's receipts: its buttons (Nuevo, Eliminar, Cobrar, Imprimir, Información) stay
+// off until the receipts themselves are in the program.
+QWidget *PaginaFacturas(QWidget *padre);
