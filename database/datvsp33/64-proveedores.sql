@@ -1,17 +1,64 @@
--- Suppliers and the services they are hired for. Only the columns the pickers read so far and
--- the activity (a row of ACTIVIDADES, kept while a supplier has it); the supplier register adds
--- the rest.
+-- Suppliers, the services they are hired for, and which services each supplier offers. A
+-- supplier's activity (a row of ACTIVIDADES) is kept while a supplier has it; a supplier is kept
+-- while expenses or contracts name it (their own references, 66 and 67).
+-- The rates are stored as the percentage itself (21), not as the code of a row of COMUN_IVA or
+-- COMUN_IRPF: a rate row changed later does not change the supplier's.
 
 CREATE TABLE PROVEEDORES (
     CODIGO          INTEGER NOT NULL,
     NOMBRECOMERCIAL VARCHAR(60),
     CODACTIVIDAD    INTEGER,
+    NOMBREFISCAL    VARCHAR(50),
+    CIF             VARCHAR(9),
+    EMAIL           VARCHAR(55),
+    CONTACTO        VARCHAR(50),
+    DOMICILIO       VARCHAR(50),
+    POBLACION       VARCHAR(30),
+    CODPOSTAL       VARCHAR(5),
+    PROVINCIA       VARCHAR(35),
+    TELEFONO1       VARCHAR(15),
+    TELEFONO2       VARCHAR(15),
+    FAX             VARCHAR(15),
+    PORCENTAJE_IVA  DOUBLE PRECISION,
+    PORCENTAJE_IRPF DOUBLE PRECISION,
+    WWW             VARCHAR(40),
+    OBERVACIONES    BLOB SUB_TYPE 1,
     CONSTRAINT PK_PROVEEDORES PRIMARY KEY (CODIGO),
     CONSTRAINT FK_PROVEEDORES_ACTIVIDAD FOREIGN KEY (CODACTIVIDAD) REFERENCES ACTIVIDADES (CODIGO)
 );
+CREATE GENERATOR GEN_PROVEEDORES;
 
 CREATE TABLE PROVEEDORES_SERVICIOS (
     CODIGO      INTEGER NOT NULL,
     DESCRIPCION VARCHAR(35),
     CONSTRAINT PK_PROVEEDORES_SERVICIOS PRIMARY KEY (CODIGO)
 );
+
+-- The services a supplier offers; one service may be listed twice. The rows go with their
+-- supplier; a service offered by some supplier is kept.
+CREATE TABLE PROVEEDORES_SERVASOC (
+    CODIGO       INTEGER NOT NULL,
+    CODPROVEEDOR INTEGER NOT NULL,
+    CODSERVICIO  INTEGER NOT NULL,
+    CONSTRAINT PK_PROVEEDORES_SERVASOC PRIMARY KEY (CODIGO),
+    CONSTRAINT FK_PROVEEDORES_SERVASOC_PROV FOREIGN KEY (CODPROVEEDOR) REFERENCES PROVEEDORES (CODIGO)
+        ON DELETE CASCADE,
+    CONSTRAINT FK_PROVEEDORES_SERVASOC_SERV FOREIGN KEY (CODSERVICIO) REFERENCES PROVEEDORES_SERVICIOS (CODIGO)
+);
+CREATE GENERATOR GEN_PROVEEDORES_SERVASOC;
+
+SET TERM ^ ;
+
+CREATE PROCEDURE CODCODPROVEEDOR RETURNS (CODIGO INTEGER) AS
+BEGIN
+    EXECUTE PROCEDURE CODIGO_LIBRE 'PROVEEDORES', 'GEN_PROVEEDORES' RETURNING_VALUES :CODIGO;
+    SUSPEND;
+END ^
+
+CREATE PROCEDURE SP_GEN_PROVEEDORES_SERVASOC_ID RETURNS (ID INTEGER) AS
+BEGIN
+    EXECUTE PROCEDURE CODIGO_LIBRE 'PROVEEDORES_SERVASOC', 'GEN_PROVEEDORES_SERVASOC' RETURNING_VALUES :ID;
+    SUSPEND;
+END ^
+
+SET TERM ; ^
