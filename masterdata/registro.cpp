@@ -13,6 +13,7 @@
 #include "masterdata/uInquilinos.h"
 #include "masterdata/uMunicipio.h"
 #include "masterdata/uPropietarios.h"
+#include "masterdata/uProveedor.h"
 #include "masterdata/uProveedor_ser.h"
 
 namespace {
@@ -49,6 +50,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             {"AbreInquilinos", Abre(AbreInquilinos)},
             {"AbreHistoricoInquilinos", Abre(AbreHistoricoInquilinos)},
             {"BuscaInquilino", Abre(BuscaInquilinoSinFinca)},
+            // Suppliers.
+            {"AbreProveedores", Abre(AbreProveedores)},
         };
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             a.emplace_back(c.accion, [&c](const QString &) {

@@ -1,0 +1,93 @@
+#include "masterdata/proveedores.h"
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/textos.h"
+#include "db/dataset.h"
+
+namespace {
+
+CampoFicha Texto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
+}
+
+int Clave(const char *procedimiento, const char *salida)
+{
+    db::StoredProc codigo(dm->datos, dm->transacion);
+    codigo.SetStoredProcName(QLatin1String(procedimiento));
+    codigo.ExecProc();
+    return codigo.ParamByName(QLatin1String(salida)).AsInteger();
+}
+
+} // namespace
+
+const std::vector<CampoFicha> &CamposProveedor()
+{
+    static const std::vector<CampoFicha> campos = {
+        {"CODIGO", QStringLiteral("Código"), Editor::Entero, SoloLectura},
+        Texto("NOMBRECOMERCIAL", "Nombre comercial"),
+        Texto("NOMBREFISCAL", "Nombre Fiscal"),
+        Texto("CIF", "C.I.F."),
+        Texto("EMAIL", "Mail", Ninguna),
+        Texto("CONTACTO", "Persona de contacto", Ninguna),
+        Texto("DOMICILIO", "Calle", Ninguna),
+        Texto("POBLACION", "Población"),
+        Texto("CODPOSTAL", "C.P."),
+        Texto("PROVINCIA", "Provincia"),
+        Texto("TELEFONO1", "Teléfono 1", Ninguna),
+        Texto("TELEFONO2", "Teléfono 2", Ninguna),
+        Texto("FAX", "Fax", Ninguna),
+        {"CODACTIVIDAD", QStringLiteral("Actividad"), Editor::Consulta, Ninguna, 30, {}, {},
+         "SELECT CODIGO, DESCRIPCION FROM ACTIVIDADES ORDER BY CODIGO"},
+        // The percentage itself is both the key and the text: the supplier keeps 21, not the code of
+        // the 21 % row.
+        {"PORCENTAJE_IVA", QStringLiteral("%IVA"), Editor::Consulta, Ninguna, 6, {}, {},
+         "SELECT PORCENTAJE, PORCENTAJE AS TEXTO FROM COMUN_IVA ORDER BY CODIGO"},
+        {"PORCENTAJE_IRPF", QStringLiteral("%Ret."), Editor::Consulta, Ninguna, 6, {}, {},
+         "SELECT PORCENTAJE, PORCENTAJE AS TEXTO FROM COMUN_IRPF ORDER BY CODIGO"},
+        {"WWW", {}, Editor::Ninguno},
+        {"OBERVACIONES", {}, Editor::Notas},
+    };
+    return campos;
+}
+
+const std::vector<PaginaFicha> &PaginasProveedor()
+{
+    static const std::vector<PaginaFicha> paginas = {
+        {QStringLiteral("Datos Generales"),
+         {{"CODIGO"}, {"NOMBRECOMERCIAL"}, {"NOMBREFISCAL"}, {"CIF", "EMAIL"}, {"CONTACTO"}, {"DOMICILIO"},
+          {"POBLACION", "CODPOSTAL"}, {"PROVINCIA"}, {"TELEFONO1", "TELEFONO2", "FAX"},
+          {"CODACTIVIDAD", "PORCENTAJE_IVA", "PORCENTAJE_IRPF"}}},
+        {QStringLiteral("Observaciones"), {{"OBERVACIONES"}}},
+    };
+    return paginas;
+}
+
+std::optional<TRechazo> CompruebaProveedor(const TDatosProveedor &datos)
+{
+    if (Recorta(datos.nombreComercial).isEmpty())
+        return TRechazo{QStringLiteral("NOMBRECOMERCIAL"), QString::fromUtf8(TextoFaltaNombreComercial)};
+    if (Recorta(datos.nombreFiscal).isEmpty())
+        return TRechazo{QStringLiteral("NOMBREFISCAL"), QString::fromUtf8(TextoFaltaNombreFiscal)};
+    if (Recorta(datos.cif).isEmpty())
+        return TRechazo{QStringLiteral("CIF"), QString::fromUtf8(TextoFaltaCif)};
+    return std::nullopt;
+}
+
+int NuevoCodigoProveedor() { return Clave("CODCODPROVEEDOR", "CODIGO"); }
+
+int NuevoCodigoServicioAsociado() { return Clave("SP_GEN_PROVEEDORES_SERVASOC_ID", "ID"); }
+
+std::optional<QString> ImpideBorrarProveedor(int codigo)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) + "
+                            "(SELECT COUNT(*) FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) "
+                            "FROM RDB$DATABASE"));
+    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
+    q.Open();
+    if (q.Fields(0).AsInteger() > 0)
+        return QStringLiteral("No se puede eliminar el proveedor porque tiene gastos registrados a su nombre, "
+                              "pendientes o ya liquidados.");
+    return std::nullopt;
+}
