@@ -8,6 +8,9 @@ class QWidget;
 
 // A push button of a page: Enter in the page's boxes never presses it.
 QPushButton *BotonPagina(const QString &texto, QWidget *padre);
+// Opens the desktop's mail program on a message to `direccion` (blanks around it dropped; nothing
+// when it is empty); says so when the desktop has none.
+void EscribeCorreo(const QString &direccion);
 // The page of a record's receipts: its buttons (Nuevo, Eliminar, Cobrar, Imprimir, Información) stay
 // off until the receipts themselves are in the program.
 QWidget *PaginaFacturas(QWidget *padre);

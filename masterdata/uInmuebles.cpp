@@ -592,9 +592,7 @@ void TfrmInmuebles::completaNif(const QString &columna, const QString &siguiente
 
 void TfrmInmuebles::correo(const QString &columna)
 {
-    const QString direccion = Recorta(Ficha->EditorDe<ui::DBEdit>(columna)->text());
-    if (!direccion.isEmpty())
-        sys::ShellOpen(QStringLiteral("mailto:") + direccion);
+    EscribeCorreo(Ficha->EditorDe<ui::DBEdit>(columna)->text());
 }
 
 void TfrmInmuebles::eligeMunicipio(const QString &municipio, const QString &provincia, const QString &cp)

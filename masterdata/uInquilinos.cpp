@@ -382,9 +382,7 @@ void TfrmInquilinos::FlatButton1Click()
 
 void TfrmInquilinos::FlaTcxButton2Click()
 {
-    const QString correo = Recorta(Ficha->EditorDe<ui::DBEdit>(QStringLiteral("MAIL"))->text());
-    if (!correo.isEmpty())
-        sys::ShellOpen(QStringLiteral("mailto:") + correo);
+    EscribeCorreo(Ficha->EditorDe<ui::DBEdit>(QStringLiteral("MAIL"))->text());
 }
 
 void TfrmInquilinos::cxButton1Click()

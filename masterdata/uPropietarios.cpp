@@ -25,6 +25,7 @@
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
 #include "masterdata/identificacion.h"
+#include "masterdata/paginas.h"
 #include "masterdata/propietarios.h"
 #include "masterdata/uInmuebles.h"
 #include "sys/shellopen.h"
@@ -468,11 +469,7 @@ void TfrmPropietarios::btnMunicipioClick()
 
 void TfrmPropietarios::btnMailClick()
 {
-    const QString mail = campo("MAIL").trimmed();
-    if (mail.isEmpty())
-        return;
-    if (!sys::ShellOpen(QStringLiteral("mailto:") + mail))
-        MostrarMensaje(QStringLiteral("No se ha podido abrir el programa de correo para ") + mail, 2, 4);
+    EscribeCorreo(campo("MAIL"));
 }
 
 void TfrmPropietarios::btnIbanClick()

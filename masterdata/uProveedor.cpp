@@ -270,9 +270,5 @@ void TfrmProveedor::btnMunicipioClick()
 
 void TfrmProveedor::btnMailClick()
 {
-    const QString mail = Recorta(campo("EMAIL"));
-    if (mail.isEmpty())
-        return;
-    if (!sys::ShellOpen(QStringLiteral("mailto:") + mail))
-        MostrarMensaje(QStringLiteral("No se ha podido abrir el programa de correo para ") + mail, 2, 4);
+    EscribeCorreo(campo("EMAIL"));
 }
