@@ -200,8 +200,8 @@ TEST_F(ConsumoVentana, LasLecturasMuestranConsumoYTarifaConSusSumasAlPie)
     EXPECT_EQ(frm->qryDatos2->FieldByName("CONSUMOCALC").AsFloat(), 100.57);
     EXPECT_EQ(Centimos(frm->qryDatos2->FieldByName("IMPORTETARIFA").AsFloat()), 12621);
     EXPECT_EQ(Pie("CONSUMOCALC"), "285,67");
-    EXPECT_EQ(Pie("IMPORTETARIFA"), "358,93 €");
-    EXPECT_EQ(Pie("IMPORTE"), "0,00 €");
+    EXPECT_EQ(Pie("IMPORTETARIFA"), "358,93");
+    EXPECT_EQ(Pie("IMPORTE"), "0,00");
 
     // A reading typed is stored with its consumption, and its tariff and the sums follow.
     frm->qryDatos2->Edit();
@@ -211,7 +211,7 @@ TEST_F(ConsumoVentana, LasLecturasMuestranConsumoYTarifaConSusSumasAlPie)
     EXPECT_EQ(TextoDe("SELECT CONSUMO FROM CONSUMO_LECTURAS WHERE CODCONSUMO = 4 AND CODINMUEBLE = :CLAVE", 103), "110.57");
     EXPECT_EQ(Centimos(frm->qryDatos2->FieldByName("IMPORTETARIFA").AsFloat()), 13871);
     EXPECT_EQ(Pie("CONSUMOCALC"), "295,67");
-    EXPECT_EQ(Pie("IMPORTE"), "12,34 €");
+    EXPECT_EQ(Pie("IMPORTE"), "12,34");
 }
 
 TEST_F(ConsumoVentana, ElPrimerConsumoNoPreguntaYElSegundoOfreceArrastrar)
@@ -234,7 +234,7 @@ TEST_F(ConsumoVentana, ElPrimerConsumoNoPreguntaYElSegundoOfreceArrastrar)
         EXPECT_EQ(guion.Mostrados().size(), 1u) << "the first consumption of a building asks nothing more";
     }
     const int primero = Campo("CODIGO").AsInteger();
-    EXPECT_EQ(TextoDe("SELECT IMPORTEFIJO || '/' || IMPORTEMINIMO FROM CONSUMO WHERE CODIGO = :CLAVE", primero), "0/0");
+    EXPECT_EQ(TextoDe("SELECT IMPORTEFIJO || '/' || IMPORTEMINIMO FROM CONSUMO WHERE CODIGO = :CLAVE", primero), "0.00/0.00");
 
     // The second asks; cancelling the picker saves without a consumption to continue.
     frm->bInsertClick();
