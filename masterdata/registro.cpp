@@ -5,6 +5,7 @@
 #include "masterdata/inmuebles.h"
 #include "masterdata/uCatalogo.h"
 #include "masterdata/uConceptos.h"
+#include "masterdata/uConsumo.h"
 #include "masterdata/uEmpresa.h"
 #include "masterdata/uExpedidores.h"
 #include "masterdata/uFincas.h"
@@ -44,6 +45,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             {"AbreMunicipios", Abre(AbreMunicipios)},
             // Units.
             {"AbreInmuebles", Abre(AbreInmuebles)},
+            // Meter readings.
+            {"AbreConsumos", Abre(AbreConsumos)},
             // Owners.
             {"AbrePropietarios", Abre(AbrePropietarios)},
             // Tenants and their history.

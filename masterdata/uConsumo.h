@@ -1,0 +1,52 @@
+#pragma once
+// TfrmConsumo: the meter readings of one building. Each consumption has a reading per unit, which
+// the database gives it when it is stored (starting from the consumption it continues, when one is
+// chosen), and a price scale in bands; the tariff of each reading is the database's.
+
+#include <QHash>
+
+#include "core/ventanas/uHijoM.h"
+
+class QPushButton;
+class QTabWidget;
+class TEditoresRejilla;
+class TPaginaLista;
+namespace ui { class DBGrid; }
+
+// Asks a building (active ones) and shows its consumptions modally; nothing when it is cancelled.
+void AbreConsumos();
+
+class TfrmConsumo : public TfrmHijoM
+{
+    Q_OBJECT
+public:
+    explicit TfrmConsumo(int codFinca, QWidget *parent = nullptr);
+
+    db::Dataset *qryDatos2;      // the readings of the current consumption
+    db::Dataset *qryTramos;      // its bands
+    QTabWidget *Paginas;         // "Datos", "Lecturas", "Tarifas", "Listado de consumos"
+    ui::DBGrid *grLecturas, *grTramos;
+    TEditoresRejilla *CeldasLecturas, *CeldasTramos;
+    QPushButton *bNuevoTramo, *bBorrarTramo, *bBorrarLectura;
+    TPaginaLista *Listado;
+
+    void bInsertClick();
+    bool bPostClick();
+    void bDeleteClick();
+    void bCancelClick();
+    void bBuscarClick();
+    // The building shown: its consumptions, readings and bands, and the caption.
+    void PonFinca(int codFinca);
+    int Finca() const { return codFinca_; }
+
+private:
+    bool valida();
+    void sigueEstado();
+    // The bands typed so far written; the readings read again, so their tariffs follow the bands.
+    void cambiaPagina(int anterior);
+    void aplicaTramos();
+
+    int codFinca_ = 0;
+    int paginaAnterior_ = 0;
+    QHash<int, QString> inmuebles_;    // unit code -> its name in the readings, read once
+};
