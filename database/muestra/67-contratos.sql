@@ -19,18 +19,18 @@ INSERT INTO CONTRATOS (CODIGO, CODFINCA, CODINMUEBLE, CODPROVEEDOR, CODTIPO_SERV
 INSERT INTO AGENDAX (ID, TIPE, INICIO, FINISH, OPTIONS, CAPTION, RECURRENCEINDEX, MENSAGE, REMINDERDATE, REMINDERMINUTES,
                      STATE, LABELCOLOR, ACTUALSTART, ACTUALFINISH, CODUSUARIO, COD_CONTRATO)
     VALUES (1, 0, '2023-01-25 09:36', '2023-01-25 09:36', 6,
-            'Contrato a punto de vencer, finca : Plaza de España 1 ( DE ESPAÑA 1 3 A ) ', -1,
+            'Contrato a punto de vencer, finca : Plaza de España 1 ( PZ DE ESPAÑA 1 3 A ) ', -1,
             'LIMPIEZA SEMANAL DEL PORTAL Y ESCALERA', '2023-01-25', 15, 2, 536870912, '2023-01-25 09:36', '2023-01-25 09:36',
             'TODOS', 2);
 INSERT INTO AGENDAX (ID, TIPE, INICIO, FINISH, OPTIONS, CAPTION, RECURRENCEINDEX, MENSAGE, REMINDERDATE, REMINDERMINUTES,
                      STATE, LABELCOLOR, ACTUALSTART, ACTUALFINISH, CODUSUARIO, COD_CONTRATO)
     VALUES (2, 0, '2099-04-27 09:36', '2099-04-27 09:36', 6,
-            'Contrato a punto de vencer, finca : Plaza de España 1 ( DE ESPAÑA 1 BAJO B ) ', -1,
+            'Contrato a punto de vencer, finca : Plaza de España 1 ( PZ DE ESPAÑA 1 BAJO B ) ', -1,
             'REVISION ANUAL DEL ASCENSOR', '2099-04-27', 15, 2, 536870912, '2099-04-27 09:36', '2099-04-27 09:36',
             'TODOS', 3);
 INSERT INTO AGENDAX (ID, TIPE, INICIO, FINISH, OPTIONS, CAPTION, RECURRENCEINDEX, MENSAGE, REMINDERDATE, REMINDERMINUTES,
                      STATE, LABELCOLOR, ACTUALSTART, ACTUALFINISH, CODUSUARIO, COD_CONTRATO)
     VALUES (3, 0, '2099-07-28 09:36', '2099-07-28 09:36', 6,
-            'Contrato a punto de vencer, finca : Plaza de España 1 ( DE ESPAÑA 1 2 A ) ', -1,
+            'Contrato a punto de vencer, finca : Plaza de España 1 ( PZ DE ESPAÑA 1 2 A ) ', -1,
             'LIMPIEZA DE CRISTALES DEL PATIO', '2099-07-28', 15, 2, 536870912, '2099-07-28 09:36', '2099-07-28 09:36',
             'TODOS', 5);
