@@ -135,7 +135,7 @@ private:
     QString rutaAnterior_, fincaAnterior_, usuarioAnterior_;
 };
 
-TEST_F(ContratosTest, GrabarComprueebaEnOrdenYNoGrabaHastaQueTodoEsta)
+TEST_F(ContratosTest, GrabarCompruebaEnOrdenYNoGrabaHastaQueTodoEsta)
 {
     TfrmContratos frm(1234, 0);
     frm.show();
