@@ -12,6 +12,7 @@
 #include "masterdata/uInmuebles.h"
 #include "masterdata/uInquilinoHistorico.h"
 #include "masterdata/uInquilinos.h"
+#include "masterdata/uListadoContratos.h"
 #include "masterdata/uMunicipio.h"
 #include "masterdata/uPropietarios.h"
 #include "masterdata/uProveedor.h"
@@ -52,6 +53,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
             // Tenants and their history.
             {"AbreInquilinos", Abre(AbreInquilinos)},
             {"AbreHistoricoInquilinos", Abre(AbreHistoricoInquilinos)},
+            // Supplier contracts.
+            {"AbreListadoContratos", Abre(AbreListadoContratos)},
             {"BuscaInquilino", Abre(BuscaInquilinoSinFinca)},
             // Suppliers.
             {"AbreProveedores", Abre(AbreProveedores)},
