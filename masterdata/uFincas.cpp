@@ -210,7 +210,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
     const auto guardado = [this](QAbstractButton *boton, void (TfrmFincas::*manejador)()) {
-        connect(boton, &QAbstractButton::clicked, this, [this, manejador] { ui::Guarded([this, manejador] { (this->*manejador)(); }); });
+        connect(boton, &QAbstractButton::clicked, this, Guardado([this, manejador] { (this->*manejador)(); }));
     };
     guardado(btnPropietario, &TfrmFincas::btnPropietarioClick);
     guardado(btnPoblacion, &TfrmFincas::btnPoblacionClick);

@@ -323,7 +323,7 @@ void TfrmInmuebles::montaBotones()
     ImprimirConceptos->setEnabled(false);
 
     const auto guardado = [this](QAbstractButton *boton, std::function<void()> manejador) {
-        connect(boton, &QAbstractButton::clicked, this, [manejador] { ui::Guarded(manejador); });
+        connect(boton, &QAbstractButton::clicked, this, Guardado(std::move(manejador)));
     };
     guardado(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });
     guardado(BitBtn2, [this] {

@@ -169,16 +169,15 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
-    const auto guarda = [this](auto manejador) { return [this, manejador] { ui::Guarded([this, manejador] { (this->*manejador)(); }); }; };
-    connect(BuscarEnFinca, &QAction::triggered, this, guarda(&TfrmInquilinos::BuscarEnFincaClick));
-    connect(BuscarEnTodas, &QAction::triggered, this, guarda(&TfrmInquilinos::BuscarEnTodasClick));
-    connect(Button1, &QPushButton::clicked, this, guarda(&TfrmInquilinos::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarda(&TfrmInquilinos::Button2Click));
-    connect(cxButton1, &QPushButton::clicked, this, guarda(&TfrmInquilinos::cxButton1Click));
-    connect(labelaeat, &QLabel::linkActivated, this, guarda(&TfrmInquilinos::labelaeatClick));
-    connect(BitBtn1, &QToolButton::clicked, this, guarda(&TfrmInquilinos::BitBtn1Click));
-    connect(FlatButton1, &QToolButton::clicked, this, guarda(&TfrmInquilinos::FlatButton1Click));
-    connect(FlaTcxButton2, &QToolButton::clicked, this, guarda(&TfrmInquilinos::FlaTcxButton2Click));
+    connect(BuscarEnFinca, &QAction::triggered, this, Guardado([this] { BuscarEnFincaClick(); }));
+    connect(BuscarEnTodas, &QAction::triggered, this, Guardado([this] { BuscarEnTodasClick(); }));
+    connect(Button1, &QPushButton::clicked, this, Guardado([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guardado([this] { Button2Click(); }));
+    connect(cxButton1, &QPushButton::clicked, this, Guardado([this] { cxButton1Click(); }));
+    connect(labelaeat, &QLabel::linkActivated, this, Guardado([this] { labelaeatClick(); }));
+    connect(BitBtn1, &QToolButton::clicked, this, Guardado([this] { BitBtn1Click(); }));
+    connect(FlatButton1, &QToolButton::clicked, this, Guardado([this] { FlatButton1Click(); }));
+    connect(FlaTcxButton2, &QToolButton::clicked, this, Guardado([this] { FlaTcxButton2Click(); }));
     for (const char *columna : kGruposCuenta)
         Ficha->Editor(QLatin1String(columna))->installEventFilter(this);
 

@@ -222,17 +222,16 @@ void TfrmPropietarios::conecta()
     Enlaza(btncancel, [this] { bCancelClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
-    const auto guarda = [this](auto manejador) { return [this, manejador] { ui::Guarded([this, manejador] { (this->*manejador)(); }); }; };
-    connect(bValidaNif, &QPushButton::clicked, this, guarda(&TfrmPropietarios::bValidaNifClick));
-    connect(lnkAeat, &QPushButton::clicked, this, guarda(&TfrmPropietarios::lnkAeatClick));
-    connect(btnMunicipio, &QToolButton::clicked, this, guarda(&TfrmPropietarios::btnMunicipioClick));
-    connect(btnMail, &QToolButton::clicked, this, guarda(&TfrmPropietarios::btnMailClick));
-    connect(btnIban, &QToolButton::clicked, this, guarda(&TfrmPropietarios::btnIbanClick));
+    connect(bValidaNif, &QPushButton::clicked, this, Guardado([this] { bValidaNifClick(); }));
+    connect(lnkAeat, &QPushButton::clicked, this, Guardado([this] { lnkAeatClick(); }));
+    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
+    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
+    connect(btnIban, &QToolButton::clicked, this, Guardado([this] { btnIbanClick(); }));
     connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
     connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
-    connect(bFicheroInmuebles, &QPushButton::clicked, this, guarda(&TfrmPropietarios::bFicheroInmueblesClick));
-    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, guarda(&TfrmPropietarios::bFicheroInmueblesClick));
+    connect(bFicheroInmuebles, &QPushButton::clicked, this, Guardado([this] { bFicheroInmueblesClick(); }));
+    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, Guardado([this] { bFicheroInmueblesClick(); }));
     for (QObject *o : std::initializer_list<QObject *>{cbCertificados, cbDelegacion, cbAdministracion, cbExpedidor,
                                                        Ficha->Editor(QStringLiteral("BANCO")),
                                                        Ficha->Editor(QStringLiteral("SUCURSAL")),

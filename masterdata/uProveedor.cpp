@@ -112,12 +112,11 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
-    const auto guarda = [this](auto manejador) { return [this, manejador] { ui::Guarded([this, manejador] { (this->*manejador)(); }); }; };
-    connect(bNuevoServicio, &QPushButton::clicked, this, guarda(&TfrmProveedor::bNuevoServicioClick));
-    connect(bEliminaServicio, &QPushButton::clicked, this, guarda(&TfrmProveedor::bEliminaServicioClick));
-    connect(bValidaCif, &QPushButton::clicked, this, guarda(&TfrmProveedor::bValidaCifClick));
-    connect(btnMunicipio, &QToolButton::clicked, this, guarda(&TfrmProveedor::btnMunicipioClick));
-    connect(btnMail, &QToolButton::clicked, this, guarda(&TfrmProveedor::btnMailClick));
+    connect(bNuevoServicio, &QPushButton::clicked, this, Guardado([this] { bNuevoServicioClick(); }));
+    connect(bEliminaServicio, &QPushButton::clicked, this, Guardado([this] { bEliminaServicioClick(); }));
+    connect(bValidaCif, &QPushButton::clicked, this, Guardado([this] { bValidaCifClick(); }));
+    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
+    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
     Ficha->Editor(QStringLiteral("NOMBRECOMERCIAL"))->installEventFilter(this);
 
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoProveedor(); };

@@ -144,6 +144,11 @@ void TfrmHijoM::Enlaza(ui::BarItem *boton, std::function<void()> manejador)
         gemelo->second->OnClick = std::move(manejador);
 }
 
+std::function<void()> TfrmHijoM::Guardado(std::function<void()> manejador)
+{
+    return [manejador = std::move(manejador)] { ui::Guarded(manejador); };
+}
+
 QWidget *TfrmHijoM::DeclaraFicha(const QString &tabla, std::vector<CampoFicha> campos,
                                  const std::vector<PaginaFicha> &paginas, const QString &select)
 {

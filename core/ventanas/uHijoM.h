@@ -47,6 +47,8 @@ public:
     QString PreguntaGrabar;
     // Binds a handler to a toolbar item and, when it has one, to its spare twin.
     void Enlaza(ui::BarItem *boton, std::function<void()> manejador);
+    // A handler for a button or a signal of the window's own: its failures are told as a bar item's are.
+    static std::function<void()> Guardado(std::function<void()> manejador);
 
     void bInsertClick();
     // True when the row was written.
