@@ -13,6 +13,7 @@
 #include "core/comun/umensajes.h"
 #include "db/database.h"
 #include "invoicing/registro.h"
+#include "receipts/registro.h"
 #include "masterdata/registro.h"
 #include "sys/timezone.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
 
     RegistraMaestros();
     RegistraFacturacion();
+    RegistraRecibos();
     Tdm modulo;
     dm = &modulo;
     const int resultado = EjecutaVentanaPrincipal(aplicacion);

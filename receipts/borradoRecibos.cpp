@@ -1,0 +1,11 @@
+#include "receipts/borradoRecibos.h"
+
+QString MotivoNoBorrarRecibo(int)
+{
+    return {};
+}
+
+QString MotivoNoBorrarRemesa(int)
+{
+    return {};
+}

@@ -1,0 +1,14 @@
+#include "receipts/registro.h"
+
+const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
+{
+    // Each receipt window adds its entry routine here as it is built.
+    static const std::vector<std::pair<QString, TAccionCinta>> acciones = {};
+    return acciones;
+}
+
+void RegistraRecibos()
+{
+    for (const auto &[nombre, accion] : AccionesRecibos())
+        RegistraAccionCinta(nombre, accion);
+}
