@@ -91,9 +91,9 @@ std::vector<CampoFicha> CamposContrato(int finca)
         {"CODINMUEBLE", "Inmueble", Editor::Consulta, Ninguna, 40, {}, {},
          QStringLiteral("select i.codigo, " TEXTO_INMUEBLE("i") " as inmueble from alq_inmuebles i"
                         " where i.codfinca = %1 order by i.codigo").arg(n)},
-        {"CODPROVEEDOR", "Proveedor", Editor::Consulta, Ninguna, 40, {}, {},
+        {"CODPROVEEDOR", "Proveedor", Editor::Consulta, RetrocesoVacia, 40, {}, {},
          QStringLiteral("select codigo, nombrecomercial from proveedores order by nombrecomercial")},
-        {"CODTIPO_SERVICIO", "Tipo de Servicio", Editor::Consulta, Ninguna, 35, {}, {},
+        {"CODTIPO_SERVICIO", "Tipo de Servicio", Editor::Consulta, RetrocesoVacia, 35, {}, {},
          QStringLiteral("select codigo, descripcion from proveedores_servicios order by descripcion")},
         {"TITULO", "Descripcion", Editor::Texto, Mayusculas, 60},
         {"NUMERO_POLIZA", "Numero de Póliza", Editor::Texto, Mayusculas},

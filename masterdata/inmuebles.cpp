@@ -21,9 +21,10 @@ CampoFicha Casilla(const char *columna, const char *titulo)
     return {columna, QString::fromUtf8(titulo), Editor::Casilla, Ninguna, 0, {}, {QStringLiteral("S"), QStringLiteral("N")}};
 }
 
-CampoFicha Consulta(const char *columna, const char *titulo, const char *consulta, int ancho = 25)
+CampoFicha Consulta(const char *columna, const char *titulo, const char *consulta, int ancho = 25,
+                    unsigned opciones = Ninguna)
 {
-    return {columna, QString::fromUtf8(titulo), Editor::Consulta, Ninguna, ancho, {}, {}, QString::fromUtf8(consulta)};
+    return {columna, QString::fromUtf8(titulo), Editor::Consulta, opciones, ancho, {}, {}, QString::fromUtf8(consulta)};
 }
 
 CampoFicha Lista(const char *columna, const char *titulo, const QStringList &elementos)
@@ -74,10 +75,10 @@ const std::vector<CampoFicha> &CamposInmueble()
               {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
                QStringLiteral("F"), QStringLiteral("G")}),
         // The tenants and the payer: the window gives their lists the building's tenants.
-        Consulta("CODINQUILINO1", "Inquilino", SqlInquilinosFinca, 40),
-        Consulta("CODINQUILINO2", "1er Subrogado", SqlInquilinosFinca, 40),
-        Consulta("CODINQUILINO3", "2º Subrogado", SqlInquilinosFinca, 40),
-        Consulta("CODPAGADOR", "Pagador", SqlInquilinosFinca, 40),
+        Consulta("CODINQUILINO1", "Inquilino", SqlInquilinosFinca, 40, RetrocesoVacia),
+        Consulta("CODINQUILINO2", "1er Subrogado", SqlInquilinosFinca, 40, RetrocesoVacia),
+        Consulta("CODINQUILINO3", "2º Subrogado", SqlInquilinosFinca, 40, RetrocesoVacia),
+        Consulta("CODPAGADOR", "Pagador", SqlInquilinosFinca, 40, RetrocesoVacia),
         Consulta("CODTIPO_DEPARTAMENTO", "Tipo Departamento", "SELECT CODIGO, DESCRIPCION FROM TIPO_DEPARTAMENTOS ORDER BY CODIGO"),
         Texto("MODULO", "Módulo"),
         {"SUPERFICIE", "Superficie", Editor::Numero},

@@ -37,13 +37,13 @@ const std::vector<CampoFicha> &CamposProveedor()
         Texto("TELEFONO1", "Teléfono 1", Ninguna),
         Texto("TELEFONO2", "Teléfono 2", Ninguna),
         Texto("FAX", "Fax", Ninguna),
-        {"CODACTIVIDAD", QStringLiteral("Actividad"), Editor::Consulta, Ninguna, 30, {}, {},
+        {"CODACTIVIDAD", QStringLiteral("Actividad"), Editor::Consulta, DespliegaAlTeclear, 30, {}, {},
          "SELECT CODIGO, DESCRIPCION FROM ACTIVIDADES ORDER BY CODIGO"},
         // The percentage itself is both the key and the text: the supplier keeps 21, not the code of
         // the 21 % row.
-        {"PORCENTAJE_IVA", QStringLiteral("%IVA"), Editor::Consulta, Ninguna, 6, {}, {},
+        {"PORCENTAJE_IVA", QStringLiteral("%IVA"), Editor::Consulta, DespliegaAlTeclear, 6, {}, {},
          "SELECT PORCENTAJE, PORCENTAJE AS TEXTO FROM COMUN_IVA ORDER BY CODIGO"},
-        {"PORCENTAJE_IRPF", QStringLiteral("%Ret."), Editor::Consulta, Ninguna, 6, {}, {},
+        {"PORCENTAJE_IRPF", QStringLiteral("%Ret."), Editor::Consulta, DespliegaAlTeclear, 6, {}, {},
          "SELECT PORCENTAJE, PORCENTAJE AS TEXTO FROM COMUN_IRPF ORDER BY CODIGO"},
         {"WWW", {}, Editor::Ninguno},
         {"OBERVACIONES", {}, Editor::Notas},

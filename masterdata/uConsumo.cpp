@@ -12,6 +12,8 @@
 #include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/uImprimir.h"
+#include "report/reportdataset.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
@@ -196,8 +198,8 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
                                 {QStringLiteral("ACTIVA"), QStringLiteral("Lectura activa")}});
     Listado->Rejilla->SetFooterVisible(true);
 
-    // The consumptions listing waits for its report template.
-    bimprimir->KeepDisabled();
+    new report::ReportDataset(QStringLiteral("fsDatos"), qryDatos, this);
+    new report::ReportDataset(QStringLiteral("fsDatos2"), qryDatos2, this);
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
@@ -205,6 +207,7 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(btncancel, [this] { bCancelClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
+    Enlaza(bimprimir, [this] { Imprime(); });
     connect(bNuevoTramo, &QPushButton::clicked, this, [this] {
         ui::Guarded([this] {
             qryTramos->Append();
@@ -326,6 +329,17 @@ void TfrmConsumo::bCancelClick()
 {
     TfrmHijoM::bCancelClick();
     sigueEstado();
+}
+
+bool TfrmConsumo::Imprime(const QString &pdf)
+{
+    if (qryDatos->IsEmpty())
+        return false;
+    TfrmImprimir host;
+    if (!host.CargaInforme(QStringLiteral("alq_consumos")))
+        return false;
+    host.tbEmpresa.Open();
+    return pdf.isEmpty() ? host.Previsualiza() : host.ExportaPDF(pdf);
 }
 
 void TfrmConsumo::bBuscarClick()

@@ -35,6 +35,9 @@ public:
     void bDeleteClick();
     void bCancelClick();
     void bBuscarClick();
+    // The "alq_consumos" listing of the consumption shown: previewed, or written to the PDF file pdf.
+    // False when nothing was printed (the user has been told why).
+    bool Imprime(const QString &pdf = {});
     // The building shown: its consumptions, readings and bands, and the caption.
     void PonFinca(int codFinca);
     int Finca() const { return codFinca_; }

@@ -13,6 +13,7 @@
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/contratos.h"
 #include "masterdata/uDocumentos.h"
+#include "masterdata/uProveedor.h"
 #include "masterdata/uProveedor_ser.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -72,8 +73,8 @@ TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM
     qryDatos->ParamByName(QStringLiteral("CODIGO")) = codigo;
 
     btnProveedor = BotonJunto(this, QStringLiteral("system-users"), QStringLiteral("Fichero de proveedores"));
-    btnProveedor->setEnabled(false);    // the suppliers register opens it once it is linked in
     Ficha->AnadeJunto(QStringLiteral("CODPROVEEDOR"), btnProveedor);
+    connect(btnProveedor, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnProveedorClick(); }); });
     btnServicio = BotonJunto(this, QStringLiteral("view-list-details"), QStringLiteral("Tipos de servicio de los proveedores"));
     Ficha->AnadeJunto(QStringLiteral("CODTIPO_SERVICIO"), btnServicio);
     connect(btnServicio, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnServicioClick(); }); });
@@ -191,6 +192,12 @@ void TfrmContratos::releeLista(const QString &columna)
             for (db::Dataset *lista : Ficha->findChildren<db::Dataset *>())
                 if (lista->SQL() == c.consulta)
                     lista->Reopen();
+}
+
+void TfrmContratos::btnProveedorClick()
+{
+    AbreProveedores();
+    releeLista(QStringLiteral("CODPROVEEDOR"));
 }
 
 void TfrmContratos::btnServicioClick()

@@ -26,6 +26,7 @@ public:
     bool bPostClick();
     void bCancelClick();
     void bDeleteClick();
+    void btnProveedorClick();
     void btnServicioClick();
     // Leaving the due date with no notice date proposes one 30 days before it.
     void FechaVencimientoExit();

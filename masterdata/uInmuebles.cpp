@@ -684,23 +684,10 @@ bool TfrmInmuebles::eventFilter(QObject *watched, QEvent *event)
     }
     if (qryDatos->Active() && !qryDatos->IsEmpty()) {
         auto *caja = qobject_cast<QWidget *>(watched);
-        const bool inquilino = caja && (caja == lista("CODINQUILINO1") || caja == lista("CODINQUILINO2")
-                                        || caja == lista("CODINQUILINO3") || caja == lista("CODPAGADOR"));
         if (event->type() == QEvent::FocusOut && caja == lista("CODINQUILINO1"))
             ui::Guarded([this] { cbInquilinoExit(); });
         if (event->type() == QEvent::KeyPress) {
             auto *tecla = static_cast<QKeyEvent *>(event);
-            // Backspace empties a tenant lookup.
-            if (inquilino && tecla->key() == Qt::Key_Backspace) {
-                for (const char *c : {"CODINQUILINO1", "CODINQUILINO2", "CODINQUILINO3", "CODPAGADOR"})
-                    if (caja == lista(c))
-                        ui::Guarded([this, c] {
-                            if (!Editando(*qryDatos))
-                                qryDatos->Edit();
-                            qryDatos->FieldByName(QLatin1String(c)).Clear();
-                        });
-                return true;
-            }
             // A saved unit's amounts follow from its concepts.
             const bool importe = caja == Ficha->Editor(QStringLiteral("RENTA")) || caja == Ficha->Editor(QStringLiteral("IMPORTE_RECIBO"));
             if (importe && qryDatos->State() != db::DatasetState::Insert && !tecla->text().isEmpty() && tecla->text().front().isPrint()) {

@@ -32,6 +32,8 @@ enum OpcionCampo : unsigned {
     SoloDigitos = 4,    // only digits can be typed
     NoSeGraba = 8,      // read and shown, written by no statement here (a joined column, or one that
                         // another window owns)
+    RetrocesoVacia = 16,      // Consulta: backspace empties the field
+    DespliegaAlTeclear = 32,  // Consulta: a letter or digit typed drops the list down
 };
 
 struct CampoFicha

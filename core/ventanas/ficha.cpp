@@ -119,6 +119,8 @@ QWidget *TFicha::creaEditor(const CampoFicha &campo, QWidget *padre)
         listas_.push_back(lista);
         auto *e = Enlazado<ui::DBLookupComboBox>(conjunto_, campo, padre);
         e->SetListSource(lista, lista->Fields(0).FieldName(), lista->Fields(1).FieldName());
+        e->SetClearOnBackspace(campo.opciones & RetrocesoVacia);
+        e->SetDropDownOnType(campo.opciones & DespliegaAlTeclear);
         editor = e;
         break;
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTextCursor>
 
 #include "ui/formats.h"
@@ -182,6 +184,24 @@ void DBLookupComboBox::SetListSource(db::Dataset *list, const QString &keyField,
     keyField_ = keyField;
     listField_ = listField;
     list_.SetDataset(list);
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (clearOnBackspace_ && event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        if (link_.Write(QVariant()))
+            refresh();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (dropDownOnType_ && typed.size() == 1 && typed.at(0).isLetterOrNumber() && !view()->isVisible()) {
+        showPopup();
+        view()->keyboardSearch(typed);
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void DBLookupComboBox::fill()

@@ -117,6 +117,13 @@ public:
     void SetDataField(const QString &name) { link_.SetFieldName(name); }
     void SetListSource(db::Dataset *list, const QString &keyField, const QString &listField);
     FieldLink &Link() { return link_; }
+    // Backspace empties the field.
+    void SetClearOnBackspace(bool on) { clearOnBackspace_ = on; }
+    // A letter or digit typed drops the list down, and the list then finds what is typed.
+    void SetDropDownOnType(bool on) { dropDownOnType_ = on; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fill();
@@ -124,6 +131,7 @@ private:
     FieldLink link_;
     FieldLink list_;
     QString keyField_, listField_;
+    bool clearOnBackspace_ = false, dropDownOnType_ = false;
 };
 
 class DBMemo : public QPlainTextEdit

@@ -6,15 +6,20 @@
 #include <cmath>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/arranque/defines.h"
 #include "core/comun/importes.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscar.h"
 #include "masterdata/consumo.h"
 #include "masterdata/editores.h"
 #include "masterdata/uConsumo.h"
+#include "platform/report/herramientas_pdf.h"
 #include "prueba_maestros.h"
 #include "support/modal.h"
 
@@ -181,6 +186,7 @@ protected:
     ~ConsumoVentana() override { delete frm.data(); }
     void Abre(int finca)
     {
+        delete frm.data();
         frm = new TfrmConsumo(finca);
         frm->show();
     }
@@ -298,3 +304,33 @@ TEST_F(ConsumoVentana, ArrastrarUnConsumoParteDeSusLecturasYUnTramoNuevoAcumula)
 }
 
 } // namespace
+
+// The listing prints the consumption shown, each reading of it and their totals, and leaves the
+// window where it was.
+TEST_F(ConsumoVentana, ElListadoImprimeLasLecturasDelConsumoMostradoYSusTotales)
+{
+    QTemporaryDir programa;
+    const QString rutaAnterior = RutaPrograma;
+    RutaPrograma = programa.path();
+    QDir().mkpath(programa.filePath(QStringLiteral("informes")));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/alq_consumos.informe"),
+                            programa.filePath(QStringLiteral("informes/alq_consumos.informe"))));
+    Abre(1234);
+    ASSERT_TRUE(frm->qryDatos->Locate("CODIGO", 4));
+    ASSERT_TRUE(frm->qryDatos2->Locate("CODINMUEBLE", 201));
+    const QString pdf = programa.filePath(QStringLiteral("consumos.pdf"));
+    const bool impreso = frm->Imprime(pdf);
+    RutaPrograma = rutaAnterior;
+    ASSERT_TRUE(impreso);
+    const QString texto = pruebas::TextoPdf(pdf);
+    for (const char *t : {"LISTADO DE CONSUMOS", "AGUA ENERO", "CANAL", "Propiedad", "Importe Tarifa", "1 BAJO",
+                          "100,5700", "Totales", "285,6700", "358,93", "Página 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("AGUA FEBRERO"))) << "only the consumption shown";
+    EXPECT_EQ(frm->qryDatos2->FieldByName("CODINMUEBLE").AsInteger(), 201);
+
+    // With nothing to list, nothing is printed.
+    Abre(7);
+    EXPECT_FALSE(frm->Imprime(pdf + QStringLiteral(".vacio")));
+    EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".vacio")));
+}

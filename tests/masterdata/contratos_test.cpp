@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
@@ -417,3 +418,30 @@ TEST_F(ListadoContratosTest, LaExportacionLlevaLasFilasDeLaRejilla)
 }
 
 } // namespace
+
+// The buttons beside the supplier and the service open their registers; what was added there is
+// offered at once.
+TEST_F(ContratosTest, LosBotonesDeProveedorYServicioAbrenSuFicheroYReleenLaLista)
+{
+    const struct { const char *columna, *alta, *nombre; } casos[] = {
+        {"CODPROVEEDOR", "INSERT INTO PROVEEDORES (CODIGO, NOMBRECOMERCIAL) VALUES (900, 'ASCENSORES NUEVOS')",
+         "ASCENSORES NUEVOS"},
+        {"CODTIPO_SERVICIO", "INSERT INTO PROVEEDORES_SERVICIOS (CODIGO, DESCRIPCION) VALUES (900, 'PINTURA')", "PINTURA"},
+    };
+    for (const auto &c : casos) {
+        TfrmContratos frm(1234, 0);
+        frm.show();
+        auto *caja = frm.Ficha->EditorDe<QComboBox>(QLatin1String(c.columna));
+        ASSERT_NE(caja, nullptr) << c.columna;
+        EXPECT_EQ(caja->findText(QLatin1String(c.nombre)), -1);
+        QString abierta;
+        AlAbrirseModal([&](QWidget *w) {
+            abierta = w->objectName();
+            entorno.Ejecuta(QLatin1String(c.alta));
+            w->close();
+        });
+        (std::string(c.columna) == "CODPROVEEDOR" ? frm.btnProveedor : frm.btnServicio)->click();
+        EXPECT_FALSE(abierta.isEmpty()) << c.columna;
+        EXPECT_NE(caja->findText(QLatin1String(c.nombre)), -1) << c.columna;
+    }
+}

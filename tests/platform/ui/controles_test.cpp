@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
 
 #include "basedatos_temporal.h"
@@ -110,6 +111,36 @@ TEST_F(Controles, ListasFijasYDeOtraTabla)
     EXPECT_EQ(activa.currentText(), QStringLiteral("Sí"));
     emit activa.activated(1);
     EXPECT_EQ(consumos.FieldByName(QStringLiteral("ACTIVA")).AsString(), QStringLiteral("N"));
+}
+
+// Backspace empties a lookup that asks for it, and a letter typed drops the list down on what it starts;
+// a plain lookup keeps the box's own keys.
+TEST_F(Controles, ListaDeOtraTablaSeVaciaConRetrocesoYSeDespliegaAlTeclear)
+{
+    db::Dataset fincas(puesto.transaccion);
+    fincas.SetSQL(QStringLiteral("select CODIGO, NOMBRE_FINCA from ALQ_FINCAS order by CODIGO"));
+    fincas.Open();
+    for (const bool activas : {true, false}) {
+        consumos.Close();
+        consumos.Open();
+        ui::DBLookupComboBox finca;
+        finca.SetListSource(&fincas, QStringLiteral("CODIGO"), QStringLiteral("NOMBRE_FINCA"));
+        finca.SetDataSource(&consumos);
+        finca.SetDataField(QStringLiteral("CODFINCA"));
+        finca.SetClearOnBackspace(activas);
+        finca.SetDropDownOnType(activas);
+        finca.show();
+        QTest::keyClick(&finca, Qt::Key_Backspace);
+        EXPECT_EQ(consumos.FieldByName(QStringLiteral("CODFINCA")).IsNull(), activas);
+        EXPECT_EQ(finca.currentIndex() == -1, activas);
+        QTest::keyClick(&finca, 'a');
+        EXPECT_EQ(finca.view()->isVisible(), activas);
+        if (activas) {
+            EXPECT_EQ(finca.view()->currentIndex().data().toString(), QStringLiteral("AVENIDA DEL PUERTO 3"));
+        }
+        finca.hidePopup();
+        consumos.Cancel();
+    }
 }
 
 TEST_F(Controles, RejillaConPieSeleccionYColores)
