@@ -19,6 +19,7 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
+#include "receipts/textoMayusculas.h"
 #include "ui/formats.h"
 
 namespace {
@@ -72,13 +73,7 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *parent) : QDialog(parent)
     edTexto = new QLineEdit(this);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(50);
-    connect(edTexto, &QLineEdit::textEdited, edTexto, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int donde = edTexto->cursorPosition();
-            edTexto->setText(texto.toUpper());
-            edTexto->setCursorPosition(donde);
-        }
-    });
+    EscribeEnMayusculas(edTexto);
 
     const std::vector<Opcion> conceptos =
         Lista(QStringLiteral("select DESCRIPCION, CODIGO from CONCEPTOS_RECIBOS order by DESCRIPCION"));

@@ -8,6 +8,7 @@
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 #include "receipts/modificaRemesa.h"
+#include "receipts/textoMayusculas.h"
 
 namespace {
 
@@ -30,13 +31,11 @@ QDateEdit *EditorFecha(QWidget *padre, const QDate &fecha)
     return editor;
 }
 
-// The question, the write and its outcome, shared by both dialogs; true when written.
-bool ConfirmaYGraba(const std::function<QString()> &graba)
+// Runs a step that may refuse (its text) or fail in the database, and says either; true when it went.
+bool SinRechazo(const std::function<QString()> &paso)
 {
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), 3, 1 | 2) != kSi)
-        return false;
     try {
-        const QString rechazo = graba();
+        const QString rechazo = paso();
         if (!rechazo.isEmpty()) {
             MostrarMensaje(rechazo, 1, 4);
             return false;
@@ -45,6 +44,14 @@ bool ConfirmaYGraba(const std::function<QString()> &graba)
         MostrarMensaje(QStringLiteral("El proceso no se ha podido realizar"), 1, 4);
         return false;
     }
+    return true;
+}
+
+// The question, the write and its outcome, shared by both dialogs; true when written.
+bool ConfirmaYGraba(const std::function<QString()> &graba)
+{
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), 3, 1 | 2) != kSi || !SinRechazo(graba))
+        return false;
     MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
     return true;
 }
@@ -58,13 +65,7 @@ TfrmModificaRemesa::TfrmModificaRemesa(QWidget *parent) : TfrmHijo2A(parent)
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(50);
-    connect(edTexto, &QLineEdit::textEdited, edTexto, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int donde = edTexto->cursorPosition();
-            edTexto->setText(texto.toUpper());
-            edTexto->setCursorPosition(donde);
-        }
-    });
+    EscribeEnMayusculas(edTexto);
     auto *filas = new QFormLayout(Panel1);
     filas->addRow(QStringLiteral("Texto de la remesa"), edTexto);
     PreparaBotones(*this, [this] { bAceptarClick(); });
@@ -126,16 +127,8 @@ void TfrmModificaFechas::bAceptarClick()
 
 bool ModificaFechasRemesa(int codremesas, bool cambiaEmision, const QDate &fechaEmision, const QDate &fechaCargo)
 {
-    try {
-        const QString rechazo = MotivoNoCambiarFechas(codremesas);
-        if (!rechazo.isEmpty()) {
-            MostrarMensaje(rechazo, 1, 4);
-            return false;
-        }
-    } catch (const db::Error &) {
-        MostrarMensaje(QStringLiteral("El proceso no se ha podido realizar"), 1, 4);
+    if (!SinRechazo([&] { return MotivoNoCambiarFechas(codremesas); }))
         return false;
-    }
     TfrmModificaFechas dialogo;
     dialogo.CodRemesas = codremesas;
     dialogo.edFechaEmision->setDate(fechaEmision);

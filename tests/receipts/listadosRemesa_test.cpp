@@ -85,6 +85,28 @@ TEST_F(ListadosRemesa, CadaPadronConSusRecibosEnSuOrden)
     }
 }
 
+TEST_F(ListadosRemesa, TotalesPorFincaYDeLaRemesaEnTodasLasPaginas)
+{
+    // Forty receipts of building 1234 after the two of building 12: the listing runs over pages.
+    for (int i = 0; i < 40; ++i)
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODFINCA, CODSERIE, APEYNOM, "
+                                       "INMUEBLE, PROPIETARIO, EUROIMPORTE) VALUES (%1, 1, 1234, 1, 'PAGADOR %2', "
+                                       "'PISO %2', 'PROPIETARIA', 10.5)").arg(9100 + i).arg(i, 2, 10, QLatin1Char('0')));
+    GuionMensajes guion({});
+    const QString pdf = salida.filePath(QStringLiteral("largo.pdf"));
+    ASSERT_TRUE(GuardaPadronRemesa(1, TPadronRemesa::Todos, TOrdenPadron::PorInquilino, pdf));
+    const QStringList paginas = pruebas::PaginasTexto(pdf);
+    ASSERT_GT(paginas.size(), 1);
+    for (const QString &p : paginas)
+        EXPECT_TRUE(p.contains(QStringLiteral("Remesa: RECIBOS MARZO 2024")) && p.contains(QStringLiteral("Referencia")))
+            << "every page says its batch and its columns";
+    const QString texto = paginas.join(u'\f');
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Total finca 12: 2 recibos +2.461,25"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Total finca 1234: 40 recibos +420,00")))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Total de la remesa: 42 recibos +2.881,25"))));
+    EXPECT_LT(texto.indexOf(QStringLiteral("PAGADOR 00")), texto.indexOf(QStringLiteral("PAGADOR 39")));
+}
+
 TEST_F(ListadosRemesa, PlantillaQueFaltaSeDiceConSuRuta)
 {
     ASSERT_TRUE(QFile::remove(programa.filePath(QStringLiteral("informes/alq_PadronDomi.informe"))));
