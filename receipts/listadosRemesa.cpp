@@ -108,7 +108,7 @@ QString DocumentoMes(int mes)
 
 namespace {
 
-// Amounts in cents as the engine rounds them: every amount of the exports goes through this form.
+// Amounts in cents as the engine rounds them: every amount of the accounting export goes through this form.
 QString EnCentimos(const char *columna)
 {
     return QStringLiteral("cast((%1 * 100) as integer) / 100").arg(QLatin1String(columna));
@@ -140,11 +140,9 @@ HojaRemesa HojaLineas(int codremesas, const Grupo *grupos, size_t nGrupos)
     q.SetSQL(QStringLiteral("select V.CODFINCA, F.NOMBRE_FINCA, V.INMUEBLE, V.PROPIETARIO, V.APEYNOM, "
                             "coalesce(V.IBAN, '') || coalesce(V.BANCO, '') || coalesce(V.SUCURSAL, '') || "
                             "coalesce(V.DC, '') || coalesce(V.CUENTA, '') as DOMICILIACION, ")
-             + EnCentimos("V.EUROIMPORTE") + QStringLiteral(" as IMPORTERECIBO, V.CODRECAUDACION, ")
-             + EnCentimos("R.EUROBASE") + QStringLiteral(" as EUROBASE, ") + EnCentimos("R.EUROIVA")
-             + QStringLiteral(" as EUROIVA, ") + EnCentimos("R.EURORETENCION") + QStringLiteral(" as EURORETENCION, ")
-             + EnCentimos("R.EUROIMPORTE")
-             + QStringLiteral(" as EUROIMPORTE, R.DESCONCEPTO "
+             // The lines keep their four decimals: the receipt's total is not their rounded sum.
+             + QStringLiteral("V.EUROIMPORTE as IMPORTERECIBO, V.CODRECAUDACION, R.EUROBASE, R.EUROIVA, "
+                              "R.EURORETENCION, R.EUROIMPORTE, R.DESCONCEPTO "
                               "from ALQ_VOLUNTA V join ALQ_ATRIVAR_R R on V.CODRECAUDACION = R.CODRECAUDACION "
                               "join ALQ_FINCAS F on V.CODFINCA = F.CODIGO where V.CODREMESAS = :CODREMESAS "
                               "order by ")

@@ -35,7 +35,7 @@ protected:
     EntornoPrueba entorno;
 };
 
-TEST_F(DialogosRemesa, TextoVacioSeAvisaYNoCierra_NoDeLaPreguntaTampoco)
+TEST_F(DialogosRemesa, TextoVacioYNoALaPreguntaDejanElDialogoAbierto)
 {
     GuionMensajes guion({kOk, kNo, kSi, kOk});
     bool abierto[3] = {};
