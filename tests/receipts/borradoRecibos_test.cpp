@@ -55,16 +55,21 @@ protected:
         }
         return {};
     }
+
+    // The case's receipt in a batch of its own (codigo), with a plain companion (codigo + 1000).
+    void Prepara(const Caso &c, int codigo)
+    {
+        pruebas::Remesa(entorno, codigo);
+        pruebas::Recibo(entorno, codigo, codigo, c.cobrado, c.estado);
+        pruebas::Recibo(entorno, codigo + 1000, codigo);
+    }
 };
 
 TEST_F(BorradoRecibos, ElMotivoDelReciboYElDeSuRemesa)
 {
     int codigo = 100;
     for (const Caso &c : kCasos) {
-        ++codigo;
-        pruebas::Remesa(entorno, codigo);
-        pruebas::Recibo(entorno, codigo, codigo, c.cobrado, c.estado);
-        pruebas::Recibo(entorno, codigo + 1000, codigo);    // a plain companion in the same batch
+        Prepara(c, ++codigo);
         EXPECT_EQ(MotivoNoBorrarRecibo(codigo), c.recibo) << c.porque;
         EXPECT_EQ(MotivoNoBorrarRecibo(codigo + 1000), QString()) << c.porque;
         EXPECT_EQ(MotivoNoBorrarRemesa(codigo), c.remesa) << c.porque;
@@ -78,10 +83,7 @@ TEST_F(BorradoRecibos, LaBaseDeDatosRechazaLoMismoPorCualquierCamino)
 {
     int codigo = 100;
     for (const Caso &c : kCasos) {
-        ++codigo;
-        pruebas::Remesa(entorno, codigo);
-        pruebas::Recibo(entorno, codigo, codigo, c.cobrado, c.estado);
-        pruebas::Recibo(entorno, codigo + 1000, codigo);
+        Prepara(c, ++codigo);
         const QString remesa = Borra(QStringLiteral("DELETE FROM ALQ_REMESAS WHERE CODREMESAS = %1").arg(codigo));
         if (c.remesa.isEmpty()) {
             EXPECT_EQ(remesa, QString()) << c.porque;
