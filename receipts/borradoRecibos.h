@@ -1,9 +1,22 @@
 #pragma once
-// The one guard on deleting receipts, shared by every window that deletes them.
+// The one guard on deleting receipts, shared by every window that deletes them. The database holds
+// the same rule in its delete triggers, which refuse with these same texts.
 
 #include <QString>
+
+inline constexpr char TextoReciboVerifactu[] =
+    "La factura está presentada en hacienda mediante Verifactu y no se puede eliminar , deberá anular "
+    "previamente el envío de Verifactu";
+inline constexpr char TextoReciboCobrado[] = "No se puede eliminar la factura actual porque está cobrada";
+inline constexpr char TextoRemesaVerifactu[] =
+    "No se puede eliminar la remesa porque existen facturas presentadas en hacienda mediante Verifactu , "
+    "deberá anular previamente el envío de Verifactu";
+inline constexpr char TextoRemesaCobrada[] =
+    "No se puede eliminar la remesa porque tiene recibos cobrados, deberá eliminar previamente sus cobros";
 
 // Why the receipt may not be deleted (in the words shown to the user), empty when it may.
 QString MotivoNoBorrarRecibo(int codrecaudacion);
 // Why the batch, with all its receipts, may not be deleted; empty when it may.
 QString MotivoNoBorrarRemesa(int codremesas);
+// Whether a receipt of the batch is registered with the tax agency.
+bool RemesaConReciboPresentado(int codremesas);

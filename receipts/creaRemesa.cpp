@@ -1,8 +1,19 @@
 #include "receipts/creaRemesa.h"
 
-#include <stdexcept>
+#include <QDateTime>
 
-int CreaRemesa(const QString &, const QDate &)
+#include "receipts/sqlRecibos.h"
+
+int CreaRemesa(const QString &texto, const QDate &fecha)
 {
-    throw std::logic_error("CreaRemesa: sin construir");
+    const int codigo = SalidaProcedimiento(QStringLiteral("ALQ_CODREMESAS"), QStringLiteral("CODIGO")).toInt();
+    const QDateTime dia(fecha, QTime(0, 0));
+    // Upper case first: a letter may grow when upper-cased, and the column holds 50.
+    EjecutaSql(QStringLiteral("insert into ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, "
+                              "NUMERORECIBOS, EUROTOTAL, FALTA) values (:CODREMESAS, :TEXTO, :FECHA, :FECHA, 0, 0, :HOY)"),
+               {{"CODREMESAS", codigo},
+                {"TEXTO", texto.toUpper().left(50)},
+                {"FECHA", dia},
+                {"HOY", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+    return codigo;
 }
