@@ -7,17 +7,11 @@
 #include "core/arranque/instalacion.h"
 #include "core/comun/umensajes.h"
 #include "invoicing/eleccionCertificado.h"
+#include "invoicing/xmlTexto.h"
 #include "net/http.h"
 #include "xml/xml.h"
 
 namespace {
-
-QString Escapa(QString texto)
-{
-    return texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
-        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-}
 
 // The request file lives only for the call, whatever its outcome.
 struct FicheroDeLaLlamada
@@ -35,13 +29,13 @@ QByteArray TextoConsultaNif(const QString &nif, const QString &nombre)
     const QStringList lineas = {
         QStringLiteral("<?xml version=\"1.0\"?>"),
         QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:vnif=\"%1\">")
-            .arg(Escapa(Instalacion.espacioConsultaNif).replace(QLatin1Char('"'), QStringLiteral("&quot;"))),
+            .arg(EscapaXml(Instalacion.espacioConsultaNif).replace(QLatin1Char('"'), QStringLiteral("&quot;"))),
         QStringLiteral("<soapenv:Header/>"),
         QStringLiteral("<soapenv:Body>"),
         QStringLiteral("<vnif:VNifV2Ent>"),
         QStringLiteral("<vnif:Contribuyente>"),
-        QStringLiteral("<vnif:Nif>%1</vnif:Nif>").arg(Escapa(nif.trimmed())),
-        QStringLiteral("<vnif:Nombre>%1</vnif:Nombre>").arg(Escapa(nombre.trimmed())),
+        QStringLiteral("<vnif:Nif>%1</vnif:Nif>").arg(EscapaXml(nif.trimmed())),
+        QStringLiteral("<vnif:Nombre>%1</vnif:Nombre>").arg(EscapaXml(nombre.trimmed())),
         QStringLiteral("</vnif:Contribuyente>"),
         QStringLiteral("</vnif:VNifV2Ent>"),
         QStringLiteral("</soapenv:Body>"),
