@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include "certs/certs.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/comun/umensajes.h"
+#include "invoicing/conexionAeat.h"
 #include "invoicing/eleccionCertificado.h"
 #include "invoicing/xmlTexto.h"
 #include "net/http.h"
@@ -85,20 +85,8 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     net::Http http;
     QString certificado;
     CertificadoConsultaNif(certificado);
-    // Without a chosen certificate the request goes out without one and the agency refuses it; a
-    // chosen one that cannot be used (gone from the store, expired) is told here, before any request.
-    if (!certificado.isEmpty()) {
-        try {
-            http.SetSslClientCert(certs::Store().LoadByCommonName(certificado));
-        } catch (const certs::Error &error) {
-            Error(error.Text());
-            return;
-        }
-    }
-    http.SetCaFile(Instalacion.certificadosRaiz);
-    http.ClearHeaders();
-    http.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/xml"));
-    http.SetRequestHeader(QStringLiteral("SOAPAction"), QString());
+    if (!PreparaConexionAeat(http, certificado))
+        return;
     const auto respuesta = http.PostXml(Instalacion.webConsultaNif, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
         Error(QStringLiteral("Fallo al conectar ") + http.LastErrorText());
@@ -106,8 +94,7 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     }
     const QString cuerpo = respuesta->BodyText();
     if (cuerpo.contains(QStringLiteral("[4112]"))) {
-        Error(QStringLiteral("El certificado seleccionado es incorrecto , debe seleccionar un certificado válido para el "
-                             "emisor de la factura"));
+        Error(QString::fromUtf8(TextoCertificadoIncorrecto));
         return;
     }
     if (respuesta->statusCode != 200) {

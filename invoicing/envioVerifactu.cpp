@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QFile>
 
-#include "certs/certs.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
@@ -12,6 +11,7 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "invoicing/ajustesVerifactu.h"
+#include "invoicing/conexionAeat.h"
 #include "invoicing/huella.h"
 #include "invoicing/uEstadoVerifactu.h"
 #include "net/http.h"
@@ -114,21 +114,9 @@ bool Envia(const TEnvio &e)
         CertificadoPropietario(e.codpropietario, certificado);
     else
         CertificadoVerifactu(certificado);
-    // Without a chosen certificate the record goes out without one and the service refuses it; a
-    // chosen one that cannot be used is told before anything is sent.
-    if (!certificado.isEmpty()) {
-        try {
-            http.SetSslClientCert(certs::Store().LoadByCommonName(certificado));
-        } catch (const certs::Error &error) {
-            Error(error.Text());
-            return false;
-        }
-    }
-    http.SetCaFile(Instalacion.certificadosRaiz);
+    if (!PreparaConexionAeat(http, certificado))
+        return false;
     http.SetTimeouts(SegundosEsperaAeat, SegundosEsperaAeat);
-    http.ClearHeaders();
-    http.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/xml"));
-    http.SetRequestHeader(QStringLiteral("SOAPAction"), QString());
     const auto respuesta = http.PostXml(SistemaInformatico.link_verifactu, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
         Error(QStringLiteral("Fallo al conectar con HACIENDA . ") + http.LastErrorText());
@@ -137,8 +125,7 @@ bool Envia(const TEnvio &e)
     const QString cuerpo = respuesta->BodyText();
     if (cuerpo.contains(QStringLiteral("[4112]")) ||
         (e.emisor != Emisor::AnulacionHonorarios && cuerpo.toLower().contains(QStringLiteral("no autorizado")))) {
-        Error(QStringLiteral("El certificado seleccionado es incorrecto , debe seleccionar un certificado válido para el "
-                             "emisor de la factura"));
+        Error(QString::fromUtf8(TextoCertificadoIncorrecto));
         return false;
     }
     const QString fichero = RutaProgramaBase + (e.emisor == Emisor::AnulacionHonorarios ? QStringLiteral("/resultado.html")

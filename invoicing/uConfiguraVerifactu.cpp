@@ -13,6 +13,7 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "invoicing/configuraVerifactu.h"
+#include "invoicing/uMensajesAeat.h"
 #include "masterdata/identificacion.h"
 #include "ui/errors.h"
 
@@ -44,8 +45,6 @@ std::vector<CampoFicha> CamposConfiguraVerifactu()
 }
 
 } // namespace
-
-int MensajeAeat(const QString &texto, int tipo, int botones) { return MostrarMensaje(texto, tipo, botones); }
 
 void ConfiguraVerifactu()
 {
@@ -99,9 +98,6 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
         qryDatos->FieldByName(QStringLiteral("DISPOSITIVO")) = DameNombreEquipo();
         return true;
     };
-    PreguntaGrabar = QStringLiteral("ATENCION: Atendiendo al reglamento RD 1007/2023 se notificará a la aeat la opción elegida así "
-                                    "como los posibles cambios que pueda realizar en dicha configuración. ¿Está seguro de grabar "
-                                    "los cambios y realizar el envío?");
     Enlaza(btnpost, [this] { bPostClick(); });
     connect(bLetra, &QPushButton::clicked, this, Guardado([this] { bLetraClick(); }));
     if (QComboBox *obligada = lista("EMPRESA_OBLIGADA"))
@@ -166,7 +162,14 @@ void Tfrmconfiguraverifactu::ObligadaCambia()
 
 bool Tfrmconfiguraverifactu::bPostClick()
 {
-    if (!TfrmHijoM::bPostClick())
+    if (!Editando(*qryDatos) || !Valida())
+        return false;
+    if (MensajeAeat(QStringLiteral("ATENCION: Atendiendo al reglamento RD 1007/2023 se notificará a la aeat la opción elegida así "
+                                   "como los posibles cambios que pueda realizar en dicha configuración. ¿Está seguro de grabar "
+                                   "los cambios y realizar el envío?"),
+                    3, 1 | 2) != 6)
+        return false;
+    if (!GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) || qryDatos->RefusedRow() != 0)
         return false;
     CopiaIdentidadEnEmpresa(qryDatos->FieldByName(QStringLiteral("EMPRESA_NOMBRE")).AsString(),
                             qryDatos->FieldByName(QStringLiteral("EMPRESA_CIF")).AsString());

@@ -11,9 +11,6 @@ class QTableWidget;
 // Shows the window modally.
 void ConfiguraVerifactu();
 
-// The confirmation of the VeriFactu windows, through the program's message box.
-int MensajeAeat(const QString &texto, int tipo, int botones);
-
 class Tfrmconfiguraverifactu : public TfrmHijoM
 {
     Q_OBJECT

@@ -23,6 +23,15 @@ QStringList LineasDescripcionEstado(const QString &descripcion, const QString &f
     return lineas;
 }
 
+QLabel *CabeceraVerifactu(const QString &texto, QWidget *padre)
+{
+    auto *cabecera = new QLabel(texto, padre);
+    QFont letra = cabecera->font();
+    letra.setBold(true);
+    cabecera->setFont(letra);
+    return cabecera;
+}
+
 void MostrarEstadoVerifactu(const QString &estado, const QString &codigo, const QString &descripcion,
                             const QString &ficheroRespuesta)
 {
@@ -39,11 +48,7 @@ TfrmEstadoVerifactu::TfrmEstadoVerifactu(QWidget *parent) : ui::Form(parent)
     setObjectName(QStringLiteral("frmEstadoVerifactu"));
     setWindowTitle(QStringLiteral("Estado del registro"));
     auto *columna = new QVBoxLayout(this);
-    auto *cabecera = new QLabel(QStringLiteral("ESTADO DEL ENVÍO A AEAT"), this);
-    QFont letra = cabecera->font();
-    letra.setBold(true);
-    cabecera->setFont(letra);
-    columna->addWidget(cabecera);
+    columna->addWidget(CabeceraVerifactu(QStringLiteral("ESTADO DEL ENVÍO A AEAT"), this));
 
     PageControl1 = new QTabWidget(this);
     auto *pagina = new QWidget(PageControl1);

@@ -6,6 +6,7 @@
 
 #include "ui/form.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,6 +15,9 @@ class QTabWidget;
 // The memo's lines: the explanation of a refused certificate first when the answer file holds it
 // and the service gave no description, then the description.
 QStringList LineasDescripcionEstado(const QString &descripcion, const QString &ficheroRespuesta);
+
+// The bold heading the VeriFactu windows open with.
+QLabel *CabeceraVerifactu(const QString &texto, QWidget *padre);
 
 // Shows the result window modally.
 void MostrarEstadoVerifactu(const QString &estado, const QString &codigo, const QString &descripcion,

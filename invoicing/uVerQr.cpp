@@ -15,6 +15,7 @@
 #include "db/dataset.h"
 #include "invoicing/ajustesVerifactu.h"
 #include "invoicing/uConfiguraVerifactu.h"
+#include "invoicing/uEstadoVerifactu.h"
 #include "invoicing/verifactuHonorarios.h"
 #include "invoicing/verifactuRecibos.h"
 #include "masterdata/uPropietarios.h"
@@ -65,11 +66,7 @@ TfrmVerQrBase::TfrmVerQrBase(const QString &tabla, const QString &columnaClave, 
 {
     setWindowTitle(QStringLiteral("Estado del registro en hacienda"));
     auto *columna = new QVBoxLayout(this);
-    auto *cabecera = new QLabel(QStringLiteral("Datos de la factura en la aeat"), this);
-    QFont letra = cabecera->font();
-    letra.setBold(true);
-    cabecera->setFont(letra);
-    columna->addWidget(cabecera);
+    columna->addWidget(CabeceraVerifactu(QStringLiteral("Datos de la factura en la aeat"), this));
 
     PageControl1 = new QTabWidget(this);
     auto *informacion = new QWidget(PageControl1);

@@ -4,22 +4,9 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/ajustesVerifactu.h"
+#include "invoicing/cadenaVerifactu.h"
 #include "invoicing/envioVerifactu.h"
 #include "invoicing/verifactuRecibos.h"
-
-namespace {
-
-QString Texto(db::Dataset &q, const char *campo) { return q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed(); }
-
-TRegistroAnterior AnteriorHonorarios()
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT HUELLA, EMISORCIF, FECHAEXPEDICION, NUMEROFACTURA FROM DAME_HUELLA_ANTERIORHONORARIOS"));
-    q.Open();
-    return {Texto(q, "HUELLA"), Texto(q, "EMISORCIF"), Texto(q, "FECHAEXPEDICION"), Texto(q, "NUMEROFACTURA")};
-}
-
-} // namespace
 
 std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anulacion)
 {
@@ -40,25 +27,21 @@ std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anula
     TDatosRegistro &d = r.datos;
     const db::Field &tipoId = q.FieldByName(QStringLiteral("CODTIPOIDENTICACION"));
     d.tipoIdentificacion = tipoId.IsNull() ? 1 : tipoId.AsInteger();
-    if (anulacion)
-        d.movimiento = QStringLiteral("anulacion");
-    else if (q.FieldByName(QStringLiteral("ENVIADOS")).AsInteger() > 0 || Texto(q, "VERIFACTU_ESTADO") == QStringLiteral("duplicado"))
-        d.movimiento = QStringLiteral("subsanacion");
-    else
-        d.movimiento = QStringLiteral("alta");
-    d.anterior = AnteriorHonorarios();
+    d.movimiento =
+        MovimientoRegistro(anulacion, q.FieldByName(QStringLiteral("ENVIADOS")).AsInteger(), TextoCampo(q, "VERIFACTU_ESTADO"));
+    d.anterior = LeeRegistroAnterior(std::nullopt);
     const double principal = q.FieldByName(QStringLiteral("RESULTADO_PRINCIPAL")).AsFloat();
     const double iva = q.FieldByName(QStringLiteral("RESULTADO_IVA")).AsFloat();
     d.desglose = DesgloseHonorarios(VerifactuImpuesto, principal, iva, q.FieldByName(QStringLiteral("RESULTADO_IMPORTE")).AsFloat(),
                                     q.FieldByName(QStringLiteral("PORCENTAJEIVA")).AsFloat());
     d.generado = FechaHoraRegistro(QDateTime::currentDateTime());
     d.tipoFactura = QStringLiteral("F1");
-    d.destinatarioNif = Texto(q, "NIF");
-    d.destinatarioNombre = Texto(q, "APEYNOM");
+    d.destinatarioNif = TextoCampo(q, "NIF");
+    d.destinatarioNombre = TextoCampo(q, "APEYNOM");
     d.fecha = FechaRegistro(q.FieldByName(QStringLiteral("FACTURA_FECHA")).AsDateTime().date());
-    d.numero = anulacion ? Texto(q, "FACTURA_NUMERO") : q.FieldByName(QStringLiteral("FACTURA_NUMERO")).AsString();
-    d.emisorNif = Texto(q, "EMPRESA_CIF");
-    d.emisorNombre = Texto(q, "EMPRESA_NOMBRE");
+    d.numero = anulacion ? TextoCampo(q, "FACTURA_NUMERO") : q.FieldByName(QStringLiteral("FACTURA_NUMERO")).AsString();
+    d.emisorNif = TextoCampo(q, "EMPRESA_CIF");
+    d.emisorNombre = TextoCampo(q, "EMPRESA_NOMBRE");
     d.cuotaTotal = iva;
     d.importeTotal = principal + iva;
     r.codigoQr = TextoQr(SistemaInformatico.codigoqr, d.emisorNif, d.numero, FechaXml(d.fecha), d.importeTotal);

@@ -6,6 +6,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "invoicing/cadenaVerifactu.h"
 #include "invoicing/envioVerifactu.h"
 
 QString FicheroFacturaEnviada() { return RutaPrograma + QStringLiteral("/factura_enviada.xml"); }
@@ -36,8 +37,6 @@ bool EnviaRegistro(const TDatosRegistro &datos, const std::function<bool(const Q
 
 namespace {
 
-QString Texto(db::Dataset &q, const char *campo) { return q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed(); }
-
 std::vector<TGrupoIva> Grupos(int codrecaudacion, bool gravados)
 {
     db::Dataset q(dm->datos, dm->transacion);
@@ -51,15 +50,6 @@ std::vector<TGrupoIva> Grupos(int codrecaudacion, bool gravados)
         grupos.push_back({q.FieldByName(QStringLiteral("PORCENTAJEIVA")).AsFloat(), q.FieldByName(QStringLiteral("BASE")).AsFloat(),
                           q.FieldByName(QStringLiteral("CUOTA")).AsFloat()});
     return grupos;
-}
-
-TRegistroAnterior Anterior(int codpropietario)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT HUELLA, EMISORCIF, FECHAEXPEDICION, NUMEROFACTURA FROM DAME_HUELLA_ANTERIOR(:propietario)"));
-    q.ParamByName(QStringLiteral("propietario")) = codpropietario;
-    q.Open();
-    return {Texto(q, "HUELLA"), Texto(q, "EMISORCIF"), Texto(q, "FECHAEXPEDICION"), Texto(q, "NUMEROFACTURA")};
 }
 
 } // namespace
@@ -88,24 +78,20 @@ std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion
     d.tipoIdentificacion = tipoId.IsNull() ? 1 : tipoId.AsInteger();
     if (d.tipoIdentificacion == 7)
         d.tipoIdentificacion = 6;
-    if (anulacion)
-        d.movimiento = QStringLiteral("anulacion");
-    else if (q.FieldByName(QStringLiteral("ENVIADOS")).AsInteger() > 0 || Texto(q, "VERIFACTU_ESTADO") == QStringLiteral("duplicado"))
-        d.movimiento = QStringLiteral("subsanacion");
-    else
-        d.movimiento = QStringLiteral("alta");
-    d.anterior = Anterior(r.codpropietario);
+    d.movimiento =
+        MovimientoRegistro(anulacion, q.FieldByName(QStringLiteral("ENVIADOS")).AsInteger(), TextoCampo(q, "VERIFACTU_ESTADO"));
+    d.anterior = LeeRegistroAnterior(r.codpropietario);
 
-    const QString impuesto = Texto(q, "VERIFACTU_IMPUESTO").left(2);
+    const QString impuesto = TextoCampo(q, "VERIFACTU_IMPUESTO").left(2);
     d.desglose = DesgloseRecibo(impuesto, Grupos(codrecaudacion, true), Grupos(codrecaudacion, false));
     d.generado = FechaHoraRegistro(QDateTime::currentDateTime());
-    d.destinatarioNif = Texto(q, "NIF");
-    d.destinatarioNombre = Texto(q, "APEYNOM");
-    d.tipoFactura = d.destinatarioNif.isEmpty() ? QStringLiteral("F2") : Texto(q, "VERIFACTU_TIPOFACTURA");
+    d.destinatarioNif = TextoCampo(q, "NIF");
+    d.destinatarioNombre = TextoCampo(q, "APEYNOM");
+    d.tipoFactura = d.destinatarioNif.isEmpty() ? QStringLiteral("F2") : TextoCampo(q, "VERIFACTU_TIPOFACTURA");
     d.fecha = FechaRegistro(q.FieldByName(QStringLiteral("FECHAEMISION")).AsDateTime().date());
-    d.numero = Texto(q, "PREFIJO") + Texto(q, "ULTFACTURA");
-    d.emisorNif = Texto(q, "PROPIETARIO_CIF");
-    d.emisorNombre = Texto(q, "PROPIETARIO_APEYNOM");
+    d.numero = TextoCampo(q, "PREFIJO") + TextoCampo(q, "ULTFACTURA");
+    d.emisorNif = TextoCampo(q, "PROPIETARIO_CIF");
+    d.emisorNombre = TextoCampo(q, "PROPIETARIO_APEYNOM");
     const double principal = q.FieldByName(QStringLiteral("EUROPRINCIPAL")).AsFloat();
     d.cuotaTotal = q.FieldByName(QStringLiteral("EUROIVA")).AsFloat();
     d.importeTotal = principal + d.cuotaTotal;

@@ -2,12 +2,17 @@
 // confirmed, and what a confirmed save writes.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "core/comun/umensajes.h"
+#include "core/arranque/principal.h"
 #include "invoicing/configuraVerifactu.h"
+#include "invoicing/registro.h"
 #include "invoicing/rutas_prueba.h"
 #include "invoicing/uConfiguraVerifactu.h"
+#include "invoicing/uMensajesAeat.h"
 #include "support/entorno_prueba.h"
 
 TEST(ConfiguraVerifactu, ComprobacionesEnOrden)
@@ -100,4 +105,30 @@ TEST_F(ConfiguraVerifactuTest, GrabarConfirmadoEscribeLaFilaLaEmpresaYElHistoric
         << "the company keeps the first 60 characters";
     EXPECT_GT(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM VERIFACTU_LOGS")), logs) << "the database keeps the history";
     EXPECT_GT(frm.grLogs->rowCount(), 0);
+}
+
+TEST(ConfiguraVerifactu, ElMenuVerifactuQuedaActivo)
+{
+    RegistraFacturacion();
+    for (const char *accion : {"ConfiguraVerifactu", "ConfiguraCertificado"})
+        EXPECT_NE(AccionCinta(QString::fromLatin1(accion)), nullptr) << accion;
+}
+
+TEST(ConfiguraVerifactu, DialogoDeConfirmacion)
+{
+    const struct { int tipo, botones; const char *titulo; bool si, no, ok; } casos[] = {
+        {3, 1 | 2, "Se necesita confirmación", true, true, false},
+        {1, 4, "Error", false, false, true},
+        {0, 8, "Atención", false, true, false},
+        {9, 4, "Esperando acción del usuario", false, false, true},
+    };
+    for (const auto &c : casos) {
+        Tfrmmensajesaeat frm;
+        frm.Prepara(QStringLiteral("una\r\nlínea"), c.tipo, c.botones);
+        EXPECT_EQ(frm.windowTitle(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(frm.edTexto->toPlainText(), QStringLiteral("unalínea")) << "line breaks removed";
+        EXPECT_EQ(!frm.bSi->isHidden(), c.si) << c.titulo;
+        EXPECT_EQ(!frm.bNo->isHidden(), c.no) << c.titulo;
+        EXPECT_EQ(!frm.bOk->isHidden(), c.ok) << c.titulo;
+    }
 }
