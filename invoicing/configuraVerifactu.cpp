@@ -58,7 +58,7 @@ void CopiaIdentidadEnEmpresa(const QString &nombre, const QString &cif)
 {
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(QStringLiteral("update empresa e set e.nombre =:nombre , e.cif =:cif"));
-    q.ParamByName(QStringLiteral("nombre")) = nombre.left(60).trimmed();
+    q.ParamByName(QStringLiteral("nombre")) = nombre.left(LongitudNombreEmpresa).trimmed();
     q.ParamByName(QStringLiteral("cif")) = cif.trimmed();
     q.ExecSQL();
     dm->transacion.CommitRetaining();

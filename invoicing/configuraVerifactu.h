@@ -33,5 +33,8 @@ std::optional<TRechazo> CompruebaConfiguracionVerifactu(const TConfiguracionVeri
 // TIPOFACTURA of an invoice-type text: "F1" for the first, "F2" otherwise.
 QString TipoFacturaDe(const QString &destipofactura);
 
-// The company's row: its first 60 characters of name, trimmed, and its trimmed tax identifier.
+// EMPRESA.NOMBRE's width: a longer fiscal name is cut to it in the company's row, where a longer
+// text would make the engine refuse the whole save.
+inline constexpr int LongitudNombreEmpresa = 30;
+// The company's row: its name cut to that width and trimmed, and its trimmed tax identifier.
 void CopiaIdentidadEnEmpresa(const QString &nombre, const QString &cif);

@@ -6,7 +6,7 @@ CREATE GENERATOR GEN_REMESAS;
 
 CREATE TABLE EMPRESA (
     CODIGO                  INTEGER NOT NULL,
-    NOMBRE                  VARCHAR(60),
+    NOMBRE                  VARCHAR(30),
     DIRECCION               VARCHAR(30),
     PROVINCIA               VARCHAR(50),
     MUNICIPIO               VARCHAR(70),

@@ -100,9 +100,9 @@ TEST_F(ConfiguraVerifactuTest, GrabarConfirmadoEscribeLaFilaLaEmpresaYElHistoric
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM VERIFACTU WHERE EMPRESA_OBLIGADA = 'S' AND TIPOFACTURA = 'F2' "
                                             "AND DISPOSITIVO IS NOT NULL AND CHAR_LENGTH(EMPRESA_NOMBRE) = 73")),
               1);
-    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM EMPRESA WHERE NOMBRE = '%1' AND CIF = 'B11111111'").arg(nombre.left(60).trimmed())),
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM EMPRESA WHERE NOMBRE = '%1' AND CIF = 'B11111111'").arg(nombre.left(30).trimmed())),
               1)
-        << "the company keeps the first 60 characters";
+        << "the company keeps as much as its column holds";
     EXPECT_GT(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM VERIFACTU_LOGS")), logs) << "the database keeps the history";
     EXPECT_GT(frm.grLogs->rowCount(), 0);
 }
