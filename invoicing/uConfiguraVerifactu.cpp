@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -70,6 +71,7 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
                                      {QStringLiteral("EMPRESA_CIF")}}}});
     bLetra = new QPushButton(QStringLiteral("Letra"), this);
     bLetra->setAutoDefault(false);
+    bLetra->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Ficha->AnadeJunto(QStringLiteral("EMPRESA_CIF"), bLetra);
 
     grLogs = new QTableWidget(0, 8, this);
@@ -81,7 +83,14 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
     grLogs->horizontalHeader()->setStretchLastSection(true);
     if (QTabWidget *paginas = Ficha->Paginas())
         paginas->addTab(grLogs, QStringLiteral("Histórico de cambios"));
-    (new QVBoxLayout(Panel3))->addWidget(ficha);
+    auto *columna = new QVBoxLayout(Panel3);
+    auto *aviso = new QLabel(QStringLiteral("La entrada en vigor del RD 1007/2023 para los productores de software a partir del "
+                                            "29/07/2025, hace necesario se identifique si esta empresa se ve afectada por dicho "
+                                            "reglamento o si por el contrario\nestá fuera de ámbito de aplicación."),
+                             Panel3);
+    aviso->setWordWrap(true);
+    columna->addWidget(aviso);
+    columna->addWidget(ficha);
 
     Valida = [this] {
         const auto leer = [this](const char *c) -> db::Field & { return qryDatos->FieldByName(QString::fromLatin1(c)); };
