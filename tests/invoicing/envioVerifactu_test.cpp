@@ -4,12 +4,14 @@
 #include "invoicing/aeat_prueba.h"
 
 #include "invoicing/uEstadoVerifactu.h"
+#include "invoicing/uVerQr.h"
 #include "invoicing/verifactuHonorarios.h"
 #include "invoicing/verifactuRecibos.h"
 #include "support/modal.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -366,4 +368,35 @@ TEST_F(EnvioVerifactuTest, FacturasDeHonorariosEnLaCadenaDeLaEmpresa)
                                             "AND VERIFACTU_ESTADO = 'anulada'")),
               1);
     EXPECT_TRUE(QFile::exists(rutas.Fichero(QStringLiteral("resultado.html"))));
+}
+
+TEST_F(EnvioVerifactuTest, AnularDesdeLaVentanaDeEstado)
+{
+    Recibo(9602, {{100, 21, 21}});
+    {
+        GuionMensajes guion({});
+        Acepta();
+        ASSERT_TRUE(Envia(9602));
+    }
+    {
+        Tfrmverqr frm(9602, kPropietario);
+        EXPECT_EQ(frm.UltimoMovimiento(), QStringLiteral("alta"));
+        GuionMensajes guion({6});
+        Responde(200, RespuestaAeat("Correcto", "Correcto", {}, {}, QStringLiteral("Anulacion")));
+        frm.bAnularClick();
+        EXPECT_EQ(guion.Pendientes(), 0u) << "the question was asked and answered Sí";
+        EXPECT_FALSE(frm.bAnular->isEnabled()) << "one annulment per opening";
+        EXPECT_TRUE(EsAnulacion(servidor.Ultima().cuerpo));
+    }
+    EXPECT_EQ(Estado(9602), QStringLiteral("anulada"));
+    Tfrmverqr otra(9602, kPropietario);
+    EXPECT_EQ(otra.UltimoMovimiento(), QStringLiteral("anulacion"));
+    EXPECT_EQ(otra.edHuella->text(), Columna(QStringLiteral("HUELLA"), QStringLiteral("CODRECAUDACION = 9602")));
+    EXPECT_FALSE(otra.imgQr->Imagen().isNull()) << "the annulled invoice's QR";
+    GuionMensajes guion({});
+    const int antes = servidor.Peticiones();
+    otra.bAnularClick();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El registro no está presentado en hacienda"));
+    EXPECT_EQ(servidor.Peticiones(), antes);
 }
