@@ -8,6 +8,7 @@
 
 #include "core/comun/umensajes.h"
 #include "invoicing/rutas_prueba.h"
+#include "invoicing/uEstadoVerifactu.h"
 #include "invoicing/uVerQr.h"
 #include "support/entorno_prueba.h"
 
@@ -101,5 +102,44 @@ TEST_F(VerQrTest, AnularSoloDeUnRegistroPresentado)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QStringLiteral("¿Está seguro que desea anular")));
         EXPECT_TRUE(frm.bAnular->isEnabled());
+    }
+}
+
+TEST_F(VerQrTest, FacturaDeHonorariosEnLaCadenaDeLaEmpresa)
+{
+    entorno.Ejecuta(QStringLiteral("INSERT INTO HUELLAS (CODFACTURA, HUELLA, CODIGOQR, MOVIMIENTO, FECHAENVIO) "
+                                   "VALUES (5001, 'F1', 'https://qr/f', 'alta', '03-11-2025')"));
+    entorno.Ejecuta(QStringLiteral("INSERT INTO HUELLAS_PROPIETARIOS (CODRECAUDACION, HUELLA, MOVIMIENTO, CODPROPIETARIO) "
+                                   "VALUES (5001, 'DE UN RECIBO', 'alta', 3)"));
+    Tfrmverqrhonorarios frm(5001);
+    EXPECT_EQ(frm.edHuella->text(), QStringLiteral("F1")) << "its own table, not the receipts'";
+    EXPECT_EQ(frm.grMovimientos->rowCount(), 1);
+
+    // The company is not obliged: offered to switch it on, answered No.
+    entorno.Ejecuta(QStringLiteral("UPDATE VERIFACTU SET EMPRESA_OBLIGADA = 'N'"));
+    GuionMensajes guion({7});
+    frm.bAnularClick();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Tiene el sistema verifactu desactivado , ¿Desea activarlo?"));
+    EXPECT_TRUE(frm.bAnular->isEnabled());
+}
+
+TEST_F(VerQrTest, DescripcionDeLaVentanaDeResultado)
+{
+    ASSERT_TRUE(rutas.Escribe(QStringLiteral("resultado.xml"),
+                              "<html>Se ha producido un error al verificar el certificado presentado</html>"));
+    ASSERT_TRUE(rutas.Escribe(QStringLiteral("otro.xml"), "<html>Servicio no disponible</html>"));
+    const struct { const char *descripcion, *fichero; int lineas; const char *primera; const char *porque; } casos[] = {
+        {"", "resultado.xml", 5, "Se ha producido un error al verificar el certificado presentado. Las causas",
+         "the certificate error: four lines of explanation, then the empty description"},
+        {"Codigo[1100]", "resultado.xml", 1, "Codigo[1100]", "a description of its own is shown alone"},
+        {"", "otro.xml", 1, "", "another answer"},
+        {"", "no-existe.xml", 1, "", "no answer file"},
+    };
+    for (const auto &c : casos) {
+        const QStringList lineas = LineasDescripcionEstado(QString::fromUtf8(c.descripcion), rutas.Fichero(QString::fromLatin1(c.fichero)));
+        ASSERT_EQ(lineas.size(), c.lineas) << c.porque;
+        EXPECT_TRUE(lineas[0].startsWith(QString::fromUtf8(c.primera))) << c.porque;
+        EXPECT_EQ(lineas.last(), QString::fromUtf8(c.descripcion)) << c.porque;
     }
 }
