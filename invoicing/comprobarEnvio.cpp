@@ -4,23 +4,46 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/ajustesVerifactu.h"
+#include "invoicing/verifactuRecibos.h"
 
 bool ComprobarEnvioVerifactu(int codrecaudacion)
 {
     db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, VERIFACTU_ESTADO FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :codigo"));
+    q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, VERIFACTU_ESTADO, FECHAEMISION FROM ALQ_VOLUNTA "
+                            "WHERE CODRECAUDACION = :codigo"));
     q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
     q.Open();
     if (q.IsEmpty())
         return false;
-    if (!VerifactuActivoPropietario(q.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger()))
+    const int propietario = q.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
+    if (!VerifactuActivoPropietario(propietario))
         return true;
+    // Exact, case-sensitive states: anything else is sent (again).
     const QString estado = q.FieldByName(QStringLiteral("VERIFACTU_ESTADO")).AsString().trimmed();
     if (estado == QStringLiteral("correcto") || estado == QStringLiteral("No obligado"))
         return true;
-    // Registering records is not built yet: an unregistered receipt of a VeriFactu owner never prints.
-    MostrarMensaje(QStringLiteral("El recibo no se puede imprimir porque su propietario usa VeriFactu y "
-                                  "el recibo no está registrado en la Agencia Tributaria"),
-                   2, 4);
+    // Accepted with errors is in the owner's chain already: sending it again would only add a
+    // correction at every print.
+    if (estado == QStringLiteral("aceptadoconerrores"))
+        return true;
+    // An annulled invoice no longer exists for the tax agency: printing it must not register it anew.
+    if (estado == QStringLiteral("anulada")) {
+        MostrarMensaje(QStringLiteral("La factura ha sido anulada en la aeat mediante verifactu: no se puede imprimir"), 2, 4);
+        return false;
+    }
+    // A receipt issued before the owner's start date is not registered, so it needs no certificate.
+    if (q.FieldByName(QStringLiteral("FECHAEMISION")).AsDateTime().date() < VerifactuFechaInicioPropietario)
+        return true;
+    QString certificado;
+    CertificadoPropietario(propietario, certificado);
+    if (certificado.isEmpty()) {
+        MostrarMensaje(QStringLiteral("No esta configurado el sistema verifactu para este propietario , debe ir a la pantalla "
+                                      "de propietarios y configurar los datos de VeriFactu"),
+                       2, 4);
+        return false;
+    }
+    if (AltaReciboVerifactu(codrecaudacion, 0))
+        return true;
+    MostrarMensaje(QStringLiteral("Se ha producido un error al enviar la factura a la aeat"), 2, 4);
     return false;
 }

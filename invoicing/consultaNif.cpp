@@ -2,22 +2,16 @@
 
 #include <QFile>
 
-#include "certs/certs.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/comun/umensajes.h"
+#include "invoicing/conexionAeat.h"
 #include "invoicing/eleccionCertificado.h"
+#include "invoicing/xmlTexto.h"
 #include "net/http.h"
 #include "xml/xml.h"
 
 namespace {
-
-QString Escapa(QString texto)
-{
-    return texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
-        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-}
 
 // The request file lives only for the call, whatever its outcome.
 struct FicheroDeLaLlamada
@@ -35,13 +29,13 @@ QByteArray TextoConsultaNif(const QString &nif, const QString &nombre)
     const QStringList lineas = {
         QStringLiteral("<?xml version=\"1.0\"?>"),
         QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:vnif=\"%1\">")
-            .arg(Escapa(Instalacion.espacioConsultaNif).replace(QLatin1Char('"'), QStringLiteral("&quot;"))),
+            .arg(EscapaXml(Instalacion.espacioConsultaNif).replace(QLatin1Char('"'), QStringLiteral("&quot;"))),
         QStringLiteral("<soapenv:Header/>"),
         QStringLiteral("<soapenv:Body>"),
         QStringLiteral("<vnif:VNifV2Ent>"),
         QStringLiteral("<vnif:Contribuyente>"),
-        QStringLiteral("<vnif:Nif>%1</vnif:Nif>").arg(Escapa(nif.trimmed())),
-        QStringLiteral("<vnif:Nombre>%1</vnif:Nombre>").arg(Escapa(nombre.trimmed())),
+        QStringLiteral("<vnif:Nif>%1</vnif:Nif>").arg(EscapaXml(nif.trimmed())),
+        QStringLiteral("<vnif:Nombre>%1</vnif:Nombre>").arg(EscapaXml(nombre.trimmed())),
         QStringLiteral("</vnif:Contribuyente>"),
         QStringLiteral("</vnif:VNifV2Ent>"),
         QStringLiteral("</soapenv:Body>"),
@@ -91,20 +85,8 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     net::Http http;
     QString certificado;
     CertificadoConsultaNif(certificado);
-    // Without a chosen certificate the request goes out without one and the agency refuses it; a
-    // chosen one that cannot be used (gone from the store, expired) is told here, before any request.
-    if (!certificado.isEmpty()) {
-        try {
-            http.SetSslClientCert(certs::Store().LoadByCommonName(certificado));
-        } catch (const certs::Error &error) {
-            Error(error.Text());
-            return;
-        }
-    }
-    http.SetCaFile(Instalacion.certificadosRaiz);
-    http.ClearHeaders();
-    http.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/xml"));
-    http.SetRequestHeader(QStringLiteral("SOAPAction"), QString());
+    if (!PreparaConexionAeat(http, certificado))
+        return;
     const auto respuesta = http.PostXml(Instalacion.webConsultaNif, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
         Error(QStringLiteral("Fallo al conectar ") + http.LastErrorText());
@@ -112,8 +94,7 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     }
     const QString cuerpo = respuesta->BodyText();
     if (cuerpo.contains(QStringLiteral("[4112]"))) {
-        Error(QStringLiteral("El certificado seleccionado es incorrecto , debe seleccionar un certificado válido para el "
-                             "emisor de la factura"));
+        Error(QString::fromUtf8(TextoCertificadoIncorrecto));
         return;
     }
     if (respuesta->statusCode != 200) {

@@ -9,12 +9,17 @@
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
 #include "invoicing/uCertificadoDni.h"
+#include "invoicing/uConfiguraVerifactu.h"
 #include "masterdata/facturacion.h"
 
 void RegistraFacturacion()
 {
     RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), [](const QString &) {
         ConfiguraCertificado();
+        return true;
+    });
+    RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), [](const QString &) {
+        ConfiguraVerifactu();
         return true;
     });
     ServiciosFacturacion.ListarCertificados = ListarCertificados;

@@ -26,6 +26,7 @@ std::optional<QString> PreparaArranque(const QString &rutaEjecutable)
     if (auto fallo = LeeInstalacion(FicheroInstalacion(RutaProgramaBase), configuracion))
         return fallo;
     Instalacion = configuracion;
+    SistemaInformatico = configuracion.sistemaInformatico;
     return CompruebaUbicacionLocal(RutaBaseDatos);
 }
 

@@ -84,6 +84,18 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
     lee("Aeat/ConsultaNif", leido.webConsultaNif);
     lee("Aeat/EspacioConsultaNif", leido.espacioConsultaNif);
     lee("Aeat/CertificadosRaiz", leido.certificadosRaiz);
+    TRegistroSistemaInformatico &sistema = leido.sistemaInformatico;
+    lee("Verifactu/NombreRazon", sistema.NombreRazon);
+    lee("Verifactu/Nif", sistema.nif);
+    lee("Verifactu/NombreSistemaInformatico", sistema.NombreSistemaInformatico);
+    lee("Verifactu/IdSistemaInformatico", sistema.IdSistemaInformatico);
+    lee("Verifactu/Version", sistema.Version);
+    lee("Verifactu/NumeroInstalacion", sistema.NumeroInstalacion);
+    lee("Verifactu/TipoUsoPosibleSoloVerifactu", sistema.TipoUsoPosibleSoloVerifactu);
+    lee("Verifactu/TipoUsoPosibleMultiOT", sistema.TipoUsoPosibleMultiOT);
+    lee("Verifactu/IndicadorMultiplesOT", sistema.IndicadorMultiplesOT);
+    lee("Verifactu/CodigoQr", sistema.codigoqr);
+    lee("Verifactu/Envio", sistema.link_verifactu);
     const auto palabra = valores.find(QStringLiteral("borrado/palabra"));
     if (palabra != valores.end()) {
         // The box upper-cases what is typed: a word it cannot take would make every guarded delete

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "core/arranque/defines.h"
+
 struct TConfiguracionInstalacion
 {
     QString usuarioBaseDatos = QStringLiteral("SYSDBA");
@@ -27,6 +29,9 @@ struct TConfiguracionInstalacion
     QString espacioConsultaNif = QStringLiteral(
         "http://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/burt/jdit/ws/VNifV2Ent.xsd");
     QString certificadosRaiz;
+    // [Verifactu]: the software's identity in the records and the service's addresses, made the
+    // program-wide SistemaInformatico at start-up.
+    TRegistroSistemaInformatico sistemaInformatico;
 };
 
 // Longest access word the delete confirmation's box takes.

@@ -67,7 +67,7 @@ QImage Code128(const QString &text, bool ean128)
     return image;
 }
 
-QImage QRCode(const QString &text, char level)
+QImage QRCode(const QString &text, char level, int quiet)
 {
     const QRecLevel rec = level == 'L' ? QR_ECLEVEL_L : level == 'Q' ? QR_ECLEVEL_Q : level == 'H' ? QR_ECLEVEL_H : QR_ECLEVEL_M;
     const QByteArray bytes = text.toUtf8();
@@ -75,7 +75,6 @@ QImage QRCode(const QString &text, char level)
         reinterpret_cast<const unsigned char *>(bytes.constData()), 0, rec), &QRcode_free);
     if (!code)
         throw Error(QStringLiteral("No se puede hacer el código QR de «%1»").arg(text));
-    constexpr int quiet = 4;
     const int size = code->width + 2 * quiet;
     QImage image(size, size, QImage::Format_Grayscale8);
     image.fill(Qt::white);

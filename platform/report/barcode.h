@@ -11,8 +11,8 @@ namespace report {
 // (GS1-128, the bank-counter receipts' code). Throws Error for a character that set B lacks.
 QImage Code128(const QString &text, bool ean128);
 
-// QR code of the text's UTF-8 bytes at error-correction level L, M, Q or H. Throws Error when the
-// text is too long for a QR code.
-QImage QRCode(const QString &text, char level);
+// QR code of the text's UTF-8 bytes at error-correction level L, M, Q or H, with a quiet zone of
+// `quiet` modules. Throws Error when the text is too long for a QR code.
+QImage QRCode(const QString &text, char level, int quiet = 4);
 
 } // namespace report

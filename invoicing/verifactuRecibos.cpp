@@ -1,0 +1,122 @@
+#include "invoicing/verifactuRecibos.h"
+
+#include <QFile>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/dataset.h"
+#include "invoicing/cadenaVerifactu.h"
+#include "invoicing/envioVerifactu.h"
+
+QString FicheroFacturaEnviada() { return RutaPrograma + QStringLiteral("/factura_enviada.xml"); }
+
+bool EnviaRegistro(const TDatosRegistro &datos, const std::function<bool(const QString &fichero)> &envia)
+{
+    if (const auto motivo = MotivoRegistroInvalido(datos)) {
+        MostrarMensaje(*motivo, 1, 4);
+        return false;
+    }
+    const QByteArray sobre = SobreRegistro(datos, SistemaInformatico);
+    const QString fichero = FicheroFacturaEnviada();
+    struct Borra
+    {
+        QString nombre;
+        ~Borra() { QFile::remove(nombre); }
+    } borra{fichero};
+    QFile::remove(fichero);
+    {
+        QFile f(fichero);
+        if (!f.open(QIODevice::WriteOnly) || f.write(sobre) != sobre.size()) {
+            MostrarMensaje(QStringLiteral("No se puede escribir el fichero %1: %2").arg(fichero, f.errorString()), 1, 4);
+            return false;
+        }
+    }
+    return envia(fichero);
+}
+
+namespace {
+
+std::vector<TGrupoIva> Grupos(int codrecaudacion, bool gravados)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT PORCENTAJEIVA, SUM(EUROBASE) AS BASE, SUM(EUROIVA) AS CUOTA FROM ALQ_ATRIVAR_R "
+                            "WHERE CODRECAUDACION = :codigo AND %1 GROUP BY PORCENTAJEIVA")
+                 .arg(gravados ? QStringLiteral("EUROIVA <> 0") : QStringLiteral("COALESCE(EUROIVA, 0) = 0")));
+    q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
+    q.Open();
+    std::vector<TGrupoIva> grupos;
+    for (q.First(); !q.Eof(); q.Next())
+        grupos.push_back({q.FieldByName(QStringLiteral("PORCENTAJEIVA")).AsFloat(), q.FieldByName(QStringLiteral("BASE")).AsFloat(),
+                          q.FieldByName(QStringLiteral("CUOTA")).AsFloat()});
+    return grupos;
+}
+
+} // namespace
+
+std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral(
+        "SELECT V.CODPROPIETARIO, V.NIF, V.APEYNOM, V.FECHAEMISION, V.ULTFACTURA, V.EUROPRINCIPAL, V.EUROIVA, "
+        "V.VERIFACTU_ESTADO, S.PREFIJO, P.NIF AS PROPIETARIO_CIF, P.APEYNOM AS PROPIETARIO_APEYNOM, "
+        "P.VERIFACTU_TIPOFACTURA, P.VERIFACTU_IMPUESTO, I.CODTIPOIDENTICACION, "
+        "(SELECT COUNT(*) FROM HUELLAS_PROPIETARIOS H WHERE H.CODRECAUDACION = V.CODRECAUDACION) AS ENVIADOS "
+        "FROM ALQ_VOLUNTA V LEFT JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
+        "LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = V.CODPROPIETARIO "
+        "LEFT JOIN ALQ_INQUILINOS I ON I.CODIGO = V.CODPAGADOR "
+        "WHERE V.CODRECAUDACION = :codigo"));
+    q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+
+    TRegistroRecibo r;
+    TDatosRegistro &d = r.datos;
+    r.codpropietario = q.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
+    const db::Field &tipoId = q.FieldByName(QStringLiteral("CODTIPOIDENTICACION"));
+    d.tipoIdentificacion = tipoId.IsNull() ? 1 : tipoId.AsInteger();
+    if (d.tipoIdentificacion == 7)
+        d.tipoIdentificacion = 6;
+    d.movimiento =
+        MovimientoRegistro(anulacion, q.FieldByName(QStringLiteral("ENVIADOS")).AsInteger(), TextoCampo(q, "VERIFACTU_ESTADO"));
+    d.anterior = LeeRegistroAnterior(r.codpropietario);
+
+    const QString impuesto = TextoCampo(q, "VERIFACTU_IMPUESTO").left(2);
+    d.desglose = DesgloseRecibo(impuesto, Grupos(codrecaudacion, true), Grupos(codrecaudacion, false));
+    d.generado = FechaHoraRegistro(QDateTime::currentDateTime());
+    d.destinatarioNif = TextoCampo(q, "NIF");
+    d.destinatarioNombre = TextoCampo(q, "APEYNOM");
+    d.tipoFactura = d.destinatarioNif.isEmpty() ? QStringLiteral("F2") : TextoCampo(q, "VERIFACTU_TIPOFACTURA");
+    d.fecha = FechaRegistro(q.FieldByName(QStringLiteral("FECHAEMISION")).AsDateTime().date());
+    d.numero = TextoCampo(q, "PREFIJO") + TextoCampo(q, "ULTFACTURA");
+    d.emisorNif = TextoCampo(q, "PROPIETARIO_CIF");
+    d.emisorNombre = TextoCampo(q, "PROPIETARIO_APEYNOM");
+    const double principal = q.FieldByName(QStringLiteral("EUROPRINCIPAL")).AsFloat();
+    d.cuotaTotal = q.FieldByName(QStringLiteral("EUROIVA")).AsFloat();
+    d.importeTotal = principal + d.cuotaTotal;
+    r.codigoQr = TextoQr(SistemaInformatico.codigoqr, d.emisorNif, d.numero, FechaXml(d.fecha), d.importeTotal);
+    return r;
+}
+
+namespace {
+
+bool Envia(int codrecaudacion, bool anulacion)
+{
+    const auto registro = RegistroRecibo(codrecaudacion, anulacion);
+    if (!registro) {
+        MostrarMensaje(QStringLiteral("No existe el recibo %1").arg(codrecaudacion), 1, 4);
+        return false;
+    }
+    const TDatosRegistro &d = registro->datos;
+    return EnviaRegistro(d, [&](const QString &fichero) {
+        return EnviarRegistroPropietario(codrecaudacion, registro->codigoQr, HuellaRegistro(d), registro->codpropietario,
+                                         d.movimiento, FechaXml(d.fecha), d.numero, d.emisorNif, fichero);
+    });
+}
+
+} // namespace
+
+bool AltaReciboVerifactu(int codrecaudacion, int) { return Envia(codrecaudacion, false); }
+
+bool AnularReciboVerifactu(int codrecaudacion) { return Envia(codrecaudacion, true); }

@@ -1,0 +1,31 @@
+#pragma once
+// The VeriFactu records of an owner's receipt: read from the database, built, checked, written to
+// the work file and handed to the sender.
+
+#include <functional>
+#include <optional>
+
+#include "invoicing/registrosVerifactu.h"
+
+// A receipt's record as it would be sent now, with what the sender needs besides the envelope.
+struct TRegistroRecibo
+{
+    TDatosRegistro datos;
+    int codpropietario = 0;
+    QString codigoQr;
+};
+// The registration ("alta" or "subsanacion") or, with `anulacion`, the annulment of the receipt;
+// nothing when there is no such receipt.
+std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion);
+
+// Builds, checks and sends the receipt's registration. True when the tax agency accepted it and
+// its chain row was stored. The second argument is kept for the callers and has no effect.
+bool AltaReciboVerifactu(int codrecaudacion, int reservado = 0);
+// Builds, checks and sends the receipt's annulment; true when accepted.
+bool AnularReciboVerifactu(int codrecaudacion);
+
+// The work file of the envelope in preparation, in the program folder.
+QString FicheroFacturaEnviada();
+// Refuses, with its message, a record the service's schema would refuse; otherwise writes its
+// envelope to the work file, runs `envia` on it and removes the file, whatever happens.
+bool EnviaRegistro(const TDatosRegistro &datos, const std::function<bool(const QString &fichero)> &envia);

@@ -1,0 +1,157 @@
+#include "invoicing/registros_prueba.h"
+
+#include <map>
+#include <memory>
+
+#include <QCryptographicHash>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+
+#include "xml/xml.h"
+
+QString CarpetaEsquemas() { return QStringLiteral(QUORVANTE_ESQUEMAS); }
+
+namespace {
+
+void Acumula(void *destino, const char *formato, ...)
+{
+    char linea[1024];
+    va_list args;
+    va_start(args, formato);
+    vsnprintf(linea, sizeof linea, formato, args);
+    va_end(args);
+    *static_cast<QString *>(destino) += QString::fromUtf8(linea);
+}
+
+xmlNode *PrimerHijo(xmlNode *nodo)
+{
+    for (xmlNode *n = nodo ? nodo->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE)
+            return n;
+    return nullptr;
+}
+
+xmlNode *Hijo(xmlNode *nodo, const char *nombre)
+{
+    for (xmlNode *n = nodo ? nodo->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, reinterpret_cast<const xmlChar *>(nombre)) == 0)
+            return n;
+    return nullptr;
+}
+
+} // namespace
+
+QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
+{
+    QString errores;
+    const QByteArray ruta = (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8();
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(xmlReadMemory(sobre.constData(), int(sobre.size()), nullptr, nullptr, XML_PARSE_NONET),
+                                                      &xmlFreeDoc);
+    if (!doc)
+        return QStringLiteral("no es XML");
+    xmlNode *cuerpo = Hijo(xmlDocGetRootElement(doc.get()), "Body");
+    xmlNode *elemento = PrimerHijo(cuerpo);
+    if (!elemento)
+        return QStringLiteral("sin elemento en el Body");
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> solo(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), &xmlFreeDoc);
+    xmlDocSetRootElement(solo.get(), xmlDocCopyNode(elemento, solo.get(), 1));
+    xmlReconciliateNs(solo.get(), xmlDocGetRootElement(solo.get()));
+
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> analizador(xmlSchemaNewParserCtxt(ruta.constData()),
+                                                                                          &xmlSchemaFreeParserCtxt);
+    xmlSchemaSetParserErrors(analizador.get(), Acumula, Acumula, &errores);
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(analizador.get()), &xmlSchemaFree);
+    if (!schema)
+        return QStringLiteral("no se puede leer el esquema %1: %2").arg(QString::fromUtf8(ruta), errores);
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validador(xmlSchemaNewValidCtxt(schema.get()),
+                                                                                       &xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidErrors(validador.get(), Acumula, Acumula, &errores);
+    if (xmlSchemaValidateDoc(validador.get(), solo.get()) != 0 && errores.isEmpty())
+        errores = QStringLiteral("no es válido");
+    return errores;
+}
+
+namespace {
+
+xml::Element Registro(const xml::Document &d)
+{
+    const xml::Element factura = d.Root().FindChild(QStringLiteral("*:Body|*:RegFactuSistemaFacturacion|*:RegistroFactura"));
+    const xml::Element alta = factura.FindChild(QStringLiteral("*:RegistroAlta"));
+    return alta.IsNull() ? factura.FindChild(QStringLiteral("*:RegistroAnulacion")) : alta;
+}
+
+} // namespace
+
+QString CampoRegistro(const QByteArray &sobre, const QString &ruta)
+{
+    const auto d = xml::Document::LoadText(sobre);
+    return d ? Registro(*d).ChildContent(ruta) : QString();
+}
+
+bool EsAnulacion(const QByteArray &sobre) { return !CampoRegistro(sobre, QStringLiteral("*:IDFactura|*:IDEmisorFacturaAnulada")).isEmpty(); }
+
+QString HuellaRecalculada(const QByteArray &sobre)
+{
+    const auto c = [&](const char *ruta) { return CampoRegistro(sobre, QString::fromLatin1(ruta)); };
+    const QString anterior = c("*:Encadenamiento|*:RegistroAnterior|*:Huella");
+    const QString texto =
+        EsAnulacion(sobre)
+            ? QStringLiteral("IDEmisorFacturaAnulada=%1&NumSerieFacturaAnulada=%2&FechaExpedicionFacturaAnulada=%3&Huella=%4"
+                             "&FechaHoraHusoGenRegistro=%5")
+                  .arg(c("*:IDFactura|*:IDEmisorFacturaAnulada"), c("*:IDFactura|*:NumSerieFacturaAnulada"),
+                       c("*:IDFactura|*:FechaExpedicionFacturaAnulada"), anterior, c("*:FechaHoraHusoGenRegistro"))
+            : QStringLiteral("IDEmisorFactura=%1&NumSerieFactura=%2&FechaExpedicionFactura=%3&TipoFactura=%4&CuotaTotal=%5"
+                             "&ImporteTotal=%6&Huella=%7&FechaHoraHusoGenRegistro=%8")
+                  .arg(c("*:IDFactura|*:IDEmisorFactura"), c("*:IDFactura|*:NumSerieFactura"),
+                       c("*:IDFactura|*:FechaExpedicionFactura"), c("*:TipoFactura"), c("*:CuotaTotal"), c("*:ImporteTotal"),
+                       anterior, c("*:FechaHoraHusoGenRegistro"));
+    return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper());
+}
+
+namespace {
+
+const char kEnvelope[] = "http://schemas.xmlsoap.org/soap/envelope/";
+const char kRespuesta[] =
+    "https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/tike/cont/ws/RespuestaSuministro.xsd";
+const char kInformacion[] =
+    "https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/tike/cont/ws/SuministroInformacion.xsd";
+
+} // namespace
+
+QByteArray RespuestaAeat(const QString &estadoEnvio, const QString &estadoRegistro, const QString &codigo,
+                         const QString &descripcion, const QString &operacion)
+{
+    QString linea = QStringLiteral("<tikR:RespuestaLinea><tikR:IDFactura><tik:IDEmisorFactura>B12345674</tik:IDEmisorFactura>"
+                                   "<tik:NumSerieFactura>A0000000007</tik:NumSerieFactura>"
+                                   "<tik:FechaExpedicionFactura>01-03-2024</tik:FechaExpedicionFactura></tikR:IDFactura>"
+                                   "<tikR:Operacion><tik:TipoOperacion>%1</tik:TipoOperacion></tikR:Operacion>"
+                                   "<tikR:EstadoRegistro>%2</tikR:EstadoRegistro>")
+                        .arg(operacion, estadoRegistro);
+    if (!codigo.isEmpty())
+        linea += QStringLiteral("<tikR:CodigoErrorRegistro>%1</tikR:CodigoErrorRegistro>").arg(codigo);
+    if (!descripcion.isEmpty())
+        linea += QStringLiteral("<tikR:DescripcionErrorRegistro>%1</tikR:DescripcionErrorRegistro>").arg(descripcion);
+    linea += QStringLiteral("</tikR:RespuestaLinea>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<env:Envelope xmlns:env=\"%1\"><env:Header/><env:Body Id=\"Body\">"
+                          "<tikR:RespuestaRegFactuSistemaFacturacion xmlns:tikR=\"%2\" xmlns:tik=\"%3\">"
+                          "<tikR:CSV>A-YDSW8NLFLANWPM</tikR:CSV>"
+                          "<tikR:DatosPresentacion><tik:NIFPresentador>B12345674</tik:NIFPresentador>"
+                          "<tik:TimestampPresentacion>2024-03-01T10:00:00+01:00</tik:TimestampPresentacion></tikR:DatosPresentacion>"
+                          "<tikR:Cabecera><tik:ObligadoEmision><tik:NombreRazon>JOSE ALVAREZ RUIZ</tik:NombreRazon>"
+                          "<tik:NIF>B12345674</tik:NIF></tik:ObligadoEmision></tikR:Cabecera>"
+                          "<tikR:TiempoEsperaEnvio>60</tikR:TiempoEsperaEnvio><tikR:EstadoEnvio>%4</tikR:EstadoEnvio>%5"
+                          "</tikR:RespuestaRegFactuSistemaFacturacion></env:Body></env:Envelope>")
+        .arg(QString::fromLatin1(kEnvelope), QString::fromLatin1(kRespuesta), QString::fromLatin1(kInformacion), estadoEnvio, linea)
+        .toUtf8();
+}
+
+QByteArray FalloSoap(const QString &texto)
+{
+    return QStringLiteral("<env:Envelope xmlns:env=\"%1\"><env:Body><env:Fault><faultcode>env:Server</faultcode>"
+                          "<faultstring>%2</faultstring></env:Fault></env:Body></env:Envelope>")
+        .arg(QString::fromLatin1(kEnvelope), texto)
+        .toUtf8();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the VeriFactu tests check records with: the tax agency's schemas (libxml2), the fingerprint
+// computed again from a record's own elements, and answers written as the service writes them.
+
+#include <QByteArray>
+#include <QString>
+
+// The schemas folder the build found beside the checkout; empty when there is none.
+QString CarpetaEsquemas();
+// Validates the first element inside the SOAP Body of `sobre` against `esquema` (a file of the
+// verifactu folder). Empty when valid; otherwise every error, one a line.
+QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema);
+
+// The record inside an envelope ("RegistroAlta" or "RegistroAnulacion"): its text at `ruta` below it.
+QString CampoRegistro(const QByteArray &sobre, const QString &ruta);
+// The record's kind by its element, and the SHA-256 of the fingerprint text made from its elements.
+bool EsAnulacion(const QByteArray &sobre);
+QString HuellaRecalculada(const QByteArray &sobre);
+
+// The service's answer to one record, with its header, as RespuestaSuministro.xsd describes it.
+// An empty codigo or descripcion leaves the element out.
+QByteArray RespuestaAeat(const QString &estadoEnvio, const QString &estadoRegistro, const QString &codigo = {},
+                         const QString &descripcion = {}, const QString &operacion = QStringLiteral("Alta"));
+// A SOAP fault with its text.
+QByteArray FalloSoap(const QString &texto);
