@@ -1,5 +1,7 @@
 #include "receipts/remesas.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -268,7 +270,9 @@ int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNu
 
 QString MensajeErrorRemesa(const db::Error &error)
 {
-    if (error.IsLockConflict())
+    // Every key of a receipt comes from a generator: a duplicate is a counter row that the other
+    // workstation is creating and has not committed yet.
+    if (error.IsLockConflict() || error.IsUniqueViolation())
         return QStringLiteral("Otro puesto está generando recibos o facturas de los mismos propietarios o inmuebles "
                               "en este momento. No se ha generado ningún recibo: vuelva a intentarlo cuando termine.");
     return QStringLiteral("No se ha generado ningún recibo. Ha ocurrido el siguiente error: ") + error.Message();

@@ -49,6 +49,6 @@ QString SqlSeleccionRecibos(int formaPago);
 int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
                  const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso = {});
 
-// The message for a generation that failed: another workstation holding the same invoice counters,
-// units or readings is told as such; any other error with the engine's text.
+// The message for a generation that failed: another workstation holding (or creating) the same
+// invoice counters, units or readings is told as such; any other error with the engine's text.
 QString MensajeErrorRemesa(const db::Error &error);

@@ -6,13 +6,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "ui/dbcontrols.h"
 
 namespace {
 
@@ -54,10 +54,14 @@ TfrmAltaRemesa::TfrmAltaRemesa(QWidget *parent) : TfrmHijo2A(parent)
 {
     setObjectName(QStringLiteral("frmAltaRemesa"));
     setWindowTitle(QStringLiteral("Alta de Remesas"));
-    edTexto = new ui::DBEdit(Panel1);
+    edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
-    edTexto->Case = ui::CharCase::Upper;
     edTexto->setMaxLength(50);
+    connect(edTexto, &QLineEdit::textEdited, edTexto, [this](const QString &texto) {
+        const int cursor = edTexto->cursorPosition();
+        edTexto->setText(texto.toUpper());
+        edTexto->setCursorPosition(cursor);
+    });
     edFechaEmision = Fecha(Panel1, QStringLiteral("edFechaEmision"));
     edFechaCargo = Fecha(Panel1, QStringLiteral("edFechaCargo"));
 

@@ -8,9 +8,9 @@
 
 class QComboBox;
 class QDateEdit;
+class QLineEdit;
 class QRadioButton;
 class QTableWidget;
-namespace ui { class DBEdit; }
 
 // Shows the dialog over the new batch (its code set, dates today); true when the user accepted,
 // and then `remesa` holds the text and dates, `criterios` the marked buildings and the payment
@@ -23,7 +23,7 @@ class TfrmAltaRemesa : public TfrmHijo2A
 public:
     explicit TfrmAltaRemesa(QWidget *parent = nullptr);
 
-    ui::DBEdit *edTexto;
+    QLineEdit *edTexto;
     QDateEdit *edFechaEmision;
     QDateEdit *edFechaCargo;
     QTableWidget *grFincas;

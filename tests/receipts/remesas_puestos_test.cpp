@@ -107,7 +107,8 @@ TEST_F(DosPuestos, LasMismasFincasALaVezUnoEsperaAlOtro)
             GeneraRemesa(otro->base, otro->transaccion, segunda, {{1234}, 0});
             ADD_FAILURE() << "the same units and invoice counters are held by the first workstation";
         } catch (const db::Error &e) {
-            EXPECT_TRUE(e.IsLockConflict()) << e.Message().toStdString();
+            // A held row, or a counter row the first is creating.
+            EXPECT_TRUE(e.IsLockConflict() || e.IsUniqueViolation()) << e.Message().toStdString();
             mensaje = MensajeErrorRemesa(e);
         }
     });

@@ -81,8 +81,8 @@ TEST(TextosRemesa, LaSeleccionNoLlevaValoresEnSuTexto)
 {
     for (int forma : {0, 2, 77}) {
         for (const QString &sql : {SqlCuentaRecibos(forma), SqlSeleccionRecibos(forma)}) {
-            EXPECT_FALSE(sql.contains(QString::number(77))) << sql;
-            EXPECT_EQ(sql.contains(QStringLiteral(":FORMAPAGO")), forma != 0) << sql;
+            EXPECT_FALSE(sql.contains(QString::number(77))) << sql.toStdString();
+            EXPECT_EQ(sql.contains(QStringLiteral(":FORMAPAGO")), forma != 0) << sql.toStdString();
         }
     }
 }
@@ -141,7 +141,7 @@ TEST_F(Remesas, ElReciboLlevaPagadorDireccionFechasYReferencia)
     const QString referencia = texto("REFRECIBO");
     ASSERT_EQ(referencia.size(), 10);
     EXPECT_NE(referencia, QStringLiteral("0000000000"));
-    EXPECT_EQ((referencia.toLongLong() * 100 + texto("DCREFRECI").toInt()) % 97, 1) << referencia;
+    EXPECT_EQ((referencia.toLongLong() * 100 + texto("DCREFRECI").toInt()) % 97, 1) << referencia.toStdString();
     EXPECT_EQ(r.FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(), 0.0);
     // The unit remembers its last receipt.
     EXPECT_EQ(Uno(QStringLiteral("SELECT ULTIMA_REFRECIBO FROM ALQ_INMUEBLES WHERE CODIGO = 202")), referencia);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -17,7 +20,6 @@
 #include "receipts/uRemesa.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
-#include "ui/dbcontrols.h"
 
 namespace {
 
