@@ -155,8 +155,28 @@ TEST_F(Remesas, ImportesDeLasLineasYTotalesRedondeadosUnaVez)
     // rubbish 18.40 at 21 %; a base of 33.33 at 21 % is worked in cents: VAT 7.00.
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 33.33 WHERE CODINMUEBLE = 301 AND CODIGO = 3"));
     entorno.Ejecuta(QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N'"));
+    // 303's rent of 1275.50 rounded to whole euros; 304's of 2.675 is held as 2.67499999...
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_CONCEPTOS SET REDONDEAR = 'S' WHERE CODINMUEBLE = 303 AND CODIGO = 1"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 2.675 WHERE CODINMUEBLE = 304 AND CODIGO = 1"));
     const TNuevaRemesa remesa = Remesa();
     Genera(remesa, {1234});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT V.CODINMUEBLE || '|' || CAST(L.EUROBASE * 100 AS INTEGER) || '|' ||"
+                                     " CAST(L.EUROIMPORTE * 100 AS INTEGER) FROM ALQ_ATRIVAR_R L"
+                                     " JOIN ALQ_VOLUNTA V ON V.CODRECAUDACION = L.CODRECAUDACION"
+                                     " WHERE V.CODREMESAS = %1 AND V.CODINMUEBLE IN (303, 304) AND L.CODCONCEPTO = 1"
+                                     " ORDER BY 1").arg(remesa.codremesas)),
+              (QStringList{"303|127550|127600", "304|268|268"}));
+    // Every receipt bills the quota the units window shows (302's arrears, billed now, are no
+    // longer in it).
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA V, CALCULACUOTA(V.CODINMUEBLE, 1) C"
+                                            " WHERE V.CODREMESAS = %1 AND V.CODINMUEBLE <> 302 AND ("
+                                            " CAST(V.EUROIMPORTE * 100 AS INTEGER) <> CAST(C.IMPORTE_RECIBO * 100 AS INTEGER) OR"
+                                            " CAST(V.EUROPRINCIPAL * 100 AS INTEGER) <> CAST(C.IMPORTE_PRINCIPAL * 100 AS INTEGER) OR"
+                                            " CAST(V.EUROIVA * 100 AS INTEGER) <> CAST(C.IMPORTE_IVA * 100 AS INTEGER) OR"
+                                            " CAST(V.EUROIRPF * 100 AS INTEGER) <> CAST(C.IMPORTE_IRPF * 100 AS INTEGER))")
+                                 .arg(remesa.codremesas)),
+              0);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESAS = %1").arg(remesa.codremesas)), 9);
     const QString recibo = QStringLiteral("(SELECT CODRECAUDACION FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 AND CODINMUEBLE = 301)")
                                .arg(remesa.codremesas);
     EXPECT_EQ(Columna(QStringLiteral("SELECT DESCONCEPTO || '|' || CAST(EUROBASE * 100 AS INTEGER) || '|' ||"
