@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -56,6 +57,21 @@ struct Administracion
         q.ParamByName(QStringLiteral("C")) = codremesas;
         q.Open();
         return q.Fields(0).AsInteger();
+    }
+
+    // The table's columns but the first (its key), joined by commas.
+    QString Columnas(const QString &tabla)
+    {
+        db::Dataset q(datos, transaccion);
+        q.SetSQL(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T"
+                                " ORDER BY RDB$FIELD_POSITION"));
+        q.ParamByName(QStringLiteral("T")) = tabla;
+        q.Open();
+        QStringList nombres;
+        for (; !q.Eof(); q.Next())
+            nombres << q.Fields(0).AsString();
+        nombres.removeFirst();
+        return nombres.join(QStringLiteral(", "));
     }
 
     // Each run starts from the same administration: the batch goes with its receipts and lines.
@@ -161,8 +177,47 @@ void BM_RemesaEnElMotor(benchmark::State &state)
     state.counters["recibos/s"] = benchmark::Counter(double(kUnidades), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The rows of a generated batch copied by one block: the engine's own rate of inserting them,
+// with nothing worked out.
+void BM_MismasFilasEnUnBloque(benchmark::State &state)
+{
+    Administracion &b = Banco();
+    const TNuevaRemesa modelo = b.Remesa();
+    GeneraRemesa(b.datos, b.transaccion, modelo, {b.fincas, 0});
+    const QString recibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA")).replace(QStringLiteral("CODREMESAS"), QStringLiteral("%2"));
+    const QString columnasRecibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA"));
+    const QString linea = b.Columnas(QStringLiteral("ALQ_ATRIVAR_R"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TNuevaRemesa remesa = b.Remesa();
+        const QString bloque = QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE ORIGEN INTEGER; DECLARE C INTEGER; BEGIN"
+            " INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
+            "  SELECT %2, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA FROM ALQ_REMESAS"
+            "  WHERE CODREMESAS = %1;"
+            " FOR SELECT CODRECAUDACION FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 INTO :ORIGEN DO BEGIN"
+            "  C = GEN_ID(GEN_ALQ_VOLUNTA, 1);"
+            "  INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, %3) SELECT :C, %4 FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :ORIGEN;"
+            "  INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, %5) SELECT GEN_ID(GEN_ALQ_ATRIVAR_R, 1), :C, %6"
+            "   FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = :ORIGEN;"
+            " END END")
+            .arg(modelo.codremesas).arg(remesa.codremesas).arg(columnasRecibo, recibo.arg(remesa.codremesas),
+                                                               QString(linea).remove(QStringLiteral("CODRECAUDACION, ")),
+                                                               QString(linea).remove(QStringLiteral("CODRECAUDACION, ")));
+        state.ResumeTiming();
+        b.datos.ExecuteImmediate(b.transaccion, bloque);
+        b.transaccion.CommitRetaining();
+        state.PauseTiming();
+        b.Borra(remesa.codremesas);
+        state.ResumeTiming();
+    }
+    b.Borra(modelo.codremesas);
+    state.counters["recibos/s"] = benchmark::Counter(double(kUnidades), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_RemesaDelPrograma)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RemesaEnElMotor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MismasFilasEnUnBloque)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
