@@ -3,6 +3,8 @@
 // generation beside one EXECUTE BLOCK that writes the same receipts inside the engine, in one run.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QStringList>
 #include <QProcess>
@@ -94,22 +96,32 @@ Administracion &Banco()
     return banco;
 }
 
-void BM_RemesaDelPrograma(benchmark::State &state)
+// Times `escribe` making one batch per iteration; the batch is checked and deleted off the clock.
+void Mide(benchmark::State &state, const std::function<QString(const TNuevaRemesa &)> &prepara,
+          const std::function<void(const TNuevaRemesa &, const QString &)> &escribe)
 {
     Administracion &b = Banco();
-    int recibos = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const TNuevaRemesa remesa = b.Remesa();
+        const QString texto = prepara ? prepara(remesa) : QString();
         state.ResumeTiming();
-        recibos = GeneraRemesa(b.datos, b.transaccion, remesa, {b.fincas, 0});
+        escribe(remesa, texto);
         state.PauseTiming();
-        if (recibos != kUnidades || b.Recibos(remesa.codremesas) != kUnidades)
+        if (b.Recibos(remesa.codremesas) != kUnidades)
             state.SkipWithError("the batch does not hold a receipt per unit");
         b.Borra(remesa.codremesas);
         state.ResumeTiming();
     }
-    state.counters["recibos/s"] = benchmark::Counter(double(recibos), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["recibos/s"] = benchmark::Counter(double(kUnidades), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RemesaDelPrograma(benchmark::State &state)
+{
+    Administracion &b = Banco();
+    Mide(state, {}, [&b](const TNuevaRemesa &remesa, const QString &) {
+        GeneraRemesa(b.datos, b.transaccion, remesa, {b.fincas, 0});
+    });
 }
 
 // The same selection and the same 46 inputs, run by the engine itself: what the receipts cost
@@ -123,10 +135,7 @@ void BM_RemesaEnElMotor(benchmark::State &state)
         GeneraRemesa(b.datos, b.transaccion, previa, {b.fincas, 0});
         b.Borra(previa.codremesas);
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const TNuevaRemesa remesa = b.Remesa();
-        state.ResumeTiming();
+    Mide(state, {}, [&b](const TNuevaRemesa &remesa, const QString &) {
         b.datos.ExecuteImmediate(b.transaccion, QStringLiteral(
             "EXECUTE BLOCK AS"
             " DECLARE C INTEGER; DECLARE CODFINCA INTEGER; DECLARE CODIGO INTEGER; DECLARE CODPAGADOR INTEGER;"
@@ -168,13 +177,7 @@ void BM_RemesaEnElMotor(benchmark::State &state)
             " EXECUTE PROCEDURE ALQ_ACTUREMESAS %1;"
             " END").arg(remesa.codremesas));
         b.transaccion.CommitRetaining();
-        state.PauseTiming();
-        if (b.Recibos(remesa.codremesas) != kUnidades)
-            state.SkipWithError("the block does not write a receipt per unit");
-        b.Borra(remesa.codremesas);
-        state.ResumeTiming();
-    }
-    state.counters["recibos/s"] = benchmark::Counter(double(kUnidades), benchmark::Counter::kIsIterationInvariantRate);
+    });
 }
 
 // The rows of a generated batch copied by one block: the engine's own rate of inserting them,
@@ -187,32 +190,27 @@ void BM_MismasFilasEnUnBloque(benchmark::State &state)
     const QString recibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA")).replace(QStringLiteral("CODREMESAS"), QStringLiteral("%2"));
     const QString columnasRecibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA"));
     const QString linea = b.Columnas(QStringLiteral("ALQ_ATRIVAR_R"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        const TNuevaRemesa remesa = b.Remesa();
-        const QString bloque = QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE ORIGEN INTEGER; DECLARE C INTEGER; BEGIN"
-            " INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
-            "  SELECT %2, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA FROM ALQ_REMESAS"
-            "  WHERE CODREMESAS = %1;"
-            " FOR SELECT CODRECAUDACION FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 INTO :ORIGEN DO BEGIN"
-            "  C = GEN_ID(GEN_ALQ_VOLUNTA, 1);"
-            "  INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, %3) SELECT :C, %4 FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :ORIGEN;"
-            "  INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, %5) SELECT GEN_ID(GEN_ALQ_ATRIVAR_R, 1), :C, %6"
-            "   FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = :ORIGEN;"
-            " END END")
-            .arg(modelo.codremesas).arg(remesa.codremesas).arg(columnasRecibo, recibo.arg(remesa.codremesas),
-                                                               QString(linea).remove(QStringLiteral("CODRECAUDACION, ")),
-                                                               QString(linea).remove(QStringLiteral("CODRECAUDACION, ")));
-        state.ResumeTiming();
+    const auto prepara = [&](const TNuevaRemesa &remesa) {
+        return QStringLiteral(
+                   "EXECUTE BLOCK AS DECLARE ORIGEN INTEGER; DECLARE C INTEGER; BEGIN"
+                   " INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
+                   "  SELECT %2, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA FROM ALQ_REMESAS"
+                   "  WHERE CODREMESAS = %1;"
+                   " FOR SELECT CODRECAUDACION FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 INTO :ORIGEN DO BEGIN"
+                   "  C = GEN_ID(GEN_ALQ_VOLUNTA, 1);"
+                   "  INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, %3) SELECT :C, %4 FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :ORIGEN;"
+                   "  INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, %5) SELECT GEN_ID(GEN_ALQ_ATRIVAR_R, 1), :C, %5"
+                   "   FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = :ORIGEN;"
+                   " END END")
+            .arg(modelo.codremesas)
+            .arg(remesa.codremesas)
+            .arg(columnasRecibo, QString(recibo).arg(remesa.codremesas), QString(linea).remove(QStringLiteral("CODRECAUDACION, ")));
+    };
+    Mide(state, prepara, [&b](const TNuevaRemesa &, const QString &bloque) {
         b.datos.ExecuteImmediate(b.transaccion, bloque);
         b.transaccion.CommitRetaining();
-        state.PauseTiming();
-        b.Borra(remesa.codremesas);
-        state.ResumeTiming();
-    }
+    });
     b.Borra(modelo.codremesas);
-    state.counters["recibos/s"] = benchmark::Counter(double(kUnidades), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_RemesaDelPrograma)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
