@@ -1,0 +1,279 @@
+#include "receipts/remesas.h"
+
+#include <utility>
+
+#include <QDateTime>
+#include <QStringList>
+
+#include "db/db.h"
+
+namespace {
+
+// Work undone as one: rolled back to unless confirmed. A savepoint and not the transaction itself,
+// which every open window shares; the batch commits retaining only once it is whole.
+class PuntoGuardado
+{
+public:
+    PuntoGuardado(db::Database &database, db::Transaction &transaction, QString nombre)
+        : database_(database), transaction_(transaction), nombre_(std::move(nombre))
+    {
+        transaction_.EnsureActive();
+        database_.ExecuteImmediate(transaction_, QStringLiteral("SAVEPOINT ") + nombre_);
+    }
+    ~PuntoGuardado()
+    {
+        if (confirmado_)
+            return;
+        try {
+            database_.ExecuteImmediate(transaction_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + nombre_);
+            database_.ExecuteImmediate(transaction_, QStringLiteral("RELEASE SAVEPOINT ") + nombre_);
+        } catch (const db::Error &) {
+            // The connection is gone: the engine drops the uncommitted work itself.
+        }
+    }
+    void Confirma()
+    {
+        database_.ExecuteImmediate(transaction_, QStringLiteral("RELEASE SAVEPOINT ") + nombre_);
+        confirmado_ = true;
+    }
+
+private:
+    db::Database &database_;
+    db::Transaction &transaction_;
+    QString nombre_;
+    bool confirmado_ = false;
+};
+
+const QString condicionesSeleccion = QStringLiteral(
+    " FROM ALQ_FINCAS F"
+    " JOIN REMESA_FINCAS R ON R.CODFINCA = F.CODIGO"
+    " JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO"
+    " JOIN ALQ_INMUEBLES I ON I.CODFINCA = F.CODIGO"
+    " JOIN ALQ_INQUILINOS N ON N.CODIGO = I.CODPAGADOR"
+    " WHERE I.VACIO = 'N'");
+
+QString CondicionFormaPago(int formaPago)
+{
+    // With every method chosen, a unit without one still gets no receipt.
+    return formaPago != 0 ? QStringLiteral(" AND I.COD_PREFERENCIA_PAGO = :FORMAPAGO")
+                          : QStringLiteral(" AND I.COD_PREFERENCIA_PAGO > 0");
+}
+
+void FijaFormaPago(db::Dataset &q, int formaPago)
+{
+    if (formaPago != 0)
+        q.ParamByName(QStringLiteral("FORMAPAGO")) = formaPago;
+}
+
+QDateTime Dia(const QDate &fecha) { return QDateTime(fecha, QTime(0, 0)); }
+
+void Ejecuta(db::Database &database, db::Transaction &transaction, const QString &sql, int codigo)
+{
+    db::Dataset q(database, transaction);
+    q.SetSQL(sql);
+    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
+    q.ExecSQL();
+}
+
+QString Valor(db::Database &database, db::Transaction &transaction, const QString &sql)
+{
+    db::Dataset q(database, transaction);
+    q.SetSQL(sql);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+}
+
+void FijaFincas(db::Database &database, db::Transaction &transaction, const std::vector<int> &fincas)
+{
+    db::Dataset borra(database, transaction);
+    borra.SetSQL(QStringLiteral("DELETE FROM REMESA_FINCAS"));
+    borra.ExecSQL();
+    db::Dataset alta(database, transaction);
+    // A building listed twice is one building: the key would refuse the second.
+    alta.SetSQL(QStringLiteral("UPDATE OR INSERT INTO REMESA_FINCAS (CODFINCA) VALUES (:CODFINCA) MATCHING (CODFINCA)"));
+    db::Param &finca = alta.ParamByName(QStringLiteral("CODFINCA"));
+    for (int codigo : fincas) {
+        finca = codigo;
+        alta.ExecSQL();
+    }
+}
+
+// The inputs of ALQ_VOLUNTA_I in its declared order, each with the selection column it takes
+// (empty: worked out here).
+struct Entrada
+{
+    const char *nombre;
+    const char *columna;
+};
+const Entrada entradas[] = {
+    {"CODRECAUDACION", ""}, {"CODINQUILINO", "CODPAGADOR"}, {"CODPAGADOR", "CODINQUILINO1"},
+    {"APEYNOM", "APEYNOM"}, {"NIF", ""}, {"DIRSIGLA", "DIRSIGLA"}, {"DIR", "DIR"}, {"DIRNUM", "DIRNUM"},
+    {"DIRPISO", "DIRPISO"}, {"DIRLETRA", "DIRLETRA"}, {"PAIS", ""}, {"PROVINCIA", "PROVINCIA"},
+    {"POBLACION", "POB"}, {"CODPOSTAL", "CP"}, {"INMUEBLE", ""}, {"IBAN", "IBAN"}, {"BANCO", "BANCO"},
+    {"SUCURSAL", "SUCURSAL"}, {"DC", "DC"}, {"CUENTA", "CUENTA"}, {"CUENTA1", "CUENTA1"}, {"CUENTA2", "CUENTA2"},
+    {"CUENTA3", "CUENTA3"}, {"TITULAR", "TITULAR"}, {"REFRECIBO", ""}, {"DCREFRECI", ""},
+    {"REFDOMICI", "REFDOMICI"}, {"DCREFDOMI", "DCREFDOMI"}, {"FECHAEMISION", ""}, {"FECHACARGO", ""},
+    {"CODREMESAS", ""}, {"MESEMISION", ""}, {"ANOEMISION", ""}, {"IBAN_COBRO", "IBAN_COBRO"},
+    {"BANCO_COBRO", "BANCO_COBRO"}, {"SUCURSAL_COBRO", "SUCURSAL_COBRO"}, {"DC_COBRO", "DC_COBRO"},
+    {"CUENTA_COBRO", "CUENTA_COBRO"}, {"CUENTA1_COBRO", "CUENTA1_COBRO"}, {"CUENTA2_COBRO", "CUENTA2_COBRO"},
+    {"CUENTA3_COBRO", "CUENTA3_COBRO"}, {"PROPIETARIO", "NOMBREPROPIETARIO"}, {"CODINMUEBLE", "CODIGO"},
+    {"CODPROPIETARIO", "CODPROPIETARIO"}, {"CODFINCA", "CODFINCA"}, {"TRIMESTRE", ""}};
+
+QString SqlAltaRecibo()
+{
+    QStringList nombres;
+    for (const Entrada &e : entradas)
+        nombres << QLatin1Char(':') + QLatin1String(e.nombre);
+    return QStringLiteral("EXECUTE PROCEDURE ALQ_VOLUNTA_I (") + nombres.join(QStringLiteral(", ")) + u')';
+}
+
+int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa, int formaPago,
+                  int total, const std::function<void(int, int)> &progreso)
+{
+    db::Dataset seleccion(database, transaction);
+    seleccion.SetSQL(SqlSeleccionRecibos(formaPago));
+    FijaFormaPago(seleccion, formaPago);
+    seleccion.SetUniDirectional(true);
+    seleccion.Open();
+
+    db::Dataset codigo(database, transaction);
+    codigo.SetSQL(QStringLiteral("SELECT CODIGO FROM CODRECAUDACION"));
+    db::Dataset alta(database, transaction);
+    alta.SetSQL(SqlAltaRecibo());
+
+    // Fields and parameters found once: the loop runs for every unit of the administration.
+    struct Enlace { db::Param *param; db::Field *campo; };
+    std::vector<Enlace> copias;
+    for (const Entrada &e : entradas)
+        if (*e.columna)
+            copias.push_back({&alta.ParamByName(QLatin1String(e.nombre)), &seleccion.FieldByName(QLatin1String(e.columna))});
+    auto param = [&alta](const char *nombre) -> db::Param & { return alta.ParamByName(QLatin1String(nombre)); };
+    auto campo = [&seleccion](const char *nombre) -> db::Field & { return seleccion.FieldByName(QLatin1String(nombre)); };
+    db::Param &pCodigo = param("CODRECAUDACION");
+    db::Param &pNif = param("NIF");
+    db::Param &pInmueble = param("INMUEBLE");
+    db::Field &fNif = campo("NIF");
+    db::Field *partes[] = {&campo("DIRSIGLA"), &campo("DIR"), &campo("DIRNUM"), &campo("DIRPISO"), &campo("DIRLETRA")};
+    // The same for every receipt of the batch.
+    param("PAIS") = QStringLiteral("España");
+    param("REFRECIBO") = QStringLiteral("0000000000");
+    param("DCREFRECI") = QStringLiteral("00");
+    param("FECHAEMISION") = Dia(remesa.emision);
+    param("FECHACARGO") = Dia(remesa.cargo);
+    param("CODREMESAS") = remesa.codremesas;
+    param("MESEMISION") = remesa.emision.month();
+    param("ANOEMISION") = remesa.emision.year();
+    param("TRIMESTRE") = QString::number(TrimestreDeMes(remesa.emision.month()));
+
+    int hechos = 0;
+    for (; !seleccion.Eof(); seleccion.Next()) {
+        codigo.Open();
+        pCodigo = codigo.Fields(0).AsInteger();
+        codigo.Close();
+        for (const Enlace &e : copias)
+            *e.param = e.campo->IsNull() ? QVariant() : e.campo->Value();
+        pNif = fNif.AsString().trimmed().left(15);
+        pInmueble = TextoInmueble(partes[0]->AsString(), partes[1]->AsString(), partes[2]->AsString(),
+                                  partes[3]->AsString(), partes[4]->AsString());
+        alta.ExecSQL();
+        ++hechos;
+        if (progreso)
+            progreso(hechos, total);
+    }
+    return hechos;
+}
+
+} // namespace
+
+QString TextoProgreso(int hechos, int total)
+{
+    return QStringLiteral("Procesados: %1 de %2").arg(hechos).arg(total);
+}
+
+int TrimestreDeMes(int mes)
+{
+    if (mes >= 1 && mes <= 3)
+        return 1;
+    if (mes >= 4 && mes <= 6)
+        return 2;
+    if (mes >= 7 && mes <= 9)
+        return 3;
+    return 4;
+}
+
+QString TextoInmueble(const QString &sigla, const QString &dir, const QString &num, const QString &piso,
+                      const QString &letra)
+{
+    return QStringList{sigla.trimmed(), dir.trimmed(), num.trimmed(), piso.trimmed(), letra.trimmed()}.join(u' ');
+}
+
+QString SqlCuentaRecibos(int formaPago)
+{
+    return QStringLiteral("SELECT COUNT(*)") + condicionesSeleccion + CondicionFormaPago(formaPago);
+}
+
+QString SqlSeleccionRecibos(int formaPago)
+{
+    // The address and TITULAR are the unit's; name, tax id and bank account the payer's.
+    return QStringLiteral(
+               "SELECT F.CODIGO AS CODFINCA, I.CODIGO, I.CODPAGADOR, I.CODINQUILINO1,"
+               " I.DIRSIGLA, I.DIR, I.DIRNUM, I.DIRPISO, I.DIRLETRA, I.PROVINCIA, I.POB, I.CP,"
+               " I.TITULAR, I.REFDOMICI, I.DCREFDOMI,"
+               " N.APEYNOM, N.NIF, N.IBAN, N.BANCO, N.SUCURSAL, N.DC, N.CUENTA, N.CUENTA1, N.CUENTA2, N.CUENTA3,"
+               " P.APEYNOM AS NOMBREPROPIETARIO, P.IBAN AS IBAN_COBRO, P.BANCO AS BANCO_COBRO,"
+               " P.SUCURSAL AS SUCURSAL_COBRO, P.DC AS DC_COBRO, P.CUENTA AS CUENTA_COBRO,"
+               " P.CUENTA1 AS CUENTA1_COBRO, P.CUENTA2 AS CUENTA2_COBRO, P.CUENTA3 AS CUENTA3_COBRO,"
+               " P.CODIGO AS CODPROPIETARIO")
+        + condicionesSeleccion + CondicionFormaPago(formaPago) + QStringLiteral(" ORDER BY P.CODIGO, F.CODIGO, I.CODIGO");
+}
+
+int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
+                 const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso)
+{
+    PuntoGuardado punto(database, transaction, QStringLiteral("REMESA"));
+    {
+        db::Dataset alta(database, transaction);
+        alta.SetSQL(QStringLiteral(
+            "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
+            " VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, 0, 0, :FALTA)"));
+        alta.ParamByName(QStringLiteral("CODREMESAS")) = remesa.codremesas;
+        alta.ParamByName(QStringLiteral("TEXTOREMESA")) = remesa.texto.trimmed().toUpper().left(50);
+        alta.ParamByName(QStringLiteral("FECHAEMISION")) = Dia(remesa.emision);
+        alta.ParamByName(QStringLiteral("FECHACARGO")) = Dia(remesa.cargo);
+        alta.ParamByName(QStringLiteral("FALTA")) = Dia(QDate::currentDate());
+        alta.ExecSQL();
+    }
+    FijaFincas(database, transaction, criterios.fincas);
+    int total = 0;
+    {
+        db::Dataset cuenta(database, transaction);
+        cuenta.SetSQL(SqlCuentaRecibos(criterios.formaPago));
+        FijaFormaPago(cuenta, criterios.formaPago);
+        cuenta.Open();
+        total = cuenta.Fields(0).AsInteger();
+    }
+    int hechos = 0;
+    if (total > 0) {
+        hechos = GeneraRecibos(database, transaction, remesa, criterios.formaPago, total, progreso);
+        // Billed readings are unhooked so that the next batch does not bill them again.
+        if (Valor(database, transaction, QStringLiteral("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION")) == u"S")
+            Ejecuta(database, transaction,
+                    QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
+                                   " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
+                    remesa.codremesas);
+        Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
+    }
+    punto.Confirma();
+    transaction.CommitRetaining();
+    return hechos;
+}
+
+QString MensajeErrorRemesa(const db::Error &error)
+{
+    // Every key of a receipt comes from a generator: a duplicate is a counter row that the other
+    // workstation is creating and has not committed yet.
+    if (error.IsLockConflict() || error.IsUniqueViolation())
+        return QStringLiteral("Otro puesto está generando recibos o facturas de los mismos propietarios o inmuebles "
+                              "en este momento. No se ha generado ningún recibo: vuelva a intentarlo cuando termine.");
+    return QStringLiteral("No se ha generado ningún recibo. Ha ocurrido el siguiente error: ") + error.Message();
+}
