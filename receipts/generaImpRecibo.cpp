@@ -110,9 +110,8 @@ TFila SegundoPropietario(const TFila &recibo, TOrigen origen)
     const int finca = db::VariantToInteger(recibo.value(QStringLiteral("CODFINCA")));
     // A current receipt names a second owner only when its building is shared.
     if (origen == TOrigen::Actual) {
-        const TFila cuenta = LeeFila(QStringLiteral("SELECT COUNT(*) AS N FROM ALQ_INMUEBLES_INDIVISOS WHERE CODFINCA = :F"),
-                                     QStringLiteral("F"), finca);
-        if (db::VariantToInteger(cuenta.value(QStringLiteral("N"))) < 2)
+        if (db::VariantToInteger(PrimerValor(QStringLiteral("SELECT COUNT(*) FROM ALQ_INMUEBLES_INDIVISOS WHERE CODFINCA = :F"),
+                                             QStringLiteral("F"), finca)) < 2)
             return {};
     }
     db::Dataset q(dm->datos, dm->transacion);
@@ -166,8 +165,8 @@ int Genera(int codrecaudacion, const QString &informe, int codnota, TOrigen orig
     const TFila segundo = SegundoPropietario(recibo, origen);
     QString nota;
     if (codnota != 0)
-        nota = db::VariantToString(LeeFila(QStringLiteral("SELECT DESCRIPCION FROM NOTAS WHERE CODIGO = :C"), QStringLiteral("C"), codnota)
-                                       .value(QStringLiteral("DESCRIPCION")));
+        nota = db::VariantToString(
+            PrimerValor(QStringLiteral("SELECT DESCRIPCION FROM NOTAS WHERE CODIGO = :C"), QStringLiteral("C"), codnota));
 
     const TCuentaRecibo cuenta{Texto(recibo, "IBAN"), Texto(recibo, "BANCO"), Texto(recibo, "SUCURSAL"), Texto(recibo, "DC"),
                                Texto(recibo, "CUENTA")};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/errores.h"
 #include "core/comun/fechas.h"
 #include "core/comun/umensajes.h"
@@ -41,10 +42,7 @@ class Tanda
 public:
     Tanda()
     {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(QStringLiteral("SELECT GEN_ID(GEN_IMP_RECIBO_TANDA, 1) FROM RDB$DATABASE"));
-        q.Open();
-        codigo = q.Fields(0).AsInteger();
+        codigo = db::VariantToInteger(PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_IMP_RECIBO_TANDA, 1) FROM RDB$DATABASE")));
         inserta.SetSQL(QStringLiteral("INSERT INTO IMP_RECIBO_TANDA (TANDA, CODIGO) VALUES (:TANDA, :CODIGO)"));
     }
     ~Tanda()
