@@ -1,5 +1,10 @@
 // GeneraImpRecibo and GeneraImpReciboHistorico: the sources of a print row read in the shared
 // transaction, laid out by impRecibo.cpp and inserted as one row.
+#include "receipts/impRecibo.h"
+
+#include <map>
+#include <memory>
+
 #include <QDateTime>
 #include <QHash>
 #include <QVariant>
@@ -9,28 +14,56 @@
 #include "core/comun/datosComunes.h"
 #include "core/comun/fechas.h"
 #include "db/dataset.h"
-#include "receipts/impRecibo.h"
-
-namespace {
 
 using TFila = QHash<QString, QVariant>;
 
-enum class TOrigen { Actual, Liquidado };
-
-// The first row of `sql` by column name; empty when there is none.
-TFila LeeFila(const QString &sql, const QString &parametro, const QVariant &valor)
+// The statements of a builder, each prepared once and run again for every receipt of a run, and
+// the settings it reads once.
+struct TGeneradorImpRecibo::Consultas
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
-    if (!parametro.isEmpty())
-        q.ParamByName(parametro) = valor;
-    q.Open();
-    TFila fila;
-    if (!q.IsEmpty())
-        for (const QString &campo : q.FieldNames())
-            fila.insert(campo, q.FieldByName(campo).Value());
-    return fila;
-}
+    std::map<QString, std::unique_ptr<db::Dataset>> conjuntos;
+    db::StoredProc clave{dm->datos, dm->transacion};
+    const bool porCodigo = DameRecibosPorCodigo() == QLatin1String("S");
+    const bool veinteDigitos = Imprimir20Digitos();
+
+    Consultas() { clave.SetStoredProcName(QStringLiteral("COD_IMPRECIBO")); }
+
+    db::Dataset &Consulta(const QString &sql)
+    {
+        std::unique_ptr<db::Dataset> &conjunto = conjuntos[sql];
+        if (!conjunto) {
+            conjunto = std::make_unique<db::Dataset>(dm->datos, dm->transacion);
+            conjunto->SetSQL(sql);
+        }
+        conjunto->Close();
+        return *conjunto;
+    }
+    // The first row of `sql` by column name; empty when there is none.
+    TFila LeeFila(const QString &sql, const QString &parametro, const QVariant &valor)
+    {
+        db::Dataset &q = Consulta(sql);
+        if (!parametro.isEmpty())
+            q.ParamByName(parametro) = valor;
+        q.Open();
+        TFila fila;
+        if (!q.IsEmpty())
+            for (const QString &campo : q.FieldNames())
+                fila.insert(campo, q.FieldByName(campo).Value());
+        q.Close();
+        return fila;
+    }
+    QVariant Valor(const QString &sql, const QString &parametro, const QVariant &valor)
+    {
+        const TFila fila = LeeFila(sql, parametro, valor);
+        return fila.isEmpty() ? QVariant() : fila.begin().value();
+    }
+};
+
+namespace {
+
+using TConsultas = TGeneradorImpRecibo::Consultas;
+
+enum class TOrigen { Actual, Liquidado };
 
 QString Texto(const TFila &fila, const char *campo) { return db::VariantToString(fila.value(QLatin1String(campo))).trimmed(); }
 double Importe(const TFila &fila, const char *campo) { return db::VariantToFloat(fila.value(QLatin1String(campo))); }
@@ -69,11 +102,11 @@ qint64 Numero(const QString &texto, const char *que)
     return n;
 }
 
-std::vector<TLineaRecibo> LeeLineas(int codrecaudacion, bool desglose)
+std::vector<TLineaRecibo> LeeLineas(TConsultas &c, int codrecaudacion, bool desglose)
 {
     // Lines of the same text, concept and readings print as one with their bases summed. A line
     // whose concept is not in the catalogue still prints, among the other charges.
-    const QString orden = DameRecibosPorCodigo() == QLatin1String("S") ? QStringLiteral(" ORDER BY 1, 6, 5")
+    const QString orden = c.porCodigo ? QStringLiteral(" ORDER BY 1, 6, 5")
                                                                         : QStringLiteral(" ORDER BY 1, 5, 6");
     const QString sql = desglose
         ? QStringLiteral("SELECT A.LECTURAS, A.LECTURAANT, A.LECTURAACT, A.CONSUMO, A.DESCONCEPTO, C.TIPO, "
@@ -85,8 +118,7 @@ std::vector<TLineaRecibo> LeeLineas(int codrecaudacion, bool desglose)
         : QStringLiteral("SELECT LECTURAS, LECTURAANT, LECTURAACT, CONSUMO, DESCONCEPTO, CODCONCEPTO, "
                          "SUM(EUROBASE) AS EUROBASE FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = :CODRECAUDACION "
                          "GROUP BY LECTURAS, LECTURAANT, LECTURAACT, CONSUMO, DESCONCEPTO, CODCONCEPTO") + orden;
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
+    db::Dataset &q = c.Consulta(sql);
     q.ParamByName(QStringLiteral("CODRECAUDACION")) = codrecaudacion;
     q.Open();
     std::vector<TLineaRecibo> lineas;
@@ -102,71 +134,64 @@ std::vector<TLineaRecibo> LeeLineas(int codrecaudacion, bool desglose)
         l.euroBase = q.FieldByName(QStringLiteral("EUROBASE")).AsFloat();
         lineas.push_back(l);
     }
+    q.Close();
     return lineas;
 }
 
-TFila SegundoPropietario(const TFila &recibo, TOrigen origen)
+TFila SegundoPropietario(TConsultas &c, const TFila &recibo, TOrigen origen)
 {
     const int finca = db::VariantToInteger(recibo.value(QStringLiteral("CODFINCA")));
     // A current receipt names a second owner only when its building is shared.
     if (origen == TOrigen::Actual) {
-        if (db::VariantToInteger(PrimerValor(QStringLiteral("SELECT COUNT(*) FROM ALQ_INMUEBLES_INDIVISOS WHERE CODFINCA = :F"),
-                                             QStringLiteral("F"), finca)) < 2)
+        if (db::VariantToInteger(c.Valor(QStringLiteral("SELECT COUNT(*) FROM ALQ_INMUEBLES_INDIVISOS WHERE CODFINCA = :F"),
+                                         QStringLiteral("F"), finca)) < 2)
             return {};
     }
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT MAX(P.CODIGO) as Codigo FROM ALQ_PROPIETARIOS P JOIN ALQ_INMUEBLES_INDIVISOS I "
-                            "ON I.CODPROPIETARIO = P.CODIGO WHERE I.CODFINCA = :CODFINCA AND P.codigo <> :CODPROPIETARIO"));
+    db::Dataset &q = c.Consulta(QStringLiteral("SELECT MAX(P.CODIGO) as Codigo FROM ALQ_PROPIETARIOS P JOIN ALQ_INMUEBLES_INDIVISOS I "
+                                               "ON I.CODPROPIETARIO = P.CODIGO WHERE I.CODFINCA = :CODFINCA AND P.codigo <> :CODPROPIETARIO"));
     q.ParamByName(QStringLiteral("CODFINCA")) = finca;
     q.ParamByName(QStringLiteral("CODPROPIETARIO")) = db::VariantToInteger(recibo.value(QStringLiteral("CODPROPIETARIO")));
     q.Open();
     const int codigo = q.Fields(0).AsInteger();
+    q.Close();
     if (codigo < 1)
         return {};
-    return LeeFila(QStringLiteral("SELECT * FROM ALQ_PROPIETARIOS WHERE CODIGO = :C"), QStringLiteral("C"), codigo);
+    return c.LeeFila(QStringLiteral("SELECT * FROM ALQ_PROPIETARIOS WHERE CODIGO = :C"), QStringLiteral("C"), codigo);
 }
 
-int NuevaClave()
-{
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QStringLiteral("COD_IMPRECIBO"));
-    codigo.ExecProc();
-    return codigo.ParamByName(QStringLiteral("CODIGO")).AsInteger();
-}
-
-int Genera(int codrecaudacion, const QString &informe, int codnota, TOrigen origen)
+int EscribeFila(TConsultas &c, int codrecaudacion, const QString &informe, int codnota, TOrigen origen)
 {
     const bool liquidado = origen == TOrigen::Liquidado;
     TFila csb57;
     if (liquidado)
-        csb57 = LeeFila(QStringLiteral("SELECT FIRST 1 EMISORA, SUFIJO, PLAZO_PAGO, BANCOS FROM CSB57"), {}, {});
+        csb57 = c.LeeFila(QStringLiteral("SELECT FIRST 1 EMISORA, SUFIJO, PLAZO_PAGO, BANCOS FROM CSB57"), {}, {});
     const QString tabla = liquidado ? QStringLiteral("LIQUIDACION_ALQ_VOLUNTA") : QStringLiteral("ALQ_VOLUNTA");
-    const TFila recibo = LeeFila(QStringLiteral("SELECT V.*, S.PREFIJO FROM %1 V JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
+    const TFila recibo = c.LeeFila(QStringLiteral("SELECT V.*, S.PREFIJO FROM %1 V JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
                                                 "WHERE V.CODRECAUDACION = :CODRECAUDACION").arg(tabla),
                                  QStringLiteral("CODRECAUDACION"), codrecaudacion);
     if (recibo.isEmpty())
         throw std::runtime_error(
             QStringLiteral("No se encuentra el recibo %1 con su serie de facturación").arg(codrecaudacion).toStdString());
-    const TFila bases = LeeFila(
+    const TFila bases = c.LeeFila(
         QStringLiteral("SELECT SUM(CASE WHEN EUROIVA <> 0 THEN EUROBASE ELSE 0 END) AS BASE_IVA, "
                        "SUM(CASE WHEN EURORETENCION <> 0 THEN EUROBASE ELSE 0 END) AS BASE_IRPF "
                        "FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = :C"),
         QStringLiteral("C"), codrecaudacion);
     const int codinquilino = db::VariantToInteger(recibo.value(QStringLiteral("CODINQUILINO")));
-    TFila inquilino = LeeFila(QStringLiteral("SELECT * FROM ALQ_INQUILINOS WHERE CODIGO = :C"), QStringLiteral("C"), codinquilino);
+    TFila inquilino = c.LeeFila(QStringLiteral("SELECT * FROM ALQ_INQUILINOS WHERE CODIGO = :C"), QStringLiteral("C"), codinquilino);
     if (inquilino.isEmpty())
-        inquilino = LeeFila(QStringLiteral("SELECT * FROM ALQ_INQUILINOS_H WHERE CODIGO = :C"), QStringLiteral("C"), codinquilino);
-    const TFila inmueble = LeeFila(QStringLiteral("SELECT * FROM ALQ_INMUEBLES WHERE CODIGO = :C"), QStringLiteral("C"),
+        inquilino = c.LeeFila(QStringLiteral("SELECT * FROM ALQ_INQUILINOS_H WHERE CODIGO = :C"), QStringLiteral("C"), codinquilino);
+    const TFila inmueble = c.LeeFila(QStringLiteral("SELECT * FROM ALQ_INMUEBLES WHERE CODIGO = :C"), QStringLiteral("C"),
                                    recibo.value(QStringLiteral("CODINMUEBLE")));
-    const TFila propietario = LeeFila(QStringLiteral("SELECT * FROM ALQ_PROPIETARIOS WHERE CODIGO = :C"), QStringLiteral("C"),
+    const TFila propietario = c.LeeFila(QStringLiteral("SELECT * FROM ALQ_PROPIETARIOS WHERE CODIGO = :C"), QStringLiteral("C"),
                                       recibo.value(QStringLiteral("CODPROPIETARIO")));
-    const TFila remesa = LeeFila(QStringLiteral("SELECT TEXTOREMESA FROM ALQ_REMESAS WHERE CODREMESAS = :C"), QStringLiteral("C"),
+    const TFila remesa = c.LeeFila(QStringLiteral("SELECT TEXTOREMESA FROM ALQ_REMESAS WHERE CODREMESAS = :C"), QStringLiteral("C"),
                                  recibo.value(QStringLiteral("CODREMESAS")));
-    const TFila segundo = SegundoPropietario(recibo, origen);
+    const TFila segundo = SegundoPropietario(c, recibo, origen);
     QString nota;
     if (codnota != 0)
         nota = db::VariantToString(
-            PrimerValor(QStringLiteral("SELECT DESCRIPCION FROM NOTAS WHERE CODIGO = :C"), QStringLiteral("C"), codnota));
+            c.Valor(QStringLiteral("SELECT DESCRIPCION FROM NOTAS WHERE CODIGO = :C"), QStringLiteral("C"), codnota));
 
     const TCuentaRecibo cuenta{Texto(recibo, "IBAN"), Texto(recibo, "BANCO"), Texto(recibo, "SUCURSAL"), Texto(recibo, "DC"),
                                Texto(recibo, "CUENTA")};
@@ -175,7 +200,7 @@ int Genera(int codrecaudacion, const QString &informe, int codnota, TOrigen orig
                                                                    : QStringLiteral("Domiciliado: ");
     const bool desglose = informe == QLatin1String(PlantillaDesglose);
     const TConceptosRecibo conceptos =
-        ColocaConceptos(LeeLineas(codrecaudacion, desglose), desglose,
+        ColocaConceptos(LeeLineas(c, codrecaudacion, desglose), desglose,
                         {Texto(recibo, "VEHICULO_MARCA"), Texto(recibo, "VEHICULO_MODELO"), Texto(recibo, "VEHICULO_MATRICULA")},
                         IdiomaCatalan == QLatin1String("S"));
 
@@ -235,7 +260,7 @@ int Genera(int codrecaudacion, const QString &informe, int codnota, TOrigen orig
     anade("PROPIETARIO2_DOMICILIO", SinComillas(Domicilio(segundo)));
     anade("PROPIETARIO2_POBLACION", SinComillas(Texto(segundo, "POB")));
     anade("PROPIETARIO2_CPYPROVINCIA", segundo.isEmpty() ? QString() : CpYProvincia(segundo));
-    anade("CLIENTE_DOMICILIACION", TextoDomiciliacion(cuenta, Imprimir20Digitos(), etiqueta));
+    anade("CLIENTE_DOMICILIACION", TextoDomiciliacion(cuenta, c.veinteDigitos, etiqueta));
     anade("IMPORTE_RENTA_BASE", conceptos.rentaBase);
     anade("IMPORTE_AUMENTOS", conceptos.aumentos);
     anade("IMPORTE_ASIMILADOS", conceptos.asimilados);
@@ -254,15 +279,16 @@ int Genera(int codrecaudacion, const QString &informe, int codnota, TOrigen orig
     anade("INQUILINO_PROVINCIA", Texto(inmueble, "PROVINCIA"));
     anade("PROPIETARIO_MAIL", Texto(propietario, "MAIL"));
 
-    const int clave = NuevaClave();
+    c.clave.ExecProc();
+    const int clave = c.clave.ParamByName(QStringLiteral("CODIGO")).AsInteger();
     columnas.emplace_back(QStringLiteral("CODIGO"), clave);
     QStringList nombres, parametros;
     for (const auto &[nombre, valor] : columnas) {
         nombres << nombre;
         parametros << u':' + nombre;
     }
-    db::Dataset insercion(dm->datos, dm->transacion);
-    insercion.SetSQL(QStringLiteral("INSERT INTO IMP_RECIBO (%1) VALUES (%2)").arg(nombres.join(u','), parametros.join(u',')));
+    db::Dataset &insercion =
+        c.Consulta(QStringLiteral("INSERT INTO IMP_RECIBO (%1) VALUES (%2)").arg(nombres.join(u','), parametros.join(u',')));
     for (const auto &[nombre, valor] : columnas)
         insercion.ParamByName(nombre) = valor;
     insercion.ExecSQL();
@@ -271,12 +297,25 @@ int Genera(int codrecaudacion, const QString &informe, int codnota, TOrigen orig
 
 } // namespace
 
+TGeneradorImpRecibo::TGeneradorImpRecibo() : c_(std::make_unique<Consultas>()) {}
+TGeneradorImpRecibo::~TGeneradorImpRecibo() = default;
+
+int TGeneradorImpRecibo::Genera(int codrecaudacion, const QString &informe, int codnota)
+{
+    return EscribeFila(*c_, codrecaudacion, informe, codnota, TOrigen::Actual);
+}
+
+int TGeneradorImpRecibo::GeneraHistorico(int codrecaudacion, const QString &informe)
+{
+    return EscribeFila(*c_, codrecaudacion, informe, 0, TOrigen::Liquidado);
+}
+
 int GeneraImpRecibo(int codrecaudacion, const QString &informe, int codnota)
 {
-    return Genera(codrecaudacion, informe, codnota, TOrigen::Actual);
+    return TGeneradorImpRecibo().Genera(codrecaudacion, informe, codnota);
 }
 
 int GeneraImpReciboHistorico(int codrecaudacion, const QString &informe)
 {
-    return Genera(codrecaudacion, informe, 0, TOrigen::Liquidado);
+    return TGeneradorImpRecibo().GeneraHistorico(codrecaudacion, informe);
 }

@@ -3,6 +3,7 @@
 // just before the print, from the receipt, its parties, its lines and its batch. Each build inserts
 // one row in the shared transaction (no commit) and returns its key; rows are only ever added.
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -72,6 +73,24 @@ struct TCuentaRecibo
     QString iban, banco, sucursal, dc, cuenta;
 };
 QString TextoDomiciliacion(const TCuentaRecibo &cuenta, bool completo, const QString &etiqueta = {});
+
+// Builds print rows: its statements are prepared once and its settings read once, for the many
+// rows of a mass print run.
+class TGeneradorImpRecibo
+{
+public:
+    TGeneradorImpRecibo();
+    ~TGeneradorImpRecibo();
+    TGeneradorImpRecibo(const TGeneradorImpRecibo &) = delete;
+    TGeneradorImpRecibo &operator=(const TGeneradorImpRecibo &) = delete;
+    int Genera(int codrecaudacion, const QString &informe, int codnota);
+    int GeneraHistorico(int codrecaudacion, const QString &informe);
+
+    struct Consultas;
+
+private:
+    std::unique_ptr<Consultas> c_;
+};
 
 // The print row of a current receipt (ALQ_VOLUNTA) for template `informe`, with the text of note
 // `codnota` (0: none). Returns the row's key.

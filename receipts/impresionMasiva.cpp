@@ -171,6 +171,11 @@ std::vector<TReciboMasivo> LeeSeleccion(const TSeleccion &seleccion)
 
 QString TextoSinRecibos() { return QStringLiteral("No existen registros que cumplan la condición"); }
 
+QString TextoProgresoMasivo(int hechos, int total)
+{
+    return QStringLiteral("Preparando los recibos para imprimir: %1 de %2").arg(hechos).arg(total);
+}
+
 QString TextoFacturaRechazada(const TReciboMasivo &recibo)
 {
     return QStringLiteral("La factura que ha dado error es: ") + recibo.apeynom.trimmed() + QStringLiteral(" - número factura:") +
@@ -193,9 +198,10 @@ bool ImprimeRecibosMasivo(const std::vector<TReciboMasivo> &recibos, const TOpci
         const QString plantilla = PlantillasRecibo().value(opciones.formato);
         const QString desglose = opciones.formato == FormatoA5 ? QString::fromLatin1(PlantillaDesglose) : QString();
         Tanda tanda;
+        TGeneradorImpRecibo generador;
         const int total = int(recibos.size());
         for (int i = 0; i < total; ++i) {
-            tanda.Anade(GeneraImpRecibo(recibos[std::size_t(i)].codrecaudacion, desglose, nota));
+            tanda.Anade(generador.Genera(recibos[std::size_t(i)].codrecaudacion, desglose, nota));
             if (opciones.progreso)
                 opciones.progreso(i + 1, total);
         }

@@ -63,6 +63,8 @@ struct TReciboMasivo
 std::vector<TReciboMasivo> LeeSeleccion(const TSeleccion &seleccion);
 
 QString TextoSinRecibos();
+// The wait window's text while the print rows are written.
+QString TextoProgresoMasivo(int hechos, int total);
 QString TextoFacturaRechazada(const TReciboMasivo &recibo);
 
 enum class TSalidaMasiva { VistaPrevia, Pdf };

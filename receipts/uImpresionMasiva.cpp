@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/comun/uproceso.h"
+
 namespace {
 constexpr int kFinProgreso = 20;
 } // namespace
@@ -95,11 +97,15 @@ bool TfrmBaseImpresionMasiva::Imprime(const std::vector<TReciboMasivo> &recibos,
     opciones.fichero = FicheroPdf;
     Progreso->setRange(0, std::max<int>(1, int(recibos.size())));
     Progreso->setValue(0);
-    opciones.progreso = [this](int hechos, int total) {
+    TfrmProceso espera;
+    opciones.progreso = [this, &espera](int hechos, int total) {
         Progreso->setValue(hechos);
         // Repaint now and then; no key or click reaches the dialog in the middle of the run.
-        if (hechos % 50 == 0 || hechos == total)
+        if (hechos % 50 == 0 || hechos == total) {
+            espera.Label1->setText(TextoProgresoMasivo(hechos, total));
+            espera.setVisible(hechos < total);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     };
     const bool hecho = ImprimeRecibosMasivo(recibos, opciones);
     Progreso->setRange(0, kFinProgreso);

@@ -197,7 +197,10 @@ TEST_F(ImpresionMasiva, DialogosConSusValoresYUnaNotaParaTodaLaRemesa)
     });
     GuionMensajes guion({});
     const int antes = entorno.Entero(QStringLiteral("SELECT MAX(CODIGO) FROM IMP_RECIBO"));
+    int mayor = 0;
+    QObject::connect(remesa.Progreso, &QProgressBar::valueChanged, [&](int valor) { mayor = std::max(mayor, valor); });
     ASSERT_TRUE(remesa.bImprimirClick());
+    EXPECT_EQ(mayor, 3);
     EXPECT_EQ(selectores, 1);
     // 9001, 9002 and 83: not domiciliated and with something to collect.
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO WHERE CODIGO > %1").arg(antes)), 3);
