@@ -132,8 +132,9 @@ void BM_MesSoloMotorPdf(benchmark::State &state)
 
 } // namespace
 
-// In this order: the engine alone reads the print rows the whole run wrote.
-BENCHMARK(BM_MesImpresionMasivaPdf)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_MesSoloMotorPdf)->Unit(benchmark::kSecond)->Iterations(1);
+// In this order: the engine alone reads the print rows the whole run wrote. Rates are per second of
+// wall time: the run waits on the database and the PDF file as well as on the processor.
+BENCHMARK(BM_MesImpresionMasivaPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MesSoloMotorPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv) { return EjecutaBenchmarks(argc, argv); }

@@ -208,4 +208,18 @@ TEST_F(ImpresionMasiva, DialogosConSusValoresYUnaNotaParaTodaLaRemesa)
     EXPECT_EQ(pruebas::NumeroPaginas(remesa.FicheroPdf), 3);
     EXPECT_EQ(remesa.Progreso->maximum(), 20);
     EXPECT_EQ(remesa.Progreso->value(), 0);
+
+    // The building dialog never asks for a note: every receipt of building 12, none with a note.
+    finca.codfinca = 12;
+    finca.cbFormato->setCurrentIndex(FormatoT1);
+    finca.Salida = TSalidaMasiva::Pdf;
+    finca.FicheroPdf = Salida(QStringLiteral("finca.pdf"));
+    bool ventana = false;
+    AlAbrirseModal([&](QWidget *w) { ventana = true; w->close(); }, 100);
+    const int antesFinca = entorno.Entero(QStringLiteral("SELECT MAX(CODIGO) FROM IMP_RECIBO"));
+    ASSERT_TRUE(finca.bImprimirClick());
+    EXPECT_FALSE(ventana);
+    EXPECT_EQ(pruebas::NumeroPaginas(finca.FicheroPdf), 5);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO WHERE CODIGO > %1 AND NOTAS = ''").arg(antesFinca)), 5);
+    EXPECT_TRUE(guion.Mostrados().empty());
 }
