@@ -141,3 +141,20 @@ TEST_F(GeneraImpReciboTest, LoQueNoSePuedeMaquetarNoSeInserta)
         EXPECT_EQ(Filas(), antes) << c.motivo;
     }
 }
+
+TEST_F(GeneraImpReciboTest, FechasDeRevisionYSegundoPropietarioDeUnaFincaConUnSoloCondueno)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INMUEBLES SET FECHAULTREVISION = '2024-03-05', FECHAPROXREVISION = NULL WHERE CODIGO = 101"));
+    // Building 120 has one co-owner row, owner 2's; the receipt is owner 1's.
+    Recibo({.codigo = 90, .finca = 120});
+    entorno.Ejecuta(QStringLiteral(
+        "INSERT INTO LIQUIDACION_ALQ_VOLUNTA (CODRECAUDACION, CODINQUILINO, APEYNOM, REFRECIBO, FECHAEMISION, CODREMESAS, "
+        "EUROIMPORTE, CODINMUEBLE, CODPROPIETARIO, CODFINCA, CODSERIE) "
+        "VALUES (90, 2, 'PAGADOR', '0000000090', '2024-03-01', 1, 100, 101, 1, 120, 1)"));
+    const auto actual = Fila(GeneraImpRecibo(90, QString(), 0));
+    const auto liquidado = Fila(GeneraImpReciboHistorico(90, QString()));
+    EXPECT_EQ(Texto(actual, "FECHA_ULT_REVISION"), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(Texto(actual, "FECHA_PROXIMA_REVISION"), QString());
+    EXPECT_EQ(Texto(actual, "PROPIETARIO2_NOMBRE"), QString());
+    EXPECT_EQ(Texto(liquidado, "PROPIETARIO2_NOMBRE"), QStringLiteral("O BRIEN MARTÍN, JUAN"));
+}
