@@ -10,6 +10,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
+#include "receipts/impRecibo.h"
 #include "receipts/imprimeRecibo.h"
 #include "receipts/uListadoNotas.h"
 #include "report/preview.h"
@@ -45,10 +46,15 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
 {
     // Owner 3 has VeriFactu on: an unregistered receipt of his is refused.
     Recibo({.codigo = 70, .propietario = 3});
+    // More lines than the print row has columns: refused with its reason, nothing written.
+    Recibo({.codigo = 71});
+    for (int i = 0; i < 21; ++i)
+        Linea(71, QStringLiteral("LINEA %1").arg(i), i);
     const struct { int recibo; QString fichero; bool escrito; bool fila; } casos[] = {
         {9001, Salida(QStringLiteral("documento_9001.pdf")), true, true},
         {9001, QStringLiteral("/no/existe/documento_9001.pdf"), false, true},
         {70, Salida(QStringLiteral("documento_70.pdf")), false, false},
+        {71, Salida(QStringLiteral("documento_71.pdf")), false, false},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.fichero.toStdString());
@@ -58,6 +64,9 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
         EXPECT_EQ(QFile::exists(c.fichero), c.escrito);
         EXPECT_EQ(Filas(), antes + (c.fila ? 1 : 0));
         EXPECT_EQ(guion.Mostrados().size(), c.escrito ? 0u : 1u);
+        if (c.recibo == 71 && !guion.Mostrados().empty()) {
+            EXPECT_EQ(guion.Mostrados()[0].texto, TextoExcesoConceptos());
+        }
     }
 }
 
