@@ -101,3 +101,105 @@ BEGIN
 END ^
 
 SET TERM ; ^
+
+-- The keys of the print rows of one mass print run, so that the run's report reads them with a
+-- join: a list of keys in the statement holds at most 1,500 and the statement 64 KB.
+CREATE TABLE IMP_RECIBO_TANDA (
+    TANDA                       INTEGER NOT NULL,
+    CODIGO                      INTEGER NOT NULL,
+    CONSTRAINT PK_IMP_RECIBO_TANDA PRIMARY KEY (TANDA, CODIGO)
+);
+
+CREATE GENERATOR GEN_IMP_RECIBO_TANDA;
+
+-- Notes printed on the receipts of the T1 format, chosen at print time.
+CREATE TABLE NOTAS (
+    CODIGO                      INTEGER NOT NULL,
+    TITULO                      VARCHAR(50) NOT NULL,
+    DESCRIPCION                 BLOB SUB_TYPE 1,
+    CONSTRAINT PK_NOTAS PRIMARY KEY (CODIGO)
+);
+
+-- Bank-counter collection settings: one row, read by the settled receipts' print rows.
+CREATE TABLE CSB57 (
+    EMISORA                     VARCHAR(8),
+    SUFIJO                      VARCHAR(3),
+    PLAZO_PAGO                  INTEGER DEFAULT 30,
+    BANCOS                      VARCHAR(100)
+);
+INSERT INTO CSB57 (EMISORA, SUFIJO, PLAZO_PAGO, BANCOS) VALUES ('', '', 30, '');
+
+-- The settled copy of a receipt, filled when its settlement is closed: the columns of ALQ_VOLUNTA,
+-- with no link to the batch, which may be deleted afterwards.
+CREATE TABLE LIQUIDACION_ALQ_VOLUNTA (
+    CODRECAUDACION      INTEGER NOT NULL,
+    CODINQUILINO        INTEGER,
+    CODPAGADOR          INTEGER,
+    APEYNOM             VARCHAR(50),
+    NIF                 VARCHAR(15),
+    DIRSIGLA            VARCHAR(2),
+    DIR                 VARCHAR(30),
+    DIRNUM              VARCHAR(15),
+    DIRPISO             VARCHAR(4),
+    DIRLETRA            VARCHAR(4),
+    POBLACION           VARCHAR(30),
+    CODPOSTAL           VARCHAR(5),
+    PROVINCIA           VARCHAR(35),
+    PAIS                VARCHAR(60),
+    INMUEBLE            VARCHAR(60),
+    IBAN                VARCHAR(4),
+    BANCO               VARCHAR(4),
+    SUCURSAL            VARCHAR(4),
+    DC                  VARCHAR(2),
+    CUENTA              VARCHAR(10),
+    CUENTA1             VARCHAR(4),
+    CUENTA2             VARCHAR(4),
+    CUENTA3             VARCHAR(10),
+    TITULAR             VARCHAR(50),
+    REFDOMICI           VARCHAR(11),
+    DCREFDOMI           VARCHAR(1),
+    REFRECIBO           VARCHAR(10),
+    DCREFRECI           VARCHAR(2),
+    FECHAEMISION        TIMESTAMP,
+    FECHACARGO          TIMESTAMP,
+    MESEMISION          SMALLINT,
+    ANOEMISION          SMALLINT,
+    TRIMESTRE           SMALLINT,
+    CODREMESAS          INTEGER NOT NULL,
+    EUROPRINCIPAL       DOUBLE PRECISION,
+    EUROIVA             DOUBLE PRECISION,
+    EUROIRPF            DOUBLE PRECISION,
+    EUROIMPORTE         DOUBLE PRECISION,
+    AEUROIMPORTE        DOUBLE PRECISION DEFAULT 0,
+    AEUROPRINCIPAL      DOUBLE PRECISION,
+    AEUROIVA            DOUBLE PRECISION DEFAULT 0,
+    AEUROIRPF           DOUBLE PRECISION DEFAULT 0,
+    IBAN_COBRO          VARCHAR(4),
+    BANCO_COBRO         VARCHAR(4),
+    SUCURSAL_COBRO      VARCHAR(4),
+    DC_COBRO            VARCHAR(2),
+    CUENTA_COBRO        VARCHAR(10),
+    CUENTA1_COBRO       VARCHAR(4),
+    CUENTA2_COBRO       VARCHAR(4),
+    CUENTA3_COBRO       VARCHAR(10),
+    PROPIETARIO         VARCHAR(100),
+    CODINMUEBLE         INTEGER,
+    CODPROPIETARIO      INTEGER,
+    CODFINCA            INTEGER,
+    CODSERIE            INTEGER,
+    ULTFACTURA          VARCHAR(10),
+    FECHABAJA           TIMESTAMP,
+    MOTIVOBAJA          VARCHAR(60),
+    DEVUELTO            CHAR(1),
+    FECHADEVOLUCION     TIMESTAMP,
+    MOTIVODEVOLUCION    VARCHAR(45),
+    CODIGOLIQUIDACION   INTEGER,
+    CODREMESA_BANCARIA  INTEGER,
+    MARCA               CHAR(1),
+    VEHICULO_MARCA      VARCHAR(15),
+    VEHICULO_MODELO     VARCHAR(15),
+    VEHICULO_MATRICULA  VARCHAR(15),
+    VERIFACTU_ESTADO    VARCHAR(30),
+    CONSTRAINT PK_LIQUIDACION_ALQ_VOLUNTA PRIMARY KEY (CODRECAUDACION)
+);
+CREATE INDEX IX_LIQ_ALQ_VOLUNTA_LIQUIDACION ON LIQUIDACION_ALQ_VOLUNTA (CODIGOLIQUIDACION);
