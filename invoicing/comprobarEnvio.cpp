@@ -9,10 +9,18 @@
 bool ComprobarEnvioVerifactu(int codrecaudacion)
 {
     db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, VERIFACTU_ESTADO, FECHAEMISION FROM ALQ_VOLUNTA "
-                            "WHERE CODRECAUDACION = :codigo"));
-    q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
-    q.Open();
+    // A settled receipt whose current row is gone is read from its settled copy.
+    bool liquidado = false;
+    for (const char *tabla : {"ALQ_VOLUNTA", "LIQUIDACION_ALQ_VOLUNTA"}) {
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, VERIFACTU_ESTADO, FECHAEMISION FROM %1 "
+                                "WHERE CODRECAUDACION = :codigo").arg(QLatin1String(tabla)));
+        q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
+        q.Open();
+        if (!q.IsEmpty())
+            break;
+        liquidado = true;
+    }
     if (q.IsEmpty())
         return false;
     const int propietario = q.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
@@ -34,6 +42,13 @@ bool ComprobarEnvioVerifactu(int codrecaudacion)
     // A receipt issued before the owner's start date is not registered, so it needs no certificate.
     if (q.FieldByName(QStringLiteral("FECHAEMISION")).AsDateTime().date() < VerifactuFechaInicioPropietario)
         return true;
+    // Records are built from the current receipt: a settled one can no longer be registered.
+    if (liquidado) {
+        MostrarMensaje(QStringLiteral("El recibo liquidado no está registrado en la aeat mediante verifactu y ya no se "
+                                      "puede registrar: no se puede imprimir"),
+                       2, 4);
+        return false;
+    }
     QString certificado;
     CertificadoPropietario(propietario, certificado);
     if (certificado.isEmpty()) {

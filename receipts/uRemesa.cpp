@@ -12,6 +12,7 @@
 #include "receipts/borradoRecibos.h"
 #include "receipts/listadosRemesa.h"
 #include "receipts/uAltaRemesa.h"
+#include "receipts/uImprimirRecibos.h"
 #include "receipts/uModificaRemesa.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -90,8 +91,12 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
 
     menuImprimir = new QMenu(this);
     ImprimirFacturas = menuImprimir->addAction(QStringLiteral("Imprimir las facturas"));
-    // Printing the batch's receipts comes with receipt printing.
-    ImprimirFacturas->setEnabled(false);
+    connect(ImprimirFacturas, &QAction::triggered, this, [this] {
+        ui::Guarded([this] {
+            if (remesaActual())
+                ImprimeRecibosRemesa(remesaActual());
+        });
+    });
     const auto padron = [this](const QString &titulo, TPadronRemesa cuales) {
         QMenu *sub = menuImprimir->addMenu(titulo);
         const std::pair<const char *, TOrdenPadron> ordenes[] = {{"Ordenado por propiedad", TOrdenPadron::PorInmueble},

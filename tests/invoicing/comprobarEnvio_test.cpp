@@ -82,3 +82,32 @@ TEST_F(ComprobarEnvioTest, CasosDelRecibo)
     GuionMensajes guion({});
     EXPECT_FALSE(ComprobarEnvioVerifactu(123456)) << "no such receipt";
 }
+
+// A settled receipt whose current row is gone is judged by its settled copy: registered or exempt it
+// prints, with VeriFactu off it prints, unregistered it is refused, since it can no longer be sent.
+TEST_F(ComprobarEnvioTest, ReciboLiquidadoSeJuzgaPorSuCopia)
+{
+    const struct { const char *entorno, *estado; bool imprime; std::size_t mensajes; } casos[] = {
+        {"Activado modalidad Verifactu", "'correcto'", true, 0},
+        {"Activado modalidad Verifactu", "'aceptadoconerrores'", true, 0},
+        {"No activado", "NULL", true, 0},
+        {"Activado modalidad Verifactu", "NULL", false, 1},
+    };
+    int codigo = 9950;
+    for (const auto &c : casos) {
+        ++codigo;
+        entorno.Ejecuta(QStringLiteral("INSERT INTO LIQUIDACION_ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODPROPIETARIO, "
+                                       "FECHAEMISION, VERIFACTU_ESTADO) VALUES (%1, 1, %2, '2025-03-01', %3)")
+                            .arg(codigo)
+                            .arg(kPropietario)
+                            .arg(QString::fromLatin1(c.estado)));
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = '%1' WHERE CODIGO = %2")
+                            .arg(QString::fromLatin1(c.entorno))
+                            .arg(kPropietario));
+        const int antes = servidor.Peticiones();
+        GuionMensajes guion({});
+        EXPECT_EQ(ComprobarEnvioVerifactu(codigo), c.imprime) << c.estado;
+        EXPECT_EQ(servidor.Peticiones(), antes) << c.estado;
+        EXPECT_EQ(guion.Mostrados().size(), c.mensajes) << c.estado;
+    }
+}

@@ -141,7 +141,15 @@ TEST_F(VentanaRemesas, BarraMenuYListas)
                                  "  Ordenado por inquilino", "Imprimir informe de los no domiciliados",
                                  "  Ordenado por propiedad", "  Ordenado por inquilino", "Exportar remesa a Excel",
                                  "  Formato Extendido", "  Formato Resumido", "  Exportar a formato contable"}));
-    EXPECT_FALSE(w.ImprimirFacturas->isEnabled());
+    // The batch's receipts are printed from the mass printing dialog of the current batch.
+    ASSERT_TRUE(w.ImprimirFacturas->isEnabled());
+    QString abierta;
+    AlAbrirseModal([&](QWidget *d) {
+        abierta = d->objectName();
+        d->close();
+    });
+    w.ImprimirFacturas->trigger();
+    EXPECT_EQ(abierta, QStringLiteral("frmImprimirRecibos"));
 
     QStringList campos, campos2;
     for (int i = 0; i < w.cbCampos->count(); ++i)
