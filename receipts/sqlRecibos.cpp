@@ -26,24 +26,4 @@ QVariant SalidaProcedimiento(const QString &procedimiento, const QString &salida
     return sp.ParamByName(salida).Value();
 }
 
-PuntoSalvado::PuntoSalvado(const char *nombre) : nombre_(QString::fromLatin1(nombre))
-{
-    dm->transacion.EnsureActive();
-    dm->datos.ExecuteImmediate(dm->transacion, QStringLiteral("SAVEPOINT ") + nombre_);
-}
-
-PuntoSalvado::~PuntoSalvado()
-{
-    try {
-        dm->datos.ExecuteImmediate(dm->transacion, (confirmado_ ? QStringLiteral("RELEASE SAVEPOINT ")
-                                                                : QStringLiteral("ROLLBACK TO SAVEPOINT ")) + nombre_);
-    } catch (const db::Error &e) {
-        // A lost connection takes the savepoint with it; nothing is left to undo.
-        qWarning() << "savepoint" << nombre_ << e.Message();
-    }
-}
-
-void PuntoSalvado::Confirma()
-{
-    confirmado_ = true;
-}
+PuntoSalvado::PuntoSalvado(const char *nombre) : db::Savepoint(dm->datos, dm->transacion, QString::fromLatin1(nombre)) {}

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "db/savepoint.h"
+
 using ParametrosSql = std::initializer_list<std::pair<const char *, QVariant>>;
 
 // Runs a statement that returns no rows; the number of rows it touched.
@@ -16,18 +18,11 @@ int EjecutaSql(const QString &sql, ParametrosSql parametros = {});
 // The output `salida` of the stored procedure, run with the given inputs.
 QVariant SalidaProcedimiento(const QString &procedimiento, const QString &salida, ParametrosSql entradas = {});
 
-// Everything written while it lives is undone when it goes without Confirma(): an error thrown half
-// way leaves nothing of the work behind, while the transaction and the other windows' work go on.
-class PuntoSalvado
+// A savepoint of the program's transaction (db::Savepoint): everything written while it lives is
+// undone when it goes without Confirma().
+class PuntoSalvado : public db::Savepoint
 {
 public:
     explicit PuntoSalvado(const char *nombre);
-    ~PuntoSalvado();             // rolls back to the savepoint unless confirmed; never throws
-    PuntoSalvado(const PuntoSalvado &) = delete;
-    PuntoSalvado &operator=(const PuntoSalvado &) = delete;
-    void Confirma();
-
-private:
-    QString nombre_;
-    bool confirmado_ = false;
+    void Confirma() { Release(); }
 };

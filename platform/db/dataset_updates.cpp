@@ -6,6 +6,7 @@
 
 #include "db/database.h"
 #include "db/error.h"
+#include "db/savepoint.h"
 #include "db/transaction.h"
 #include "src/batch.h"
 #include "src/dataset_p.h"
@@ -183,9 +184,8 @@ void Dataset::ApplyUpdates()
             return e->status == UpdateStatus::Inserted;
         }))
         fetchRest();
-    transaction_->EnsureActive();
     // All or nothing: a refused row undoes the rows written before it, and the cache stays as it was.
-    database_->ExecuteImmediate(*transaction_, QStringLiteral("SAVEPOINT DATASET_APPLY"));
+    Savepoint punto(*database_, *transaction_, QStringLiteral("DATASET_APPLY"));
     std::vector<std::vector<QVariant>> refreshed(s.changes.size());
     const bool refreshes = !refreshSql_.trimmed().isEmpty();
     try {
@@ -212,13 +212,9 @@ void Dataset::ApplyUpdates()
         }
     } catch (...) {
         refusedRow_ = writing_;
-        try {
-            database_->ExecuteImmediate(*transaction_, QStringLiteral("ROLLBACK TO SAVEPOINT DATASET_APPLY"));
-        } catch (...) {
-        }
         throw;
     }
-    database_->ExecuteImmediate(*transaction_, QStringLiteral("RELEASE SAVEPOINT DATASET_APPLY"));
+    punto.Release();
     refusedRow_ = 0;
     const std::vector<Extra *> written = std::move(s.changes);
     s.changes.clear();

@@ -6,4 +6,5 @@
 #include "db/datasetmodel.h"
 #include "db/error.h"
 #include "db/field.h"
+#include "db/savepoint.h"
 #include "db/transaction.h"

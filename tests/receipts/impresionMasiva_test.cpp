@@ -111,7 +111,9 @@ TEST_F(ImpresionMasiva, SeleccionDeLaRemesaPorReferenciaYOrden)
 
 TEST_F(ImpresionMasiva, UnRechazoDeVerifactuParaLaTandaAntesDeEscribirNada)
 {
-    Recibo({.codigo = 84, .apeynom = QStringLiteral("  DE VERIFACTU "), .propietario = 3, .factura = QStringLiteral("A84")});
+    // Owner 3 sends from 2025 on and has no certificate chosen: the check refuses the receipt.
+    Recibo({.codigo = 84, .apeynom = QStringLiteral("  DE VERIFACTU "), .propietario = 3, .factura = QStringLiteral("A84"),
+            .fecha = QStringLiteral("2025-03-01")});
     const auto recibos = LeeSeleccion(
         SeleccionRemesa(Remesa(Filtro(TDomiciliacion::Todos, false, true, false), 1, {}, false, TOrdenRemesa::Referencia)));
     ASSERT_EQ(recibos.back().codrecaudacion, 84);
@@ -122,9 +124,10 @@ TEST_F(ImpresionMasiva, UnRechazoDeVerifactuParaLaTandaAntesDeEscribirNada)
     opciones.fichero = Salida(QStringLiteral("rechazada.pdf"));
     EXPECT_FALSE(ImprimeRecibosMasivo(recibos, opciones));
     EXPECT_EQ(Filas(), antes);
-    ASSERT_EQ(guion.Mostrados().size(), 2u);
-    EXPECT_EQ(guion.Mostrados()[1].texto, QStringLiteral("La factura que ha dado error es: DE VERIFACTU - número factura:A84"));
-    EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+    // The check's own messages (no certificate, not configured), then the receipt that stopped the run.
+    ASSERT_EQ(guion.Mostrados().size(), 3u);
+    EXPECT_EQ(guion.Mostrados().back().texto, QStringLiteral("La factura que ha dado error es: DE VERIFACTU - número factura:A84"));
+    EXPECT_EQ(guion.Mostrados().back().tipo, 1);
     EXPECT_FALSE(QFile::exists(opciones.fichero));
 
     GuionMensajes vacio({});

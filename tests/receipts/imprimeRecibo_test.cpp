@@ -44,17 +44,17 @@ void CierraVistaPrevia(int &paginas, int intentos = 500)
 
 TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
 {
-    // Owner 3 has VeriFactu on: an unregistered receipt of his is refused.
-    Recibo({.codigo = 70, .propietario = 3});
+    // Owner 3 sends from 2025 on and has no certificate chosen: an unregistered receipt of his is refused.
+    Recibo({.codigo = 70, .propietario = 3, .fecha = QStringLiteral("2025-03-01")});
     // More lines than the print row has columns: refused with its reason, nothing written.
     Recibo({.codigo = 71});
     for (int i = 0; i < 21; ++i)
         Linea(71, QStringLiteral("LINEA %1").arg(i), i);
-    const struct { int recibo; QString fichero; bool escrito; bool fila; } casos[] = {
-        {9001, Salida(QStringLiteral("documento_9001.pdf")), true, true},
-        {9001, QStringLiteral("/no/existe/documento_9001.pdf"), false, true},
-        {70, Salida(QStringLiteral("documento_70.pdf")), false, false},
-        {71, Salida(QStringLiteral("documento_71.pdf")), false, false},
+    const struct { int recibo; QString fichero; bool escrito; bool fila; std::size_t mensajes; } casos[] = {
+        {9001, Salida(QStringLiteral("documento_9001.pdf")), true, true, 0},
+        {9001, QStringLiteral("/no/existe/documento_9001.pdf"), false, true, 1},
+        {70, Salida(QStringLiteral("documento_70.pdf")), false, false, 2},   // no certificate, not configured
+        {71, Salida(QStringLiteral("documento_71.pdf")), false, false, 1},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.fichero.toStdString());
@@ -63,7 +63,7 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
         EXPECT_EQ(ImprimeReciboPDF(c.recibo, QStringLiteral("alq_recibo"), c.fichero), c.escrito);
         EXPECT_EQ(QFile::exists(c.fichero), c.escrito);
         EXPECT_EQ(Filas(), antes + (c.fila ? 1 : 0));
-        EXPECT_EQ(guion.Mostrados().size(), c.escrito ? 0u : 1u);
+        EXPECT_EQ(guion.Mostrados().size(), c.mensajes);
         if (c.recibo == 71 && !guion.Mostrados().empty()) {
             EXPECT_EQ(guion.Mostrados()[0].texto, TextoExcesoConceptos());
         }
