@@ -1,5 +1,10 @@
 #include "receipts/registro.h"
 
+#include "db/dataset.h"
+#include "masterdata/recibosPagina.h"
+#include "receipts/accionesRecibo.h"
+#include "receipts/uDetalleRecibo.h"
+
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
 {
     // Each receipt window adds its entry routine here as it is built.
@@ -7,8 +12,37 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
     return acciones;
 }
 
+namespace {
+
+TVentanaRecibos Ventana(bool inquilinos)
+{
+    return inquilinos ? TVentanaRecibos::Inquilinos : TVentanaRecibos::Inmuebles;
+}
+
+// The receipts pages of the units and tenants windows act through the shared receipt actions.
+void RegistraPaginaRecibos()
+{
+    TServiciosRecibos &s = ServiciosRecibos;
+    s.Cobrar = [](db::Dataset &lista, bool inquilinos) { AccionCobrarRecibo(Ventana(inquilinos), lista, DialogosRecibo()); };
+    s.Devolucion = [](db::Dataset &lista, bool inquilinos) {
+        AccionDevolucionRecibo(Ventana(inquilinos), lista, DialogosRecibo());
+    };
+    s.AnularCobro = [](db::Dataset &lista, bool inquilinos) { AccionAnularCobro(Ventana(inquilinos), lista); };
+    s.Eliminar = [](db::Dataset &lista, bool inquilinos) { AccionEliminarRecibo(Ventana(inquilinos), lista); };
+    s.DetalleRecibo = &DetalleRecibo;
+    s.EstiloFila = [](db::Dataset &lista, int fila) -> std::optional<ui::RowStyle> {
+        const TColorRecibo color = ColorFilaRecibo(lista, fila);
+        if (color == TColorRecibo::Normal)
+            return std::nullopt;
+        return ui::RowStyle{ColorFondoRecibo(color, false), ColorTextoRecibo(color)};
+    };
+}
+
+} // namespace
+
 void RegistraRecibos()
 {
     for (const auto &[nombre, accion] : AccionesRecibos())
         RegistraAccionCinta(nombre, accion);
+    RegistraPaginaRecibos();
 }
