@@ -260,20 +260,14 @@ void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion)
     marca.ParamByName(QStringLiteral("MOTIVO")) = devolucion.motivo.left(45);
     marca.ParamByName(QStringLiteral("COD")) = codrecaudacion;
     marca.ExecSQL();
-    db::StoredProc anula(dm->datos, dm->transacion);
-    anula.SetStoredProcName(QStringLiteral("ALQ_ELIMINACOBRO"));
-    anula.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-    anula.ExecProc();
+    EliminaCobro(codrecaudacion);
     punto.Confirma();
 }
 
 void BorraRecibo(int codrecaudacion)
 {
     TPuntoGuardado punto(QStringLiteral("BORRA_RECIBO"));
-    db::StoredProc anula(dm->datos, dm->transacion);
-    anula.SetStoredProcName(QStringLiteral("ALQ_ELIMINACOBRO"));
-    anula.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-    anula.ExecProc();
+    EliminaCobro(codrecaudacion);
     db::Dataset borra(dm->datos, dm->transacion);
     borra.SetSQL(QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"));
     borra.ParamByName(QStringLiteral("COD")) = codrecaudacion;

@@ -37,6 +37,30 @@ bool SoloDigitos(const QString &texto, int longitud)
     return true;
 }
 
+double Pendiente(const QString &procedimiento, const QString &parametro, int codigo)
+{
+    db::StoredProc sp(dm->datos, dm->transacion);
+    sp.SetStoredProcName(procedimiento);
+    sp.ParamByName(parametro) = codigo;
+    sp.ExecProc();
+    return sp.ParamByName(QStringLiteral("DEUROIMPORTE")).AsFloat();
+}
+
+// One payment booking of a receipt or an expense; committed only once the procedure went through.
+void Cobra(const QString &procedimiento, const QString &clave, int codigo, const QDate &fecha, double importe)
+{
+    TPuntoGuardado punto(QStringLiteral("DAR_COBRO"));
+    db::StoredProc sp(dm->datos, dm->transacion);
+    sp.SetStoredProcName(procedimiento);
+    sp.ParamByName(clave) = codigo;
+    sp.ParamByName(QStringLiteral("FECHACOBRO")) = QDateTime(fecha, QTime(0, 0));
+    sp.ParamByName(QStringLiteral("EUROIMPORTE")) = ImporteDeCentimos(Centimos(importe));
+    sp.ParamByName(QStringLiteral("EJERCICIO")) = fecha.year();
+    sp.ParamByName(QStringLiteral("PERIODO")) = PeriodoCobro(fecha);
+    sp.ExecProc();
+    punto.Confirma();
+}
+
 } // namespace
 
 QString PeriodoCobro(const QDate &fecha)
@@ -66,11 +90,12 @@ std::optional<QString> CompruebaFechaCobro(const QDate &fecha, const QDateTime &
 
 double ImportePendienteRecibo(int codrecaudacion)
 {
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_DAMEDATOS"));
-    sp.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-    sp.ExecProc();
-    return sp.ParamByName(QStringLiteral("DEUROIMPORTE")).AsFloat();
+    return Pendiente(QStringLiteral("ALQ_DAMEDATOS"), QStringLiteral("ICODRECAUDACION"), codrecaudacion);
+}
+
+double ImportePendienteGasto(int codgasto)
+{
+    return Pendiente(QStringLiteral("ALQ_DAMEDATOSGASTOS"), QStringLiteral("ICODGASTO"), codgasto);
 }
 
 QDateTime FechaEmisionRecibo(int codrecaudacion)
@@ -82,25 +107,26 @@ QDateTime FechaEmisionRecibo(int codrecaudacion)
 
 void DaCobroRecibo(int codrecaudacion, const QDate &fecha, double importe)
 {
-    TPuntoGuardado punto(QStringLiteral("DAR_COBRO"));
+    Cobra(QStringLiteral("ALQ_DARCOBRO"), QStringLiteral("CODRECAUDACION"), codrecaudacion, fecha, importe);
+}
+
+void DaCobroGasto(int codgasto, const QDate &fecha, double importe)
+{
+    Cobra(QStringLiteral("ALQ_DARCOBROGASTO"), QStringLiteral("CODGASTO"), codgasto, fecha, importe);
+}
+
+void EliminaCobro(int codrecaudacion)
+{
     db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_DARCOBRO"));
-    sp.ParamByName(QStringLiteral("CODRECAUDACION")) = codrecaudacion;
-    sp.ParamByName(QStringLiteral("FECHACOBRO")) = QDateTime(fecha, QTime(0, 0));
-    sp.ParamByName(QStringLiteral("EUROIMPORTE")) = ImporteDeCentimos(Centimos(importe));
-    sp.ParamByName(QStringLiteral("EJERCICIO")) = fecha.year();
-    sp.ParamByName(QStringLiteral("PERIODO")) = PeriodoCobro(fecha);
+    sp.SetStoredProcName(QStringLiteral("ALQ_ELIMINACOBRO"));
+    sp.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
     sp.ExecProc();
-    punto.Confirma();
 }
 
 void AnulaCobroRecibo(int codrecaudacion)
 {
     TPuntoGuardado punto(QStringLiteral("ANULA_COBRO"));
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_ELIMINACOBRO"));
-    sp.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-    sp.ExecProc();
+    EliminaCobro(codrecaudacion);
     punto.Confirma();
 }
 

@@ -21,15 +21,20 @@ std::optional<QString> CompruebaImporteCobro(double importe, double pendiente);
 // What it refuses for the payment date against the receipt's issue date (days compared).
 std::optional<QString> CompruebaFechaCobro(const QDate &fecha, const QDateTime &emision);
 
-// The receipt's pending amount (ALQ_DAMEDATOS).
+// The pending amount of a receipt (ALQ_DAMEDATOS) and of an expense (ALQ_DAMEDATOSGASTOS).
 double ImportePendienteRecibo(int codrecaudacion);
+double ImportePendienteGasto(int codgasto);
 // The receipt's issue date as stored now.
 QDateTime FechaEmisionRecibo(int codrecaudacion);
 
 // Books a payment of `importe` on `fecha` and commits.
 void DaCobroRecibo(int codrecaudacion, const QDate &fecha, double importe);
+// Books a payment of an expense and commits.
+void DaCobroGasto(int codgasto, const QDate &fecha, double importe);
 // Undoes the receipt's collection and commits.
 void AnulaCobroRecibo(int codrecaudacion);
+// The same without a commit of its own, for a change that includes it.
+void EliminaCobro(int codrecaudacion);
 
 // The bank's return charge as typed in the return dialog; a base of 0 or less books none.
 struct TGastoDevolucion

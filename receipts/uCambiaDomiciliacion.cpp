@@ -11,6 +11,8 @@
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "masterdata/paginas.h"
+#include "receipts/filaBotones.h"
 #include "ui/errors.h"
 
 void CambiaDomiciliacionRecibo(int codrecaudacion)
@@ -49,11 +51,9 @@ TfrmCambiaDomiciliacion::TfrmCambiaDomiciliacion(QWidget *parent) : ui::Form(par
                 e->setCursorPosition(cursor);
             }
         });
-    btnCalculaIban = new QPushButton(QStringLiteral("Calcular IBAN"), this);
-    btnGrabar = new QPushButton(QStringLiteral("&Grabar"), this);
-    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    for (QPushButton *b : {btnCalculaIban, btnGrabar, btnCerrar})
-        b->setAutoDefault(false);
+    btnCalculaIban = BotonPagina(QStringLiteral("Calcular IBAN"), this);
+    btnGrabar = BotonPagina(QStringLiteral("&Grabar"), this);
+    btnCerrar = BotonPagina(QStringLiteral("&Cerrar"), this);
     auto *cuenta = new QHBoxLayout;
     for (QLineEdit *e : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
         cuenta->addWidget(e);
@@ -62,13 +62,9 @@ TfrmCambiaDomiciliacion::TfrmCambiaDomiciliacion(QWidget *parent) : ui::Form(par
     filas->addRow(QStringLiteral("Inquilino"), edInquilino);
     filas->addRow(QStringLiteral("Recibo:"), edRecibo);
     filas->addRow(QStringLiteral("Cuenta bancaria formato IBAN"), cuenta);
-    auto *botones = new QHBoxLayout;
-    botones->addWidget(btnGrabar);
-    botones->addStretch();
-    botones->addWidget(btnCerrar);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
-    layout->addLayout(botones);
+    layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
     connect(edIban, &QLineEdit::editingFinished, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
     connect(edCuenta3, &QLineEdit::textEdited, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
     connect(btnCalculaIban, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnCalculaIbanClick(); }); });

@@ -11,7 +11,9 @@
 #include "core/comun/datosComunes.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "masterdata/paginas.h"
 #include "receipts/cobros.h"
+#include "receipts/filaBotones.h"
 #include "ui/errors.h"
 
 void CambiaNumeroFactura(int codrecaudacion, int codpropietario)
@@ -32,21 +34,15 @@ TfrmCambiaFactura::TfrmCambiaFactura(QWidget *parent) : ui::Form(parent)
     edFactura->setObjectName(QStringLiteral("edFactura"));
     edFactura->setMaxLength(10);
     edFactura->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), edFactura));
-    btnGrabar = new QPushButton(QStringLiteral("&Grabar"), this);
-    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    btnGrabar->setAutoDefault(false);
-    btnCerrar->setAutoDefault(false);
+    btnGrabar = BotonPagina(QStringLiteral("&Grabar"), this);
+    btnCerrar = BotonPagina(QStringLiteral("&Cerrar"), this);
     auto *filas = new QFormLayout;
     filas->addRow(new QLabel(QStringLiteral("Cambiar el número de la factura"), this));
     filas->addRow(QStringLiteral("Propietario"), edPropietario);
     filas->addRow(QStringLiteral("Factura:"), edFactura);
-    auto *botones = new QHBoxLayout;
-    botones->addWidget(btnGrabar);
-    botones->addStretch();
-    botones->addWidget(btnCerrar);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
-    layout->addLayout(botones);
+    layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
     connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnGrabarClick(); }); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }

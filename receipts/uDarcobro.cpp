@@ -7,40 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "db/dataset.h"
+#include "masterdata/paginas.h"
 #include "receipts/cobros.h"
-#include "receipts/puntoGuardado.h"
+#include "receipts/filaBotones.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
-
-namespace {
-
-double PendienteGasto(int codgasto)
-{
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_DAMEDATOSGASTOS"));
-    sp.ParamByName(QStringLiteral("ICODGASTO")) = codgasto;
-    sp.ExecProc();
-    return sp.ParamByName(QStringLiteral("DEUROIMPORTE")).AsFloat();
-}
-
-void DaCobroGasto(int codgasto, const QDate &fecha, double importe)
-{
-    TPuntoGuardado punto(QStringLiteral("COBRO_GASTO"));
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_DARCOBROGASTO"));
-    sp.ParamByName(QStringLiteral("CODGASTO")) = codgasto;
-    sp.ParamByName(QStringLiteral("FECHACOBRO")) = QDateTime(fecha, QTime(0, 0));
-    sp.ParamByName(QStringLiteral("EUROIMPORTE")) = importe;
-    sp.ParamByName(QStringLiteral("EJERCICIO")) = fecha.year();
-    sp.ParamByName(QStringLiteral("PERIODO")) = PeriodoCobro(fecha);
-    sp.ExecProc();
-    punto.Confirma();
-}
-
-} // namespace
 
 void AbrirCobroRecibo(int codrecaudacion, const QString &iban, const QString &banco, const QString &sucursal,
                       const QString &cuenta1, const QString &cuenta2, const QString &cuenta3, bool &aceptado)
@@ -59,7 +31,7 @@ void AbrirCobroGasto(int codinmueble, int codgasto, bool &aceptado, const QDateT
     dialogo.cCodGasto = codgasto;
     dialogo.cCodInmueble = codinmueble;
     dialogo.cfechafactura = fechafactura;
-    dialogo.PonPendiente(PendienteGasto(codgasto));
+    dialogo.PonPendiente(ImportePendienteGasto(codgasto));
     // A refund is paid as it stands.
     dialogo.edImporte->setReadOnly(dialogo.ImportePendiente < 0);
     dialogo.exec();
@@ -80,21 +52,15 @@ TfrmDarcobro::TfrmDarcobro(QWidget *parent) : ui::Form(parent)
     edCuenta->setObjectName(QStringLiteral("edCuenta"));
     edCuenta->setReadOnly(true);
     edCuenta->setFocusPolicy(Qt::NoFocus);
-    btnCobrar = new QPushButton(QStringLiteral("&Dar Cobro"), this);
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnCobrar->setAutoDefault(false);
-    btnCancelar->setAutoDefault(false);
+    btnCobrar = BotonPagina(QStringLiteral("&Dar Cobro"), this);
+    btnCancelar = BotonPagina(QStringLiteral("&Cancelar"), this);
     auto *filas = new QFormLayout;
     filas->addRow(QStringLiteral("Importe a Cobrar"), edImporte);
     filas->addRow(QStringLiteral("Fecha de Cobro"), edFecha);
     filas->addRow(QStringLiteral("Cuenta de Ingreso"), edCuenta);
-    auto *botones = new QHBoxLayout;
-    botones->addWidget(btnCobrar);
-    botones->addStretch();
-    botones->addWidget(btnCancelar);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
-    layout->addLayout(botones);
+    layout->addLayout(FilaBotones(btnCobrar, btnCancelar));
     connect(btnCobrar, &QPushButton::clicked, this, &TfrmDarcobro::btnCobrarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmDarcobro::btnCancelarClick);
     // Enter in the amount or the date pays.

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "masterdata/paginas.h"
 #include "masterdata/uCuentaConta.h"
+#include "receipts/filaBotones.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 
@@ -49,10 +51,8 @@ TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
     edTotal = new QLineEdit(this);
     edTotal->setReadOnly(true);
     edTotal->setFocusPolicy(Qt::NoFocus);
-    btnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
-    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    btnAceptar->setAutoDefault(false);
-    btnCancelar->setAutoDefault(false);
+    btnAceptar = BotonPagina(QStringLiteral("&Aceptar"), this);
+    btnCancelar = BotonPagina(QStringLiteral("&Cancelar"), this);
 
     auto *cuenta = new QHBoxLayout;
     cuenta->addWidget(edCuenta);
@@ -67,13 +67,9 @@ TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
     filas->addRow(QStringLiteral("Base Imponible"), edBase);
     filas->addRow(QStringLiteral("Iva"), edIva);
     filas->addRow(QStringLiteral("Total Importe"), edTotal);
-    auto *botones = new QHBoxLayout;
-    botones->addWidget(btnAceptar);
-    botones->addStretch();
-    botones->addWidget(btnCancelar);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
-    layout->addLayout(botones);
+    layout->addLayout(FilaBotones(btnAceptar, btnCancelar));
 
     connect(edBase, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
     connect(edIva, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
