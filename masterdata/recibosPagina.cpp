@@ -4,9 +4,13 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
@@ -147,6 +151,59 @@ TPaginaRecibos::TPaginaRecibos(Ventana ventana, QWidget *padre) : QWidget(padre)
 
 TPaginaRecibos::~TPaginaRecibos() = default;
 
+QWidget *TPaginaRecibos::CreaDesglose(QWidget *padre)
+{
+    qryDesglose = new db::Dataset(dm->datos, dm->transacion, this);
+    qryDesglose->setObjectName(QStringLiteral("qryDesglose"));
+    qryDesglose->SetSQL(QStringLiteral("SELECT CODTRIVAR_R, DESCONCEPTO, EUROIMPORTE FROM ALQ_ATRIVAR_R "
+                                       "WHERE CODRECAUDACION = :CODRECAUDACION ORDER BY DESCONCEPTO"));
+    auto *paginas = new QTabWidget(padre);
+    auto *conceptos = new QWidget(paginas);
+    auto *columna = new QVBoxLayout(conceptos);
+    columna->addWidget(new QLabel(QStringLiteral("Detalle de los conceptos del Recibo / Factura"), conceptos));
+    grDesglose = new ui::DBGrid(conceptos);
+    grDesglose->SetColumns({{QStringLiteral("DESCONCEPTO"), QStringLiteral("Concepto")},
+                            {QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), 0, ui::Summary::None, true}});
+    columna->addWidget(grDesglose, 1);
+    paginas->addTab(conceptos, QStringLiteral("Conceptos"));
+    auto *mas = new QWidget(paginas);
+    auto *filas = new QFormLayout(mas);
+    for (auto [editor, titulo] : {std::pair{&edRemesa, "Remesa a la que pertenece"},
+                                  std::pair{&edMotivoDevolucion, "Motivo de devolución"},
+                                  std::pair{&edFechaCargo, "Fecha de cargo bancario"}}) {
+        *editor = new QLineEdit(mas);
+        (*editor)->setReadOnly(true);
+        filas->addRow(QString::fromUtf8(titulo), *editor);
+    }
+    paginas->addTab(mas, QStringLiteral("Mas información"));
+    connect(qryVolunta, &db::Dataset::currentChanged, this, [this] { ui::Guarded([this] { sigueDesglose(); }); });
+    connect(qryVolunta, &db::Dataset::rowsReset, this, [this] { ui::Guarded([this] { sigueDesglose(); }); });
+    return paginas;
+}
+
+void TPaginaRecibos::sigueDesglose()
+{
+    if (!qryDesglose)
+        return;
+    const int codigo = CodRecaudacion();
+    auto texto = [this](const char *campo) {
+        return Abierta() ? qryVolunta->FieldByName(QLatin1String(campo)).AsString().trimmed() : QString();
+    };
+    edRemesa->setText(texto("TEXTOREMESA"));
+    edMotivoDevolucion->setText(texto("MOTIVODEVOLUCION"));
+    edFechaCargo->setText(Abierta() ? qryVolunta->FieldByName(QStringLiteral("FECHACARGO")).AsDateTime().toString(
+                                          QStringLiteral("dd/MM/yyyy"))
+                                    : QString());
+    // Lines only of a receipt with a key: none when the list is empty or closed.
+    grDesglose->SetDataset(nullptr);
+    qryDesglose->Close();
+    if (codigo <= 0)
+        return;
+    qryDesglose->ParamByName(QStringLiteral("CODRECAUDACION")) = codigo;
+    qryDesglose->Open();
+    grDesglose->SetDataset(qryDesglose);
+}
+
 void TPaginaRecibos::sigueServicios()
 {
     // The commands of services not linked in stay off; the rest are always on and check for themselves.
@@ -183,6 +240,7 @@ void TPaginaRecibos::Cierra()
 {
     cxGrid1->SetDataset(nullptr);
     qryVolunta->Close();
+    sigueDesglose();
 }
 
 bool TPaginaRecibos::Abierta() const

@@ -14,6 +14,7 @@
 
 namespace db { class Dataset; }
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -67,6 +68,12 @@ public:
     QMenu *menuCobrar, *menuImprimir;
     QAction *DaelCobroalregistroactual1, *DevolucinbancariadelRecibo1, *Anulaelcobrodelregistroactual1;
     QAction *FacturaDigital = nullptr;    // units only
+    // The current receipt's breakdown (units only, made by CreaDesglose): its lines, read-only,
+    // and its batch, return reason and bank charge date.
+    db::Dataset *qryDesglose = nullptr;
+    ui::DBGrid *grDesglose = nullptr;
+    QLineEdit *edRemesa = nullptr, *edMotivoDevolucion = nullptr, *edFechaCargo = nullptr;
+    QWidget *CreaDesglose(QWidget *padre);
 
     // What "Nuevo" needs of the window: the unit, whether it is browsing, the tenant and payer
     // names shown and its series.
@@ -89,5 +96,6 @@ public:
 
 private:
     void sigueServicios();
+    void sigueDesglose();
     Ventana ventana_;
 };

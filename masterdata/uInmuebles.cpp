@@ -229,6 +229,7 @@ void TfrmInmuebles::montaPaginas()
     Recibos->NombreInquilino = [this] { return lista("CODINQUILINO1") ? lista("CODINQUILINO1")->currentText() : QString(); };
     Recibos->NombrePagador = [this] { return lista("CODPAGADOR") ? lista("CODPAGADOR")->currentText() : QString(); };
     PageControl2->addTab(Recibos, QStringLiteral("Facturas Generadas"));
+    AnadeAlPie(hojas[PaginaInmueble::Desglose], Recibos->CreaDesglose(hojas[PaginaInmueble::Desglose]));
     PageControl2->addTab(hojas[PaginaInmueble::Registro], QStringLiteral("Mas datos del registro mercantil"));
     PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Observaciones], "Observaciones"},
                                                    {hojas[PaginaInmueble::Desglose], "Desglose"}}),

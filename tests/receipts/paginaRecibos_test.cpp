@@ -75,6 +75,24 @@ TEST_F(PaginaRecibosInmuebles, TheListFollowsTheUnitNewestFirstUntilTheGeneralPa
     EXPECT_TRUE(Lista().Active()) << "the notes' page shows the receipt's details too";
 }
 
+TEST_F(PaginaRecibosInmuebles, TheBreakdownFollowsTheCurrentReceipt)
+{
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET MOTIVODEVOLUCION = 'SIN FONDOS' WHERE CODRECAUDACION = 9011");
+    frm->PageControl2->setCurrentIndex(5);
+    TPaginaRecibos &p = *frm->Recibos;
+    ASSERT_TRUE(p.qryDesglose->Active());
+    EXPECT_EQ(p.qryDesglose->FieldByName(QStringLiteral("DESCONCEPTO")).AsString().trimmed(),
+              QStringLiteral("ALQUILER PLAZA DE GARAJE"));
+    EXPECT_EQ(p.edRemesa->text(), QStringLiteral("RECIBOS ABRIL 2024"));
+    EXPECT_EQ(p.edMotivoDevolucion->text(), QStringLiteral("SIN FONDOS"));
+    EXPECT_EQ(p.edFechaCargo->text(), QStringLiteral("05/04/2024"));
+    p.qryVolunta->Locate(QStringLiteral("CODRECAUDACION"), 9002);
+    EXPECT_EQ(p.edMotivoDevolucion->text(), QString());
+    EXPECT_EQ(p.edRemesa->text(), QStringLiteral("RECIBOS MARZO 2024"));
+    frm->PageControl2->setCurrentIndex(0);
+    EXPECT_FALSE(p.qryDesglose->Active());
+}
+
 TEST_F(PaginaRecibosInmuebles, RowsAreColouredByStateAndAnAccountShowsOnlyWhenDomiciled)
 {
     entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET AEUROIMPORTE = 60, IBAN = 'ES79', BANCO = '2100', SUCURSAL = '0813', "
