@@ -144,6 +144,24 @@ TEST_F(Cobros, AReturnWithAChargeBooksItsExpenseAndAddsItToTheReceipt)
     EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), 60.0);
 }
 
+TEST_F(Cobros, AReturnThatFailsHalfWayLeavesNeitherTheChargeNorTheMark)
+{
+    // The undo of the collection, the last step, is refused by a trigger of this test's copy.
+    entorno.Ejecuta("CREATE EXCEPTION PRUEBA_RECHAZO 'rechazado por la prueba'");
+    entorno.Ejecuta("CREATE TRIGGER PRUEBA_NO_BORRA FOR ALQ_COBRO_BASE BEFORE DELETE AS BEGIN "
+                    "EXCEPTION PRUEBA_RECHAZO; END");
+    const int gastos = Cuenta("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS");
+    const TDevolucion devolucion{QDateTime(QDate(2024, 4, 20), QTime(0, 0)), QStringLiteral("SIN FONDOS"),
+                                 {10.0, 2.1, QStringLiteral("6220000")}};
+    EXPECT_THROW(AplicaDevolucion(9011, devolucion), db::Error);
+    dm->transacion.CommitRetaining();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS"), gastos);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = 9011"), 1);
+    EXPECT_EQ(Texto("SELECT COALESCE(DEVUELTO, '-') FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 60.0);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 20.0);
+}
+
 TEST(CompruebaGastoDevolucion, AnAccountOnlyWhenThereIsACharge)
 {
     EXPECT_FALSE(CompruebaGastoDevolucion({0.0, 0.0, QString()}));
