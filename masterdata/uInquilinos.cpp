@@ -182,13 +182,7 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     for (const char *columna : kGruposCuenta)
         Ficha->Editor(QLatin1String(columna))->installEventFilter(this);
 
-    connect(qryDatos, &db::Dataset::currentChanged, this, [this] {
-        sigueRegistro();
-        dsDatosDataChange();
-        // Back to the notes, so that the receipts are read for the new tenant when chosen again.
-        if (PageControl2->currentWidget() == Recibos)
-            PageControl2->setCurrentIndex(0);
-    });
+    connect(qryDatos, &db::Dataset::currentChanged, this, [this] { sigueRegistro(); dsDatosDataChange(); });
     connect(PageControl2, &QTabWidget::currentChanged, this, Guardado([this] { paginaInterior(); }));
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { sigueRegistro(); });
     connect(qryDatos, &db::Dataset::rowChanged, this, [this] { dsDatosDataChange(); });
