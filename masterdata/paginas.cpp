@@ -1,6 +1,5 @@
 #include "masterdata/paginas.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "core/comun/textos.h"
@@ -19,17 +18,4 @@ void EscribeCorreo(const QString &direccion)
     const QString correo = Recorta(direccion);
     if (!correo.isEmpty() && !sys::ShellOpen(QStringLiteral("mailto:") + correo))
         MostrarMensaje(QStringLiteral("No se ha podido abrir el programa de correo para ") + correo, 2, 4);
-}
-
-QWidget *PaginaFacturas(QWidget *padre)
-{
-    auto *facturas = new QWidget(padre);
-    auto *botones = new QHBoxLayout(facturas);
-    for (const char *texto : {"Nuevo", "Eliminar", "Cobrar", "Imprimir", "Información"}) {
-        QPushButton *b = BotonPagina(QString::fromUtf8(texto), facturas);
-        b->setEnabled(false);
-        botones->addWidget(b);
-    }
-    botones->addStretch();
-    return facturas;
 }

@@ -11,6 +11,3 @@ QPushButton *BotonPagina(const QString &texto, QWidget *padre);
 // Opens the desktop's mail program on a message to `direccion` (blanks around it dropped; nothing
 // when it is empty); says so when the desktop has none.
 void EscribeCorreo(const QString &direccion);
-// The page of a record's receipts: its buttons (Nuevo, Eliminar, Cobrar, Imprimir, Información) stay
-// off until the receipts themselves are in the program.
-QWidget *PaginaFacturas(QWidget *padre);

@@ -33,6 +33,7 @@
 #include "masterdata/inmuebles.h"
 #include "masterdata/uCatalogo.h"
 #include "masterdata/paginas.h"
+#include "masterdata/recibosPagina.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uInquilinos.h"
 #include "report/error.h"
@@ -169,7 +170,7 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
             throw db::Abort();
         }
     };
-    connect(qryDatos, &db::Dataset::currentChanged, this, [this] { sigueRegistro(); sigueEstado(); });
+    connect(qryDatos, &db::Dataset::currentChanged, this, [this] { sigueRegistro(); sigueEstado(); sigueRecibos(); });
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { sigueRegistro(); sigueEstado(); });
     connect(qryDatos, &db::Dataset::rowChanged, this, [this] { sigueEstado(); });
     connect(qryDatos, &db::Dataset::rowsReset, this, [this] { sigueRegistro(); sigueEstado(); });
@@ -221,7 +222,14 @@ void TfrmInmuebles::montaPaginas()
     PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Avalistas], "Avalistas"},
                                                    {hojas[PaginaInmueble::Fianza], "Datos de la Fianza"}}),
                          QStringLiteral("Datos de la Fianza"));
-    PageControl2->addTab(PaginaFacturas(PageControl2), QStringLiteral("Facturas Generadas"));
+    Recibos = new TPaginaRecibos(TPaginaRecibos::Ventana::Inmuebles, PageControl2);
+    Recibos->Navegando = [this] { return qryDatos->State() == db::DatasetState::Browse; };
+    Recibos->CodInmueble = [this] { return qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(); };
+    Recibos->CodSerie = [this] { return qryDatos->FieldByName(QStringLiteral("CODSERIE")).AsInteger(); };
+    Recibos->NombreInquilino = [this] { return lista("CODINQUILINO1") ? lista("CODINQUILINO1")->currentText() : QString(); };
+    Recibos->NombrePagador = [this] { return lista("CODPAGADOR") ? lista("CODPAGADOR")->currentText() : QString(); };
+    PageControl2->addTab(Recibos, QStringLiteral("Facturas Generadas"));
+    AnadeAlPie(hojas[PaginaInmueble::Desglose], Recibos->CreaDesglose(hojas[PaginaInmueble::Desglose]));
     PageControl2->addTab(hojas[PaginaInmueble::Registro], QStringLiteral("Mas datos del registro mercantil"));
     PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Observaciones], "Observaciones"},
                                                    {hojas[PaginaInmueble::Desglose], "Desglose"}}),
@@ -404,12 +412,31 @@ void TfrmInmuebles::sigueEstado()
 void TfrmInmuebles::paginaInterior()
 {
     if (PageControl2->currentIndex() == 0) {
+        Recibos->Cierra();
         cierraConceptos();
         CalculaCuota();
     } else if (const int i = PageControl2->currentIndex(); i == 1 || i == 3 || i == 5) {
         // The receipts and the notes' breakdown read the concepts too.
         abreConceptos();
+        if (i != 1)
+            abreRecibos();
     }
+}
+
+void TfrmInmuebles::abreRecibos()
+{
+    const bool unidad = qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert;
+    if (unidad)
+        Recibos->Abre(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
+    else
+        Recibos->Cierra();
+}
+
+void TfrmInmuebles::sigueRecibos()
+{
+    // Once opened, the receipts follow the current unit until "Datos Generales" is chosen again.
+    if (Recibos->qryVolunta->Active())
+        abreRecibos();
 }
 
 void TfrmInmuebles::abreConceptos()

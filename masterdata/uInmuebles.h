@@ -1,6 +1,6 @@
 #pragma once
 // TfrmInmuebles: the units of one building with their rental contracts, billing concepts, deposit,
-// guarantors, land-registry data, notes and documents. The receipts page waits for the receipts.
+// guarantors, land-registry data, notes, documents and the receipts of the unit.
 
 #include "core/ventanas/uHijoM.h"
 #include "ui/dbgrid.h"
@@ -15,6 +15,7 @@ class QToolButton;
 class TCeldasConceptos;
 class TDocumentosAdjuntos;
 class TPaginaLista;
+class TPaginaRecibos;
 
 // Opens the units of building `codFinca` on the unit whose CODIGO is `codigoInmueble` ("0", or one
 // the building has not: the first), modally; the quota is worked out again when it closes.
@@ -33,6 +34,7 @@ public:
     QTabWidget *PageControl1;     // "Datos", the list, the documents
     QTabWidget *PageControl2;     // the pages inside "Datos"
     TPaginaLista *Listado;
+    TPaginaRecibos *Recibos;      // "Facturas Generadas"
     TDocumentosAdjuntos *Documentos;
     ui::DBGrid *grConceptos = nullptr;
     TCeldasConceptos *CeldasConceptos;
@@ -74,6 +76,8 @@ private:
     void sigueEstado();
     void sigueRegistro();
     void paginaInterior();
+    void abreRecibos();
+    void sigueRecibos();
     void muestraCampo(const QString &columna);
     void completaNif(const QString &columna, const QString &siguiente);
     void correo(const QString &columna);

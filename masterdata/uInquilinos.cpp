@@ -28,6 +28,7 @@
 #include "masterdata/identificacion.h"
 #include "masterdata/inquilinos.h"
 #include "masterdata/paginas.h"
+#include "masterdata/recibosPagina.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uFechaBaja.h"
 #include "sys/shellopen.h"
@@ -118,8 +119,8 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     PageControl1->removeTab(1);
     PageControl2 = new QTabWidget(datos);
     PageControl2->addTab(notas, QStringLiteral("Observaciones"));
-    PageControl2->addTab(PaginaFacturas(PageControl2), QStringLiteral("Facturas  generadas"));
-    PageControl2->setTabEnabled(1, false);
+    Recibos = new TPaginaRecibos(TPaginaRecibos::Ventana::Inquilinos, PageControl2);
+    PageControl2->addTab(Recibos, QStringLiteral("Facturas  generadas"));
     AnadeAlPie(datos, PageControl2);
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de Inquilinos"),
@@ -182,6 +183,7 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
         Ficha->Editor(QLatin1String(columna))->installEventFilter(this);
 
     connect(qryDatos, &db::Dataset::currentChanged, this, [this] { sigueRegistro(); dsDatosDataChange(); });
+    connect(PageControl2, &QTabWidget::currentChanged, this, Guardado([this] { paginaInterior(); }));
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { sigueRegistro(); });
     connect(qryDatos, &db::Dataset::rowChanged, this, [this] { dsDatosDataChange(); });
     // Another workstation may have put files in the folder meanwhile.
@@ -226,6 +228,15 @@ bool TfrmInquilinos::MuestraInquilino(int codigo, int codFinca)
         MostrarMensaje(QString::fromUtf8(TextoCambioFinca) + Recorta(qryFinca->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString()), 2, 4);
     }
     return qryDatos->Locate(QStringLiteral("CODIGO"), codigo);
+}
+
+void TfrmInquilinos::paginaInterior()
+{
+    const bool inquilino = qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert;
+    if (PageControl2->currentWidget() == Recibos && inquilino)
+        Recibos->Abre(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), codFinca_);
+    else
+        Recibos->Cierra();
 }
 
 void TfrmInquilinos::sigueRegistro()

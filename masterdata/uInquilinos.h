@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolButton;
 class TDocumentosAdjuntos;
 class TPaginaLista;
+class TPaginaRecibos;
 
 // Opens the building's tenants on the tenant `codigoInquilino` (none that matches: the first),
 // modally; once closed, whichever way, `codigoInquilino` is the code of the tenant then current.
@@ -37,6 +38,7 @@ public:
     QTabWidget *PageControl1;     // "  Datos  ", the list and the documents
     QTabWidget *PageControl2;     // "Observaciones" / "Facturas  generadas", inside the data page
     TPaginaLista *Listado;
+    TPaginaRecibos *Recibos;      // "Facturas  generadas"
     TDocumentosAdjuntos *Documentos;
     QPushButton *Button1, *Button2, *cxButton1;
     QLabel *labelaeat;
@@ -75,6 +77,7 @@ private:
     bool valida();
     void completaNif(const QString &columna, const QString &siguiente);
     void sigueRegistro();
+    void paginaInterior();
     QString campo(const char *columna) const;
     int codFinca_ = 0;
 };

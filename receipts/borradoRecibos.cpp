@@ -37,3 +37,9 @@ bool RemesaConReciboPresentado(int codremesas)
 {
     return Motivo(codremesas, QVariant()) == 1;    // the first reason looked at
 }
+
+bool EstadoPresentadoEnHacienda(const QString &estado)
+{
+    const QString e = estado.trimmed().toLower();
+    return e == QLatin1String("correcto") || e == QLatin1String("aceptadoconerrores") || e == QLatin1String("duplicado");
+}

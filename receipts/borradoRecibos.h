@@ -14,6 +14,10 @@ inline constexpr char TextoRemesaVerifactu[] =
 inline constexpr char TextoRemesaCobrada[] =
     "No se puede eliminar la remesa porque tiene recibos cobrados, deberá eliminar previamente sus cobros";
 
+// A VeriFactu state the tax agency accepted ("correcto", "aceptadoconerrores", "duplicado", trimmed, in
+// any case), as the delete triggers read it: "incorrecto" is not one.
+bool EstadoPresentadoEnHacienda(const QString &estado);
+
 // Why the receipt may not be deleted (in the words shown to the user), empty when it may.
 QString MotivoNoBorrarRecibo(int codrecaudacion);
 // Why the batch, with all its receipts, may not be deleted; empty when it may.

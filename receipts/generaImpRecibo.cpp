@@ -193,7 +193,7 @@ int EscribeFila(TConsultas &c, int codrecaudacion, const QString &informe, int c
         nota = db::VariantToString(
             c.Valor(QStringLiteral("SELECT DESCRIPCION FROM NOTAS WHERE CODIGO = :C"), QStringLiteral("C"), codnota));
 
-    const TCuentaRecibo cuenta{Texto(recibo, "IBAN"), Texto(recibo, "BANCO"), Texto(recibo, "SUCURSAL"), Texto(recibo, "DC"),
+    const TCuentaImpresion cuenta{Texto(recibo, "IBAN"), Texto(recibo, "BANCO"), Texto(recibo, "SUCURSAL"), Texto(recibo, "DC"),
                                Texto(recibo, "CUENTA")};
     const QString etiqueta = !liquidado ? QString()
                              : IdiomaCatalan == QLatin1String("S") ? QStringLiteral("Domiciliat: ")

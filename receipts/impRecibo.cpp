@@ -158,7 +158,7 @@ QString CodigoBarras(const QString &emisora, const QString &sufijo, const QStrin
     return QStringLiteral("90507") + emisora + sufijo + u'0' + refrecibo + dc + identificacion + importe + u'0';
 }
 
-QString TextoDomiciliacion(const TCuentaRecibo &c, bool completo, const QString &etiqueta)
+QString TextoDomiciliacion(const TCuentaImpresion &c, bool completo, const QString &etiqueta)
 {
     if (c.banco.trimmed().isEmpty())
         return {};

@@ -68,11 +68,11 @@ QString CodigoBarras(const QString &emisora, const QString &sufijo, const QStrin
 // The account a receipt is charged to: IBAN, bank, branch, control digits and account joined, the
 // account hidden unless `completo`; empty when the receipt has no bank. A settled receipt's text
 // carries `etiqueta` and a blank between branch and control digits in the full form.
-struct TCuentaRecibo
+struct TCuentaImpresion
 {
     QString iban, banco, sucursal, dc, cuenta;
 };
-QString TextoDomiciliacion(const TCuentaRecibo &cuenta, bool completo, const QString &etiqueta = {});
+QString TextoDomiciliacion(const TCuentaImpresion &cuenta, bool completo, const QString &etiqueta = {});
 
 // Builds print rows: its statements are prepared once and its settings read once, for the many
 // rows of a mass print run.

@@ -1,5 +1,11 @@
 #include "receipts/registro.h"
 
+#include "db/dataset.h"
+#include "masterdata/recibosPagina.h"
+#include "receipts/accionesRecibo.h"
+#include "receipts/imprimeRecibo.h"
+#include "receipts/uDetalleRecibo.h"
+#include "receipts/uGeneraRecibo.h"
 #include "receipts/uRemesa.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
@@ -14,8 +20,41 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
     return acciones;
 }
 
+namespace {
+
+TVentanaRecibos Ventana(bool inquilinos)
+{
+    return inquilinos ? TVentanaRecibos::Inquilinos : TVentanaRecibos::Inmuebles;
+}
+
+// The receipts pages of the units and tenants windows act through the shared receipt actions.
+void RegistraPaginaRecibos()
+{
+    TServiciosRecibos &s = ServiciosRecibos;
+    s.Cobrar = [](db::Dataset &lista, bool inquilinos) { AccionCobrarRecibo(Ventana(inquilinos), lista, DialogosRecibo()); };
+    s.Devolucion = [](db::Dataset &lista, bool inquilinos) {
+        AccionDevolucionRecibo(Ventana(inquilinos), lista, DialogosRecibo());
+    };
+    s.AnularCobro = [](db::Dataset &lista, bool inquilinos) { AccionAnularCobro(Ventana(inquilinos), lista); };
+    s.Eliminar = [](db::Dataset &lista, bool inquilinos) { AccionEliminarRecibo(Ventana(inquilinos), lista); };
+    s.DetalleRecibo = &DetalleRecibo;
+    s.EstiloFila = [](db::Dataset &lista, int fila) -> std::optional<ui::RowStyle> {
+        const TColorRecibo color = ColorFilaRecibo(lista, fila);
+        if (color == TColorRecibo::Normal)
+            return std::nullopt;
+        return ui::RowStyle{ColorFondoRecibo(color, false), ColorTextoRecibo(color)};
+    };
+    s.GeneraReciboIndividual = [](int codinmueble, const QString &nombre, int codserie) {
+        GeneraReciboIndividual(codinmueble, nombre, codserie);
+    };
+    s.ImprimeRecibo = &ImprimeRecibo;
+}
+
+} // namespace
+
 void RegistraRecibos()
 {
     for (const auto &[nombre, accion] : AccionesRecibos())
         RegistraAccionCinta(nombre, accion);
+    RegistraPaginaRecibos();
 }

@@ -27,3 +27,9 @@ QVariant SalidaProcedimiento(const QString &procedimiento, const QString &salida
 }
 
 PuntoSalvado::PuntoSalvado(const char *nombre) : db::Savepoint(dm->datos, dm->transacion, QString::fromLatin1(nombre)) {}
+
+void PuntoSalvado::ConfirmaYGraba()
+{
+    Release();
+    dm->transacion.CommitRetaining();
+}

@@ -25,4 +25,6 @@ class PuntoSalvado : public db::Savepoint
 public:
     explicit PuntoSalvado(const char *nombre);
     void Confirma() { Release(); }
+    // Keeps the work and commits retaining: the change becomes durable as a whole.
+    void ConfirmaYGraba();
 };

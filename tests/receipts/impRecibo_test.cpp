@@ -189,9 +189,9 @@ TEST(CodigoBarras, DigitosDeControlEImporte)
 
 TEST(TextoDomiciliacion, CuentaCompletaOOcultaConEtiqueta)
 {
-    const TCuentaRecibo cuenta{QStringLiteral("ES91"), QStringLiteral("2100"), QStringLiteral("0418"), QStringLiteral("45"),
+    const TCuentaImpresion cuenta{QStringLiteral("ES91"), QStringLiteral("2100"), QStringLiteral("0418"), QStringLiteral("45"),
                                QStringLiteral("0200051332")};
-    const struct { TCuentaRecibo cuenta; bool completo; const char *etiqueta, *esperado; } casos[] = {
+    const struct { TCuentaImpresion cuenta; bool completo; const char *etiqueta, *esperado; } casos[] = {
         {cuenta, true, "", "ES912100041845020005133" "2"},
         {cuenta, false, "", "ES9121000418" "45**********"},
         {cuenta, true, "Domiciliado: ", "Domiciliado: ES9121000418 450200051332"},

@@ -1,0 +1,47 @@
+// A process killed while it books payments leaves each payment whole or absent: the receipt's
+// collected amount, its collections and its movements always agree afterwards.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QThread>
+
+#include "core/arranque/moduloDatos.h"
+#include "db/dataset.h"
+#include "support/entorno_prueba.h"
+
+namespace {
+
+TEST(CobroInterrumpido, AKilledProcessLeavesNoHalfPayment)
+{
+    EntornoPrueba entorno;
+    // Two kill points: soon after the first booking, and after many. Each kill costs the engine's
+    // wait before it drops the dead process's locks.
+    for (const int espera : {20, 200}) {
+        QProcess hijo;
+        hijo.start(QStringLiteral(QUORVANTE_COBRO_EN_BUCLE), {entorno.Ubicacion(), QStringLiteral("9002")});
+        ASSERT_TRUE(hijo.waitForStarted(10000));
+        ASSERT_TRUE(hijo.waitForReadyRead(30000)) << hijo.readAllStandardError().toStdString();
+        QThread::msleep(espera);
+        hijo.kill();
+        ASSERT_TRUE(hijo.waitForFinished(10000));
+
+        db::Dataset q(dm->datos, dm->transacion);
+        q.SetSQL(QStringLiteral(
+            "SELECT CAST(V.AEUROIMPORTE * 100 AS INTEGER), "
+            "(SELECT CAST(SUM(B.EUROIMPORTE) * 100 AS INTEGER) FROM ALQ_COBRO_BASE B WHERE B.CODRECAUDACION = 9002), "
+            "(SELECT CAST(SUM(M.EUROIMPORTE) * 100 AS INTEGER) FROM ALQ_COBRO_BASE_MVTO M WHERE M.CODRECAUDACION = 9002), "
+            "(SELECT COUNT(*) FROM ALQ_COBRO_BASE B WHERE B.CODRECAUDACION = 9002), "
+            "(SELECT COUNT(*) FROM ALQ_COBRO_BASE_MVTO M WHERE M.CODRECAUDACION = 9002) "
+            "FROM ALQ_VOLUNTA V WHERE V.CODRECAUDACION = 9002"));
+        q.Open();
+        const int cobrado = q.Fields(0).AsInteger();
+        EXPECT_GT(cobrado, 0) << "at least the first payment was committed";
+        EXPECT_EQ(q.Fields(1).AsInteger(), cobrado) << espera;
+        EXPECT_EQ(q.Fields(2).AsInteger(), cobrado) << espera;
+        EXPECT_EQ(q.Fields(3).AsInteger(), cobrado) << "one collection row per cent paid";
+        EXPECT_EQ(q.Fields(4).AsInteger(), cobrado) << "one movement per cent paid";
+    }
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// A receipt paid in part at the counter, for the tests of payments and receipt actions: batch 2 of
+// April 2024 with receipt 9011 of the garage (unit 101), 20.00 of its 60.00 collected, with its line,
+// its payment and the payment's movement.
+
+#include <QString>
+
+#include "support/entorno_prueba.h"
+
+struct ReciboCobradoDePrueba
+{
+    explicit ReciboCobradoDePrueba(EntornoPrueba &entorno)
+    {
+        for (const char *sql : {
+        "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, "
+        "NUMERORECIBOS, EUROTOTAL, FALTA) VALUES (2, 'RECIBOS ABRIL 2024', '2024-04-01', "
+        "'2024-04-05', 1, 60, '2024-03-28')",
+        "INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODINQUILINO, CODPAGADOR, APEYNOM, NIF, "
+        "POBLACION, CODPOSTAL, PROVINCIA, PAIS, INMUEBLE, REFRECIBO, DCREFRECI, FECHAEMISION, "
+        "FECHACARGO, MESEMISION, ANOEMISION, TRIMESTRE, CODREMESAS, EUROPRINCIPAL, EUROIVA, "
+        "EUROIRPF, EUROIMPORTE, AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, AEUROIRPF, PROPIETARIO, "
+        "CODINMUEBLE, CODPROPIETARIO, CODFINCA, CODSERIE) VALUES (9011, 0, 0, 'LUIS ORTEGA SANZ', "
+        "'87654321X', 'ALCALA DE HENARES', '28801', 'MADRID', 'España', 'PLAZA GARAJE 14', "
+        "'0000000009', '00', '2024-04-01', '2024-04-05', 4, 2024, 2, 2, 60, 0, 0, 60, 20, 20, 0, "
+        "0, 'JOSÉ ÁLVAREZ RUIZ', 101, 1, 12, 1)",
+        "INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIVA, "
+        "EURORETENCION, EUROIMPORTE, LIQUIDABLE) VALUES (9111, 9011, 'ALQUILER PLAZA DE GARAJE', "
+        "60, 0, 0, 60, 'S')",
+        "INSERT INTO ALQ_COBRO_BASE (CODCOBROBASE, CODRECAUDACION, FECHACOBRO, EUROIMPORTE, "
+        "EUROPRINCIPAL, EUROIVA, EUROIRPF, EJERCICIO, PERIODO) VALUES (1, 9011, '2024-04-10', 20, "
+        "20, 0, 0, 2024, '2T')",
+        "INSERT INTO ALQ_COBRO_BASE_MVTO (CODCOBROBASE_MVTO, CODRECAUDACION, TIPOMVTO, FECHAMVTO, "
+        "EUROIMPORTE) VALUES (1, 9011, 'COBRO', '2024-04-10', 20)",
+                 "SET GENERATOR GEN_ALQ_COBRO_BASE TO 1", "SET GENERATOR GEN_ALQ_COBRO_BASE_MVTO TO 1"})
+            entorno.Ejecuta(QString::fromUtf8(sql));
+    }
+};
