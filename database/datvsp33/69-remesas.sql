@@ -27,38 +27,6 @@ CREATE GLOBAL TEMPORARY TABLE REMESA_NUMERACION (
     CONSTRAINT PK_REMESA_NUMERACION PRIMARY KEY (CODPROPIETARIO, CODSERIE)
 ) ON COMMIT PRESERVE ROWS;
 
--- Each concept's line in cents as a receipt bills it, worked out as CALCULACUOTA works out the
--- unit's quota (so a receipt bills exactly the quota the units window shows): the base to cents,
--- VAT and withholding to cents from that base, the line base + VAT - withholding, taken to whole
--- euros when marked REDONDEAR. REDONDEA_UNIDADES (halves away from zero, a fraction within 0.00005
--- of a half counting as the half) is written out at each step: a batch reads this for every concept
--- of the administration, and a PSQL routine call costs tens of microseconds.
-CREATE VIEW LINEAS_CONCEPTOS (CODINMUEBLE, CODIGO, CODCONCEPTO, DESCRIPCION, LIQUIDABLE, IPC,
-    PORCENTAJE_IVA, PORCENTAJE_IRPF, BASE, IVA, IRPF, LINEA) AS
-SELECT t.CODINMUEBLE, t.CODIGO, t.CODCONCEPTO, t.DESCRIPCION, t.LIQUIDABLE, t.IPC, t.PORCENTAJE_IVA,
-       t.PORCENTAJE_IRPF, t.BASE, t.IVA, t.IRPF,
-       IIF(t.REDONDEAR = 'S',
-           IIF(ABS(t.L / 100 - TRUNC(t.L / 100)) >= 0.5 - 0.00005, TRUNC(t.L / 100) + SIGN(t.L), TRUNC(t.L / 100)) * 100,
-           t.L)
-FROM (SELECT i.*, i.BASE + i.IVA - i.IRPF AS L
-      FROM (SELECT x.CODINMUEBLE, x.CODIGO, x.CODCONCEPTO, x.DESCRIPCION, x.LIQUIDABLE, x.IPC, x.REDONDEAR,
-                   x.PORCENTAJE_IVA, x.PORCENTAJE_IRPF, x.BASE,
-                   IIF(ABS(x.IVA - TRUNC(x.IVA)) >= 0.5 - 0.00005, TRUNC(x.IVA) + SIGN(x.IVA), TRUNC(x.IVA)) AS IVA,
-                   IIF(ABS(x.IRPF - TRUNC(x.IRPF)) >= 0.5 - 0.00005, TRUNC(x.IRPF) + SIGN(x.IRPF), TRUNC(x.IRPF)) AS IRPF
-            FROM (SELECT b.*, CAST(b.BASE * b.PORCENTAJE_IVA / 100 AS DOUBLE PRECISION) AS IVA,
-                         CAST(b.BASE * b.PORCENTAJE_IRPF / 100 AS DOUBLE PRECISION) AS IRPF
-                  FROM (SELECT a.CODINMUEBLE, a.CODIGO, a.CODCONCEPTO, a.DESCRIPCION, a.LIQUIDABLE, a.IPC, a.REDONDEAR,
-                               a.PORCENTAJE_IVA, a.PORCENTAJE_IRPF,
-                               IIF(ABS(a.B - TRUNC(a.B)) >= 0.5 - 0.00005, TRUNC(a.B) + SIGN(a.B), TRUNC(a.B)) AS BASE
-                        FROM (SELECT c.CODINMUEBLE, c.CODIGO, c.CODCONCEPTO, c.DESCRIPCION,
-                                     COALESCE(c.LIQUIDABLE, 'N') AS LIQUIDABLE, c.IPC, c.REDONDEAR,
-                                     CAST(COALESCE(v.PORCENTAJE, 0) AS DOUBLE PRECISION) AS PORCENTAJE_IVA,
-                                     CAST(COALESCE(r.PORCENTAJE, 0) AS DOUBLE PRECISION) AS PORCENTAJE_IRPF,
-                                     CAST(COALESCE(c.EUROIMPORTE, 0) * 100 AS DOUBLE PRECISION) AS B
-                              FROM ALQ_CONCEPTOS c
-                              LEFT JOIN COMUN_IVA v ON v.CODIGO = c.CODTIPOIVA
-                              LEFT JOIN COMUN_IRPF r ON r.CODIGO = c.CODTIPOIRPF) a) b) x) i) t;
-
 SET TERM ^ ;
 
 -- A meter reading as the receipts print it: cut to four decimals as the readings window cuts it,
@@ -133,9 +101,10 @@ END ^
 -- One receipt of a batch, written on its own. The program passes the placeholders '0000000000' and
 -- '00' for the reference; the stored receipt carries a new one from REFRECIBO and its check digits.
 -- ALQ_VOLUNTA_TRAMO writes the same receipts for a range of units at once.
---   * lines: one per billing concept of the unit (LINEAS_CONCEPTOS), then its consumption lines
---     (LINEAS_CONSUMO); a concept line of no amount is left out unless CONFIGURACION.CONCEPTOSCERO
---     is 'S';
+--   * lines: one per billing concept of the unit, worked out as CALCULACUOTA works out the unit's
+--     quota (so a receipt bills exactly the quota the units window shows), then its consumption
+--     lines (LINEAS_CONSUMO); a concept line of no amount is left out unless
+--     CONFIGURACION.CONCEPTOSCERO is 'S';
 --   * totals: the sums of the lines, in cents, so the receipt is exactly its lines;
 --   * CODSERIE: the unit's series, series 1 when it has none (every receipt is listed with its
 --     series);
@@ -176,6 +145,7 @@ DECLARE VARIABLE IRPF DOUBLE PRECISION;
 DECLARE VARIABLE LINEA DOUBLE PRECISION;
 DECLARE VARIABLE LIQUIDABLE CHAR(1);
 DECLARE VARIABLE PORCENTAJE_IRPF DOUBLE PRECISION;
+DECLARE VARIABLE REDONDEAR CHAR(1);
 DECLARE VARIABLE IPC VARCHAR(30);
 DECLARE VARIABLE CLAVE INTEGER;
 DECLARE VARIABLE PUESTOS_A_CERO INTEGER = 0;
@@ -216,18 +186,36 @@ BEGIN
             :CUENTA3_COBRO, :PROPIETARIO, :CODINMUEBLE, :CODPROPIETARIO, :CODFINCA, :SERIE,
             :MARCA, :MODELO, :MATRICULA);
 
-    FOR SELECT CODIGO, CODCONCEPTO, DESCRIPCION, BASE, IVA, IRPF, LINEA, PORCENTAJE_IVA, PORCENTAJE_IRPF,
-               LIQUIDABLE, IPC
-        FROM LINEAS_CONCEPTOS
-        WHERE CODINMUEBLE = :CODINMUEBLE
-        ORDER BY CODIGO
-        INTO :LINEA_CODIGO, :CONCEPTO, :DESCRIPCION, :BASE, :IVA, :IRPF, :LINEA, :PORCENTAJE_IVA, :PORCENTAJE_IRPF,
+    -- A batch makes this for every unit of the administration, and a PSQL routine call costs tens
+    -- of microseconds: CALCULACUOTA's line and REDONDEA_UNIDADES (halves away from zero, a fraction
+    -- within 0.00005 of a half counting as the half) are written out here, in cents. The tests
+    -- hold every receipt to the unit's quota.
+    FOR SELECT c.CODIGO, c.CODCONCEPTO, c.DESCRIPCION, COALESCE(c.EUROIMPORTE, 0) * 100, COALESCE(v.PORCENTAJE, 0),
+               COALESCE(r.PORCENTAJE, 0), c.REDONDEAR, COALESCE(c.LIQUIDABLE, 'N'), c.IPC
+        FROM ALQ_CONCEPTOS c
+        LEFT JOIN COMUN_IVA v ON v.CODIGO = c.CODTIPOIVA
+        LEFT JOIN COMUN_IRPF r ON r.CODIGO = c.CODTIPOIRPF
+        WHERE c.CODINMUEBLE = :CODINMUEBLE
+        ORDER BY c.CODIGO
+        INTO :LINEA_CODIGO, :CONCEPTO, :DESCRIPCION, :BASE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :REDONDEAR,
              :LIQUIDABLE, :IPC
     DO
     BEGIN
+        BASE = IIF(ABS(BASE - TRUNC(BASE)) >= 0.5 - 0.00005, TRUNC(BASE) + SIGN(BASE), TRUNC(BASE));
+        IVA = BASE * PORCENTAJE_IVA / 100;
+        IVA = IIF(ABS(IVA - TRUNC(IVA)) >= 0.5 - 0.00005, TRUNC(IVA) + SIGN(IVA), TRUNC(IVA));
+        IRPF = BASE * PORCENTAJE_IRPF / 100;
+        IRPF = IIF(ABS(IRPF - TRUNC(IRPF)) >= 0.5 - 0.00005, TRUNC(IRPF) + SIGN(IRPF), TRUNC(IRPF));
+        LINEA = BASE + IVA - IRPF;
+        IF (REDONDEAR = 'S') THEN
+            LINEA = IIF(ABS(LINEA / 100 - TRUNC(LINEA / 100)) >= 0.5 - 0.00005,
+                        TRUNC(LINEA / 100) + SIGN(LINEA), TRUNC(LINEA / 100)) * 100;
         IF (BASE <> 0 OR LINEA <> 0 OR CONCEPTOSCERO = 'S') THEN
         BEGIN
-            EXECUTE PROCEDURE CODTRIVAR_R RETURNING_VALUES :CLAVE;
+            -- CODTRIVAR_R's key, keys loaded by hand skipped.
+            CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, 1);
+            WHILE (EXISTS (SELECT 1 FROM ALQ_ATRIVAR_R WHERE CODTRIVAR_R = :CLAVE)) DO
+                CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, 1);
             INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIVA, EURORETENCION,
                     EUROIMPORTE, LIQUIDABLE, CODCONCEPTO, PORCENTAJEIVA)
                 VALUES (:CLAVE, :CODRECAUDACION, :DESCRIPCION, :BASE / 100, :IVA / 100, :IRPF / 100,
@@ -273,6 +261,7 @@ END ^
 --   * receipt codes, references and concept-line keys are reserved from their generators in one
 --     step, a block of consecutive values none of which is in use (a block holding one is left
 --     unused), and given in the units' order; references stay below 2^31 (CAST fails beyond);
+--   * concept lines are worked out and written in one pass over the range's concepts;
 --   * invoice numbers follow each issuer's, series' and year's counter in the units' order, and the
 --     counter is advanced once per issuer and series, its row held until commit as DAMEFACTURA's;
 --   * consumption lines go through LINEAS_CONSUMO for the units whose building has active ones;
@@ -295,6 +284,17 @@ DECLARE VARIABLE CODINMUEBLE INTEGER;
 DECLARE VARIABLE CODFINCA INTEGER;
 DECLARE VARIABLE CODIGO INTEGER;
 DECLARE VARIABLE CONSUMOS DOUBLE PRECISION;
+DECLARE VARIABLE CONCEPTO INTEGER;
+DECLARE VARIABLE DESCRIPCION VARCHAR(60);
+DECLARE VARIABLE BASE DOUBLE PRECISION;
+DECLARE VARIABLE IVA DOUBLE PRECISION;
+DECLARE VARIABLE IRPF DOUBLE PRECISION;
+DECLARE VARIABLE LINEA DOUBLE PRECISION;
+DECLARE VARIABLE PORCENTAJE_IVA DOUBLE PRECISION;
+DECLARE VARIABLE PORCENTAJE_IRPF DOUBLE PRECISION;
+DECLARE VARIABLE REDONDEAR CHAR(1);
+DECLARE VARIABLE LIQUIDABLE CHAR(1);
+DECLARE VARIABLE IPC VARCHAR(30);
 DECLARE VARIABLE R1 DOUBLE PRECISION;
 DECLARE VARIABLE R2 DOUBLE PRECISION;
 DECLARE VARIABLE R3 DOUBLE PRECISION;
@@ -321,8 +321,10 @@ BEGIN
         REFERENCIA = GEN_ID(GEN_REFRECIBO, HECHOS) - HECHOS;
 
     -- Invoiced: a concept bears VAT or withholding above 0, or every receipt is an invoice.
-    UPDATE REMESA_UNIDADES U SET FACTURA = IIF(:FACTURA_PISOS = 'S' OR EXISTS (SELECT 1 FROM LINEAS_CONCEPTOS L
-            WHERE L.CODINMUEBLE = U.CODINMUEBLE AND (L.PORCENTAJE_IVA > 0 OR L.PORCENTAJE_IRPF > 0)), 'S', 'N')
+    UPDATE REMESA_UNIDADES U SET FACTURA = IIF(:FACTURA_PISOS = 'S' OR EXISTS (SELECT 1 FROM ALQ_CONCEPTOS c
+            LEFT JOIN COMUN_IVA v ON v.CODIGO = c.CODTIPOIVA
+            LEFT JOIN COMUN_IRPF r ON r.CODIGO = c.CODTIPOIRPF
+            WHERE c.CODINMUEBLE = U.CODINMUEBLE AND (COALESCE(v.PORCENTAJE, 0) > 0 OR COALESCE(r.PORCENTAJE, 0) > 0)), 'S', 'N')
         WHERE U.ORDEN BETWEEN :DESDE AND :HASTA;
     DELETE FROM REMESA_NUMERACION;
     FOR SELECT COALESCE(F.CODPROPIETARIO, 0), COALESCE(I.CODSERIE, 1), COUNT(*)
@@ -386,21 +388,51 @@ BEGIN
               WHERE U.ORDEN BETWEEN :DESDE AND :HASTA) s
         LEFT JOIN REMESA_NUMERACION n ON n.CODPROPIETARIO = s.CODPROPIETARIO AND n.CODSERIE = s.CODSERIE;
 
-    SELECT COUNT(*) FROM REMESA_UNIDADES U JOIN LINEAS_CONCEPTOS L ON L.CODINMUEBLE = U.CODINMUEBLE
-        WHERE U.ORDEN BETWEEN :DESDE AND :HASTA AND (L.BASE <> 0 OR L.LINEA <> 0 OR :CONCEPTOSCERO = 'S')
+    -- A key for every concept of the range (those of no amount leave theirs unused). Each line is
+    -- worked out as in ALQ_VOLUNTA_I, in variables: a set-based form of these roundings makes the
+    -- engine evaluate every step again wherever a later one refers to it.
+    SELECT COUNT(*) FROM REMESA_UNIDADES U JOIN ALQ_CONCEPTOS c ON c.CODINMUEBLE = U.CODINMUEBLE
+        WHERE U.ORDEN BETWEEN :DESDE AND :HASTA
         INTO :LINEAS;
-    IF (LINEAS > 0) THEN
-    BEGIN
+    CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, LINEAS) - LINEAS;
+    WHILE (LINEAS > 0 AND EXISTS (SELECT 1 FROM ALQ_ATRIVAR_R WHERE CODTRIVAR_R > :CLAVE AND CODTRIVAR_R <= :CLAVE + :LINEAS)) DO
         CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, LINEAS) - LINEAS;
-        WHILE (EXISTS (SELECT 1 FROM ALQ_ATRIVAR_R WHERE CODTRIVAR_R > :CLAVE AND CODTRIVAR_R <= :CLAVE + :LINEAS)) DO
-            CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, LINEAS) - LINEAS;
-        INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIVA, EURORETENCION,
-                EUROIMPORTE, LIQUIDABLE, CODCONCEPTO, PORCENTAJEIVA)
-            SELECT CAST(:CLAVE + ROW_NUMBER() OVER (ORDER BY U.ORDEN, L.CODIGO) AS INTEGER),
-                CAST(:RECIBO + U.ORDEN - :DESDE + 1 AS INTEGER), L.DESCRIPCION, L.BASE / 100, L.IVA / 100,
-                L.IRPF / 100, L.LINEA / 100, L.LIQUIDABLE, L.CODCONCEPTO, L.PORCENTAJE_IVA
-            FROM REMESA_UNIDADES U JOIN LINEAS_CONCEPTOS L ON L.CODINMUEBLE = U.CODINMUEBLE
-            WHERE U.ORDEN BETWEEN :DESDE AND :HASTA AND (L.BASE <> 0 OR L.LINEA <> 0 OR :CONCEPTOSCERO = 'S');
+    FOR SELECT CAST(:RECIBO + U.ORDEN - :DESDE + 1 AS INTEGER), c.CODINMUEBLE, c.CODIGO, c.CODCONCEPTO, c.DESCRIPCION,
+               COALESCE(c.EUROIMPORTE, 0) * 100, COALESCE(v.PORCENTAJE, 0), COALESCE(r.PORCENTAJE, 0), c.REDONDEAR,
+               COALESCE(c.LIQUIDABLE, 'N'), c.IPC
+        FROM REMESA_UNIDADES U
+        JOIN ALQ_CONCEPTOS c ON c.CODINMUEBLE = U.CODINMUEBLE
+        LEFT JOIN COMUN_IVA v ON v.CODIGO = c.CODTIPOIVA
+        LEFT JOIN COMUN_IRPF r ON r.CODIGO = c.CODTIPOIRPF
+        WHERE U.ORDEN BETWEEN :DESDE AND :HASTA
+        ORDER BY U.ORDEN, c.CODIGO
+        INTO :CODRECAUDACION, :CODINMUEBLE, :CODIGO, :CONCEPTO, :DESCRIPCION, :BASE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF,
+             :REDONDEAR, :LIQUIDABLE, :IPC
+    DO
+    BEGIN
+        BASE = IIF(ABS(BASE - TRUNC(BASE)) >= 0.5 - 0.00005, TRUNC(BASE) + SIGN(BASE), TRUNC(BASE));
+        IVA = BASE * PORCENTAJE_IVA / 100;
+        IVA = IIF(ABS(IVA - TRUNC(IVA)) >= 0.5 - 0.00005, TRUNC(IVA) + SIGN(IVA), TRUNC(IVA));
+        IRPF = BASE * PORCENTAJE_IRPF / 100;
+        IRPF = IIF(ABS(IRPF - TRUNC(IRPF)) >= 0.5 - 0.00005, TRUNC(IRPF) + SIGN(IRPF), TRUNC(IRPF));
+        LINEA = BASE + IVA - IRPF;
+        IF (REDONDEAR = 'S') THEN
+            LINEA = IIF(ABS(LINEA / 100 - TRUNC(LINEA / 100)) >= 0.5 - 0.00005,
+                        TRUNC(LINEA / 100) + SIGN(LINEA), TRUNC(LINEA / 100)) * 100;
+        IF (BASE <> 0 OR LINEA <> 0 OR CONCEPTOSCERO = 'S') THEN
+        BEGIN
+            CLAVE = CLAVE + 1;
+            INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIVA, EURORETENCION,
+                    EUROIMPORTE, LIQUIDABLE, CODCONCEPTO, PORCENTAJEIVA)
+                VALUES (:CLAVE, :CODRECAUDACION, :DESCRIPCION, :BASE / 100, :IVA / 100, :IRPF / 100,
+                    :LINEA / 100, :LIQUIDABLE, :CONCEPTO, :PORCENTAJE_IVA);
+        END
+        -- Billed once: the next receipts no longer carry it.
+        IF (TRIM(IPC) = 'Se genera recibo y se pone a 0' AND BASE <> 0) THEN
+        BEGIN
+            UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 0 WHERE CODIGO = :CODIGO AND CODINMUEBLE = :CODINMUEBLE;
+            EXECUTE PROCEDURE CALCULACUOTA :CODINMUEBLE, 0 RETURNING_VALUES :R1, :R2, :R3, :R4;
+        END
     END
 
     FOR SELECT CAST(:RECIBO + U.ORDEN - :DESDE + 1 AS INTEGER), I.CODIGO, I.CODFINCA
@@ -423,17 +455,6 @@ BEGIN
         ON V.CODRECAUDACION = T.CODRECAUDACION
         WHEN MATCHED THEN UPDATE SET EUROPRINCIPAL = T.PRINCIPAL / 100, EUROIVA = T.IVA / 100, EUROIRPF = T.IRPF / 100,
             EUROIMPORTE = T.TOTAL / 100;
-
-    -- Billed once: the next receipts no longer carry it.
-    FOR SELECT L.CODINMUEBLE, L.CODIGO
-        FROM REMESA_UNIDADES U JOIN LINEAS_CONCEPTOS L ON L.CODINMUEBLE = U.CODINMUEBLE
-        WHERE U.ORDEN BETWEEN :DESDE AND :HASTA AND TRIM(L.IPC) = 'Se genera recibo y se pone a 0' AND L.BASE <> 0
-        INTO :CODINMUEBLE, :CODIGO
-    DO
-    BEGIN
-        UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 0 WHERE CODIGO = :CODIGO AND CODINMUEBLE = :CODINMUEBLE;
-        EXECUTE PROCEDURE CALCULACUOTA :CODINMUEBLE, 0 RETURNING_VALUES :R1, :R2, :R3, :R4;
-    END
 
     MERGE INTO ALQ_INMUEBLES I
         USING (SELECT CODINMUEBLE, REFRECIBO, ULTFACTURA FROM ALQ_VOLUNTA
