@@ -1,6 +1,7 @@
 // A month's batch over the large administration (10,000 units with three concepts each, made by
 // database/genera-administracion.sh on a copy of the template databases), embedded: the program's
-// generation beside one EXECUTE BLOCK that writes the same receipts inside the engine, in one run.
+// generation (a range of units at a time) beside one EXECUTE BLOCK that copies the same rows inside
+// the engine, and beside the receipt-by-receipt form, in one run.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -124,59 +125,12 @@ void BM_RemesaDelPrograma(benchmark::State &state)
     });
 }
 
-// The same selection and the same 46 inputs, run by the engine itself: what the receipts cost
-// without a round trip per receipt.
-void BM_RemesaEnElMotor(benchmark::State &state)
+// The program's former form, one ALQ_VOLUNTA_I call a receipt: what writing by ranges saves.
+void BM_RemesaReciboARecibo(benchmark::State &state)
 {
     Administracion &b = Banco();
-    // The generation leaves its buildings in REMESA_FINCAS for the connection: the block reads them.
-    {
-        const TNuevaRemesa previa = b.Remesa();
-        GeneraRemesa(b.datos, b.transaccion, previa, {b.fincas, 0});
-        b.Borra(previa.codremesas);
-    }
     Mide(state, {}, [&b](const TNuevaRemesa &remesa, const QString &) {
-        b.datos.ExecuteImmediate(b.transaccion, QStringLiteral(
-            "EXECUTE BLOCK AS"
-            " DECLARE C INTEGER; DECLARE CODFINCA INTEGER; DECLARE CODIGO INTEGER; DECLARE CODPAGADOR INTEGER;"
-            " DECLARE CODINQUILINO1 INTEGER; DECLARE DIRSIGLA VARCHAR(2); DECLARE DIR VARCHAR(30);"
-            " DECLARE DIRNUM VARCHAR(15); DECLARE DIRPISO VARCHAR(4); DECLARE DIRLETRA VARCHAR(4);"
-            " DECLARE PROVINCIA VARCHAR(35); DECLARE POB VARCHAR(30); DECLARE CP VARCHAR(5); DECLARE TITULAR VARCHAR(50);"
-            " DECLARE REFDOMICI VARCHAR(11); DECLARE DCREFDOMI VARCHAR(1); DECLARE APEYNOM VARCHAR(50);"
-            " DECLARE NIF VARCHAR(15); DECLARE IBAN VARCHAR(4); DECLARE BANCO VARCHAR(4); DECLARE SUCURSAL VARCHAR(4);"
-            " DECLARE DC VARCHAR(2); DECLARE CUENTA VARCHAR(10); DECLARE CUENTA1 VARCHAR(4); DECLARE CUENTA2 VARCHAR(4);"
-            " DECLARE CUENTA3 VARCHAR(10); DECLARE PROPIETARIO VARCHAR(100); DECLARE IBAN_C VARCHAR(4);"
-            " DECLARE BANCO_C VARCHAR(4); DECLARE SUCURSAL_C VARCHAR(4); DECLARE DC_C VARCHAR(2);"
-            " DECLARE CUENTA_C VARCHAR(10); DECLARE CUENTA1_C VARCHAR(4); DECLARE CUENTA2_C VARCHAR(4);"
-            " DECLARE CUENTA3_C VARCHAR(10); DECLARE CODPROPIETARIO INTEGER;"
-            " BEGIN"
-            " INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
-            "  VALUES (%1, 'RECIBOS DE MARZO', '2025-03-01', '2025-03-05', 0, 0, 'TODAY');"
-            " FOR SELECT F.CODIGO, I.CODIGO, I.CODPAGADOR, I.CODINQUILINO1, I.DIRSIGLA, I.DIR, I.DIRNUM, I.DIRPISO,"
-            "  I.DIRLETRA, I.PROVINCIA, I.POB, I.CP, I.TITULAR, I.REFDOMICI, I.DCREFDOMI, N.APEYNOM, N.NIF, N.IBAN,"
-            "  N.BANCO, N.SUCURSAL, N.DC, N.CUENTA, N.CUENTA1, N.CUENTA2, N.CUENTA3, P.APEYNOM, P.IBAN, P.BANCO,"
-            "  P.SUCURSAL, P.DC, P.CUENTA, P.CUENTA1, P.CUENTA2, P.CUENTA3, P.CODIGO"
-            "  FROM ALQ_FINCAS F JOIN REMESA_FINCAS R ON R.CODFINCA = F.CODIGO"
-            "  JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO JOIN ALQ_INMUEBLES I ON I.CODFINCA = F.CODIGO"
-            "  JOIN ALQ_INQUILINOS N ON N.CODIGO = I.CODPAGADOR WHERE I.VACIO = 'N' AND I.COD_PREFERENCIA_PAGO > 0"
-            "  ORDER BY P.CODIGO, F.CODIGO, I.CODIGO"
-            "  INTO :CODFINCA, :CODIGO, :CODPAGADOR, :CODINQUILINO1, :DIRSIGLA, :DIR, :DIRNUM, :DIRPISO, :DIRLETRA, :PROVINCIA,"
-            "  :POB, :CP, :TITULAR, :REFDOMICI, :DCREFDOMI, :APEYNOM, :NIF, :IBAN, :BANCO, :SUCURSAL, :DC, :CUENTA, :CUENTA1,"
-            "  :CUENTA2, :CUENTA3, :PROPIETARIO, :IBAN_C, :BANCO_C, :SUCURSAL_C, :DC_C, :CUENTA_C, :CUENTA1_C, :CUENTA2_C,"
-            "  :CUENTA3_C, :CODPROPIETARIO DO"
-            " BEGIN"
-            "  EXECUTE PROCEDURE CODRECAUDACION RETURNING_VALUES :C;"
-            "  EXECUTE PROCEDURE ALQ_VOLUNTA_I :C, :CODPAGADOR, :CODINQUILINO1, :APEYNOM, LEFT(TRIM(:NIF), 15), :DIRSIGLA,"
-            "   :DIR, :DIRNUM, :DIRPISO, :DIRLETRA, 'España', :PROVINCIA, :POB, :CP,"
-            "   TRIM(COALESCE(:DIRSIGLA, '')) || ' ' || TRIM(COALESCE(:DIR, '')) || ' ' || TRIM(COALESCE(:DIRNUM, '')) || ' '"
-            "   || TRIM(COALESCE(:DIRPISO, '')) || ' ' || TRIM(COALESCE(:DIRLETRA, '')),"
-            "   :IBAN, :BANCO, :SUCURSAL, :DC, :CUENTA, :CUENTA1, :CUENTA2, :CUENTA3, :TITULAR, '0000000000', '00', :REFDOMICI,"
-            "   :DCREFDOMI, '2025-03-01', '2025-03-05', %1, 3, 2025, :IBAN_C, :BANCO_C, :SUCURSAL_C, :DC_C, :CUENTA_C,"
-            "   :CUENTA1_C, :CUENTA2_C, :CUENTA3_C, :PROPIETARIO, :CODIGO, :CODPROPIETARIO, :CODFINCA, '1';"
-            " END"
-            " EXECUTE PROCEDURE ALQ_ACTUREMESAS %1;"
-            " END").arg(remesa.codremesas));
-        b.transaccion.CommitRetaining();
+        GeneraRemesaReciboARecibo(b.datos, b.transaccion, remesa, {b.fincas, 0});
     });
 }
 
@@ -214,7 +168,7 @@ void BM_MismasFilasEnUnBloque(benchmark::State &state)
 }
 
 BENCHMARK(BM_RemesaDelPrograma)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RemesaEnElMotor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RemesaReciboARecibo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MismasFilasEnUnBloque)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

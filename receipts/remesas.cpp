@@ -1,5 +1,6 @@
 #include "receipts/remesas.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDateTime>
@@ -51,6 +52,14 @@ const QString condicionesSeleccion = QStringLiteral(
     " JOIN ALQ_INMUEBLES I ON I.CODFINCA = F.CODIGO"
     " JOIN ALQ_INQUILINOS N ON N.CODIGO = I.CODPAGADOR"
     " WHERE I.VACIO = 'N'");
+
+// The order receipts are coded in: by owner, building and unit.
+const QString ordenSeleccion = QStringLiteral("P.CODIGO, F.CODIGO, I.CODIGO");
+
+// A batch is written in this many ranges at most, the progress shown after each: few enough that
+// the per-statement cost stays small beside the receipts', and a small batch still goes one
+// receipt at a time.
+constexpr int kTramos = 20;
 
 QString CondicionFormaPago(int formaPago)
 {
@@ -183,6 +192,92 @@ int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TN
     return hechos;
 }
 
+// The same receipts, a range of units at a time by ALQ_VOLUNTA_TRAMO.
+int GeneraPorTramos(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa, int formaPago,
+                    int total, const std::function<void(int, int)> &progreso)
+{
+    {
+        db::Dataset borra(database, transaction);
+        borra.SetSQL(QStringLiteral("DELETE FROM REMESA_UNIDADES"));
+        borra.ExecSQL();
+        db::Dataset unidades(database, transaction);
+        unidades.SetSQL(QStringLiteral("INSERT INTO REMESA_UNIDADES (ORDEN, CODINMUEBLE) SELECT ROW_NUMBER() OVER (ORDER BY ")
+                        + ordenSeleccion + QStringLiteral("), I.CODIGO") + condicionesSeleccion + CondicionFormaPago(formaPago));
+        FijaFormaPago(unidades, formaPago);
+        unidades.ExecSQL();
+    }
+    db::Dataset tramo(database, transaction);
+    tramo.SetSQL(QStringLiteral("SELECT HECHOS FROM ALQ_VOLUNTA_TRAMO (:CODREMESAS, :FECHAEMISION, :FECHACARGO, :MESEMISION,"
+                                " :ANOEMISION, :TRIMESTRE, :DESDE, :HASTA)"));
+    tramo.ParamByName(QStringLiteral("CODREMESAS")) = remesa.codremesas;
+    tramo.ParamByName(QStringLiteral("FECHAEMISION")) = Dia(remesa.emision);
+    tramo.ParamByName(QStringLiteral("FECHACARGO")) = Dia(remesa.cargo);
+    tramo.ParamByName(QStringLiteral("MESEMISION")) = remesa.emision.month();
+    tramo.ParamByName(QStringLiteral("ANOEMISION")) = remesa.emision.year();
+    tramo.ParamByName(QStringLiteral("TRIMESTRE")) = TrimestreDeMes(remesa.emision.month());
+    db::Param &desde = tramo.ParamByName(QStringLiteral("DESDE"));
+    db::Param &hasta = tramo.ParamByName(QStringLiteral("HASTA"));
+    const int porTramo = (total + kTramos - 1) / kTramos;
+    int hechos = 0;
+    while (hechos < total) {
+        desde = hechos + 1;
+        hasta = std::min(total, hechos + porTramo);
+        tramo.Open();
+        const int escritos = tramo.Fields(0).AsInteger();
+        tramo.Close();
+        if (escritos == 0)
+            break;  // the selection shrank under us: nothing left to write
+        hechos += escritos;
+        if (progreso)
+            progreso(hechos, total);
+    }
+    return hechos;
+}
+
+using Generador = int (*)(db::Database &, db::Transaction &, const TNuevaRemesa &, int, int,
+                          const std::function<void(int, int)> &);
+
+int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
+           const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso, Generador generador)
+{
+    PuntoGuardado punto(database, transaction, QStringLiteral("REMESA"));
+    {
+        db::Dataset alta(database, transaction);
+        alta.SetSQL(QStringLiteral(
+            "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
+            " VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, 0, 0, :FALTA)"));
+        alta.ParamByName(QStringLiteral("CODREMESAS")) = remesa.codremesas;
+        alta.ParamByName(QStringLiteral("TEXTOREMESA")) = remesa.texto.trimmed().toUpper().left(50);
+        alta.ParamByName(QStringLiteral("FECHAEMISION")) = Dia(remesa.emision);
+        alta.ParamByName(QStringLiteral("FECHACARGO")) = Dia(remesa.cargo);
+        alta.ParamByName(QStringLiteral("FALTA")) = Dia(QDate::currentDate());
+        alta.ExecSQL();
+    }
+    FijaFincas(database, transaction, criterios.fincas);
+    int total = 0;
+    {
+        db::Dataset cuenta(database, transaction);
+        cuenta.SetSQL(SqlCuentaRecibos(criterios.formaPago));
+        FijaFormaPago(cuenta, criterios.formaPago);
+        cuenta.Open();
+        total = cuenta.Fields(0).AsInteger();
+    }
+    int hechos = 0;
+    if (total > 0) {
+        hechos = generador(database, transaction, remesa, criterios.formaPago, total, progreso);
+        // Billed readings are unhooked so that the next batch does not bill them again.
+        if (Valor(database, transaction, QStringLiteral("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION")) == u"S")
+            Ejecuta(database, transaction,
+                    QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
+                                   " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
+                    remesa.codremesas);
+        Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
+    }
+    punto.Confirma();
+    transaction.CommitRetaining();
+    return hechos;
+}
+
 } // namespace
 
 QString TextoProgreso(int hechos, int total)
@@ -224,48 +319,19 @@ QString SqlSeleccionRecibos(int formaPago)
                " P.SUCURSAL AS SUCURSAL_COBRO, P.DC AS DC_COBRO, P.CUENTA AS CUENTA_COBRO,"
                " P.CUENTA1 AS CUENTA1_COBRO, P.CUENTA2 AS CUENTA2_COBRO, P.CUENTA3 AS CUENTA3_COBRO,"
                " P.CODIGO AS CODPROPIETARIO")
-        + condicionesSeleccion + CondicionFormaPago(formaPago) + QStringLiteral(" ORDER BY P.CODIGO, F.CODIGO, I.CODIGO");
+        + condicionesSeleccion + CondicionFormaPago(formaPago) + QStringLiteral(" ORDER BY ") + ordenSeleccion;
 }
 
 int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
                  const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso)
 {
-    PuntoGuardado punto(database, transaction, QStringLiteral("REMESA"));
-    {
-        db::Dataset alta(database, transaction);
-        alta.SetSQL(QStringLiteral(
-            "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
-            " VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, 0, 0, :FALTA)"));
-        alta.ParamByName(QStringLiteral("CODREMESAS")) = remesa.codremesas;
-        alta.ParamByName(QStringLiteral("TEXTOREMESA")) = remesa.texto.trimmed().toUpper().left(50);
-        alta.ParamByName(QStringLiteral("FECHAEMISION")) = Dia(remesa.emision);
-        alta.ParamByName(QStringLiteral("FECHACARGO")) = Dia(remesa.cargo);
-        alta.ParamByName(QStringLiteral("FALTA")) = Dia(QDate::currentDate());
-        alta.ExecSQL();
-    }
-    FijaFincas(database, transaction, criterios.fincas);
-    int total = 0;
-    {
-        db::Dataset cuenta(database, transaction);
-        cuenta.SetSQL(SqlCuentaRecibos(criterios.formaPago));
-        FijaFormaPago(cuenta, criterios.formaPago);
-        cuenta.Open();
-        total = cuenta.Fields(0).AsInteger();
-    }
-    int hechos = 0;
-    if (total > 0) {
-        hechos = GeneraRecibos(database, transaction, remesa, criterios.formaPago, total, progreso);
-        // Billed readings are unhooked so that the next batch does not bill them again.
-        if (Valor(database, transaction, QStringLiteral("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION")) == u"S")
-            Ejecuta(database, transaction,
-                    QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
-                                   " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
-                    remesa.codremesas);
-        Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
-    }
-    punto.Confirma();
-    transaction.CommitRetaining();
-    return hechos;
+    return Genera(database, transaction, remesa, criterios, progreso, GeneraPorTramos);
+}
+
+int GeneraRemesaReciboARecibo(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
+                              const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso)
+{
+    return Genera(database, transaction, remesa, criterios, progreso, GeneraRecibos);
 }
 
 QString MensajeErrorRemesa(const db::Error &error)

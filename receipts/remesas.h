@@ -1,6 +1,7 @@
 #pragma once
-// A month's receipts: the batch row, one receipt per let unit of the chosen buildings through
-// ALQ_VOLUNTA_I, the readings unhooked and the batch's totals, written as one unit of work.
+// A month's receipts: the batch row, one receipt per let unit of the chosen buildings (written a
+// range of units at a time by ALQ_VOLUNTA_TRAMO), the readings unhooked and the batch's totals,
+// written as one unit of work.
 
 #include <functional>
 #include <vector>
@@ -44,10 +45,15 @@ QString SqlSeleccionRecibos(int formaPago);
 // Inserts the batch and generates its receipts under a savepoint, then commits retaining once.
 // Returns the number of receipts: with none to make, the batch is kept empty. Any failure, and a
 // process that dies before the end, leaves none of it: the savepoint is rolled back and the error
-// goes on to the caller. `progreso` runs after each receipt with the count so far and the total; it
-// may throw to stop the batch, which is then undone.
+// goes on to the caller. `progreso` runs after each range of receipts (at most 20; one receipt each
+// in a batch of up to 20) with the count so far and the total; it may throw to stop the batch,
+// which is then undone.
 int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
                  const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso = {});
+// The same batch written receipt by receipt through ALQ_VOLUNTA_I, the form a receipt takes on its
+// own; `progreso` runs after each receipt. The batch form must write exactly what this writes.
+int GeneraRemesaReciboARecibo(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
+                              const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso = {});
 
 // The message for a generation that failed: another workstation holding (or creating) the same
 // invoice counters, units or readings is told as such; any other error with the engine's text.
