@@ -10,41 +10,6 @@
 
 namespace {
 
-// Work undone as one: rolled back to unless confirmed. A savepoint and not the transaction itself,
-// which every open window shares; the batch commits retaining only once it is whole.
-class PuntoGuardado
-{
-public:
-    PuntoGuardado(db::Database &database, db::Transaction &transaction, QString nombre)
-        : database_(database), transaction_(transaction), nombre_(std::move(nombre))
-    {
-        transaction_.EnsureActive();
-        database_.ExecuteImmediate(transaction_, QStringLiteral("SAVEPOINT ") + nombre_);
-    }
-    ~PuntoGuardado()
-    {
-        if (confirmado_)
-            return;
-        try {
-            database_.ExecuteImmediate(transaction_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + nombre_);
-            database_.ExecuteImmediate(transaction_, QStringLiteral("RELEASE SAVEPOINT ") + nombre_);
-        } catch (const db::Error &) {
-            // The connection is gone: the engine drops the uncommitted work itself.
-        }
-    }
-    void Confirma()
-    {
-        database_.ExecuteImmediate(transaction_, QStringLiteral("RELEASE SAVEPOINT ") + nombre_);
-        confirmado_ = true;
-    }
-
-private:
-    db::Database &database_;
-    db::Transaction &transaction_;
-    QString nombre_;
-    bool confirmado_ = false;
-};
-
 const QString condicionesSeleccion = QStringLiteral(
     " FROM ALQ_FINCAS F"
     " JOIN REMESA_FINCAS R ON R.CODFINCA = F.CODIGO"
@@ -240,7 +205,9 @@ using Generador = int (*)(db::Database &, db::Transaction &, const TNuevaRemesa 
 int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
            const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso, Generador generador)
 {
-    PuntoGuardado punto(database, transaction, QStringLiteral("REMESA"));
+    // The batch is undone as one; a savepoint, not the transaction every open window shares, which
+    // commits retaining only once the batch is whole.
+    db::Savepoint punto(database, transaction, QStringLiteral("REMESA"));
     {
         db::Dataset alta(database, transaction);
         alta.SetSQL(QStringLiteral(
@@ -273,7 +240,7 @@ int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRem
                     remesa.codremesas);
         Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
     }
-    punto.Confirma();
+    punto.Release();
     transaction.CommitRetaining();
     return hechos;
 }
