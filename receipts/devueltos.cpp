@@ -1,0 +1,5 @@
+#include "receipts/devueltos.h"
+
+void CobraReciboDevuelto(int, const QDate &)
+{
+}

@@ -1,0 +1,6 @@
+#include "receipts/ficheroCsb58.h"
+
+bool GeneraCsb58(const TOrigenFichero &)
+{
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "receipts/ficheroSepa.h"
+
+bool GeneraSepaXml(const TOrigenFichero &)
+{
+    return false;
+}
