@@ -17,11 +17,13 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "receipts/borradoRecibos.h"
 #include "receipts/caja_prueba.h"
 #include "receipts/uCaja.h"
 #include "receipts/uFiltro.h"
 #include "receipts/uHistoricoCaja.h"
 #include "support/entorno_prueba.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -272,6 +274,26 @@ TEST_F(VentanaCaja, F10DeletesAnUncollectedReceiptOnceConfirmed)
     EXPECT_EQ(Textos(guion), QStringList{QStringLiteral("¿Está seguro de eliminar el recibo?")});
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9508")), 0);
     EXPECT_EQ(Codigos(w).count(9508), 0u);
+}
+
+TEST_F(VentanaCaja, DeletingARegisteredReceiptOpensItsStateWindowInstead)
+{
+    TfrmCaja w;
+    Prepara(w);
+    w.Abre(212);
+    ASSERT_TRUE(w.qryDatos->Locate(QStringLiteral("CODRECAUDACION"), 9502));
+    GuionMensajes guion({});
+    QString abierta;
+    AlAbrirseModal([&abierta](QWidget *modal) {
+        abierta = modal->objectName();
+        modal->close();
+    });
+    w.btnBorrarClick();
+    ASSERT_FALSE(guion.Mostrados().empty());
+    EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoReciboVerifactu));
+    EXPECT_EQ(abierta, QStringLiteral("frmverqr"));
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9502")), 1);
+    EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger(), 9502);
 }
 
 TEST_F(VentanaCaja, ExportWritesTheListedRowsAsASpreadsheet)
