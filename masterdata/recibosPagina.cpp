@@ -291,10 +291,14 @@ void TPaginaRecibos::Imprime(const QString &informe)
 
 void TPaginaRecibos::FacturaDigitalClick()
 {
-    const int codigo = CodRecaudacion();
+    GuardaFacturaElectronica(this, CodRecaudacion());
+}
+
+void GuardaFacturaElectronica(QWidget *padre, int codigo)
+{
     if (codigo <= 0 || !ServiciosRecibos.GeneraFacturae)
         return;
-    QFileDialog dialogo(this, QStringLiteral("Guardar archivo como"));
+    QFileDialog dialogo(padre, QStringLiteral("Guardar archivo como"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setNameFilter(QStringLiteral("Archivos XML (*.xml)"));
     dialogo.setDefaultSuffix(QStringLiteral("xml"));

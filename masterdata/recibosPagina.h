@@ -37,6 +37,9 @@ struct TServiciosRecibos
 
 inline TServiciosRecibos ServiciosRecibos;
 
+// Asks where to save the receipt's electronic invoice, writes it and opens its folder.
+void GuardaFacturaElectronica(QWidget *padre, int codrecaudacion);
+
 // The print formats of the "Imprimir" menu: caption and report template.
 struct TFormatoRecibo
 {

@@ -4,8 +4,10 @@
 #include "masterdata/recibosPagina.h"
 #include "receipts/accionesRecibo.h"
 #include "receipts/imprimeRecibo.h"
+#include "receipts/uCaja.h"
 #include "receipts/uDetalleRecibo.h"
 #include "receipts/uGeneraRecibo.h"
+#include "receipts/uHistoricoCaja.h"
 #include "receipts/uRemesa.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
@@ -14,6 +16,14 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
         {"AbreRemesas", [](const QString &) {
              AbreRemesas();
+             return true;
+         }},
+        {"AbreControlFacturas", [](const QString &) {
+             AbreControlFacturas();
+             return true;
+         }},
+        {"AbreHistoricoFacturas", [](const QString &) {
+             AbreHistoricoFacturas();
              return true;
          }},
     };
