@@ -4,9 +4,11 @@
 #include "masterdata/recibosPagina.h"
 #include "receipts/accionesRecibo.h"
 #include "receipts/imprimeRecibo.h"
+#include "receipts/uCuentaEmpresa.h"
 #include "receipts/uDetalleRecibo.h"
 #include "receipts/uGeneraRecibo.h"
 #include "receipts/uRemesa.h"
+#include "receipts/uRemesaCSB34.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
 {
@@ -14,6 +16,14 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
         {"AbreRemesas", [](const QString &) {
              AbreRemesas();
+             return true;
+         }},
+        {"AbreTransferencias", [](const QString &) {
+             AbreTransferencias();
+             return true;
+         }},
+        {"AbreCuentaEmpresa", [](const QString &) {
+             AbreCuentaEmpresa();
              return true;
          }},
     };
