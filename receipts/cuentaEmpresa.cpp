@@ -1,5 +1,7 @@
 #include "receipts/cuentaEmpresa.h"
 
+#include <QStringList>
+
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/textos.h"

@@ -1,6 +1,7 @@
 #include "receipts/transferencias.h"
 
 #include <QDateTime>
+#include <QVariant>
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/cuentas.h"

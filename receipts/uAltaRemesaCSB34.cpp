@@ -12,6 +12,7 @@
 
 #include "core/comun/umensajes.h"
 #include "masterdata/paginas.h"
+#include "receipts/textoMayusculas.h"
 #include "receipts/cuentaEmpresa.h"
 #include "receipts/filaBotones.h"
 #include "ui/errors.h"
@@ -65,13 +66,7 @@ TfrmAltaRemesaCSB34::TfrmAltaRemesaCSB34(QWidget *parent) : ui::Form(parent)
     edCodigoOrdenante = Caja(this, "edCodigoOrdenante", 10);
     edSufijo = Caja(this, "edSufijo", 3);
     edTexto = Caja(this, "edTexto", 100);
-    connect(edIban, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = edIban->cursorPosition();
-            edIban->setText(texto.toUpper());
-            edIban->setCursorPosition(cursor);
-        }
-    });
+    EscribeEnMayusculas(edIban);
     rbOrdenante = new QRadioButton(QStringLiteral("El Ordenante"), this);
     rbOrdenante->setObjectName(QStringLiteral("rbOrdenante"));
     rbBeneficiario = new QRadioButton(QStringLiteral("El Beneficiario"), this);

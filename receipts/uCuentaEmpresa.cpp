@@ -13,6 +13,7 @@
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "masterdata/paginas.h"
+#include "receipts/textoMayusculas.h"
 #include "ui/errors.h"
 
 void AbreCuentaEmpresa()
@@ -52,13 +53,7 @@ TfrmCuentaEmpresa::TfrmCuentaEmpresa(QWidget *parent) : ui::Form(parent)
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    connect(edIban, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = edIban->cursorPosition();
-            edIban->setText(texto.toUpper());
-            edIban->setCursorPosition(cursor);
-        }
-    });
+    EscribeEnMayusculas(edIban);
     btnCalculaIban = BotonPagina(QStringLiteral("Calcular IBAN"), this);
     btnCalculaIban->setObjectName(QStringLiteral("btnCalculaIban"));
     btnAceptar = BotonPagina(QStringLiteral("&Aceptar"), this);

@@ -66,8 +66,11 @@ TfrmRemesaCSB34::TfrmRemesaCSB34(QWidget *parent) : TwndMantenimiento2SQL(parent
     disconnect(btnBorrar2, &QToolButton::clicked, this, nullptr);
     connect(btnBorrar2, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnEliminaLineaClick(); }); });
 
-    for (ui::BarItem *sobra : {dxBarLargeButton2, dxBarLargeButton7, dxBarLargeButton8})
+    // Not offered here; kept disabled too, so that their keys (F3 for Modificar) do nothing.
+    for (ui::BarItem *sobra : {dxBarLargeButton2, dxBarLargeButton7, dxBarLargeButton8}) {
         sobra->SetVisibility(ui::BarItem::Visibility::Never);
+        sobra->KeepDisabled();
+    }
     dxBarLargeButton1->OnClick = [this] { btnNuevoClick(); };
     dxBarLargeButton9->OnClick = [this] { btnImprimirClick(); };
 }

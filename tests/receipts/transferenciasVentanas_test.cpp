@@ -167,7 +167,9 @@ TEST_F(VentanaTransferencias, UnRechazoDejaElDialogoAbiertoConLosValoresRellenos
         ASSERT_EQ(guion.Mostrados().size(), 1u) << i;
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(esperados[i].texto));
         EXPECT_EQ(guion.Mostrados()[0].tipo, esperados[i].tipo);
-        EXPECT_EQ(d.focusWidget(), esperados[i].foco) << esperados[i].texto;
+        // A date box hands its focus to its own text line.
+        EXPECT_TRUE(d.focusWidget() == esperados[i].foco || esperados[i].foco->isAncestorOf(d.focusWidget()))
+            << esperados[i].texto;
         EXPECT_TRUE(d.isVisible());
         if (siguiente[i])
             siguiente[i]->setText(QStringLiteral("1"));

@@ -97,11 +97,11 @@ TEST_F(Transferencias, SoloLasLiquidacionesCerradasConSaldoDelPeriodo)
              "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, FECHA_SALDO, SALDO_TOTAL, CERRADA) VALUES (906, 212, '2025-03-01', 80, 'S')"})
         Ejecuta(sql);
     const struct { QDate inicio, fin; int liquidaciones; const char *porque; } casos[] = {
-        {{2025, 2, 1}, {2025, 2, 28}, 2, "open, below a cent and negative ones left out; the last day counts whole"},
-        {{2025, 2, 10}, {2025, 2, 10}, 1, "one day: both ends included"},
-        {{2025, 3, 1}, {2025, 3, 31}, 1, "the sample's open settlement of 31 March is not paid"},
-        {{2024, 12, 1}, {2024, 12, 31}, 1, "the sample's closed settlement"},
-        {{2025, 3, 1}, {2025, 2, 1}, 0, "a start after the end matches nothing"}};
+        {QDate(2025, 2, 1), QDate(2025, 2, 28), 2, "open, below a cent and negative ones left out; the last day counts whole"},
+        {QDate(2025, 2, 10), QDate(2025, 2, 10), 1, "one day: both ends included"},
+        {QDate(2025, 3, 1), QDate(2025, 3, 31), 1, "the sample's open settlement of 31 March is not paid"},
+        {QDate(2024, 12, 1), QDate(2024, 12, 31), 1, "the sample's closed settlement"},
+        {QDate(2025, 3, 1), QDate(2025, 2, 1), 0, "a start after the end matches nothing"}};
     for (const auto &c : casos)
         EXPECT_EQ(LiquidacionesTransferibles(c.inicio, c.fin), c.liquidaciones) << c.porque;
 }
