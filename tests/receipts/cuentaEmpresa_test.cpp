@@ -132,14 +132,15 @@ TEST_F(CuentaEmpresa, CccYSwiftSiguenALaCuenta)
     // The sample company has its bank and branch but no IBAN groups yet.
     EXPECT_EQ(d.edCcc->text(), QStringLiteral("2100 0001   "));
     EXPECT_EQ(d.edSwift->text(), QStringLiteral("CAIXESBB"));
-    d.edCuenta1->setText(QStringLiteral(" 4502 "));
+    d.edCuenta1->setText(QStringLiteral(" 45 "));
     d.edBanco->setText(QStringLiteral("9999"));
-    EXPECT_EQ(d.edCcc->text(), QStringLiteral("9999 0001 4502  "));
+    EXPECT_EQ(d.edCcc->text(), QStringLiteral("9999 0001 45  "));
     EXPECT_EQ(d.edSwift->text(), QString()) << "no bank has that code";
     EXPECT_EQ(d.edCcc->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(d.edSwift->focusPolicy(), Qt::NoFocus);
     // Bank, branch and suffix take digits only.
     d.edBanco->clear();
+    d.edSufijo->clear();
     QTest::keyClicks(d.edBanco, QStringLiteral("2a1b"));
     QTest::keyClicks(d.edSufijo, QStringLiteral("x1"));
     EXPECT_EQ(d.edBanco->text(), QStringLiteral("21"));

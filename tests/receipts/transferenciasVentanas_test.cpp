@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "receipts/registro.h"
 #include "receipts/uAltaRemesaCSB34.h"
 #include "receipts/uRemesaCSB34.h"
 #include "support/entorno_prueba.h"
@@ -240,6 +243,25 @@ TEST_F(VentanaTransferencias, ImprimirAbreLaHojaDeLasLineasOAvisa)
     entorno.Ejecuta(QStringLiteral("DELETE FROM REMESACSB34"));
     w.qryDatos->Reopen();
     EXPECT_TRUE(w.btnImprimirClick().isEmpty());
+}
+
+TEST_F(VentanaTransferencias, LaCintaAbreAmbasVentanas)
+{
+    const std::pair<const char *, const char *> ordenes[] = {{"AbreTransferencias", "frmRemesaCSB34"},
+                                                             {"AbreCuentaEmpresa", "frmCuentaEmpresa"}};
+    for (const auto &[orden, ventana] : ordenes) {
+        const auto &acciones = AccionesRecibos();
+        const auto accion = std::find_if(acciones.begin(), acciones.end(),
+                                         [orden = orden](const auto &a) { return a.first == QLatin1String(orden); });
+        ASSERT_NE(accion, acciones.end()) << orden;
+        QString abierta;
+        AlAbrirseModal([&](QWidget *v) {
+            abierta = v->objectName();
+            v->close();
+        });
+        EXPECT_TRUE(accion->second(QString())) << orden;
+        EXPECT_EQ(abierta, QString::fromLatin1(ventana)) << orden;
+    }
 }
 
 } // namespace
