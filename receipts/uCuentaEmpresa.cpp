@@ -114,18 +114,11 @@ void TfrmCuentaEmpresa::showEvent(QShowEvent *event)
 
 void TfrmCuentaEmpresa::btnCalculaIbanClick()
 {
-    QString iban, banco, sucursal, cuenta, dc;
-    bool aceptado = false;
-    IBANDesdeCCC(iban, banco, sucursal, aceptado, cuenta, dc);
-    if (!aceptado)
+    const auto grupos = GruposIbanDesdeCCC();
+    if (!grupos)
         return;
-    const QString resto = dc + cuenta;
-    edIban->setText(iban);
-    edBanco->setText(banco);
-    edSucursal->setText(sucursal);
-    edCuenta1->setText(resto.mid(0, 4));
-    edCuenta2->setText(resto.mid(4, 4));
-    edCuenta3->setText(resto.mid(8, 4));
+    Carga({grupos->iban, grupos->banco, grupos->sucursal, grupos->cuenta1, grupos->cuenta2, grupos->cuenta3,
+           edSufijo->text()});
 }
 
 void TfrmCuentaEmpresa::btnAceptarClick()
