@@ -5,27 +5,35 @@
 #include "receipts/accionesRecibo.h"
 #include "receipts/imprimeRecibo.h"
 #include "receipts/uCaja.h"
+#include "receipts/uCuentaEmpresa.h"
 #include "receipts/uDetalleRecibo.h"
 #include "receipts/uGeneraRecibo.h"
 #include "receipts/uHistoricoCaja.h"
 #include "receipts/uRemesa.h"
+#include "receipts/uRemesaCSB34.h"
+
+namespace {
+
+// A ribbon action that opens a window of its own.
+TAccionCinta Abre(void (*abre)())
+{
+    return [abre](const QString &) {
+        abre();
+        return true;
+    };
+}
+
+} // namespace
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
 {
     // Each receipt window adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
-        {"AbreRemesas", [](const QString &) {
-             AbreRemesas();
-             return true;
-         }},
-        {"AbreControlFacturas", [](const QString &) {
-             AbreControlFacturas();
-             return true;
-         }},
-        {"AbreHistoricoFacturas", [](const QString &) {
-             AbreHistoricoFacturas();
-             return true;
-         }},
+        {"AbreRemesas", Abre(AbreRemesas)},
+        {"AbreControlFacturas", Abre(AbreControlFacturas)},
+        {"AbreHistoricoFacturas", Abre(AbreHistoricoFacturas)},
+        {"AbreTransferencias", Abre(AbreTransferencias)},
+        {"AbreCuentaEmpresa", Abre(AbreCuentaEmpresa)},
     };
     return acciones;
 }

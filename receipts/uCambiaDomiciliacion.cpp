@@ -110,19 +110,16 @@ void TfrmCambiaDomiciliacion::AjustaEntrada()
 
 void TfrmCambiaDomiciliacion::btnCalculaIbanClick()
 {
-    QString iban, banco, sucursal, cuenta, dc;
-    bool aceptado = false;
-    IBANDesdeCCC(iban, banco, sucursal, aceptado, cuenta, dc);
-    if (!aceptado)
+    const auto grupos = GruposIbanDesdeCCC();
+    if (!grupos)
         return;
-    const QString resto = dc + cuenta;
-    edIban->setText(iban);
-    edBanco->setText(banco);
-    edSucursal->setText(sucursal);
+    edIban->setText(grupos->iban);
+    edBanco->setText(grupos->banco);
+    edSucursal->setText(grupos->sucursal);
     AjustaEntrada();
-    edCuenta1->setText(resto.mid(0, 4));
-    edCuenta2->setText(resto.mid(4, 4));
-    edCuenta3->setText(resto.mid(8, 4));
+    edCuenta1->setText(grupos->cuenta1);
+    edCuenta2->setText(grupos->cuenta2);
+    edCuenta3->setText(grupos->cuenta3);
 }
 
 void TfrmCambiaDomiciliacion::btnGrabarClick()

@@ -27,6 +27,17 @@ void IBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, bool &acepta
     cuenta = frm.edCuenta->text();
 }
 
+std::optional<TGruposIban> GruposIbanDesdeCCC()
+{
+    QString iban, banco, sucursal, cuenta, dc;
+    bool aceptado = false;
+    IBANDesdeCCC(iban, banco, sucursal, aceptado, cuenta, dc);
+    if (!aceptado)
+        return std::nullopt;
+    const QString resto = dc + cuenta;
+    return TGruposIban{iban, banco, sucursal, resto.mid(0, 4), resto.mid(4, 4), resto.mid(8, 4)};
+}
+
 TfrmCalculoIban::TfrmCalculoIban(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCalculoIban"));

@@ -2,6 +2,8 @@
 // TfrmCalculoIban: the IBAN calculator. The user types a CCC (or picks bank and branch) and gets
 // back the IBAN start that the registers keep, with the four parts completed.
 
+#include <optional>
+
 #include <QDialog>
 
 class QLabel;
@@ -11,6 +13,14 @@ class QPushButton;
 // On "Calcular iban" with a right CCC: aceptado true, iban "ES" and its check digits, and the four
 // parts as completed. On "Cancelar": aceptado false and the other outputs untouched.
 void IBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, bool &aceptado, QString &cuenta, QString &dc);
+
+// The calculator's answer as the six groups an account is typed in: the IBAN start, bank, branch and
+// the twelve digits of control and account number in three groups of four; nothing on "Cancelar".
+struct TGruposIban
+{
+    QString iban, banco, sucursal, cuenta1, cuenta2, cuenta3;
+};
+std::optional<TGruposIban> GruposIbanDesdeCCC();
 
 class TfrmCalculoIban : public QDialog
 {
