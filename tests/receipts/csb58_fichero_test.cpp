@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArrayList>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "core/comun/umensajes.h"
 #include "receipts/ficheroCsb58.h"
 #include "receipts/uModcsb58.h"
+#include "domiciliacion_prueba.h"
 #include "recibos_prueba.h"
 #include "support/modal.h"
 
@@ -191,6 +193,186 @@ TEST_F(FicheroCsb58, SinPresentadorOSinNombreNoHayFichero)
     EXPECT_TRUE(pidioFichero);
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+}
+
+
+// The file of an origin, written through the presenter dialog (accepted as filled) and the save dialog.
+QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, QByteArray *bytes = nullptr)
+{
+    AlAbrirse<TfrmModcsb58>([ruta](TfrmModcsb58 *d) {
+        Rellena(d);
+        AlAbrirse<QFileDialog>([ruta](QFileDialog *f) {
+            f->selectFile(ruta);
+            static_cast<QDialog *>(f)->accept();     // QFileDialog::accept, which checks the name
+        });
+        d->FlatButton2->click();
+    });
+    EXPECT_TRUE(GeneraCsb58(origen));
+    QFile fichero(ruta);
+    EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    const QByteArray contenido = fichero.readAll();
+    if (bytes)
+        *bytes = contenido;
+    QByteArrayList registros = contenido.split('\n');
+    if (registros.last().isEmpty())
+        registros.removeLast();
+    for (QByteArray &r : registros)
+        if (r.endsWith('\r'))
+            r.chop(1);
+    return registros;
+}
+
+QByteArray Campo(const QByteArray &registro, int desde, int hasta)
+{
+    return registro.mid(desde - 1, hasta - desde + 1);
+}
+
+class FicheroCsb58Remesas : public FicheroCsb58
+{
+protected:
+    FicheroCsb58Remesas() : recibos(entorno)
+    {
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET POB = 'SEVILLA', CP = '41001' WHERE CODIGO = 63"));
+        entorno.Ejecuta(QStringLiteral("UPDATE EMPRESA SET MUNICIPIO = 'VALENCIA', CODPOSTAL = '46001'"));
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET POBLACION = 'GETAFE', CODPOSTAL = '28901',"
+                                       " ULTFACTURA = 'F-9' WHERE CODRECAUDACION = 9621"));
+    }
+    pruebas::DomiciliadosDePrueba recibos;
+};
+
+struct CampoEsperado
+{
+    int registro, desde, hasta;
+    QByteArray esperado;
+};
+
+void CompruebaCampos(const QByteArrayList &registros, std::initializer_list<CampoEsperado> campos)
+{
+    for (const QByteArray &r : registros)
+        EXPECT_EQ(r.size(), 162) << r.left(4).constData();
+    for (const auto &c : campos) {
+        ASSERT_LT(c.registro, registros.size());
+        EXPECT_EQ(Campo(registros.at(c.registro), c.desde, c.hasta), c.esperado)
+            << "record " << c.registro << " (" << registros.at(c.registro).left(4).constData() << ") positions "
+            << c.desde << "-" << c.hasta;
+    }
+}
+
+QByteArrayList Codigos(const QByteArrayList &registros)
+{
+    QByteArrayList codigos;
+    for (const QByteArray &r : registros)
+        codigos << r.left(4);
+    return codigos;
+}
+
+// Batch 63: owner 61 collects in the company's account, owner 63 in his own; each block has the
+// creditor's own town and province in the domicile records of its receipts.
+TEST_F(FicheroCsb58Remesas, RemesaConBloquesDeEmpresaYDePropietario)
+{
+    GuionMensajes guion({});
+    const QString ruta = carpeta.filePath(QStringLiteral("remesa63"));
+    QByteArray bytes;
+    const QByteArrayList r = GeneraFichero({TTipoFichero::Remesa, 63, {}}, ruta, &bytes);
+    ASSERT_EQ(Codigos(r), (QByteArrayList{"5170", "5370", "5670", "5671", "5676", "5870", "5370", "5670", "5671",
+                                          "5676", "5870", "5970"}));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(QFile::exists(ruta)) << "no extension added";
+    CompruebaCampos(r, {{0, 5, 16, "B11111111001"},
+                        {0, 29, 68, "PRESENTADORA SL" + QByteArray(25, ' ')},
+                        {0, 89, 96, "00490015"},
+                        {1, 5, 16, "B11111111001"},
+                        {1, 23, 28, "100325"},
+                        {1, 29, 68, "ADMINISTRACIONES DEMO, S.L." + QByteArray(13, ' ')},
+                        {1, 69, 88, "21000001000000000000"},
+                        {1, 151, 159, "28005    "},
+                        {2, 17, 28, "000000096227"},
+                        {2, 89, 98, "0000020000"},
+                        {2, 99, 104, "000063"},
+                        {2, 105, 114, "R9622     "},
+                        {3, 29, 68, "CIF:11111111H FACTURA:" + QByteArray(18, ' ')},
+                        {4, 69, 103, "ALCALA" + QByteArray(29, ' ')},
+                        {4, 104, 108, "28801"},
+                        {4, 109, 146, "VALENCIA" + QByteArray(30, ' ')},
+                        {4, 147, 148, "46"},
+                        {5, 89, 98, "0000020000"},
+                        {5, 105, 124, "00000000010000000005"},
+                        {6, 5, 16, "33333333P003"},
+                        {6, 29, 68, "PROPIETARIO TRES" + QByteArray(24, ' ')},
+                        {6, 69, 88, "01820003003333333333"},
+                        {7, 5, 16, "33333333P003"},
+                        {8, 29, 68, "CIF:33333333P FACTURA:F-9" + QByteArray(15, ' ')},
+                        {9, 69, 103, "GETAFE" + QByteArray(29, ' ')},
+                        {9, 104, 108, "28901"},
+                        {9, 109, 146, "SEVILLA" + QByteArray(31, ' ')},
+                        {9, 147, 148, "41"},
+                        {11, 5, 16, "B11111111001"},
+                        {11, 69, 72, "0002"},
+                        {11, 89, 98, "0000030000"},
+                        {11, 105, 124, "00000000020000000012"}});
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El fichero con formato CSB58 se ha generado en ") + ruta);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+}
+
+TEST_F(FicheroCsb58Remesas, RemesaSoloDeEmpresaEsUnBloque)
+{
+    GuionMensajes guion({});
+    const QByteArrayList r = GeneraFichero({TTipoFichero::Remesa, 61, {}}, carpeta.filePath(QStringLiteral("r61.txt")));
+    ASSERT_EQ(Codigos(r), (QByteArrayList{"5170", "5370", "5670", "5671", "5672", "5673", "5676", "5670", "5671",
+                                          "5676", "5870", "5970"}));
+    CompruebaCampos(r, {{1, 5, 16, "B11111111001"},
+                        {1, 23, 28, "050225"},
+                        {5, 29, 68, "ALQUILER 80 Eur." + QByteArray(24, ' ')},
+                        {5, 69, 108, "AGUA 20 Eur." + QByteArray(28, ' ')},
+                        {10, 89, 98, "0000015050"},
+                        {10, 105, 124, "00000000020000000010"},
+                        {11, 69, 72, "0001"}});
+}
+
+// The grouped remittance's owners make the blocks (owner 63 is in no batch 61); its lines show
+// their totals, and the file has no line end after its last record.
+TEST_F(FicheroCsb58Remesas, AgrupadaPorLosPropietariosDeSusRecibos)
+{
+    GuionMensajes guion({});
+    QByteArray bytes;
+    const QByteArrayList r =
+        GeneraFichero({TTipoFichero::RemesaBancaria, 61, {}}, carpeta.filePath(QStringLiteral("agrupada")), &bytes);
+    ASSERT_EQ(Codigos(r), (QByteArrayList{"5170", "5370", "5670", "5671", "5672", "5673", "5676", "5670", "5671",
+                                          "5676", "5870", "5370", "5670", "5671", "5676", "5870", "5970"}));
+    EXPECT_FALSE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.size(), 17 * 162 + 16 * 2);
+    CompruebaCampos(r, {{1, 23, 28, "100325"},
+                        {2, 155, 160, "100325"},
+                        {5, 29, 68, "ALQUILER 78 Eur." + QByteArray(24, ' ')},
+                        {5, 69, 108, "AGUA 22 Eur." + QByteArray(28, ' ')},
+                        {11, 5, 16, "33333333P003"},
+                        {16, 69, 72, "0002"},
+                        {16, 89, 98, "0000040000"},
+                        {16, 105, 124, "00000000030000000017"}});
+}
+
+// Re-presented: the ticked receipts in list order, by the owner of the first of them; no 5671, the
+// debtor's name alone, the two closing messages.
+TEST_F(FicheroCsb58Remesas, ReenvioDeLosMarcados)
+{
+    GuionMensajes guion({});
+    const QString ruta = carpeta.filePath(QStringLiteral("reenvio.txt"));
+    const QByteArrayList r = GeneraFichero({TTipoFichero::Reenvio, 64, {9632, 9633, 9636}}, ruta);
+    ASSERT_EQ(Codigos(r), (QByteArrayList{"5170", "5370", "5670", "5676", "5670", "5676", "5870", "5370", "5670",
+                                          "5676", "5870", "5970"}));
+    CompruebaCampos(r, {{1, 5, 16, "B11111111001"},
+                        {1, 23, 28, "050925"},
+                        {2, 29, 68, "ALONSO" + QByteArray(34, ' ')},
+                        {4, 29, 68, "DIAZ" + QByteArray(36, ' ')},
+                        {7, 5, 16, "33333333P003"},
+                        {8, 29, 68, "BENITEZ" + QByteArray(33, ' ')},
+                        {11, 89, 98, "0000012000"},
+                        {11, 105, 124, "00000000030000000012"}});
+    ASSERT_EQ(guion.Mostrados().size(), 2u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El fichero se ha generado en ") + ruta);
+    EXPECT_EQ(guion.Mostrados()[1].texto,
+              QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco de devoluciones"));
 }
 
 } // namespace
