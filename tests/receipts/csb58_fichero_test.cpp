@@ -15,14 +15,18 @@
 
 #include "core/arranque/instalacion.h"
 #include "core/arranque/principal.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "receipts/ficheroCsb58.h"
 #include "receipts/uModcsb58.h"
+#include "csb58_prueba.h"
 #include "domiciliacion_prueba.h"
 #include "recibos_prueba.h"
 #include "support/modal.h"
 
 namespace {
+
+using namespace pruebas;
 
 constexpr int kOk = 1;
 
@@ -213,18 +217,7 @@ QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, 
     const QByteArray contenido = fichero.readAll();
     if (bytes)
         *bytes = contenido;
-    QByteArrayList registros = contenido.split('\n');
-    if (registros.last().isEmpty())
-        registros.removeLast();
-    for (QByteArray &r : registros)
-        if (r.endsWith('\r'))
-            r.chop(1);
-    return registros;
-}
-
-QByteArray Campo(const QByteArray &registro, int desde, int hasta)
-{
-    return registro.mid(desde - 1, hasta - desde + 1);
+    return RegistrosCsb58(contenido);
 }
 
 class FicheroCsb58Remesas : public FicheroCsb58
@@ -239,32 +232,6 @@ protected:
     }
     pruebas::DomiciliadosDePrueba recibos;
 };
-
-struct CampoEsperado
-{
-    int registro, desde, hasta;
-    QByteArray esperado;
-};
-
-void CompruebaCampos(const QByteArrayList &registros, std::initializer_list<CampoEsperado> campos)
-{
-    for (const QByteArray &r : registros)
-        EXPECT_EQ(r.size(), 162) << r.left(4).constData();
-    for (const auto &c : campos) {
-        ASSERT_LT(c.registro, registros.size());
-        EXPECT_EQ(Campo(registros.at(c.registro), c.desde, c.hasta), c.esperado)
-            << "record " << c.registro << " (" << registros.at(c.registro).left(4).constData() << ") positions "
-            << c.desde << "-" << c.hasta;
-    }
-}
-
-QByteArrayList Codigos(const QByteArrayList &registros)
-{
-    QByteArrayList codigos;
-    for (const QByteArray &r : registros)
-        codigos << r.left(4);
-    return codigos;
-}
 
 // Batch 63: owner 61 collects in the company's account, owner 63 in his own; each block has the
 // creditor's own town and province in the domicile records of its receipts.
@@ -373,6 +340,36 @@ TEST_F(FicheroCsb58Remesas, ReenvioDeLosMarcados)
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El fichero se ha generado en ") + ruta);
     EXPECT_EQ(guion.Mostrados()[1].texto,
               QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco de devoluciones"));
+}
+
+// A file that cannot be created: the re-presentation still says what it booked, then the failure.
+TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
+{
+    InstalaAvisoErrores();
+    const struct { TTipoFichero tipo; int codigo; QStringList textos; } casos[] = {
+        {TTipoFichero::Remesa, 63, {}},
+        {TTipoFichero::Reenvio, 64,
+         {QStringLiteral("El fichero se ha generado en "),
+          QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco de devoluciones")}}};
+    for (const auto &c : casos) {
+        GuionMensajes guion({});
+        const QString ruta = carpeta.filePath(QStringLiteral("no/existe.txt"));
+        AlAbrirse<TfrmModcsb58>([ruta](TfrmModcsb58 *d) {
+            Rellena(d);
+            AlAbrirse<QFileDialog>([ruta](QFileDialog *f) {
+                f->selectFile(ruta);
+                static_cast<QDialog *>(f)->accept();
+            });
+            d->FlatButton2->click();
+        });
+        EXPECT_FALSE(GeneraCsb58({c.tipo, c.codigo, {9632}}));
+        ASSERT_EQ(guion.Mostrados().size(), c.textos.size() + 1);
+        for (qsizetype i = 0; i < c.textos.size(); ++i)
+            EXPECT_TRUE(guion.Mostrados()[i].texto.startsWith(c.textos[i])) << guion.Mostrados()[i].texto.toStdString();
+        EXPECT_TRUE(guion.Mostrados().back().texto.startsWith(QStringLiteral("No se ha podido crear el fichero ")))
+            << guion.Mostrados().back().texto.toStdString();
+        EXPECT_EQ(guion.Mostrados().back().tipo, 1);
+    }
 }
 
 } // namespace

@@ -7,9 +7,13 @@
 #include <QBuffer>
 #include <QByteArrayList>
 
+#include "csb58_prueba.h"
 #include "receipts/csb58.h"
 
 namespace {
+
+using pruebas::Campo;
+using pruebas::RegistrosCsb58;
 
 const QDate kHoy(2025, 3, 5), kCargo(2025, 4, 10);
 
@@ -77,27 +81,12 @@ Fichero Escribe(TTipoFichero tipo, const QList<TAdeudo> &recibos, const TOrdenan
     for (const TAdeudo &a : recibos)
         escritor.Adeudo(a, QStringLiteral("99999999R"));
     escritor.Cierra();
-    Fichero f{buffer.data(), {}, escritor.Totales(), escritor.Bloques()};
-    f.registros = f.bytes.split('\n');
-    if (f.registros.last().isEmpty())
-        f.registros.removeLast();
-    for (QByteArray &r : f.registros)
-        if (r.endsWith('\r'))
-            r.chop(1);
-    return f;
+    return {buffer.data(), RegistrosCsb58(buffer.data()), escritor.Totales(), escritor.Bloques()};
 }
 
 QByteArrayList Codigos(const Fichero &f)
 {
-    QByteArrayList codigos;
-    for (const QByteArray &r : f.registros)
-        codigos << r.left(4);
-    return codigos;
-}
-
-QByteArray Campo(const QByteArray &registro, int desde, int hasta)
-{
-    return registro.mid(desde - 1, hasta - desde + 1);
+    return pruebas::Codigos(f.registros);
 }
 
 QByteArray Numero(qsizetype n)
@@ -132,10 +121,7 @@ TEST(Csb58Escritor, BloqueDeRemesaCampoACampo)
     ASSERT_EQ(Codigos(f), esperados);
     EXPECT_TRUE(f.bytes.endsWith("\r\n"));
     EXPECT_EQ(f.bytes.count("\r\n"), esperados.size());
-    for (const QByteArray &r : f.registros)
-        EXPECT_EQ(r.size(), 162) << r.left(4).constData();
-
-    const struct { int registro, desde, hasta; QByteArray esperado; } campos[] = {
+    pruebas::CompruebaCampos(f.registros, {
         {0, 5, 13, "0B1234567"},            {0, 14, 16, "001"},
         {0, 17, 22, "050325"},              {0, 23, 28, "      "},
         {0, 29, 68, "GESTIONES ALFA SL" + QByteArray(23, ' ')},
@@ -173,11 +159,7 @@ TEST(Csb58Escritor, BloqueDeRemesaCampoACampo)
         {12, 105, 114, "0000000002"},       {12, 115, 124, "0000000012"},
         {13, 5, 16, "0B1234567001"},        {13, 69, 72, "0001"},
         {13, 89, 98, "0000032345"},         {13, 105, 114, "0000000002"},
-        {13, 115, 124, "0000000014"}};
-    for (const auto &c : campos)
-        EXPECT_EQ(Campo(f.registros.at(c.registro), c.desde, c.hasta), c.esperado)
-            << "record " << c.registro << " (" << f.registros.at(c.registro).left(4).constData() << ") positions "
-            << c.desde << "-" << c.hasta;
+        {13, 115, 124, "0000000014"}});
     EXPECT_EQ(f.totales.registros, 14);
     EXPECT_EQ(f.totales.recibos, 2);
 }
