@@ -200,8 +200,8 @@ TEST_F(FicheroCsb58, SinPresentadorOSinNombreNoHayFichero)
 }
 
 
-// The file of an origin, written through the presenter dialog (accepted as filled) and the save dialog.
-QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, QByteArray *bytes = nullptr)
+// The presenter dialog accepted as filled, then `ruta` chosen in the save dialog.
+void AceptaYElige(const QString &ruta)
 {
     AlAbrirse<TfrmModcsb58>([ruta](TfrmModcsb58 *d) {
         Rellena(d);
@@ -211,6 +211,12 @@ QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, 
         });
         d->FlatButton2->click();
     });
+}
+
+// The file of an origin, written through the presenter dialog (accepted as filled) and the save dialog.
+QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, QByteArray *bytes = nullptr)
+{
+    AceptaYElige(ruta);
     EXPECT_TRUE(GeneraCsb58(origen));
     QFile fichero(ruta);
     EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << ruta.toStdString();
@@ -354,14 +360,7 @@ TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
     for (const auto &c : casos) {
         GuionMensajes guion({});
         const QString ruta = carpeta.filePath(QStringLiteral("no/existe.txt"));
-        AlAbrirse<TfrmModcsb58>([ruta](TfrmModcsb58 *d) {
-            Rellena(d);
-            AlAbrirse<QFileDialog>([ruta](QFileDialog *f) {
-                f->selectFile(ruta);
-                static_cast<QDialog *>(f)->accept();
-            });
-            d->FlatButton2->click();
-        });
+        AceptaYElige(ruta);
         EXPECT_FALSE(GeneraCsb58({c.tipo, c.codigo, {9632}}));
         ASSERT_EQ(guion.Mostrados().size(), c.textos.size() + 1);
         for (qsizetype i = 0; i < c.textos.size(); ++i)
