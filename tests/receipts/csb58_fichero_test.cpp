@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -17,6 +18,7 @@
 #include "core/arranque/principal.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uBancos.h"
 #include "receipts/ficheroCsb58.h"
 #include "receipts/uModcsb58.h"
 #include "csb58_prueba.h"
@@ -146,6 +148,32 @@ TEST_F(FicheroCsb58, AceptarGuardaRellenandoCancelarNo)
         {"PRESENTADOR_SUCURSAL", "0015"}, {"PRESENTADOR_SUFIJO", "001"},             {"CODIGOINE", "28005"}};
     for (const auto &g : guardados)
         EXPECT_EQ(Empresa(g.columna), QLatin1String(g.esperado)) << g.columna;
+}
+
+// The bank button puts the picked receiving bank, its branch and the bank's suffix in the dialog.
+TEST_F(FicheroCsb58, BancoReceptorElegido)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE COMUN_BANCOS SET SUFIJO = '7' WHERE CODBANCO = '0182'"));
+    GuionMensajes guion({});
+    QString titulo, banco, sucursal, sufijo;
+    AlAbrirse<TfrmModcsb58>([&](TfrmModcsb58 *d) {
+        Rellena(d);
+        AlAbrirse<TfrmBancos>([&](TfrmBancos *b) {
+            titulo = b->windowTitle();
+            QTest::keyClicks(b->edCodBanco, QStringLiteral("0182"));
+            b->close();
+        });
+        d->btnBanco->click();
+        banco = d->edBanco->text();
+        sucursal = d->edSucursal->text();
+        sufijo = d->edSufijo->text();
+        d->FlatButton3->click();
+    });
+    EXPECT_FALSE(DatosPresentadorCsb58());
+    EXPECT_EQ(titulo, QStringLiteral("Banco/Sucursal receptor del fichero"));
+    EXPECT_EQ(banco, QStringLiteral("0182"));
+    EXPECT_EQ(sucursal, QStringLiteral("0001"));
+    EXPECT_EQ(sufijo, QStringLiteral("007"));
 }
 
 TEST_F(FicheroCsb58, ListaDeCodigosIne)
