@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -54,16 +55,25 @@ struct TAdeudo
     QString refrecibo, refdomici, dcrefdomi, ultfactura, propietario;
     QString dir, dirnum, dirpiso, dirletra, poblacion, provincia, codpostal;
     QList<TLineaAdeudo> lineas;
+    QString swift;              // COMUN_BANCOS.SWIFT of BANCO, as DameSwift reads it
+    QDateTime fechamandato;     // DameFechaMandato of CODINMUEBLE
     qint64 PendienteDiezmilesimas() const;
 };
 
 // The charge date of the batch or grouped remittance (the re-presentation's batch).
 QDate FechaCargoFichero(const TOrigenFichero &origen);
-// The number and the sum of pending amounts of the receipts the file takes.
+// The number and the sum of pending amounts of the receipts the file takes: those with a bank,
+// pending in whole cents and above zero; for a re-presentation, the ticked ones of the batch that
+// are returned and still pending (one collected again meanwhile is not debited twice).
 TTotalesFichero TotalesFichero(const TOrigenFichero &origen);
 // The BIC check before a SEPA file: at the first debtor bank without BIC it tells the user, opens
 // the banks window on that bank and returns false.
 bool ValidaSwift(const TOrigenFichero &origen);
-// Walks the file: `bloque` once per block, before its debits; `adeudo` once per debit of it.
+// Walks the file: `bloque` once per block, before its debits; `adeudo` once per debit of it. A
+// batch or grouped file is one company block when every owner of its receipts collects in the
+// company's account, else one block per owner (in owner order, debits by receipt code); a
+// re-presentation has one block per owner, in the order of its first ticked receipt, debits in
+// list order. Every block has at least one debit. The debits are read through one forward-only
+// cursor, so `adeudo` may book the receipt it is given.
 void RecorreFichero(const TOrigenFichero &origen, const std::function<void(const TBloqueFichero &)> &bloque,
                     const std::function<void(const TAdeudo &)> &adeudo);

@@ -79,6 +79,7 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
     lee("Web/Producto", leido.webProducto);
     lee("Web/FacturaeValidar", leido.webFacturaeValidar);
     lee("Web/FacturaePresentar", leido.webFacturaePresentar);
+    lee("Web/CodigosIne", leido.webCodigosIne);
     lee("BarraEstado/Producto", leido.textoProducto);
     lee("BarraEstado/Soporte", leido.textoSoporte);
     lee("Aeat/ConsultaNif", leido.webConsultaNif);

@@ -16,6 +16,8 @@ struct TConfiguracionInstalacion
     QString webProducto;
     QString webFacturaeValidar;
     QString webFacturaePresentar;
+    // The list of the towns' INE codes, which the CSB 58 presenter dialog opens.
+    QString webCodigosIne;
     // The two panels of the status bar.
     QString textoProducto = QStringLiteral("Quorvante Pendaril Gestión de Alquileres");
     QString textoSoporte;

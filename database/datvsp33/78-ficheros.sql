@@ -1,0 +1,12 @@
+-- Direct-debit files.
+
+-- The receipts ticked for re-presentation, private to each connection, numbered in the order the
+-- window lists them: the file's selection joins them, so any number of ticks keeps one statement.
+CREATE GLOBAL TEMPORARY TABLE FICHERO_MARCADOS (
+    CODRECAUDACION  INTEGER NOT NULL,
+    POSICION        INTEGER NOT NULL,
+    CONSTRAINT PK_FICHERO_MARCADOS PRIMARY KEY (CODRECAUDACION)
+) ON COMMIT PRESERVE ROWS;
+
+-- A grouped remittance's file selects its receipts by this column.
+CREATE INDEX IX_ALQ_VOLUNTA_REMESA_BANCARIA ON ALQ_VOLUNTA (CODREMESA_BANCARIA);
