@@ -3,8 +3,11 @@
 #include "db/dataset.h"
 #include "masterdata/recibosPagina.h"
 #include "receipts/accionesRecibo.h"
+#include "receipts/devoluciones.h"
 #include "receipts/imprimeRecibo.h"
 #include "receipts/uDetalleRecibo.h"
+#include "receipts/uDevoluciones.h"
+#include "receipts/uDiscoDevuelto.h"
 #include "receipts/uGeneraRecibo.h"
 #include "receipts/uRemesa.h"
 
@@ -14,6 +17,15 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
         {"AbreRemesas", [](const QString &) {
              AbreRemesas();
+             return true;
+         }},
+        {"AbreRecibosDevueltos", [](const QString &) {
+             AbreRecibosDevueltos();
+             return true;
+         }},
+        {"EsFicheroDevoluciones", [](const QString &fichero) { return EsFicheroDevoluciones(fichero); }},
+        {"AbreFicheroDevoluciones", [](const QString &fichero) {
+             AbreFicheroDevoluciones(fichero);
              return true;
          }},
     };
