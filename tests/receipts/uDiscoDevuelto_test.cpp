@@ -89,7 +89,7 @@ TEST_F(VentanaDevueltos, ReceiptsCollectedAgainLeaveTheWindow)
         CobraReciboDevuelto(recibo, QDate(2024, 9, 5));
     TfrmDiscoDevuelto otra;
     otra.Abre();
-    EXPECT_TRUE(otra.qryDatos->IsEmpty());
+    ASSERT_TRUE(otra.qryDatos->IsEmpty()) << "else printing would open its preview";
     EXPECT_EQ(otra.grRecibos->rowCount(), 0);
     EXPECT_TRUE(otra.Origen().marcados.isEmpty());
     GuionMensajes guion({});
