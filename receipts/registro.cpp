@@ -3,10 +3,13 @@
 #include "db/dataset.h"
 #include "masterdata/recibosPagina.h"
 #include "receipts/accionesRecibo.h"
+#include "receipts/devoluciones.h"
 #include "receipts/imprimeRecibo.h"
 #include "receipts/uCaja.h"
 #include "receipts/uCuentaEmpresa.h"
 #include "receipts/uDetalleRecibo.h"
+#include "receipts/uDevoluciones.h"
+#include "receipts/uDiscoDevuelto.h"
 #include "receipts/uGeneraRecibo.h"
 #include "receipts/uHistoricoCaja.h"
 #include "receipts/uRemesa.h"
@@ -32,6 +35,12 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
         {"AbreRemesas", Abre(AbreRemesas)},
         {"AbreControlFacturas", Abre(AbreControlFacturas)},
         {"AbreHistoricoFacturas", Abre(AbreHistoricoFacturas)},
+        {"AbreRecibosDevueltos", Abre(AbreRecibosDevueltos)},
+        {"EsFicheroDevoluciones", [](const QString &fichero) { return EsFicheroDevoluciones(fichero); }},
+        {"AbreFicheroDevoluciones", [](const QString &fichero) {
+             AbreFicheroDevoluciones(fichero);
+             return true;
+         }},
         {"AbreTransferencias", Abre(AbreTransferencias)},
         {"AbreCuentaEmpresa", Abre(AbreCuentaEmpresa)},
     };

@@ -1,0 +1,38 @@
+#pragma once
+// The bank's return file against the receipts: which collected receipt each returned debit names,
+// and the marking of those receipts as returned with their collection undone.
+
+#include <optional>
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+inline constexpr char TextoDevolucionesAplicadas[] = "las devoluciones se han aplicado correctamente";
+inline constexpr char MotivoDevolucionFichero[] = "Incorriente";
+
+// Whether the file is a return file the window can read (well-formed, with end-to-end identifiers).
+bool EsFicheroDevoluciones(const QString &fichero);
+
+// A returned debit of the file and the collected receipt it names (0 when none: not found, or
+// already returned and not collected again).
+struct TDevolucionLeida
+{
+    QString referencia;
+    int codrecaudacion = 0;
+    QString apeynom;
+};
+
+// The collected receipt of a reference, the first by code when several share it.
+TDevolucionLeida BuscaReciboDevuelto(const QString &referencia);
+// The line of the window's list: the reference, "..." and the payer, or the not-found text when
+// there is no receipt or its payer is blank.
+QString TextoDevolucion(const TDevolucionLeida &devolucion);
+// Every debit of the file with its receipt, in file order; nothing when it is not a return file.
+std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero);
+
+// Marks as returned on `fecha` every collected receipt the file names and undoes its collection,
+// all of them or none, without a commit of its own. Nothing when it is not a return file (then
+// nothing changed); else the number of receipts returned. A receipt named twice is returned once:
+// the second time it is no longer collected.
+std::optional<int> AplicaDevoluciones(const QString &fichero, const QDate &fecha);
