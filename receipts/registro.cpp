@@ -5,8 +5,10 @@
 #include "receipts/accionesRecibo.h"
 #include "receipts/imprimeRecibo.h"
 #include "receipts/uDetalleRecibo.h"
+#include "receipts/uDiscoDomi.h"
 #include "receipts/uGeneraRecibo.h"
 #include "receipts/uRemesa.h"
+#include "receipts/uRemesasBancarias.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
 {
@@ -14,6 +16,14 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
         {"AbreRemesas", [](const QString &) {
              AbreRemesas();
+             return true;
+         }},
+        {"AbreFicheroDomiciliados", [](const QString &) {
+             AbreFicheroDomiciliados();
+             return true;
+         }},
+        {"AbreRemesasBancarias", [](const QString &) {
+             AbreRemesasBancarias();
              return true;
          }},
     };
