@@ -21,12 +21,15 @@ QVariant Valor(const QString &sql, int codigo)
     return q.Eof() ? QVariant() : q.Fields(0).Value();
 }
 
-bool Aplicada(const QVariant &marca) { return marca.toString().trimmed() == QLatin1String("S"); }
-
-// The refusal and the question every "Pagos" starts with; false when it must stop.
-bool Pregunta(bool aplicada)
+// What every "Pagos" starts with: the row's mark as stored, the refusal of an applied one and the
+// question; false when it must stop (also when the row is gone).
+bool PuedeAplicar(const QString &tabla, const QString &clave, int codigo)
 {
-    if (aplicada) {
+    const QVariant marca =
+        Valor(QStringLiteral("SELECT COALESCE(APLICADO_DOMI, 'N') FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave), codigo);
+    if (!marca.isValid())
+        return false;
+    if (marca.toString().trimmed() == QLatin1String("S")) {
         MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
         return false;
     }
@@ -58,10 +61,7 @@ bool EsRemesaYaAplicada(const db::Error &error)
 
 bool AplicaCobrosRemesa(int codremesas)
 {
-    const QVariant marca = Valor(QStringLiteral("SELECT COALESCE(APLICADO_DOMI, 'N') FROM ALQ_REMESAS"
-                                                " WHERE CODREMESAS = :CODIGO"),
-                                 codremesas);
-    if (!marca.isValid() || !Pregunta(Aplicada(marca)))
+    if (!PuedeAplicar(QStringLiteral("ALQ_REMESAS"), QStringLiteral("CODREMESAS"), codremesas))
         return false;
     try {
         DaCobroDomiciliados(codremesas, FechaCargo(QStringLiteral("ALQ_REMESAS"), QStringLiteral("CODREMESAS"), codremesas));
@@ -78,10 +78,7 @@ bool AplicaCobrosRemesa(int codremesas)
 
 bool AplicaCobrosRemesaBancaria(int codigo)
 {
-    const QVariant marca = Valor(QStringLiteral("SELECT COALESCE(APLICADO_DOMI, 'N') FROM REMESAS_BANCARIAS"
-                                                " WHERE CODIGO = :CODIGO"),
-                                 codigo);
-    if (!marca.isValid() || !Pregunta(Aplicada(marca)))
+    if (!PuedeAplicar(QStringLiteral("REMESAS_BANCARIAS"), QStringLiteral("CODIGO"), codigo))
         return false;
     // Writing the row first holds it until the commit: a second workstation applying the same
     // grouped remittance meets a lock conflict, or finds it applied once this one has committed.

@@ -11,28 +11,9 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "receipts/listaMarcas.h"
 #include "receipts/textoMayusculas.h"
 #include "ui/errors.h"
-
-namespace {
-
-QDateEdit *Fecha(QWidget *parent, const QString &nombre)
-{
-    auto *e = new QDateEdit(QDate::currentDate(), parent);
-    e->setObjectName(nombre);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
-}
-
-QTableWidgetItem *Celda(const QString &texto)
-{
-    auto *celda = new QTableWidgetItem(texto);
-    celda->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return celda;
-}
-
-} // namespace
 
 bool AltaRemesaBancaria()
 {
@@ -46,8 +27,8 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     setObjectName(QStringLiteral("frmAltaRemesaBancaria"));
     setWindowTitle(QStringLiteral("Alta de remesas bancarias agrupadas"));
     FlatButton2->setText(QStringLiteral("&Grabar"));
-    edFechaCargo = Fecha(Panel1, QStringLiteral("edFechaCargo"));
-    edFechaEmision = Fecha(Panel1, QStringLiteral("edFechaEmision"));
+    edFechaCargo = EditorFecha(Panel1, QStringLiteral("edFechaCargo"));
+    edFechaEmision = EditorFecha(Panel1, QStringLiteral("edFechaEmision"));
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(100);
@@ -93,21 +74,13 @@ void TfrmAltaRemesaBancaria::CargaRemesas()
     for (const TRemesaOfrecida &r : RemesasOfrecidas(edFechaCargo->date())) {
         const int fila = grRemesas->rowCount();
         grRemesas->insertRow(fila);
-        auto *marca = new QTableWidgetItem;
-        marca->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        marca->setCheckState(r.marcada ? Qt::Checked : Qt::Unchecked);
-        marca->setData(Qt::UserRole, r.codremesas);
-        grRemesas->setItem(fila, 0, marca);
-        grRemesas->setItem(fila, 1, Celda(r.cargo.toString(QStringLiteral("dd/MM/yyyy"))));
-        grRemesas->setItem(fila, 2, Celda(r.texto));
+        grRemesas->setItem(fila, 0, CeldaMarca(r.codremesas, r.marcada));
+        grRemesas->setItem(fila, 1, CeldaTexto(r.cargo.toString(QStringLiteral("dd/MM/yyyy"))));
+        grRemesas->setItem(fila, 2, CeldaTexto(r.texto));
     }
 }
 
-void TfrmAltaRemesaBancaria::Marca(bool marcada)
-{
-    for (int fila = 0; fila < grRemesas->rowCount(); ++fila)
-        grRemesas->item(fila, 0)->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
-}
+void TfrmAltaRemesaBancaria::Marca(bool marcada) { MarcaTodas(grRemesas, marcada); }
 
 TNuevaRemesaBancaria TfrmAltaRemesaBancaria::DameRemesa() const
 {
@@ -115,9 +88,8 @@ TNuevaRemesaBancaria TfrmAltaRemesaBancaria::DameRemesa() const
     remesa.texto = edTexto->text().trimmed();
     remesa.cargo = edFechaCargo->date();
     remesa.emision = edFechaEmision->date();
-    for (int fila = 0; fila < grRemesas->rowCount(); ++fila)
-        if (const QTableWidgetItem *marca = grRemesas->item(fila, 0); marca->checkState() == Qt::Checked)
-            remesa.remesas << marca->data(Qt::UserRole).toInt();
+    for (const int codigo : CodigosMarcados(grRemesas))
+        remesa.remesas << codigo;
     return remesa;
 }
 

@@ -16,6 +16,7 @@
 #include "receipts/ficheroSepa.h"
 #include "report/reportdataset.h"
 #include "ui/errors.h"
+#include "ui/icons.h"
 
 QString SqlRecibosDomiciliados(TTipoFichero tipo, TOrdenDomiciliados orden)
 {
@@ -58,6 +59,13 @@ TfrmBaseDomiciliados::TfrmBaseDomiciliados(TTipoFichero tipo, std::function<bool
     GenerarSepa = menuGenerar->addAction(QStringLiteral("Generar fichero según norma Sepa XML"));
     connect(GenerarCsb58, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&GeneraCsb58); }); });
     connect(GenerarSepa, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&GeneraSepaXml); }); });
+}
+
+void TfrmBaseDomiciliados::Prepara(ui::BarItem *item, const QString &texto, const char *icono, std::function<void()> alPulsar)
+{
+    item->setText(texto);
+    item->setIcon(ui::ThemeIcon(QString::fromLatin1(icono)));
+    item->OnClick = std::move(alPulsar);
 }
 
 void TfrmBaseDomiciliados::Abre()

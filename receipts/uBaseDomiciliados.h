@@ -44,6 +44,8 @@ public:
     bool ImprimeListado(const QString &plantilla, TOrdenDomiciliados orden, const QString &pdf = {});
 
 protected:
+    // A toolbar item of this window's own: caption, theme icon and handler.
+    static void Prepara(ui::BarItem *item, const QString &texto, const char *icono, std::function<void()> alPulsar);
     void reabre();
     // The writer of the file, then the lists again: a file changes no receipt, but the writer may
     // have booked re-presented ones or changed the company row.

@@ -6,7 +6,6 @@
 #include "receipts/aplicaDomiciliados.h"
 #include "receipts/uModificaRemesa.h"
 #include "ui/errors.h"
-#include "ui/icons.h"
 
 void AbreFicheroDomiciliados()
 {
@@ -32,19 +31,13 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget *parent) : TfrmBaseDomiciliados(TTipoFicher
         item->SetVisibility(ui::BarItem::Visibility::Never);
         item->KeepDisabled();
     }
-    dxBarLargeButton7->setText(QStringLiteral("Cambiar fecha"));
-    dxBarLargeButton7->setIcon(ui::ThemeIcon(QStringLiteral("x-office-calendar")));
-    dxBarLargeButton8->setText(QStringLiteral("Generar fichero"));
-    dxBarLargeButton8->setIcon(ui::ThemeIcon(QStringLiteral("document-save")));
-    dxBarLargeButton9->setText(QStringLiteral("Pagos"));
-    dxBarLargeButton9->setIcon(ui::ThemeIcon(QStringLiteral("format-currency")));
-    dxBarLargeButton11 = dxBarManager1->AddItem(QStringLiteral("dxBarLargeButton11"), QStringLiteral("Imprimir"), QString(),
-                                                ui::ThemeIcon(QStringLiteral("document-print")));
+    // Four items of its own: the fourth goes before Cerrar.
+    dxBarLargeButton11 = dxBarManager1->AddItem(QStringLiteral("dxBarLargeButton11"), QString());
     dxBarManager1Bar1->insertAction(dxBarLargeButton10, dxBarLargeButton11);
-    dxBarLargeButton7->OnClick = [this] { btnCambiarFechaClick(); };
-    dxBarLargeButton8->OnClick = [this] { btnGenerarClick(); };
-    dxBarLargeButton9->OnClick = [this] { btnPagosClick(); };
-    dxBarLargeButton11->OnClick = [this] { btnImprimirClick(); };
+    Prepara(dxBarLargeButton7, QStringLiteral("Cambiar fecha"), "x-office-calendar", [this] { btnCambiarFechaClick(); });
+    Prepara(dxBarLargeButton8, QStringLiteral("Generar fichero"), "document-save", [this] { btnGenerarClick(); });
+    Prepara(dxBarLargeButton9, QStringLiteral("Pagos"), "format-currency", [this] { btnPagosClick(); });
+    Prepara(dxBarLargeButton11, QStringLiteral("Imprimir"), "document-print", [this] { btnImprimirClick(); });
 
     menuImprimir = new QMenu(this);
     ImprimirInquilino = menuImprimir->addAction(QStringLiteral("Imprimir ordenado por inquilino"));

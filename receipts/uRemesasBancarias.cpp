@@ -3,7 +3,6 @@
 #include "core/arranque/moduloDatos.h"
 #include "receipts/aplicaDomiciliados.h"
 #include "receipts/uAltaRemesaBancaria.h"
-#include "ui/icons.h"
 
 void AbreRemesasBancarias()
 {
@@ -28,17 +27,11 @@ TfrmRemesasBancarias::TfrmRemesasBancarias(QWidget *parent)
 
     dxBarLargeButton2->SetVisibility(ui::BarItem::Visibility::Never);
     dxBarLargeButton2->KeepDisabled();
-    dxBarLargeButton7->setText(QStringLiteral("Generar fichero"));
-    dxBarLargeButton7->setIcon(ui::ThemeIcon(QStringLiteral("document-save")));
-    dxBarLargeButton8->setText(QStringLiteral("Pagos"));
-    dxBarLargeButton8->setIcon(ui::ThemeIcon(QStringLiteral("format-currency")));
-    dxBarLargeButton9->setText(QStringLiteral("Imprimir"));
-    dxBarLargeButton9->setIcon(ui::ThemeIcon(QStringLiteral("document-print")));
     dxBarLargeButton1->OnClick = [this] { btnNuevoClick(); };
     dxBarLargeButton3->OnClick = [this] { btnBorrarClick(); };
-    dxBarLargeButton7->OnClick = [this] { btnGenerarClick(); };
-    dxBarLargeButton8->OnClick = [this] { btnPagosClick(); };
-    dxBarLargeButton9->OnClick = [this] { btnImprimirClick(); };
+    Prepara(dxBarLargeButton7, QStringLiteral("Generar fichero"), "document-save", [this] { btnGenerarClick(); });
+    Prepara(dxBarLargeButton8, QStringLiteral("Pagos"), "format-currency", [this] { btnPagosClick(); });
+    Prepara(dxBarLargeButton9, QStringLiteral("Imprimir"), "document-print", [this] { btnImprimirClick(); });
 }
 
 void TfrmRemesasBancarias::btnNuevoClick()
