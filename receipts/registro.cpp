@@ -10,10 +10,12 @@
 #include "receipts/uDetalleRecibo.h"
 #include "receipts/uDevoluciones.h"
 #include "receipts/uDiscoDevuelto.h"
+#include "receipts/uDiscoDomi.h"
 #include "receipts/uGeneraRecibo.h"
 #include "receipts/uHistoricoCaja.h"
 #include "receipts/uRemesa.h"
 #include "receipts/uRemesaCSB34.h"
+#include "receipts/uRemesasBancarias.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
         {"AbreRemesas", Abre(AbreRemesas)},
         {"AbreControlFacturas", Abre(AbreControlFacturas)},
         {"AbreHistoricoFacturas", Abre(AbreHistoricoFacturas)},
+        {"AbreFicheroDomiciliados", Abre(AbreFicheroDomiciliados)},
+        {"AbreRemesasBancarias", Abre(AbreRemesasBancarias)},
         {"AbreRecibosDevueltos", Abre(AbreRecibosDevueltos)},
         {"EsFicheroDevoluciones", [](const QString &fichero) { return EsFicheroDevoluciones(fichero); }},
         {"AbreFicheroDevoluciones", [](const QString &fichero) {

@@ -13,19 +13,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-
-namespace {
-
-QDateEdit *Fecha(QWidget *parent, const QString &nombre)
-{
-    auto *e = new QDateEdit(QDate::currentDate(), parent);
-    e->setObjectName(nombre);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
-}
-
-} // namespace
+#include "receipts/listaMarcas.h"
 
 bool AltaRemesa(TNuevaRemesa &remesa, TCriteriosRemesa &criterios)
 {
@@ -62,8 +50,8 @@ TfrmAltaRemesa::TfrmAltaRemesa(QWidget *parent) : TfrmHijo2A(parent)
         edTexto->setText(texto.toUpper());
         edTexto->setCursorPosition(cursor);
     });
-    edFechaEmision = Fecha(Panel1, QStringLiteral("edFechaEmision"));
-    edFechaCargo = Fecha(Panel1, QStringLiteral("edFechaCargo"));
+    edFechaEmision = EditorFecha(Panel1, QStringLiteral("edFechaEmision"));
+    edFechaCargo = EditorFecha(Panel1, QStringLiteral("edFechaCargo"));
 
     grFincas = new QTableWidget(0, 4, Panel1);
     grFincas->setObjectName(QStringLiteral("grFincas"));
@@ -112,19 +100,12 @@ bool TfrmAltaRemesa::Abre()
     for (; !fincas.Eof(); fincas.Next()) {
         const int fila = grFincas->rowCount();
         grFincas->insertRow(fila);
-        auto *marca = new QTableWidgetItem;
-        marca->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        marca->setCheckState(Qt::Unchecked);
-        marca->setData(Qt::UserRole, fincas.FieldByName(QStringLiteral("CODIGO")).AsInteger());
-        grFincas->setItem(fila, 0, marca);
+        grFincas->setItem(fila, 0, CeldaMarca(fincas.FieldByName(QStringLiteral("CODIGO")).AsInteger(), false));
         const QString textos[] = {fincas.FieldByName(QStringLiteral("CODIGO")).AsString(),
                                   fincas.FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString().trimmed(),
                                   fincas.FieldByName(QStringLiteral("APEYNOM")).AsString().trimmed()};
-        for (int c = 0; c < 3; ++c) {
-            auto *celda = new QTableWidgetItem(textos[c]);
-            celda->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            grFincas->setItem(fila, c + 1, celda);
-        }
+        for (int c = 0; c < 3; ++c)
+            grFincas->setItem(fila, c + 1, CeldaTexto(textos[c]));
     }
     if (grFincas->rowCount() == 0)
         return false;
@@ -145,20 +126,9 @@ bool TfrmAltaRemesa::Abre()
     return true;
 }
 
-void TfrmAltaRemesa::Marca(bool marcada)
-{
-    for (int fila = 0; fila < grFincas->rowCount(); ++fila)
-        grFincas->item(fila, 0)->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
-}
+void TfrmAltaRemesa::Marca(bool marcada) { MarcaTodas(grFincas, marcada); }
 
-std::vector<int> TfrmAltaRemesa::DameFiltro() const
-{
-    std::vector<int> fincas;
-    for (int fila = 0; fila < grFincas->rowCount(); ++fila)
-        if (const QTableWidgetItem *marca = grFincas->item(fila, 0); marca->checkState() == Qt::Checked)
-            fincas.push_back(marca->data(Qt::UserRole).toInt());
-    return fincas;
-}
+std::vector<int> TfrmAltaRemesa::DameFiltro() const { return CodigosMarcados(grFincas); }
 
 int TfrmAltaRemesa::DameFormaPago() const { return cbFormaPago->currentData().toInt(); }
 
