@@ -41,28 +41,35 @@ QString Seleccion(const TOrigenFichero &origen)
 const QString kDelPropietario = QStringLiteral(" AND v.CODPROPIETARIO IS NOT DISTINCT FROM :PROPIETARIO");
 
 // The ticks of a re-presentation, in list order, for the statements of one walk; cleared again on
-// every way out, so a later file of this connection never sees them.
+// every way out, so a later file of this connection never sees them. A writer that asks for the
+// totals from inside a walk finds the walk's ticks in place: only the outermost fills and clears.
 class MarcadosFichero
 {
 public:
-    explicit MarcadosFichero(const TOrigenFichero &origen) : activo_(origen.tipo == TTipoFichero::Reenvio)
+    explicit MarcadosFichero(const TOrigenFichero &origen)
+        : activo_(origen.tipo == TTipoFichero::Reenvio && abiertos_ == 0), cuenta_(origen.tipo == TTipoFichero::Reenvio)
     {
-        if (!activo_)
-            return;
-        Vacia();
-        db::Dataset alta(dm->datos, dm->transacion);
-        alta.SetSQL(QStringLiteral("UPDATE OR INSERT INTO FICHERO_MARCADOS (CODRECAUDACION, POSICION)"
-                                   " VALUES (:CODRECAUDACION, :POSICION) MATCHING (CODRECAUDACION)"));
-        db::Param &codigo = alta.ParamByName(QStringLiteral("CODRECAUDACION"));
-        db::Param &posicion = alta.ParamByName(QStringLiteral("POSICION"));
-        for (qsizetype i = 0; i < origen.marcados.size(); ++i) {
-            codigo = origen.marcados[i];
-            posicion = int(i);
-            alta.ExecSQL();
+        if (activo_) {
+            Vacia();
+            db::Dataset alta(dm->datos, dm->transacion);
+            alta.SetSQL(QStringLiteral("UPDATE OR INSERT INTO FICHERO_MARCADOS (CODRECAUDACION, POSICION)"
+                                       " VALUES (:CODRECAUDACION, :POSICION) MATCHING (CODRECAUDACION)"));
+            db::Param &codigo = alta.ParamByName(QStringLiteral("CODRECAUDACION"));
+            db::Param &posicion = alta.ParamByName(QStringLiteral("POSICION"));
+            for (qsizetype i = 0; i < origen.marcados.size(); ++i) {
+                codigo = origen.marcados[i];
+                posicion = int(i);
+                alta.ExecSQL();
+            }
         }
+        // Counted once filled: a fill that fails leaves no walk open.
+        if (cuenta_)
+            ++abiertos_;
     }
     ~MarcadosFichero()
     {
+        if (cuenta_)
+            --abiertos_;
         if (!activo_)
             return;
         try {
@@ -82,6 +89,8 @@ private:
         borra.ExecSQL();
     }
     bool activo_;
+    bool cuenta_;
+    static inline int abiertos_ = 0;
 };
 
 // Count and sum of the pending amounts, each taken to four decimals as a currency value, summed
