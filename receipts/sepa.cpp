@@ -1,6 +1,7 @@
 #include "receipts/sepa.h"
 
 #include <array>
+#include <cstdio>
 
 #include <QIODevice>
 
@@ -57,60 +58,66 @@ bool EnWindows1252(char16_t c)
     }
 }
 
-void Convierte(const QString &texto, QString &destino)
+// Hands each character of the value, as the bank receives it, to `emite`.
+template <typename Emite>
+void Convierte(const QString &texto, Emite &&emite)
 {
-    destino.resize(0);
     const qsizetype n = texto.size();
+    const QChar *datos = texto.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = texto.at(i).unicode();
+        const char16_t c = datos[i].unicode();
         if (c < 256) {
             // A degree sign with a low line after it goes as one blank, not as a blank and the line.
-            if (c == u'°' && i + 1 < n && texto.at(i + 1) == u'_') {
-                destino += u' ';
+            if (c == u'°' && i + 1 < n && datos[i + 1] == u'_') {
+                emite(u' ');
                 ++i;
                 continue;
             }
             const char16_t r = kTabla[c];
-            destino += QChar(r ? r : c);
+            emite(r ? r : c);
         } else if (c == u'\u20AC') {
-            destino += u' ';
+            emite(u' ');
         } else if (EnWindows1252(c)) {
-            destino += QChar(c);
+            emite(c);
         } else {
             // A character outside the single-byte set is one "?", also when it takes two UTF-16 units.
-            if (QChar::isHighSurrogate(c) && i + 1 < n && texto.at(i + 1).isLowSurrogate())
+            if (QChar::isHighSurrogate(c) && i + 1 < n && datos[i + 1].isLowSurrogate())
                 ++i;
-            destino += u'?';
+            emite(u'?');
         }
     }
 }
 
 // UTF-8 with the three predefined entities a value can need; no surrogate reaches here.
-void AnadeEscapado(QByteArray &destino, const QString &texto)
+void AnadeEscapado(QByteArray &destino, char16_t c)
 {
-    for (const QChar ch : texto) {
-        const char16_t c = ch.unicode();
-        if (c < 0x80) {
-            switch (c) {
-            case u'<': destino += "&lt;"; break;
-            case u'>': destino += "&gt;"; break;
-            case u'&': destino += "&amp;"; break;
-            default: destino += char(c);
-            }
-        } else if (c < 0x800) {
-            destino += char(0xC0 | (c >> 6));
-            destino += char(0x80 | (c & 0x3F));
-        } else {
-            destino += char(0xE0 | (c >> 12));
-            destino += char(0x80 | ((c >> 6) & 0x3F));
-            destino += char(0x80 | (c & 0x3F));
+    if (c < 0x80) {
+        switch (c) {
+        case u'<': destino += "&lt;"; break;
+        case u'>': destino += "&gt;"; break;
+        case u'&': destino += "&amp;"; break;
+        default: destino += char(c);
         }
+    } else if (c < 0x800) {
+        destino += char(0xC0 | (c >> 6));
+        destino += char(0x80 | (c & 0x3F));
+    } else {
+        destino += char(0xE0 | (c >> 12));
+        destino += char(0x80 | ((c >> 6) & 0x3F));
+        destino += char(0x80 | (c & 0x3F));
     }
 }
 
-QString Fecha(const QDate &fecha)
+// yyyy-MM-dd, or the digits alone; by hand, as a date is written with every debit.
+QString Fecha(const QDate &fecha, bool separado = true)
 {
-    return fecha.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!fecha.isValid())
+        return {};
+    int y = 0, m = 0, d = 0;
+    fecha.getDate(&y, &m, &d);
+    char texto[11];
+    const int n = std::snprintf(texto, sizeof texto, separado ? "%04d-%02d-%02d" : "%04d%02d%02d", y % 10000, m, d);
+    return QString::fromLatin1(texto, n);
 }
 
 constexpr qsizetype kVolcado = 64 * 1024;
@@ -120,7 +127,8 @@ constexpr qsizetype kVolcado = 64 * 1024;
 QString TextoBancario(const QString &texto)
 {
     QString resultado;
-    Convierte(texto, resultado);
+    resultado.reserve(texto.size());
+    Convierte(texto, [&resultado](char16_t c) { resultado += QChar(c); });
     return resultado;
 }
 
@@ -146,7 +154,6 @@ TEscritorSepa::TEscritorSepa(QIODevice &salida, const TCabeceraSepa &cabecera)
     Linea(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
     Linea(R"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:pain.008.001.02")"
           R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)");
-    ++nivel_;
     Abre("CstmrDrctDbtInitn");
     Abre("GrpHdr");
     Simple("MsgId", cabecera.idMensaje);
@@ -180,7 +187,7 @@ void TEscritorSepa::Adeudo(const TAdeudoSepa &a)
         Abre("PmtInf");
         bloqueAbierto_ = true;
         // The date and the account alone repeat when two blocks collect into one account.
-        Simple("PmtInfId", creacion_.toString(QStringLiteral("yyyyMMdd")) + Recorta(b.cuenta)
+        Simple("PmtInfId", Fecha(creacion_, false) + Recorta(b.cuenta)
                                + QString::number(++bloques_).rightJustified(3, u'0'));
         Literal("PmtMtd", "DD");
         Literal("BtchBookg", "true");
@@ -208,8 +215,7 @@ void TEscritorSepa::Adeudo(const TAdeudoSepa &a)
         return;    // a debit outside any block has nowhere to go
     Abre("DrctDbtTxInf");
     Abre("PmtId"), Simple("EndToEndId", a.referencia), Cierra("PmtId");
-    buffer_ += QByteArray(nivel_ * 2, ' ') + "<InstdAmt Ccy=\"EUR\">" + ImporteSepa(a.importe).toLatin1()
-        + "</InstdAmt>\r\n";
+    buffer_ += "<InstdAmt Ccy=\"EUR\">" + ImporteSepa(a.importe).toLatin1() + "</InstdAmt>\r\n";
     Abre("DrctDbtTx"), Abre("MndtRltdInf");
     Simple("MndtId", a.mandato);
     Simple("DtOfSgntr", Fecha(a.firma));
@@ -254,7 +260,6 @@ bool TEscritorSepa::Termina()
     bloqueAbierto_ = false;
     pendiente_.reset();
     Cierra("CstmrDrctDbtInitn");
-    --nivel_;
     Linea("</Document>");
     Vuelca(true);
     return !error_;
@@ -268,17 +273,13 @@ bool TEscritorSepa::Entrega()
 
 void TEscritorSepa::Abre(const char *etiqueta)
 {
-    buffer_.append(nivel_ * 2, ' ');
     buffer_ += '<';
     buffer_ += etiqueta;
     buffer_ += ">\r\n";
-    ++nivel_;
 }
 
 void TEscritorSepa::Cierra(const char *etiqueta)
 {
-    --nivel_;
-    buffer_.append(nivel_ * 2, ' ');
     buffer_ += "</";
     buffer_ += etiqueta;
     buffer_ += ">\r\n";
@@ -288,7 +289,6 @@ void TEscritorSepa::Simple(const char *etiqueta, const QString &valor)
 {
     if (valor.isEmpty())
         return;
-    buffer_.append(nivel_ * 2, ' ');
     buffer_ += '<';
     buffer_ += etiqueta;
     buffer_ += '>';
@@ -300,7 +300,6 @@ void TEscritorSepa::Simple(const char *etiqueta, const QString &valor)
 
 void TEscritorSepa::Literal(const char *etiqueta, const char *valor)
 {
-    buffer_.append(nivel_ * 2, ' ');
     buffer_ += '<';
     buffer_ += etiqueta;
     buffer_ += '>';
@@ -312,15 +311,13 @@ void TEscritorSepa::Literal(const char *etiqueta, const char *valor)
 
 void TEscritorSepa::Linea(const char *texto)
 {
-    buffer_.append(nivel_ * 2, ' ');
     buffer_ += texto;
     buffer_ += "\r\n";
 }
 
 void TEscritorSepa::Valor(const QString &valor)
 {
-    Convierte(valor, convertido_);
-    AnadeEscapado(buffer_, convertido_);
+    Convierte(valor, [this](char16_t c) { AnadeEscapado(buffer_, c); });
 }
 
 // Without a BIC the schema takes the agent's identification as not provided; an empty or

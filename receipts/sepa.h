@@ -83,11 +83,9 @@ private:
 
     QIODevice &salida_;
     QByteArray buffer_;
-    QString convertido_;
     QDate creacion_;
     std::optional<TBloqueSepa> pendiente_;
     bool bloqueAbierto_ = false;
     int bloques_ = 0;
-    int nivel_ = 0;
     bool error_ = false;
 };
