@@ -2,7 +2,9 @@
 // the same document in the same run (bench/sepa-npm/run.sh, which installs node and the package
 // the first time). Each side runs in a child process of its own, timed from inside and measured by
 // its largest resident size, so memory that stays flat in the number of debits shows as equal
-// figures; Arg 0 is the cost of the process with no document.
+// figures; Arg 0 is the cost of the process with no document. Last, the whole file of a batch of
+// 10,000 and 100,000 receipts from a copy of the template databases (selection, blocks, writer),
+// its peak measured in the process as the rise of VmHWM (reset before each run).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -13,11 +15,18 @@
 #include <cstdio>
 #include <string>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/cuentas.h"
+#include "db/dataset.h"
+#include "entorno_bench.h"
+#include "receipts/empresaSepa.h"
+#include "receipts/ficheroSepa.h"
 #include "receipts/sepa.h"
 #include "receipts/sepaValores.h"
 
@@ -157,6 +166,123 @@ void BM_NpmSepa(benchmark::State &state)
 }
 BENCHMARK(BM_NpmSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// kB of a /proc/self/status line ("VmHWM:", "VmRSS:").
+double EstadoKiB(const char *campo)
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : estado.readAll().split('\n'))
+        if (linea.startsWith(campo))
+            return linea.mid(qstrlen(campo)).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// Batches 71 (10,000 receipts) and 72 (100,000), each receipt with one line, of 20 owners who
+// collect in their own accounts: twenty blocks per file. Made inside the engine.
+struct BaseDeRemesas
+{
+    BaseDeRemesas()
+    {
+        const QString ubicacion = carpeta.path();
+        QDir().mkpath(ubicacion + QStringLiteral("/DATOS"));
+        for (const char *nombre : {"DATOS/datvsp33.IB", "DATOS/LISTADOSib.IB"}) {
+            const QString destino = ubicacion + u'/' + QLatin1String(nombre);
+            QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/") + QLatin1String(nombre), destino);
+            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        RutaBaseDatos = ubicacion;
+        dm = new Tdm;
+        dm->datos.Open();
+        dm->dbInformes.Open();
+        dm->transacion.SetActive(true);
+        for (const char *sql : {
+                 "UPDATE EMPRESA SET PRESENTADOR_NIF = 'B11111111', PRESENTADOR_NOMBRE = 'PRESENTADOR DEMO',"
+                 " PRESENTADOR_SUFIJO = '001', IBAN = 'ES91', BANCO = '2100', SUCURSAL = '0418', DC = '45',"
+                 " CUENTA = '0200051332'",
+                 "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 20) DO BEGIN"
+                 " INSERT INTO ALQ_PROPIETARIOS (CODIGO, APEYNOM, NIF, SUFIJO, IBAN, BANCO, SUCURSAL, DC, CUENTA,"
+                 " DISCO_DOMICILIADOS) VALUES (700 + :i, 'PROPIETARIO ' || :i, '33333333P', '003', 'ES91', '2100',"
+                 " '0418', '45', '0200051332', 'En la cuenta del propietario'); i = i + 1; END END",
+                 "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO)"
+                 " VALUES (71, 'DIEZ MIL', '2025-03-01', '2025-03-05')",
+                 "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO)"
+                 " VALUES (72, 'CIEN MIL', '2025-03-01', '2025-03-05')"})
+            Ejecuta(QString::fromUtf8(sql));
+        Recibos(71, 1'000'000, 10'000);
+        Recibos(72, 2'000'000, 100'000);
+    }
+    // Run as they stand: the blocks' :variables are not parameters.
+    static void Ejecuta(const QString &sql)
+    {
+        dm->datos.ExecuteImmediate(dm->transacion, sql);
+        dm->transacion.CommitRetaining();
+    }
+    static void Recibos(int remesa, int primero, int n)
+    {
+        Ejecuta(QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE c INTEGER; BEGIN WHILE (i < %3) DO BEGIN"
+                    " c = %2 + i;"
+                    " INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODPROPIETARIO, APEYNOM, IBAN, BANCO,"
+                    " SUCURSAL, CUENTA1, CUENTA2, CUENTA3, EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE, AEUROIMPORTE,"
+                    " REFRECIBO, REFDOMICI, DCREFDOMI, DIR, DIRNUM, DIRPISO, DIRLETRA, POBLACION, FECHAEMISION)"
+                    " VALUES (:c, %1, 700 + MOD(:c, 20), 'GARCIA PENA, MARIA ' || :c, 'ES91', '2100', '0418', '4502',"
+                    " '0005', '1332', 500.5, 105.1, 0, 605, 0, :c, :c, '3', 'CALLE MAYOR', '12', '2', 'B', 'ALCALA',"
+                    " '2025-03-01');"
+                    " INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIMPORTE)"
+                    " VALUES (:c, :c, 'ALQUILER', 500.5, 500.5);"
+                    " i = i + 1; END END")
+                    .arg(remesa)
+                    .arg(primero)
+                    .arg(n));
+    }
+
+    QTemporaryDir carpeta;
+};
+
+BaseDeRemesas &LaBase()
+{
+    static BaseDeRemesas base;
+    return base;
+}
+
+void BM_FicheroDeRemesa(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    LaBase();
+    const TOrigenFichero origen{TTipoFichero::Remesa, n == 10'000 ? 71 : 72, {}};
+    const TEmpresaSepa empresa = LeeEmpresaSepa();
+    const QString ruta = Carpeta().filePath(QStringLiteral("remesa-%1.xml").arg(n));
+    double pico = 0;
+    int adeudos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile borra(QStringLiteral("/proc/self/clear_refs"));
+        if (borra.open(QIODevice::WriteOnly))
+            borra.write("5");    // VmHWM starts again from what is resident now
+        borra.close();
+        const double antes = EstadoKiB("VmRSS:");
+        QFile salida(ruta);
+        salida.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        state.ResumeTiming();
+        EscribeFicheroSepa(salida, origen, QStringLiteral("RECIBO MARZO"), empresa,
+                           QDateTime(QDate(2025, 3, 1), QTime(10, 0)), adeudos);
+        salida.close();
+        state.PauseTiming();
+        pico = (EstadoKiB("VmHWM:") - antes) / kMiB;
+        state.ResumeTiming();
+    }
+    if (adeudos != n)
+        state.SkipWithError("the file does not hold every receipt");
+    state.counters["MiB pico"] = pico;
+    state.counters["adeudos"] = adeudos;
+    state.counters["MiB fichero"] = double(QFileInfo(ruta).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FicheroDeRemesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return EjecutaBenchmarks(argc, argv);
+}

@@ -132,6 +132,29 @@ TEST_F(FicheroSepa, PresentadorPorDefectoYComprobaciones)
     EXPECT_FALSE(CompruebaPresentador({"B1", "N", "1"}, QStringLiteral("C")).has_value());
 }
 
+TEST_F(FicheroSepa, ElDialogoRechazaUnCampoVacioYGrabaAlAceptar)
+{
+    TfrmModSepa frm;
+    frm.edCif->setText(QStringLiteral("B22222222"));
+    frm.edNombre->setText(QStringLiteral("NUEVO PRESENTADOR"));
+    frm.edSufijo->setText(QStringLiteral("5"));
+    {
+        GuionMensajes guion({});
+        frm.bAceptarClick();                                     // no concept yet
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el texto del concepto");
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_FALSE(frm.Acepta);
+        EXPECT_EQ(Texto(QStringLiteral("SELECT PRESENTADOR_NIF FROM EMPRESA")), "B11111111") << "nothing written";
+    }
+    frm.edConcepto->setText(QStringLiteral("RECIBO"));
+    frm.bAceptarClick();
+    EXPECT_TRUE(frm.Acepta);
+    EXPECT_EQ(Texto(QStringLiteral("SELECT PRESENTADOR_NIF || '/' || PRESENTADOR_NOMBRE || '/' || PRESENTADOR_SUFIJO"
+                                   " FROM EMPRESA")),
+              "B22222222/NUEVO PRESENTADOR/005");
+}
+
 // The whole run: presenter dialog, save dialog, file and messages.
 TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
 {
