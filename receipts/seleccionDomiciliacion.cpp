@@ -1,7 +1,5 @@
 #include "receipts/seleccionDomiciliacion.h"
 
-#include <optional>
-
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "core/comun/importes.h"
@@ -16,53 +14,70 @@ const QString kCuentaEmpresa = QStringLiteral("En la cuenta de la empresa");
 
 // A receipt is debited when it has a bank and is still pending in whole cents, compared as the
 // database casts them: a receipt paid but for a fraction of a cent is not in the file.
-const QString kPendiente = QStringLiteral(
-    " AND v.BANCO <> '' AND v.EUROIMPORTE > 0"
-    " AND CAST((v.EUROIMPORTE * 100) AS INTEGER) > CAST((v.AEUROIMPORTE * 100) AS INTEGER)");
-
-// The receipts of the file, as FROM and WHERE over ALQ_VOLUNTA v, with :CODIGO the batch or the
-// grouped remittance. A re-presentation takes only the ticked receipts (FICHERO_MARCADOS m) that
-// are still returned and pending: one collected again meanwhile is not debited twice.
-QString Seleccion(const TOrigenFichero &origen)
+// The receipts of the file, as FROM and WHERE over ALQ_VOLUNTA (alias `v`), with :CODIGO the batch
+// or the grouped remittance. A re-presentation takes only the ticked receipts (FICHERO_MARCADOS,
+// alias `m`) that are still returned and pending: one collected again meanwhile is not debited twice.
+QString Seleccion(const TOrigenFichero &origen, const QString &v = QStringLiteral("v"),
+                  const QString &m = QStringLiteral("m"))
 {
+    const QString pendiente = QStringLiteral(
+        " AND %1.BANCO <> '' AND %1.EUROIMPORTE > 0"
+        " AND CAST((%1.EUROIMPORTE * 100) AS INTEGER) > CAST((%1.AEUROIMPORTE * 100) AS INTEGER)").arg(v);
     switch (origen.tipo) {
     case TTipoFichero::Remesa:
-        return QStringLiteral(" FROM ALQ_VOLUNTA v WHERE v.CODREMESAS = :CODIGO") + kPendiente;
+        return QStringLiteral(" FROM ALQ_VOLUNTA %1 WHERE %1.CODREMESAS = :CODIGO").arg(v) + pendiente;
     case TTipoFichero::RemesaBancaria:
-        return QStringLiteral(" FROM ALQ_VOLUNTA v WHERE v.CODREMESA_BANCARIA = :CODIGO") + kPendiente;
+        return QStringLiteral(" FROM ALQ_VOLUNTA %1 WHERE %1.CODREMESA_BANCARIA = :CODIGO").arg(v) + pendiente;
     case TTipoFichero::Reenvio:
         break;
     }
-    return QStringLiteral(" FROM FICHERO_MARCADOS m JOIN ALQ_VOLUNTA v ON v.CODRECAUDACION = m.CODRECAUDACION"
-                          " WHERE v.CODREMESAS = :CODIGO AND v.DEVUELTO = 'S'")
-        + kPendiente;
+    return QStringLiteral(" FROM FICHERO_MARCADOS %2 JOIN ALQ_VOLUNTA %1 ON %1.CODRECAUDACION = %2.CODRECAUDACION"
+                          " WHERE %1.CODREMESAS = :CODIGO AND %1.DEVUELTO = 'S'").arg(v, m)
+        + pendiente;
 }
 
-const QString kDelPropietario = QStringLiteral(" AND v.CODPROPIETARIO IS NOT DISTINCT FROM :PROPIETARIO");
+// The blocks of a file per owner: each owner of the selected receipts with the order of its block
+// (the owner, or for a re-presentation the position of its first ticked receipt) and its totals.
+QString PropietariosSeleccion(const TOrigenFichero &origen, const QString &v, const QString &m)
+{
+    const QString orden = origen.tipo == TTipoFichero::Reenvio ? QStringLiteral("MIN(%1.POSICION)").arg(m)
+                                                                : QStringLiteral("MIN(%1.CODPROPIETARIO)").arg(v);
+    return QStringLiteral("SELECT %1.CODPROPIETARIO, %2 AS ORDEN, COUNT(*) AS RECIBOS,"
+                          " SUM(ROUND(%1.EUROIMPORTE, 4) - ROUND(%1.AEUROIMPORTE, 4)) AS SUMA")
+               .arg(v, orden)
+        + Seleccion(origen, v, m) + QStringLiteral(" GROUP BY %1.CODPROPIETARIO").arg(v);
+}
 
 // The ticks of a re-presentation, in list order, for the statements of one walk; cleared again on
-// every way out, so a later file of this connection never sees them.
+// every way out, so a later file of this connection never sees them. A writer that asks for the
+// totals from inside a walk finds the walk's ticks in place: only the outermost fills and clears.
 class MarcadosFichero
 {
 public:
-    explicit MarcadosFichero(const TOrigenFichero &origen) : activo_(origen.tipo == TTipoFichero::Reenvio)
+    explicit MarcadosFichero(const TOrigenFichero &origen)
+        : activo_(origen.tipo == TTipoFichero::Reenvio && abiertos_ == 0), cuenta_(origen.tipo == TTipoFichero::Reenvio)
     {
-        if (!activo_)
-            return;
-        Vacia();
-        db::Dataset alta(dm->datos, dm->transacion);
-        alta.SetSQL(QStringLiteral("UPDATE OR INSERT INTO FICHERO_MARCADOS (CODRECAUDACION, POSICION)"
-                                   " VALUES (:CODRECAUDACION, :POSICION) MATCHING (CODRECAUDACION)"));
-        db::Param &codigo = alta.ParamByName(QStringLiteral("CODRECAUDACION"));
-        db::Param &posicion = alta.ParamByName(QStringLiteral("POSICION"));
-        for (qsizetype i = 0; i < origen.marcados.size(); ++i) {
-            codigo = origen.marcados[i];
-            posicion = int(i);
-            alta.ExecSQL();
+        if (activo_) {
+            Vacia();
+            db::Dataset alta(dm->datos, dm->transacion);
+            alta.SetSQL(QStringLiteral("UPDATE OR INSERT INTO FICHERO_MARCADOS (CODRECAUDACION, POSICION)"
+                                       " VALUES (:CODRECAUDACION, :POSICION) MATCHING (CODRECAUDACION)"));
+            db::Param &codigo = alta.ParamByName(QStringLiteral("CODRECAUDACION"));
+            db::Param &posicion = alta.ParamByName(QStringLiteral("POSICION"));
+            for (qsizetype i = 0; i < origen.marcados.size(); ++i) {
+                codigo = origen.marcados[i];
+                posicion = int(i);
+                alta.ExecSQL();
+            }
         }
+        // Counted once filled: a fill that fails leaves no walk open.
+        if (cuenta_)
+            ++abiertos_;
     }
     ~MarcadosFichero()
     {
+        if (cuenta_)
+            --abiertos_;
         if (!activo_)
             return;
         try {
@@ -82,18 +97,18 @@ private:
         borra.ExecSQL();
     }
     bool activo_;
+    bool cuenta_;
+    static inline int abiertos_ = 0;
 };
 
 // Count and sum of the pending amounts, each taken to four decimals as a currency value, summed
 // by the database.
-TTotalesFichero Totales(const TOrigenFichero &origen, const std::optional<QVariant> &propietario)
+TTotalesFichero Totales(const TOrigenFichero &origen)
 {
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(QStringLiteral("SELECT COUNT(*), SUM(ROUND(v.EUROIMPORTE, 4) - ROUND(v.AEUROIMPORTE, 4))")
-             + Seleccion(origen) + (propietario ? kDelPropietario : QString()));
+             + Seleccion(origen));
     q.ParamByName(QStringLiteral("CODIGO")) = origen.codigo;
-    if (propietario)
-        q.ParamByName(QStringLiteral("PROPIETARIO")) = *propietario;
     q.Open();
     TTotalesFichero totales;
     totales.recibos = q.Fields(0).AsInteger();
@@ -165,12 +180,26 @@ struct CamposAdeudo
     db::Field *eurobase, *lineaimporte;
 };
 
-// The debits of a block through one forward-only cursor: each receipt comes with its lines joined,
-// its rows next to each other, and is handed on once the next receipt's first row shows up.
-void RecorreAdeudos(const TOrigenFichero &origen, const std::optional<QVariant> &propietario,
-                    const std::function<void(const TAdeudo &)> &adeudo)
+// The debits through one forward-only cursor: each receipt comes with its lines joined, its rows
+// next to each other, and is handed on once the next receipt's first row shows up. By owner, they
+// come in the order of the owners' blocks; `adeudo` gets each with its owner as read (null too).
+void RecorreAdeudos(const TOrigenFichero &origen, bool porPropietario,
+                    const std::function<void(const TAdeudo &, const QVariant &)> &adeudo)
 {
-    const QString orden = origen.tipo == TTipoFichero::Reenvio ? QStringLiteral("m.POSICION") : QStringLiteral("v.CODRECAUDACION");
+    const bool reenvio = origen.tipo == TTipoFichero::Reenvio;
+    QString desde = Seleccion(origen).replace(
+        QStringLiteral(" WHERE "), QStringLiteral(" LEFT JOIN ALQ_ATRIVAR_R l ON l.CODRECAUDACION = v.CODRECAUDACION WHERE "));
+    QString orden = reenvio ? QStringLiteral("m.POSICION") : QStringLiteral("v.CODRECAUDACION");
+    if (porPropietario && !reenvio) {
+        orden = QStringLiteral("v.CODPROPIETARIO, ") + orden;    // the blocks' order: by owner, nulls first
+    } else if (porPropietario) {
+        // A re-presentation's blocks go by their first ticked receipt: the owners' selection is
+        // joined for that order. Only before the first WHERE: the joined selection has its own.
+        const qsizetype donde = desde.indexOf(QStringLiteral(" WHERE "));
+        desde.insert(donde, QStringLiteral(" JOIN (") + PropietariosSeleccion(origen, QStringLiteral("v2"), QStringLiteral("m2"))
+                                + QStringLiteral(") o ON o.CODPROPIETARIO IS NOT DISTINCT FROM v.CODPROPIETARIO"));
+        orden = QStringLiteral("o.ORDEN, o.CODPROPIETARIO, ") + orden;
+    }
     db::Dataset q(dm->datos, dm->transacion);
     q.SetUniDirectional(true);
     q.SetSQL(QStringLiteral(
@@ -181,24 +210,20 @@ void RecorreAdeudos(const TOrigenFichero &origen, const std::optional<QVariant> 
                  " v.CODPOSTAL, (SELECT b.SWIFT FROM COMUN_BANCOS b WHERE b.CODBANCO = v.BANCO) AS SWIFT,"
                  " (SELECT i.FECHA_MANDATO - 1 FROM ALQ_INMUEBLES i WHERE i.CODIGO = v.CODINMUEBLE) AS FECHAMANDATO,"
                  " l.CODTRIVAR_R, l.DESCONCEPTO, l.EUROBASE AS LINEABASE, l.EUROIMPORTE AS LINEAIMPORTE")
-             + Seleccion(origen).replace(
-                 QStringLiteral(" WHERE "),
-                 QStringLiteral(" LEFT JOIN ALQ_ATRIVAR_R l ON l.CODRECAUDACION = v.CODRECAUDACION WHERE "))
-             + (propietario ? kDelPropietario : QString()) + QStringLiteral(" ORDER BY ") + orden
-             + QStringLiteral(", l.CODTRIVAR_R"));
+             + desde + QStringLiteral(" ORDER BY ") + orden + QStringLiteral(", l.CODTRIVAR_R"));
     q.ParamByName(QStringLiteral("CODIGO")) = origen.codigo;
-    if (propietario)
-        q.ParamByName(QStringLiteral("PROPIETARIO")) = *propietario;
     q.Open();
     const CamposAdeudo campos(q);
     TAdeudo actual;
+    QVariant propietario;
     bool hay = false;
     for (; !q.Eof(); q.Next()) {
         const int codigo = campos.codrecaudacion->AsInteger();
         if (!hay || codigo != actual.codrecaudacion) {
             if (hay)
-                adeudo(actual);
+                adeudo(actual, propietario);
             campos.Lee(actual);
+            propietario = campos.codpropietario->Value();
             hay = true;
         }
         if (!campos.linea->IsNull())
@@ -206,19 +231,21 @@ void RecorreAdeudos(const TOrigenFichero &origen, const std::optional<QVariant> 
                                   campos.lineaimporte->AsFloat()});
     }
     if (hay)
-        adeudo(actual);
+        adeudo(actual, propietario);
 }
 
-// The owners of the selected receipts, one block each: in owner order, or for a re-presentation
-// in the order their first ticked receipt is listed.
+bool MismoPropietario(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() || b.isNull() ? a.isNull() && b.isNull() : a.toInt() == b.toInt();
+}
+
+// The owners' blocks with their totals, in the order of the debits' cursor.
 QString SqlPropietarios(const TOrigenFichero &origen)
 {
-    const bool reenvio = origen.tipo == TTipoFichero::Reenvio;
-    return QStringLiteral("SELECT o.CODPROPIETARIO, p.APEYNOM, p.NIF, p.SUFIJO, p.IBAN, p.BANCO, p.SUCURSAL, p.DC,"
-                          " p.CUENTA, p.DISCO_DOMICILIADOS FROM (SELECT v.CODPROPIETARIO, ")
-        + (reenvio ? QStringLiteral("MIN(m.POSICION)") : QStringLiteral("MIN(v.CODPROPIETARIO)"))
-        + QStringLiteral(" AS ORDEN") + Seleccion(origen)
-        + QStringLiteral(" GROUP BY v.CODPROPIETARIO) o LEFT JOIN ALQ_PROPIETARIOS p ON p.CODIGO = o.CODPROPIETARIO"
+    return QStringLiteral("SELECT o.CODPROPIETARIO, o.RECIBOS, o.SUMA, p.APEYNOM, p.NIF, p.SUFIJO, p.IBAN, p.BANCO,"
+                          " p.SUCURSAL, p.DC, p.CUENTA, p.DISCO_DOMICILIADOS FROM (")
+        + PropietariosSeleccion(origen, QStringLiteral("v"), QStringLiteral("m"))
+        + QStringLiteral(") o LEFT JOIN ALQ_PROPIETARIOS p ON p.CODIGO = o.CODPROPIETARIO"
                          " ORDER BY o.ORDEN, o.CODPROPIETARIO");
 }
 
@@ -231,6 +258,8 @@ TBloqueFichero LeeBloque(db::Dataset &q)
     bloque.iban = texto("IBAN"), bloque.banco = texto("BANCO"), bloque.sucursal = texto("SUCURSAL");
     bloque.dc = texto("DC"), bloque.cuenta = texto("CUENTA"), bloque.discoDomiciliados = texto("DISCO_DOMICILIADOS");
     bloque.empresa = bloque.discoDomiciliados.trimmed() == kCuentaEmpresa;
+    bloque.totales.recibos = q.FieldByName(QStringLiteral("RECIBOS")).AsInteger();
+    bloque.totales.diezmilesimas = RedondeaDiezmilesimas(4, q.FieldByName(QStringLiteral("SUMA")).AsFloat());
     return bloque;
 }
 
@@ -270,7 +299,7 @@ QDate FechaCargoFichero(const TOrigenFichero &origen)
 TTotalesFichero TotalesFichero(const TOrigenFichero &origen)
 {
     const MarcadosFichero marcados(origen);
-    return Totales(origen, std::nullopt);
+    return Totales(origen);
 }
 
 bool ValidaSwift(const TOrigenFichero &origen)
@@ -301,20 +330,35 @@ void RecorreFichero(const TOrigenFichero &origen, const std::function<void(const
     if (BloqueUnicoEmpresa(origen)) {
         TBloqueFichero empresa;
         empresa.empresa = true;
-        empresa.totales = Totales(origen, std::nullopt);
+        empresa.totales = Totales(origen);
         bloque(empresa);
-        RecorreAdeudos(origen, std::nullopt, adeudo);
+        RecorreAdeudos(origen, false, [&](const TAdeudo &a, const QVariant &) { adeudo(a); });
         return;
     }
+    // The blocks and their totals come whole from the database before the first debit; the debits
+    // follow in the same order, so each owner's block is the next one when its first debit arrives.
     db::Dataset propietarios(dm->datos, dm->transacion);
     propietarios.SetUniDirectional(true);
     propietarios.SetSQL(SqlPropietarios(origen));
     propietarios.ParamByName(QStringLiteral("CODIGO")) = origen.codigo;
-    for (propietarios.Open(); !propietarios.Eof(); propietarios.Next()) {
-        const QVariant codigo = propietarios.FieldByName(QStringLiteral("CODPROPIETARIO")).Value();
-        TBloqueFichero actual = LeeBloque(propietarios);
-        actual.totales = Totales(origen, codigo);
-        bloque(actual);
-        RecorreAdeudos(origen, codigo, adeudo);
-    }
+    propietarios.Open();
+    QVariant actual;
+    bool abierto = false;
+    RecorreAdeudos(origen, true, [&](const TAdeudo &a, const QVariant &propietario) {
+        if (!abierto || !MismoPropietario(propietario, actual)) {
+            if (abierto)
+                propietarios.Next();
+            // A receipt whose owner the blocks did not count (written meanwhile by another
+            // workstation) has no block to go in.
+            while (!propietarios.Eof()
+                   && !MismoPropietario(propietarios.FieldByName(QStringLiteral("CODPROPIETARIO")).Value(), propietario))
+                propietarios.Next();
+            if (propietarios.Eof())
+                return;
+            actual = propietario;
+            abierto = true;
+            bloque(LeeBloque(propietarios));
+        }
+        adeudo(a);
+    });
 }

@@ -148,6 +148,19 @@ TEST_F(Seleccion, CobrarDuranteElRecorridoNoAlteraLoQueQuedaPorLeer)
     EXPECT_EQ(Recorre(origen), std::vector<BloqueLeido>{}) << "all collected: a second file debits nothing";
 }
 
+// A writer may ask for the totals from inside the walk; the ticks stay in place until it ends.
+TEST_F(Seleccion, LosTotalesPedidosDuranteElRecorridoVenLasMismasMarcas)
+{
+    const TOrigenFichero origen{TTipoFichero::Reenvio, 64, {9632, 9633}};
+    int vistos = 0;
+    Recorre(origen, [&](const TAdeudo &) {
+        EXPECT_EQ(TotalesFichero(origen).recibos, 2);
+        ++vistos;
+    });
+    EXPECT_EQ(vistos, 2);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM FICHERO_MARCADOS")), 0) << "cleared after the walk";
+}
+
 TEST_F(Seleccion, FechaDeCargo)
 {
     const struct { TOrigenFichero origen; QDate esperada; } casos[] = {

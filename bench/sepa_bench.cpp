@@ -1,0 +1,288 @@
+// The SEPA direct-debit writer on 10,000 and 100,000 debits, beside the npm `sepa` package building
+// the same document in the same run (bench/sepa-npm/run.sh, which installs node and the package
+// the first time). Each side runs in a child process of its own, timed from inside and measured by
+// its largest resident size, so memory that stays flat in the number of debits shows as equal
+// figures; Arg 0 is the cost of the process with no document. Last, the whole file of a batch of
+// 10,000 and 100,000 receipts from a copy of the template databases (selection, blocks, writer),
+// its peak measured in the process as the rise of VmHWM (reset before each run).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/cuentas.h"
+#include "db/dataset.h"
+#include "entorno_bench.h"
+#include "receipts/empresaSepa.h"
+#include "receipts/ficheroSepa.h"
+#include "receipts/sepa.h"
+#include "receipts/sepaValores.h"
+
+namespace {
+
+constexpr double kMiB = 1024.0;    // ru_maxrss is in KiB
+
+QTemporaryDir &Carpeta()
+{
+    static QTemporaryDir carpeta;
+    return carpeta;
+}
+
+// The same values sepa.js gives each debit.
+TAdeudo Adeudo(int i)
+{
+    TAdeudo a;
+    a.codrecaudacion = i;
+    a.refrecibo = QString::number(i).rightJustified(10, u'0');
+    a.refdomici = a.refrecibo, a.dcrefdomi = QStringLiteral("3");
+    a.apeynom = QStringLiteral("GARCÍA PEÑA, MARÍA ") + QString::number(i);
+    a.iban = QStringLiteral("ES91"), a.banco = QStringLiteral("2100"), a.sucursal = QStringLiteral("0418");
+    a.cuenta1 = QStringLiteral("4502"), a.cuenta2 = QStringLiteral("0005"), a.cuenta3 = QStringLiteral("1332");
+    a.euroimporte = 605, a.europrincipal = 500.5, a.euroiva = 105.1;
+    a.dir = QStringLiteral("CALLE MAYOR"), a.dirnum = QStringLiteral("12"), a.dirpiso = QStringLiteral("2");
+    a.dirletra = QStringLiteral("B"), a.poblacion = QStringLiteral("ALCALA");
+    a.lineas = {{QStringLiteral("ALQUILER"), 500.5, 500.5}};
+    a.swift = QStringLiteral("CAIXESBBXXX");
+    a.fechamandato = QDateTime(QDate(2020, 2, 14), QTime(0, 0));
+    return a;
+}
+
+// The values of each debit are made as it is written, as the file's selection hands them over.
+void EscribeDocumento(int n, const QString &ruta)
+{
+    QFile salida(ruta);
+    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        _exit(2);
+    const TTotalesFichero totales{qint64(n) * 6'050'000, n};
+    TEscritorSepa escritor(salida, {IdMensajeSepa(QDateTime(QDate(2025, 3, 1), QTime(10, 0))), QDate(2025, 3, 1),
+                                    totales, QStringLiteral("PRESENTADOR DEMO"),
+                                    IdentificadorAcreedor(QStringLiteral("001"), QStringLiteral("B11111111"))});
+    escritor.Bloque({QStringLiteral("0000000001"), totales, QDate(2025, 3, 5), QStringLiteral("ADMINISTRACIONES DEMO, S.L."),
+                     QStringLiteral("ES9121000418450200051332"), QStringLiteral("CAIXESBBXXX"),
+                     IdentificadorAcreedor(QStringLiteral("000"), QStringLiteral("B00000000"))});
+    const QString concepto = QStringLiteral("RECIBO MARZO");
+    for (int i = 1; i <= n; ++i)
+        escritor.Adeudo(AdeudoSepa(Adeudo(i), TTipoFichero::Remesa, concepto));
+    if (!escritor.Termina())
+        _exit(3);
+}
+
+struct Medida
+{
+    double segundos = -1;      // as the child timed itself
+    double total = 0;          // from fork to exit
+    long maxRssKiB = 0;
+};
+
+// Runs `hijo` in a child process, which writes its own time to the pipe it is given.
+template <typename F>
+Medida EnHijo(F hijo)
+{
+    Medida m;
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        return m;
+    const auto inicio = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(tubo[0]);
+        hijo(tubo[1]);
+        _exit(0);
+    }
+    close(tubo[1]);
+    char texto[64] = {};
+    ssize_t leido = 0, parte = 0;
+    while (leido < ssize_t(sizeof texto) - 1 && (parte = read(tubo[0], texto + leido, sizeof texto - 1 - leido)) > 0)
+        leido += parte;
+    close(tubo[0]);
+    int estado = 0;
+    struct rusage uso{};
+    wait4(pid, &estado, 0, &uso);
+    m.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    m.maxRssKiB = uso.ru_maxrss;
+    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && leido > 0)
+        m.segundos = std::atof(texto);
+    return m;
+}
+
+// Each iteration one child; the figures of the last one.
+template <typename F>
+void MideEnHijos(benchmark::State &state, const QString &ruta, const char *fallo, F hijo)
+{
+    Medida m;
+    for (auto _ : state) {
+        m = EnHijo(hijo);
+        if (m.segundos < 0) {
+            state.SkipWithError(fallo);
+            return;
+        }
+        state.SetIterationTime(m.segundos);
+    }
+    state.counters["MiB max RSS"] = double(m.maxRssKiB) / kMiB;
+    state.counters["s con arranque"] = m.total;
+    state.counters["MiB fichero"] = double(QFileInfo(ruta).size()) / (1024.0 * 1024.0);
+}
+
+void BM_EscritorSepa(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString ruta = Carpeta().filePath(QStringLiteral("escritor-%1.xml").arg(n));
+    MideEnHijos(state, ruta, "the writer's child failed", [&](int tubo) {
+        const auto inicio = std::chrono::steady_clock::now();
+        if (n > 0)
+            EscribeDocumento(n, ruta);
+        const std::string s = std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
+        if (write(tubo, s.data(), s.size()) != ssize_t(s.size()))
+            _exit(4);
+    });
+}
+BENCHMARK(BM_EscritorSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_NpmSepa(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString ruta = Carpeta().filePath(QStringLiteral("npm-%1.xml").arg(n));
+    const QByteArray script = QByteArray(QUORVANTE_SOURCE_DIR) + "/bench/sepa-npm/run.sh";
+    const QByteArray modulos = QByteArray(QUORVANTE_SEPA_NPM);
+    const QByteArray cuantos = QByteArray::number(n), fichero = ruta.toLocal8Bit();
+    MideEnHijos(state, ruta, "bench/sepa-npm/run.sh failed", [&](int tubo) {
+        dup2(tubo, STDOUT_FILENO);
+        execl("/bin/bash", "bash", script.constData(), modulos.constData(), cuantos.constData(), fichero.constData(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    });
+}
+BENCHMARK(BM_NpmSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// kB of a /proc/self/status line ("VmHWM:", "VmRSS:").
+double EstadoKiB(const char *campo)
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : estado.readAll().split('\n'))
+        if (linea.startsWith(campo))
+            return linea.mid(qstrlen(campo)).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+// Batches 71 (10,000 receipts) and 72 (100,000), each receipt with one line, of 20 owners who
+// collect in their own accounts: twenty blocks per file. Made inside the engine.
+struct BaseDeRemesas
+{
+    BaseDeRemesas()
+    {
+        const QString ubicacion = carpeta.path();
+        QDir().mkpath(ubicacion + QStringLiteral("/DATOS"));
+        for (const char *nombre : {"DATOS/datvsp33.IB", "DATOS/LISTADOSib.IB"}) {
+            const QString destino = ubicacion + u'/' + QLatin1String(nombre);
+            QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/") + QLatin1String(nombre), destino);
+            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        RutaBaseDatos = ubicacion;
+        dm = new Tdm;
+        dm->datos.Open();
+        dm->dbInformes.Open();
+        dm->transacion.SetActive(true);
+        for (const char *sql : {
+                 "UPDATE EMPRESA SET PRESENTADOR_NIF = 'B11111111', PRESENTADOR_NOMBRE = 'PRESENTADOR DEMO',"
+                 " PRESENTADOR_SUFIJO = '001', IBAN = 'ES91', BANCO = '2100', SUCURSAL = '0418', DC = '45',"
+                 " CUENTA = '0200051332'",
+                 "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 20) DO BEGIN"
+                 " INSERT INTO ALQ_PROPIETARIOS (CODIGO, APEYNOM, NIF, SUFIJO, IBAN, BANCO, SUCURSAL, DC, CUENTA,"
+                 " DISCO_DOMICILIADOS) VALUES (700 + :i, 'PROPIETARIO ' || :i, '33333333P', '003', 'ES91', '2100',"
+                 " '0418', '45', '0200051332', 'En la cuenta del propietario'); i = i + 1; END END",
+                 "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO)"
+                 " VALUES (71, 'DIEZ MIL', '2025-03-01', '2025-03-05')",
+                 "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO)"
+                 " VALUES (72, 'CIEN MIL', '2025-03-01', '2025-03-05')"})
+            Ejecuta(QString::fromUtf8(sql));
+        Recibos(71, 1'000'000, 10'000);
+        Recibos(72, 2'000'000, 100'000);
+    }
+    // Run as they stand: the blocks' :variables are not parameters.
+    static void Ejecuta(const QString &sql)
+    {
+        dm->datos.ExecuteImmediate(dm->transacion, sql);
+        dm->transacion.CommitRetaining();
+    }
+    static void Recibos(int remesa, int primero, int n)
+    {
+        Ejecuta(QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE c INTEGER; BEGIN WHILE (i < %3) DO BEGIN"
+                    " c = %2 + i;"
+                    " INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODPROPIETARIO, APEYNOM, IBAN, BANCO,"
+                    " SUCURSAL, CUENTA1, CUENTA2, CUENTA3, EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE, AEUROIMPORTE,"
+                    " REFRECIBO, REFDOMICI, DCREFDOMI, DIR, DIRNUM, DIRPISO, DIRLETRA, POBLACION, FECHAEMISION)"
+                    " VALUES (:c, %1, 700 + MOD(:c, 20), 'GARCIA PENA, MARIA ' || :c, 'ES91', '2100', '0418', '4502',"
+                    " '0005', '1332', 500.5, 105.1, 0, 605, 0, :c, :c, '3', 'CALLE MAYOR', '12', '2', 'B', 'ALCALA',"
+                    " '2025-03-01');"
+                    " INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIMPORTE)"
+                    " VALUES (:c, :c, 'ALQUILER', 500.5, 500.5);"
+                    " i = i + 1; END END")
+                    .arg(remesa)
+                    .arg(primero)
+                    .arg(n));
+    }
+
+    QTemporaryDir carpeta;
+};
+
+BaseDeRemesas &LaBase()
+{
+    static BaseDeRemesas base;
+    return base;
+}
+
+void BM_FicheroDeRemesa(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    LaBase();
+    const TOrigenFichero origen{TTipoFichero::Remesa, n == 10'000 ? 71 : 72, {}};
+    const TEmpresaSepa empresa = LeeEmpresaSepa();
+    const QString ruta = Carpeta().filePath(QStringLiteral("remesa-%1.xml").arg(n));
+    double pico = 0;
+    int adeudos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile borra(QStringLiteral("/proc/self/clear_refs"));
+        if (borra.open(QIODevice::WriteOnly))
+            borra.write("5");    // VmHWM starts again from what is resident now
+        borra.close();
+        const double antes = EstadoKiB("VmRSS:");
+        QFile salida(ruta);
+        salida.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        state.ResumeTiming();
+        EscribeFicheroSepa(salida, origen, QStringLiteral("RECIBO MARZO"), empresa,
+                           QDateTime(QDate(2025, 3, 1), QTime(10, 0)), adeudos);
+        salida.close();
+        state.PauseTiming();
+        pico = (EstadoKiB("VmHWM:") - antes) / kMiB;
+        state.ResumeTiming();
+    }
+    if (adeudos != n)
+        state.SkipWithError("the file does not hold every receipt");
+    state.counters["MiB pico"] = pico;
+    state.counters["adeudos"] = adeudos;
+    state.counters["MiB fichero"] = double(QFileInfo(ruta).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FicheroDeRemesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return EjecutaBenchmarks(argc, argv);
+}
