@@ -62,7 +62,8 @@ QString PideFicheroCsb58()
     return dialogo.selectedFiles().first();
 }
 
-void EscribeCsb58(QIODevice &salida, const TOrigenFichero &origen, const TEmpresaCsb58 &empresa)
+// `cobrados` counts the re-presented receipts whose collection was booked, also when a write fails.
+void EscribeCsb58(QIODevice &salida, const TOrigenFichero &origen, const TEmpresaCsb58 &empresa, int &cobrados)
 {
     const QDate fechacargo = FechaCargoFichero(origen);
     TPropietariosCsb58 propietarios;
@@ -76,8 +77,10 @@ void EscribeCsb58(QIODevice &salida, const TOrigenFichero &origen, const TEmpres
         },
         [&](const TAdeudo &adeudo) {
             escritor.Adeudo(adeudo, propietarios.Dame(adeudo.codpropietario).nif);
-            if (origen.tipo == TTipoFichero::Reenvio)
+            if (origen.tipo == TTipoFichero::Reenvio) {
                 CobraReciboDevuelto(adeudo.codrecaudacion, fechacargo);
+                ++cobrados;
+            }
         });
     escritor.Cierra();
 }
@@ -92,22 +95,26 @@ bool GeneraCsb58(const TOrigenFichero &origen)
     if (nombre.isEmpty())
         return false;
     std::exception_ptr fallo;
+    int cobrados = 0;
     {
         QFile fichero(nombre);
         try {
             if (!fichero.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw std::runtime_error(("No se ha podido crear el fichero " + nombre + ": " + fichero.errorString())
                                              .toStdString());
-            EscribeCsb58(fichero, origen, LeeEmpresaCsb58());
+            EscribeCsb58(fichero, origen, LeeEmpresaCsb58(), cobrados);
         } catch (...) {
             fallo = std::current_exception();
         }
     }                                   // closed here in every case; what was written stays
     if (origen.tipo == TTipoFichero::Reenvio) {
-        // Collections already booked stay booked, so the user hears of them even after a failure.
-        MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, 2, 4);
-        MostrarMensaje(QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"),
-                       2, 4);
+        // Collections already booked stay booked, so the user hears of them even after a failure;
+        // a file that failed is never announced as written.
+        if (!fallo)
+            MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, 2, 4);
+        if (!fallo || cobrados > 0)
+            MostrarMensaje(
+                QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"), 2, 4);
         ui::Guarded([] { RefrescaFormulariosAbiertos(); });
     }
     if (fallo) {

@@ -17,8 +17,10 @@
 #include "core/arranque/instalacion.h"
 #include "core/arranque/principal.h"
 #include "core/comun/errores.h"
+#include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBancos.h"
+#include "receipts/cobros.h"
 #include "receipts/ficheroCsb58.h"
 #include "receipts/uModcsb58.h"
 #include "csb58_prueba.h"
@@ -374,17 +376,17 @@ TEST_F(FicheroCsb58Remesas, ReenvioDeLosMarcados)
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El fichero se ha generado en ") + ruta);
     EXPECT_EQ(guion.Mostrados()[1].texto,
               QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco de devoluciones"));
+    for (const int recibo : {9632, 9633, 9636})
+        EXPECT_EQ(Centimos(ImportePendienteRecibo(recibo)), 0) << recibo << " is collected as it is written";
 }
 
-// A file that cannot be created: the re-presentation still says what it booked, then the failure.
+// A file that cannot be created: nothing is announced as written or booked, only the failure.
 TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
 {
     InstalaAvisoErrores();
     const struct { TTipoFichero tipo; int codigo; QStringList textos; } casos[] = {
         {TTipoFichero::Remesa, 63, {}},
-        {TTipoFichero::Reenvio, 64,
-         {QStringLiteral("El fichero se ha generado en "),
-          QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco de devoluciones")}}};
+        {TTipoFichero::Reenvio, 64, {}}};
     for (const auto &c : casos) {
         GuionMensajes guion({});
         const QString ruta = carpeta.filePath(QStringLiteral("no/existe.txt"));

@@ -14,7 +14,9 @@
 
 #include "core/comun/cuentas.h"
 #include "core/comun/datosComunes.h"
+#include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
+#include "receipts/cobros.h"
 #include "receipts/domiciliacion_prueba.h"
 #include "receipts/empresaSepa.h"
 #include "receipts/ficheroSepa.h"
@@ -200,6 +202,9 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
         if (c.reenvio)
             esperados << avisoCobros;
         EXPECT_EQ(textos, esperados);
+        if (c.reenvio) {
+            EXPECT_EQ(Centimos(ImportePendienteRecibo(9631)), 0) << "collected as it is written";
+        }
     }
 }
 
