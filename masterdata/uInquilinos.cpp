@@ -397,18 +397,12 @@ void TfrmInquilinos::FlaTcxButton2Click()
 
 void TfrmInquilinos::cxButton1Click()
 {
-    QString iban, banco, sucursal, cuenta, dc;
-    bool aceptado = false;
-    IBANDesdeCCC(iban, banco, sucursal, aceptado, cuenta, dc);
-    if (!aceptado || !qryDatos->Active())
+    const auto grupos = GruposIbanDesdeCCC();
+    if (!grupos || !qryDatos->Active())
         return;
     if (!Editando(*qryDatos))
         qryDatos->IsEmpty() ? qryDatos->Append() : qryDatos->Edit();
-    const QString resto = dc + cuenta;
-    const std::pair<const char *, QString> partes[] = {
-        {"IBAN", iban}, {"BANCO", banco}, {"SUCURSAL", sucursal},
-        {"CUENTA1", resto.mid(0, 4)}, {"CUENTA2", resto.mid(4, 4)}, {"CUENTA3", resto.mid(8, 4)}};
-    for (const auto &[columna, valor] : partes)
+    for (const auto &[columna, valor] : grupos->PorColumna())
         qryDatos->FieldByName(QLatin1String(columna)) = valor;
 }
 

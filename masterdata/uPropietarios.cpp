@@ -473,17 +473,11 @@ void TfrmPropietarios::btnMailClick()
 
 void TfrmPropietarios::btnIbanClick()
 {
-    QString iban, banco, sucursal, cuenta, dc;
-    bool aceptado = false;
-    IBANDesdeCCC(iban, banco, sucursal, aceptado, cuenta, dc);
-    if (!aceptado)
+    const auto grupos = GruposIbanDesdeCCC();
+    if (!grupos)
         return;
     editaSiNavegando();
-    const QString d = dc + cuenta;
-    const std::pair<const char *, QString> valores[] = {
-        {"IBAN", iban}, {"BANCO", banco}, {"SUCURSAL", sucursal},
-        {"CUENTA1", d.mid(0, 4)}, {"CUENTA2", d.mid(4, 4)}, {"CUENTA3", d.mid(8, 4)}};
-    for (const auto &[columna, valor] : valores)
+    for (const auto &[columna, valor] : grupos->PorColumna())
         qryDatos->FieldByName(QLatin1String(columna)) = valor;
 }
 

@@ -2,7 +2,9 @@
 // TfrmCalculoIban: the IBAN calculator. The user types a CCC (or picks bank and branch) and gets
 // back the IBAN start that the registers keep, with the four parts completed.
 
+#include <array>
 #include <optional>
+#include <utility>
 
 #include <QDialog>
 
@@ -19,6 +21,12 @@ void IBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, bool &acepta
 struct TGruposIban
 {
     QString iban, banco, sucursal, cuenta1, cuenta2, cuenta3;
+    // The groups by the columns that hold them in the owner and tenant tables.
+    std::array<std::pair<const char *, QString>, 6> PorColumna() const
+    {
+        return {{{"IBAN", iban}, {"BANCO", banco}, {"SUCURSAL", sucursal},
+                 {"CUENTA1", cuenta1}, {"CUENTA2", cuenta2}, {"CUENTA3", cuenta3}}};
+    }
 };
 std::optional<TGruposIban> GruposIbanDesdeCCC();
 
