@@ -41,6 +41,7 @@ TwndListaSQL::TwndListaSQL(QWidget *parent) : ui::Form(parent)
     Label2 = new QLabel(QStringLiteral("En el campo"), pmbuscar);
     cbCampos = new QComboBox(pmbuscar);
     cbCampos->setObjectName(QStringLiteral("cbCampos"));
+    cbCampos->setSizeAdjustPolicy(QComboBox::AdjustToContents);    // the field names arrive after it is laid out
     auto *barra = new QHBoxLayout(pmbuscar);
     barra->addWidget(Label1);
     barra->addWidget(edBuscar, 1);

@@ -41,6 +41,7 @@ TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *parent) : TwndMantenimient
     barra->addWidget(new QLabel(QStringLiteral("Buscar el texto"), pmbuscar2));
     barra->addWidget(edBuscar2, 1);
     barra->addWidget(new QLabel(QStringLiteral("En el campo"), pmbuscar2));
+    cbCampos2->setSizeAdjustPolicy(QComboBox::AdjustToContents);    // the field names arrive after it is laid out
     barra->addWidget(cbCampos2);
     for (QToolButton *b : {btnAlta2, btnModi2, btnBorrar2})
         barra->addWidget(b);
