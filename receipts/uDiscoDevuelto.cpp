@@ -10,6 +10,7 @@
 #include "core/comun/formularios.h"
 #include "receipts/ficheroCsb58.h"
 #include "receipts/ficheroSepa.h"
+#include "receipts/listaMarcas.h"
 #include "receipts/listadoDevueltos.h"
 #include "receipts/uModificaRemesa.h"
 #include "ui/errors.h"
@@ -108,8 +109,7 @@ void TfrmDiscoDevuelto::muestraRecibos()
         const QString textos[] = {r.apeynom, r.nombreFinca, r.refrecibo, ui::FormatCurrency(r.euroimporte),
                                   ui::FormatCurrency(r.aeuroimporte)};
         for (int c = 0; c < 5; ++c) {
-            auto *celda = new QTableWidgetItem(textos[c]);
-            celda->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            QTableWidgetItem *celda = CeldaTexto(textos[c]);
             if (c >= 3)
                 celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grRecibos->setItem(fila, c, celda);
@@ -119,6 +119,7 @@ void TfrmDiscoDevuelto::muestraRecibos()
         marca->setCheckState(r.marcado ? Qt::Checked : Qt::Unchecked);
         grRecibos->setItem(fila, 5, marca);
     }
+    grRecibos->resizeColumnsToContents();
 }
 
 void TfrmDiscoDevuelto::btnCambiarFechaClick()
