@@ -32,17 +32,51 @@ struct Administracion
                                               QString::number(kUnidades)});
         if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
             qFatal("genera-administracion.sh failed");
+        Guarda(QStringLiteral("administracion.IB"));
         datos.SetDatabaseName(ruta);
-        datos.Open();
         transaccion.AddDatabase(datos);
         datos.SetDefaultTransaction(&transaccion);
-        transaccion.StartTransaction();
+        Abre();
         // The generated buildings: every one after the sample's.
         db::Dataset q(datos, transaccion);
         q.SetSQL(QStringLiteral("SELECT CODIGO FROM ALQ_FINCAS WHERE CODIGO > 1234 ORDER BY CODIGO"));
         q.Open();
         for (; !q.Eof(); q.Next())
             fincas.push_back(q.Fields(0).AsInteger());
+    }
+
+    void Abre()
+    {
+        datos.Open();
+        transaccion.StartTransaction();
+    }
+
+    // The database file as it stands, kept under `nombre` for Restaura.
+    void Guarda(const QString &nombre)
+    {
+        const bool abierta = datos.Connected();
+        if (abierta) {
+            transaccion.Commit();
+            datos.Close();
+        }
+        QFile::remove(carpeta.filePath(nombre));
+        if (!QFile::copy(ruta, carpeta.filePath(nombre)))
+            qFatal("cannot copy the database");
+        if (abierta)
+            Abre();
+    }
+
+    // Each run starts from the same administration, file and all: a batch deleted would leave
+    // its pages to be reused by the next, which no month's batch meets.
+    void Restaura(const QString &nombre)
+    {
+        transaccion.Commit();
+        datos.Close();
+        QFile::remove(ruta);
+        if (!QFile::copy(carpeta.filePath(nombre), ruta))
+            qFatal("cannot restore the database");
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        Abre();
     }
 
     TNuevaRemesa Remesa()
@@ -77,13 +111,6 @@ struct Administracion
         return nombres.join(QStringLiteral(", "));
     }
 
-    // Each run starts from the same administration: the batch goes with its receipts and lines.
-    void Borra(int codremesas)
-    {
-        datos.ExecuteImmediate(transaccion, QStringLiteral("DELETE FROM ALQ_REMESAS WHERE CODREMESAS = %1").arg(codremesas));
-        transaccion.CommitRetaining();
-    }
-
     QTemporaryDir carpeta;
     QString ruta;
     db::Database datos;
@@ -97,13 +124,15 @@ Administracion &Banco()
     return banco;
 }
 
-// Times `escribe` making one batch per iteration; the batch is checked and deleted off the clock.
-void Mide(benchmark::State &state, const std::function<QString(const TNuevaRemesa &)> &prepara,
+// Times `escribe` making one batch per iteration on a fresh copy of `base`; the batch is checked
+// off the clock.
+void Mide(benchmark::State &state, const QString &base, const std::function<QString(const TNuevaRemesa &)> &prepara,
           const std::function<void(const TNuevaRemesa &, const QString &)> &escribe)
 {
     Administracion &b = Banco();
     for (auto _ : state) {
         state.PauseTiming();
+        b.Restaura(base);
         const TNuevaRemesa remesa = b.Remesa();
         const QString texto = prepara ? prepara(remesa) : QString();
         state.ResumeTiming();
@@ -111,7 +140,6 @@ void Mide(benchmark::State &state, const std::function<QString(const TNuevaRemes
         state.PauseTiming();
         if (b.Recibos(remesa.codremesas) != kUnidades)
             state.SkipWithError("the batch does not hold a receipt per unit");
-        b.Borra(remesa.codremesas);
         state.ResumeTiming();
     }
     state.counters["recibos/s"] = benchmark::Counter(double(kUnidades), benchmark::Counter::kIsIterationInvariantRate);
@@ -120,7 +148,7 @@ void Mide(benchmark::State &state, const std::function<QString(const TNuevaRemes
 void BM_RemesaDelPrograma(benchmark::State &state)
 {
     Administracion &b = Banco();
-    Mide(state, {}, [&b](const TNuevaRemesa &remesa, const QString &) {
+    Mide(state, QStringLiteral("administracion.IB"), {}, [&b](const TNuevaRemesa &remesa, const QString &) {
         GeneraRemesa(b.datos, b.transaccion, remesa, {b.fincas, 0});
     });
 }
@@ -129,7 +157,7 @@ void BM_RemesaDelPrograma(benchmark::State &state)
 void BM_RemesaReciboARecibo(benchmark::State &state)
 {
     Administracion &b = Banco();
-    Mide(state, {}, [&b](const TNuevaRemesa &remesa, const QString &) {
+    Mide(state, QStringLiteral("administracion.IB"), {}, [&b](const TNuevaRemesa &remesa, const QString &) {
         GeneraRemesaReciboARecibo(b.datos, b.transaccion, remesa, {b.fincas, 0});
     });
 }
@@ -139,8 +167,10 @@ void BM_RemesaReciboARecibo(benchmark::State &state)
 void BM_MismasFilasEnUnBloque(benchmark::State &state)
 {
     Administracion &b = Banco();
+    b.Restaura(QStringLiteral("administracion.IB"));
     const TNuevaRemesa modelo = b.Remesa();
     GeneraRemesa(b.datos, b.transaccion, modelo, {b.fincas, 0});
+    b.Guarda(QStringLiteral("con-modelo.IB"));
     const QString recibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA")).replace(QStringLiteral("CODREMESAS"), QStringLiteral("%2"));
     const QString columnasRecibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA"));
     const QString linea = b.Columnas(QStringLiteral("ALQ_ATRIVAR_R"));
@@ -160,16 +190,15 @@ void BM_MismasFilasEnUnBloque(benchmark::State &state)
             .arg(remesa.codremesas)
             .arg(columnasRecibo, QString(recibo).arg(remesa.codremesas), QString(linea).remove(QStringLiteral("CODRECAUDACION, ")));
     };
-    Mide(state, prepara, [&b](const TNuevaRemesa &, const QString &bloque) {
+    Mide(state, QStringLiteral("con-modelo.IB"), prepara, [&b](const TNuevaRemesa &, const QString &bloque) {
         b.datos.ExecuteImmediate(b.transaccion, bloque);
         b.transaccion.CommitRetaining();
     });
-    b.Borra(modelo.codremesas);
 }
 
-BENCHMARK(BM_RemesaDelPrograma)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RemesaDelPrograma)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_RemesaReciboARecibo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_MismasFilasEnUnBloque)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MismasFilasEnUnBloque)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 } // namespace
 

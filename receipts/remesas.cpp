@@ -10,34 +10,10 @@
 
 namespace {
 
-const QString condicionesSeleccion = QStringLiteral(
-    " FROM ALQ_FINCAS F"
-    " JOIN REMESA_FINCAS R ON R.CODFINCA = F.CODIGO"
-    " JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO"
-    " JOIN ALQ_INMUEBLES I ON I.CODFINCA = F.CODIGO"
-    " JOIN ALQ_INQUILINOS N ON N.CODIGO = I.CODPAGADOR"
-    " WHERE I.VACIO = 'N'");
-
-// The order receipts are coded in: by owner, building and unit.
-const QString ordenSeleccion = QStringLiteral("P.CODIGO, F.CODIGO, I.CODIGO");
-
 // A batch is written in this many ranges at most, the progress shown after each: few enough that
 // the per-statement cost stays small beside the receipts', and a small batch still goes one
 // receipt at a time.
 constexpr int kTramos = 20;
-
-QString CondicionFormaPago(int formaPago)
-{
-    // With every method chosen, a unit without one still gets no receipt.
-    return formaPago != 0 ? QStringLiteral(" AND I.COD_PREFERENCIA_PAGO = :FORMAPAGO")
-                          : QStringLiteral(" AND I.COD_PREFERENCIA_PAGO > 0");
-}
-
-void FijaFormaPago(db::Dataset &q, int formaPago)
-{
-    if (formaPago != 0)
-        q.ParamByName(QStringLiteral("FORMAPAGO")) = formaPago;
-}
 
 QDateTime Dia(const QDate &fecha) { return QDateTime(fecha, QTime(0, 0)); }
 
@@ -101,12 +77,31 @@ QString SqlAltaRecibo()
     return QStringLiteral("EXECUTE PROCEDURE ALQ_VOLUNTA_I (") + nombres.join(QStringLiteral(", ")) + u')';
 }
 
-int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa, int formaPago,
-                  int total, const std::function<void(int, int)> &progreso)
+// The units' data a receipt takes, in the order receipts are coded. The address and TITULAR are
+// the unit's; name, tax id and bank account the payer's.
+QString SqlSeleccionRecibos()
+{
+    return QStringLiteral(
+        "SELECT U.CODFINCA, I.CODIGO, I.CODPAGADOR, I.CODINQUILINO1,"
+        " I.DIRSIGLA, I.DIR, I.DIRNUM, I.DIRPISO, I.DIRLETRA, I.PROVINCIA, I.POB, I.CP,"
+        " I.TITULAR, I.REFDOMICI, I.DCREFDOMI,"
+        " N.APEYNOM, N.NIF, N.IBAN, N.BANCO, N.SUCURSAL, N.DC, N.CUENTA, N.CUENTA1, N.CUENTA2, N.CUENTA3,"
+        " P.APEYNOM AS NOMBREPROPIETARIO, P.IBAN AS IBAN_COBRO, P.BANCO AS BANCO_COBRO,"
+        " P.SUCURSAL AS SUCURSAL_COBRO, P.DC AS DC_COBRO, P.CUENTA AS CUENTA_COBRO,"
+        " P.CUENTA1 AS CUENTA1_COBRO, P.CUENTA2 AS CUENTA2_COBRO, P.CUENTA3 AS CUENTA3_COBRO,"
+        " U.CODPROPIETARIO"
+        " FROM REMESA_UNIDADES U"
+        " JOIN ALQ_INMUEBLES I ON I.CODIGO = U.CODINMUEBLE"
+        " JOIN ALQ_PROPIETARIOS P ON P.CODIGO = U.CODPROPIETARIO"
+        " JOIN ALQ_INQUILINOS N ON N.CODIGO = I.CODPAGADOR"
+        " ORDER BY U.ORDEN");
+}
+
+int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa, int total,
+                  const std::function<void(int, int)> &progreso)
 {
     db::Dataset seleccion(database, transaction);
-    seleccion.SetSQL(SqlSeleccionRecibos(formaPago));
-    FijaFormaPago(seleccion, formaPago);
+    seleccion.SetSQL(SqlSeleccionRecibos());
     seleccion.SetUniDirectional(true);
     seleccion.Open();
 
@@ -158,19 +153,9 @@ int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TN
 }
 
 // The same receipts, a range of units at a time by ALQ_VOLUNTA_TRAMO.
-int GeneraPorTramos(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa, int formaPago,
-                    int total, const std::function<void(int, int)> &progreso)
+int GeneraPorTramos(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa, int total,
+                    const std::function<void(int, int)> &progreso)
 {
-    {
-        db::Dataset borra(database, transaction);
-        borra.SetSQL(QStringLiteral("DELETE FROM REMESA_UNIDADES"));
-        borra.ExecSQL();
-        db::Dataset unidades(database, transaction);
-        unidades.SetSQL(QStringLiteral("INSERT INTO REMESA_UNIDADES (ORDEN, CODINMUEBLE) SELECT ROW_NUMBER() OVER (ORDER BY ")
-                        + ordenSeleccion + QStringLiteral("), I.CODIGO") + condicionesSeleccion + CondicionFormaPago(formaPago));
-        FijaFormaPago(unidades, formaPago);
-        unidades.ExecSQL();
-    }
     db::Dataset tramo(database, transaction);
     tramo.SetSQL(QStringLiteral("SELECT HECHOS FROM ALQ_VOLUNTA_TRAMO (:CODREMESAS, :FECHAEMISION, :FECHACARGO, :MESEMISION,"
                                 " :ANOEMISION, :TRIMESTRE, :DESDE, :HASTA)"));
@@ -199,8 +184,18 @@ int GeneraPorTramos(db::Database &database, db::Transaction &transaction, const 
     return hechos;
 }
 
-using Generador = int (*)(db::Database &, db::Transaction &, const TNuevaRemesa &, int, int,
+using Generador = int (*)(db::Database &, db::Transaction &, const TNuevaRemesa &, int,
                           const std::function<void(int, int)> &);
+
+// The units to bill, numbered in REMESA_UNIDADES; their number.
+int EligeUnidades(db::Database &database, db::Transaction &transaction, int formaPago)
+{
+    db::Dataset unidades(database, transaction);
+    unidades.SetSQL(QStringLiteral("SELECT TOTAL FROM ALQ_REMESA_UNIDADES (:FORMAPAGO)"));
+    unidades.ParamByName(QStringLiteral("FORMAPAGO")) = formaPago;
+    unidades.Open();
+    return unidades.Fields(0).AsInteger();
+}
 
 int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
            const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso, Generador generador)
@@ -221,17 +216,9 @@ int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRem
         alta.ExecSQL();
     }
     FijaFincas(database, transaction, criterios.fincas);
-    int total = 0;
-    {
-        db::Dataset cuenta(database, transaction);
-        cuenta.SetSQL(SqlCuentaRecibos(criterios.formaPago));
-        FijaFormaPago(cuenta, criterios.formaPago);
-        cuenta.Open();
-        total = cuenta.Fields(0).AsInteger();
-    }
-    int hechos = 0;
-    if (total > 0) {
-        hechos = generador(database, transaction, remesa, criterios.formaPago, total, progreso);
+    const int total = EligeUnidades(database, transaction, criterios.formaPago);
+    const int hechos = total > 0 ? generador(database, transaction, remesa, total, progreso) : 0;
+    if (hechos > 0) {
         // Billed readings are unhooked so that the next batch does not bill them again.
         if (Valor(database, transaction, QStringLiteral("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION")) == u"S")
             Ejecuta(database, transaction,
@@ -267,26 +254,6 @@ QString TextoInmueble(const QString &sigla, const QString &dir, const QString &n
                       const QString &letra)
 {
     return QStringList{sigla.trimmed(), dir.trimmed(), num.trimmed(), piso.trimmed(), letra.trimmed()}.join(u' ');
-}
-
-QString SqlCuentaRecibos(int formaPago)
-{
-    return QStringLiteral("SELECT COUNT(*)") + condicionesSeleccion + CondicionFormaPago(formaPago);
-}
-
-QString SqlSeleccionRecibos(int formaPago)
-{
-    // The address and TITULAR are the unit's; name, tax id and bank account the payer's.
-    return QStringLiteral(
-               "SELECT F.CODIGO AS CODFINCA, I.CODIGO, I.CODPAGADOR, I.CODINQUILINO1,"
-               " I.DIRSIGLA, I.DIR, I.DIRNUM, I.DIRPISO, I.DIRLETRA, I.PROVINCIA, I.POB, I.CP,"
-               " I.TITULAR, I.REFDOMICI, I.DCREFDOMI,"
-               " N.APEYNOM, N.NIF, N.IBAN, N.BANCO, N.SUCURSAL, N.DC, N.CUENTA, N.CUENTA1, N.CUENTA2, N.CUENTA3,"
-               " P.APEYNOM AS NOMBREPROPIETARIO, P.IBAN AS IBAN_COBRO, P.BANCO AS BANCO_COBRO,"
-               " P.SUCURSAL AS SUCURSAL_COBRO, P.DC AS DC_COBRO, P.CUENTA AS CUENTA_COBRO,"
-               " P.CUENTA1 AS CUENTA1_COBRO, P.CUENTA2 AS CUENTA2_COBRO, P.CUENTA3 AS CUENTA3_COBRO,"
-               " P.CODIGO AS CODPROPIETARIO")
-        + condicionesSeleccion + CondicionFormaPago(formaPago) + QStringLiteral(" ORDER BY ") + ordenSeleccion;
 }
 
 int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,

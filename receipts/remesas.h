@@ -37,11 +37,6 @@ int TrimestreDeMes(int mes);
 QString TextoInmueble(const QString &sigla, const QString &dir, const QString &num, const QString &piso,
                       const QString &letra);
 
-// The statements of the generation; every value is a parameter (:FORMAPAGO when a method is
-// chosen), the buildings are those of the connection's REMESA_FINCAS.
-QString SqlCuentaRecibos(int formaPago);
-QString SqlSeleccionRecibos(int formaPago);
-
 // Inserts the batch and generates its receipts under a savepoint, then commits retaining once.
 // Returns the number of receipts: with none to make, the batch is kept empty. Any failure, and a
 // process that dies before the end, leaves none of it: the savepoint is rolled back and the error

@@ -77,16 +77,6 @@ TEST(TextosRemesa, TrimestreInmuebleYProgreso)
     EXPECT_EQ(TextoProgreso(3, 11), QStringLiteral("Procesados: 3 de 11"));
 }
 
-TEST(TextosRemesa, LaSeleccionNoLlevaValoresEnSuTexto)
-{
-    for (int forma : {0, 2, 77}) {
-        for (const QString &sql : {SqlCuentaRecibos(forma), SqlSeleccionRecibos(forma)}) {
-            EXPECT_FALSE(sql.contains(QString::number(77))) << sql.toStdString();
-            EXPECT_EQ(sql.contains(QStringLiteral(":FORMAPAGO")), forma != 0) << sql.toStdString();
-        }
-    }
-}
-
 TEST_F(Remesas, UnReciboPorInmuebleAlquiladoDeLasFincasYFormaDePagoElegidas)
 {
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INMUEBLES SET COD_PREFERENCIA_PAGO = 3 WHERE CODIGO = 103"));

@@ -187,6 +187,9 @@ TEST_F(RemesaPorTramos, EscribeLoMismoQueReciboARecibo)
         EnAmbas(QStringLiteral("UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 2.675 WHERE CODINMUEBLE = 304 AND CODIGO = 1"));
         EnAmbas(QStringLiteral("UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 33.33 WHERE CODINMUEBLE = 301 AND CODIGO = 3"));
         EnAmbas(QStringLiteral("UPDATE ALQ_CONCEPTOS SET REDONDEAR = 'S' WHERE CODINMUEBLE = 303 AND CODIGO = 1"));
+        // A concept stored after the unit's others but numbered before them: its line comes first.
+        EnAmbas(QStringLiteral("INSERT INTO ALQ_CONCEPTOS (CODIGO, CODINMUEBLE, CODCONCEPTO, DESCRIPCION, EUROIMPORTE, CODTIPOIVA,"
+                               " CODTIPOIRPF) VALUES (0, 201, 3, 'BASURAS', 7.5, 1, 1)"));
         Genera(marzo);
         Genera(abril);
         EXPECT_EQ(Huella(*tramos), Huella(*recibos));
