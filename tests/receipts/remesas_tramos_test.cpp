@@ -188,8 +188,9 @@ TEST_F(RemesaPorTramos, EscribeLoMismoQueReciboARecibo)
         EnAmbas(QStringLiteral("UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 33.33 WHERE CODINMUEBLE = 301 AND CODIGO = 3"));
         EnAmbas(QStringLiteral("UPDATE ALQ_CONCEPTOS SET REDONDEAR = 'S' WHERE CODINMUEBLE = 303 AND CODIGO = 1"));
         // A concept stored after the unit's others but numbered before them: its line comes first.
-        EnAmbas(QStringLiteral("INSERT INTO ALQ_CONCEPTOS (CODIGO, CODINMUEBLE, CODCONCEPTO, DESCRIPCION, EUROIMPORTE, CODTIPOIVA,"
-                               " CODTIPOIRPF) VALUES (0, 201, 3, 'BASURAS', 7.5, 1, 1)"));
+        // It names no rates: none is 0 %.
+        EnAmbas(QStringLiteral("INSERT INTO ALQ_CONCEPTOS (CODIGO, CODINMUEBLE, CODCONCEPTO, DESCRIPCION, EUROIMPORTE)"
+                               " VALUES (0, 201, 3, 'BASURAS', 7.5)"));
         Genera(marzo);
         Genera(abril);
         EXPECT_EQ(Huella(*tramos), Huella(*recibos));
