@@ -149,6 +149,7 @@ int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TN
         if (progreso)
             progreso(hechos, total);
     }
+    Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
     return hechos;
 }
 
@@ -225,7 +226,6 @@ int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRem
                     QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
                                    " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
                     remesa.codremesas);
-        Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
     }
     punto.Release();
     transaction.CommitRetaining();

@@ -289,7 +289,7 @@ TEST_F(RemesaSinRastro, UnErrorEnMedioDeshaceLaRemesaEntera)
          " IF (NEW.CODINMUEBLE = 301) THEN EXCEPTION PRUEBA_FALLO; END",
          "DROP TRIGGER PRUEBA_FALLO", 0, "the engine refuses the seventh receipt"},
         {"CREATE TRIGGER PRUEBA_FALLO FOR ALQ_REMESAS BEFORE UPDATE AS BEGIN EXCEPTION PRUEBA_FALLO; END",
-         "DROP TRIGGER PRUEBA_FALLO", 0, "the totals, after every receipt and the unhooked readings"},
+         "DROP TRIGGER PRUEBA_FALLO", 0, "the batch's totals, brought up to date as its receipts are written"},
         {nullptr, nullptr, 5, "the caller stops after the fifth receipt"}};
     entorno.Ejecuta(QStringLiteral("CREATE EXCEPTION PRUEBA_FALLO 'fallo de prueba'"));
     const QString antes = Uno(QStringLiteral("SELECT TEXTOREMESA FROM ALQ_REMESAS WHERE CODREMESAS = 1"));
