@@ -14,14 +14,8 @@
 
 void RegistraFacturacion()
 {
-    RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), [](const QString &) {
-        ConfiguraCertificado();
-        return true;
-    });
-    RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), [](const QString &) {
-        ConfiguraVerifactu();
-        return true;
-    });
+    RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), AccionQueAbre(ConfiguraCertificado));
+    RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), AccionQueAbre(ConfiguraVerifactu));
     ServiciosFacturacion.ListarCertificados = ListarCertificados;
     ServiciosFacturacion.ConsultarNifAeat = ConsultarNifAeat;
     ServiciosFacturacion.ConfiguraCertificado = ConfiguraCertificado;

@@ -18,46 +18,33 @@
 #include "masterdata/uProveedor.h"
 #include "masterdata/uProveedor_ser.h"
 
-namespace {
-
-// A ribbon action that opens a window and takes no argument.
-TAccionCinta Abre(void (*abre)())
-{
-    return [abre](const QString &) {
-        abre();
-        return true;
-    };
-}
-
-} // namespace
-
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros()
 {
     // Each register window adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = [] {
         std::vector<std::pair<QString, TAccionCinta>> a = {
             // Company data and issuers.
-            {"AbreEmpresa", Abre(AbreEmpresa)},
-            {"AbreExpedidores", Abre(AbreExpedidores)},
+            {"AbreEmpresa", AccionQueAbre(AbreEmpresa)},
+            {"AbreExpedidores", AccionQueAbre(AbreExpedidores)},
             // Buildings.
-            {"FicheroFincas", Abre(FicheroFincas)},
+            {"FicheroFincas", AccionQueAbre(FicheroFincas)},
             // Catalogs.
-            {"AbreServiciosProveedor", Abre(AbreServiciosProveedor)},
-            {"AbreMunicipios", Abre(AbreMunicipios)},
+            {"AbreServiciosProveedor", AccionQueAbre(AbreServiciosProveedor)},
+            {"AbreMunicipios", AccionQueAbre(AbreMunicipios)},
             // Units.
-            {"AbreInmuebles", Abre(AbreInmuebles)},
+            {"AbreInmuebles", AccionQueAbre(AbreInmuebles)},
             // Meter readings.
-            {"AbreConsumos", Abre(AbreConsumos)},
+            {"AbreConsumos", AccionQueAbre(AbreConsumos)},
             // Owners.
-            {"AbrePropietarios", Abre(AbrePropietarios)},
+            {"AbrePropietarios", AccionQueAbre(AbrePropietarios)},
             // Tenants and their history.
-            {"AbreInquilinos", Abre(AbreInquilinos)},
-            {"AbreHistoricoInquilinos", Abre(AbreHistoricoInquilinos)},
+            {"AbreInquilinos", AccionQueAbre(AbreInquilinos)},
+            {"AbreHistoricoInquilinos", AccionQueAbre(AbreHistoricoInquilinos)},
             // Supplier contracts.
-            {"AbreListadoContratos", Abre(AbreListadoContratos)},
-            {"BuscaInquilino", Abre(BuscaInquilinoSinFinca)},
+            {"AbreListadoContratos", AccionQueAbre(AbreListadoContratos)},
+            {"BuscaInquilino", AccionQueAbre(BuscaInquilinoSinFinca)},
             // Suppliers.
-            {"AbreProveedores", Abre(AbreProveedores)},
+            {"AbreProveedores", AccionQueAbre(AbreProveedores)},
         };
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             a.emplace_back(c.accion, [&c](const QString &) {

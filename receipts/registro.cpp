@@ -17,36 +17,23 @@
 #include "receipts/uRemesaCSB34.h"
 #include "receipts/uRemesasBancarias.h"
 
-namespace {
-
-// A ribbon action that opens a window of its own.
-TAccionCinta Abre(void (*abre)())
-{
-    return [abre](const QString &) {
-        abre();
-        return true;
-    };
-}
-
-} // namespace
-
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
 {
     // Each receipt window adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
-        {"AbreRemesas", Abre(AbreRemesas)},
-        {"AbreControlFacturas", Abre(AbreControlFacturas)},
-        {"AbreHistoricoFacturas", Abre(AbreHistoricoFacturas)},
-        {"AbreFicheroDomiciliados", Abre(AbreFicheroDomiciliados)},
-        {"AbreRemesasBancarias", Abre(AbreRemesasBancarias)},
-        {"AbreRecibosDevueltos", Abre(AbreRecibosDevueltos)},
+        {"AbreRemesas", AccionQueAbre(AbreRemesas)},
+        {"AbreControlFacturas", AccionQueAbre(AbreControlFacturas)},
+        {"AbreHistoricoFacturas", AccionQueAbre(AbreHistoricoFacturas)},
+        {"AbreFicheroDomiciliados", AccionQueAbre(AbreFicheroDomiciliados)},
+        {"AbreRemesasBancarias", AccionQueAbre(AbreRemesasBancarias)},
+        {"AbreRecibosDevueltos", AccionQueAbre(AbreRecibosDevueltos)},
         {"EsFicheroDevoluciones", [](const QString &fichero) { return EsFicheroDevoluciones(fichero); }},
         {"AbreFicheroDevoluciones", [](const QString &fichero) {
              AbreFicheroDevoluciones(fichero);
              return true;
          }},
-        {"AbreTransferencias", Abre(AbreTransferencias)},
-        {"AbreCuentaEmpresa", Abre(AbreCuentaEmpresa)},
+        {"AbreTransferencias", AccionQueAbre(AbreTransferencias)},
+        {"AbreCuentaEmpresa", AccionQueAbre(AbreCuentaEmpresa)},
     };
     return acciones;
 }

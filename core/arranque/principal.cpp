@@ -245,6 +245,14 @@ QString IconoAccion(const QString &accion) { return BuscaIcono(IconosAcciones, a
 
 QString IconoMenu(const QString &menu) { return BuscaIcono(IconosMenus, menu); }
 
+TAccionCinta AccionQueAbre(void (*abre)())
+{
+    return [abre](const QString &) {
+        abre();
+        return true;
+    };
+}
+
 void RegistraAccionCinta(const QString &nombre, TAccionCinta accion) { Registro()[nombre] = std::move(accion); }
 
 void QuitaAccionCinta(const QString &nombre) { Registro().erase(nombre); }

@@ -45,6 +45,8 @@ QString IconoMenu(const QString &menu);
 
 // A feature behind a command. Its result matters only for checks (EsFicheroDevoluciones).
 using TAccionCinta = std::function<bool(const QString &argumento)>;
+// The feature of a command that opens a window and takes no argument.
+TAccionCinta AccionQueAbre(void (*abre)());
 
 // Each subsystem registers its features by name before the main window is made; a command whose
 // action is not registered is shown disabled.
