@@ -4,7 +4,9 @@
 // its largest resident size, so memory that stays flat in the number of debits shows as equal
 // figures; Arg 0 is the cost of the process with no document. Last, the whole file of a batch of
 // 10,000 and 100,000 receipts from a copy of the template databases (selection, blocks, writer),
-// its peak measured in the process as the rise of VmHWM (reset before each run).
+// its peak measured in the process as the rise of VmHWM (reset before each run). Before any timing,
+// a document of 100 debits from each side is checked against the pain.008.001.02 schema: an invalid
+// one skips that side's figures and makes the program exit with 1.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -13,7 +15,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +64,8 @@ TAdeudo Adeudo(int i)
     a.fechamandato = QDateTime(QDate(2020, 2, 14), QTime(0, 0));
     return a;
 }
+
+bool documentoInvalido = false;
 
 // The values of each debit are made as it is written, as the file's selection hands them over.
 void EscribeDocumento(int n, const QString &ruta)
@@ -135,34 +143,84 @@ void MideEnHijos(benchmark::State &state, const QString &ruta, const char *fallo
     state.counters["MiB fichero"] = double(QFileInfo(ruta).size()) / (1024.0 * 1024.0);
 }
 
-void BM_EscritorSepa(benchmark::State &state)
+// Whether the file is valid against pain.008.001.02; libxml2 says on stderr why it is not.
+bool CumpleEsquema(const QString &ruta)
 {
-    const int n = int(state.range(0));
-    const QString ruta = Carpeta().filePath(QStringLiteral("escritor-%1.xml").arg(n));
-    MideEnHijos(state, ruta, "the writer's child failed", [&](int tubo) {
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> analizador(
+        xmlSchemaNewParserCtxt(QUORVANTE_ESQUEMA_SEPA), &xmlSchemaFreeParserCtxt);
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> esquema(
+        analizador ? xmlSchemaParse(analizador.get()) : nullptr, &xmlSchemaFree);
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadFile(QFile::encodeName(ruta).constData(), nullptr, XML_PARSE_NONET), &xmlFreeDoc);
+    if (!esquema || !doc)
+        return false;
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validador(
+        xmlSchemaNewValidCtxt(esquema.get()), &xmlSchemaFreeValidCtxt);
+    return validador && xmlSchemaValidateDoc(validador.get(), doc.get()) == 0;
+}
+
+// Writes a document of 100 debits with `hijo` and checks it against the schema, before any timing.
+template <typename F>
+bool DocumentoValido(const char *lado, F hijo, const QString &ruta)
+{
+    if (EnHijo(hijo).segundos >= 0 && CumpleEsquema(ruta))
+        return true;
+    std::fprintf(stderr, "%s: %s is not a valid pain.008.001.02 document (%s)\n", lado, qPrintable(ruta),
+                 QUORVANTE_ESQUEMA_SEPA);
+    documentoInvalido = true;
+    return false;
+}
+
+auto HijoEscritor(int n, const QString &ruta)
+{
+    return [n, ruta](int tubo) {
         const auto inicio = std::chrono::steady_clock::now();
         if (n > 0)
             EscribeDocumento(n, ruta);
         const std::string s = std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
         if (write(tubo, s.data(), s.size()) != ssize_t(s.size()))
             _exit(4);
-    });
+    };
+}
+
+void BM_EscritorSepa(benchmark::State &state)
+{
+    static const QString prueba = Carpeta().filePath(QStringLiteral("escritor-prueba.xml"));
+    static const bool valido = DocumentoValido("the writer", HijoEscritor(100, prueba), prueba);
+    if (!valido) {
+        state.SkipWithError("the writer's document is not valid against pain.008.001.02");
+        return;
+    }
+    const int n = int(state.range(0));
+    const QString ruta = Carpeta().filePath(QStringLiteral("escritor-%1.xml").arg(n));
+    MideEnHijos(state, ruta, "the writer's child failed", HijoEscritor(n, ruta));
 }
 BENCHMARK(BM_EscritorSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void BM_NpmSepa(benchmark::State &state)
+auto HijoNpm(int n, const QString &ruta)
 {
-    const int n = int(state.range(0));
-    const QString ruta = Carpeta().filePath(QStringLiteral("npm-%1.xml").arg(n));
     const QByteArray script = QByteArray(QUORVANTE_SOURCE_DIR) + "/bench/sepa-npm/run.sh";
     const QByteArray modulos = QByteArray(QUORVANTE_SEPA_NPM);
-    const QByteArray cuantos = QByteArray::number(n), fichero = ruta.toLocal8Bit();
-    MideEnHijos(state, ruta, "bench/sepa-npm/run.sh failed", [&](int tubo) {
+    const QByteArray cuantos = QByteArray::number(n), fichero = QFile::encodeName(ruta);
+    return [=](int tubo) {
         dup2(tubo, STDOUT_FILENO);
         execl("/bin/bash", "bash", script.constData(), modulos.constData(), cuantos.constData(), fichero.constData(),
               static_cast<char *>(nullptr));
         _exit(127);
-    });
+    };
+}
+
+void BM_NpmSepa(benchmark::State &state)
+{
+    static const QString prueba = Carpeta().filePath(QStringLiteral("npm-prueba.xml"));
+    static const bool valido = DocumentoValido("npm sepa", HijoNpm(100, prueba), prueba);
+    if (!valido) {
+        state.SkipWithError("the npm document is not valid against pain.008.001.02");
+        return;
+    }
+    const int n = int(state.range(0));
+    const QString ruta = Carpeta().filePath(QStringLiteral("npm-%1.xml").arg(n));
+    MideEnHijos(state, ruta, "bench/sepa-npm/run.sh failed", HijoNpm(n, ruta));
 }
 BENCHMARK(BM_NpmSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -284,5 +342,6 @@ BENCHMARK(BM_FicheroDeRemesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    return EjecutaBenchmarks(argc, argv);
+    const int resultado = EjecutaBenchmarks(argc, argv);
+    return documentoInvalido ? 1 : resultado;
 }
