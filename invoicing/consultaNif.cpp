@@ -20,8 +20,6 @@ struct FicheroDeLaLlamada
     ~FicheroDeLaLlamada() { QFile::remove(nombre); }
 };
 
-void Error(const QString &texto) { MostrarMensaje(texto, 1, 4); }
-
 } // namespace
 
 QByteArray TextoConsultaNif(const QString &nif, const QString &nombre)
@@ -78,7 +76,7 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     }
     const auto sobre = xml::Document::LoadFile(peticion.nombre);
     if (!sobre) {
-        Error(QStringLiteral("Error al cargar la factura XML."));
+        MuestraError(QStringLiteral("Error al cargar la factura XML."));
         return;
     }
 
@@ -89,21 +87,21 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
         return;
     const auto respuesta = http.PostXml(Instalacion.webConsultaNif, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
-        Error(QStringLiteral("Fallo al conectar ") + http.LastErrorText());
+        MuestraError(QStringLiteral("Fallo al conectar ") + http.LastErrorText());
         return;
     }
     const QString cuerpo = respuesta->BodyText();
     if (cuerpo.contains(QStringLiteral("[4112]"))) {
-        Error(QString::fromUtf8(TextoCertificadoIncorrecto));
+        MuestraError(QString::fromUtf8(TextoCertificadoIncorrecto));
         return;
     }
     if (respuesta->statusCode != 200) {
-        Error(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
+        MuestraError(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
         return;
     }
     const TRespuestaNif leida = LeeRespuestaNif(respuesta->body);
     if (!leida.fallo.isEmpty()) {
-        Error(leida.fallo);
+        MuestraError(leida.fallo);
         return;
     }
     resultado = leida.resultado;

@@ -75,8 +75,6 @@ struct TEnvio
     QString codigoQr, huella, movimiento, fecha, numero, cif, fichero;
 };
 
-void Error(const QString &texto) { MostrarMensaje(texto, 1, 4); }
-
 void Anota(const TEnvio &e, const QString &estado, bool aceptado)
 {
     const bool recibo = e.emisor == Emisor::Propietario;
@@ -105,7 +103,7 @@ bool Envia(const TEnvio &e)
 {
     const auto sobre = xml::Document::LoadFile(e.fichero);
     if (!sobre) {
-        Error(QStringLiteral("Error al cargar la factura XML."));
+        MuestraError(QStringLiteral("Error al cargar la factura XML."));
         return false;
     }
     net::Http http;
@@ -119,13 +117,13 @@ bool Envia(const TEnvio &e)
     http.SetTimeouts(SegundosEsperaAeat, SegundosEsperaAeat);
     const auto respuesta = http.PostXml(SistemaInformatico.link_verifactu, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
-        Error(QStringLiteral("Fallo al conectar con HACIENDA . ") + http.LastErrorText());
+        MuestraError(QStringLiteral("Fallo al conectar con HACIENDA . ") + http.LastErrorText());
         return false;
     }
     const QString cuerpo = respuesta->BodyText();
     if (cuerpo.contains(QStringLiteral("[4112]")) ||
         (e.emisor != Emisor::AnulacionHonorarios && cuerpo.toLower().contains(QStringLiteral("no autorizado")))) {
-        Error(QString::fromUtf8(TextoCertificadoIncorrecto));
+        MuestraError(QString::fromUtf8(TextoCertificadoIncorrecto));
         return false;
     }
     const QString fichero = RutaProgramaBase + (e.emisor == Emisor::AnulacionHonorarios ? QStringLiteral("/resultado.html")
@@ -136,7 +134,7 @@ bool Envia(const TEnvio &e)
             f.write(respuesta->body);
     }
     if (respuesta->statusCode != 200) {
-        Error(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
+        MuestraError(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
         return false;
     }
     const TRespuestaVerifactu leida = LeeRespuestaVerifactu(respuesta->body);
@@ -145,7 +143,7 @@ bool Envia(const TEnvio &e)
         Anota(e, EstadoTrasRespuesta(leida, e.movimiento), aceptado);
     } catch (const db::Error &error) {
         // Neither the state nor the chain row was kept: the invoice reads as before the submission.
-        Error(QStringLiteral("La aeat ha respondido, pero su respuesta no se ha podido guardar: ") + TextoRechazo(error));
+        MuestraError(QStringLiteral("La aeat ha respondido, pero su respuesta no se ha podido guardar: ") + TextoRechazo(error));
         return false;
     }
     if (!aceptado)

@@ -50,7 +50,7 @@ std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anula
 
 namespace {
 
-bool Envia(int codfactura, bool anulacion)
+bool EnviaHonorarios(int codfactura, bool anulacion)
 {
     const auto registro = RegistroHonorarios(codfactura, anulacion);
     if (!registro) {
@@ -67,6 +67,6 @@ bool Envia(int codfactura, bool anulacion)
 
 } // namespace
 
-bool AltaHonorariosVerifactu(int codfactura) { return Envia(codfactura, false); }
+bool AltaHonorariosVerifactu(int codfactura) { return EnviaHonorarios(codfactura, false); }
 
-bool AnularHonorariosVerifactu(int codfactura) { return Envia(codfactura, true); }
+bool AnularHonorariosVerifactu(int codfactura) { return EnviaHonorarios(codfactura, true); }

@@ -101,7 +101,7 @@ std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion
 
 namespace {
 
-bool Envia(int codrecaudacion, bool anulacion)
+bool EnviaRecibo(int codrecaudacion, bool anulacion)
 {
     const auto registro = RegistroRecibo(codrecaudacion, anulacion);
     if (!registro) {
@@ -117,6 +117,6 @@ bool Envia(int codrecaudacion, bool anulacion)
 
 } // namespace
 
-bool AltaReciboVerifactu(int codrecaudacion, int) { return Envia(codrecaudacion, false); }
+bool AltaReciboVerifactu(int codrecaudacion, int) { return EnviaRecibo(codrecaudacion, false); }
 
-bool AnularReciboVerifactu(int codrecaudacion) { return Envia(codrecaudacion, true); }
+bool AnularReciboVerifactu(int codrecaudacion) { return EnviaRecibo(codrecaudacion, true); }

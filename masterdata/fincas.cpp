@@ -9,12 +9,6 @@
 
 namespace {
 
-CampoFicha Texto(const char *columna, const char *titulo) { return {columna, QString::fromUtf8(titulo), Editor::Texto, Mayusculas}; }
-CampoFicha Casilla(const char *columna, const char *titulo) { return {columna, QString::fromUtf8(titulo), Editor::Casilla}; }
-CampoFicha Lista(const char *columna, const char *titulo, const QStringList &elementos)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Lista, Ninguna, 0, elementos, elementos};
-}
 // Kept by the settlement and receipt work: shown, never typed, never written here.
 constexpr unsigned kAjeno = SoloLectura | NoSeGraba;
 
@@ -40,35 +34,35 @@ const std::vector<CampoFicha> &CamposFinca()
     static const std::vector<CampoFicha> campos = {
         {"CODIGO", "Código", Editor::Entero, Ninguna, 6},
         {"CODPROPIETARIO", "Propietario", Editor::Consulta, Ninguna, 40, {}, {}, SqlPropietariosFinca},
-        Texto("DIRSIGLA", "Sigla"),
-        Texto("DIR", "Nombre de la calle"),
-        Texto("DIRNUM", "Num./Bloq./Port./Esc."),
-        Texto("POB", "Población"),
-        Texto("CP", "C.P."),
-        Texto("PROVINCIA", "Provincia"),
+        CampoTexto("DIRSIGLA", "Sigla"),
+        CampoTexto("DIR", "Nombre de la calle"),
+        CampoTexto("DIRNUM", "Num./Bloq./Port./Esc."),
+        CampoTexto("POB", "Población"),
+        CampoTexto("CP", "C.P."),
+        CampoTexto("PROVINCIA", "Provincia"),
         {"NOMBRE_FINCA", {}, Editor::Ninguno},    // rebuilt from the address at every save
-        Casilla("ACTIVA", "Finca Activa"),
-        Lista("FORMALIQUIDACION", "Forma de liquidación", {"Finca", "Propietario"}),
-        Lista("PERIODOLIQUIDACION", "Periodo de liquidación",
+        CampoCasilla("ACTIVA", "Finca Activa"),
+        CampoLista("FORMALIQUIDACION", "Forma de liquidación", {"Finca", "Propietario"}),
+        CampoLista("PERIODOLIQUIDACION", "Periodo de liquidación",
               {"Mensual", "Bimestral", "Trimestral", "Cuatrimestral", "Semestal", "Anual"}),
         {"FECHAULTLIQUI", "Última liquidación", Editor::Fecha, kAjeno},
         {"EUROULTLIQUI", "Importe", Editor::Importe, kAjeno},
-        Lista("RETENCIONLOCALES", "Retención locales", {"Incluido en el cobro"}),
-        Casilla("CARGOAUTIRPF", "Cargo automático de I.R.P.F."),
-        Casilla("CARGOAUTIVA", "Cargo automático de I.V.A."),
-        Lista("IMPUESTO", "Impuesto", {"I.V.A.", "I.G.I.C.", "I.P.S.I."}),
-        Lista("ADMESTADO", "At. Adm. Estado", {"Si", "No", "Álava", "Guipuzcoa", "Navarra", "Vizcaya"}),
-        Casilla("ACOGIDAFIANZAS", "Acogida concierto fianzas"),
+        CampoLista("RETENCIONLOCALES", "Retención locales", {"Incluido en el cobro"}),
+        CampoCasilla("CARGOAUTIRPF", "Cargo automático de I.R.P.F."),
+        CampoCasilla("CARGOAUTIVA", "Cargo automático de I.V.A."),
+        CampoLista("IMPUESTO", "Impuesto", {"I.V.A.", "I.G.I.C.", "I.P.S.I."}),
+        CampoLista("ADMESTADO", "At. Adm. Estado", {"Si", "No", "Álava", "Guipuzcoa", "Navarra", "Vizcaya"}),
+        CampoCasilla("ACOGIDAFIANZAS", "Acogida concierto fianzas"),
         {"ULTRECIBO", "Último recibo", Editor::Texto, kAjeno},
         {"ULTPAGO", "Último pago", Editor::Texto, kAjeno},
         {"CUENTAFINCA", "Cuenta de la finca", Editor::Texto, kAjeno},
         {"HONORARIO_FIJO", "Importe fijo", Editor::Importe},
         {"HONORARIO_PORCENTAJE", "Porcentaje", Editor::Numero},
         {"HONORARIO_MINIMO", "Importe mínimo", Editor::Importe},
-        Lista("HONORARIO_PORCENTAJE_SOBRE", "Porcentaje", kSobrePorcentaje),
-        Lista("HONORARIO_MININO_SOBRE", "El mínimo se aplica a", {"Porcentaje + Fijo", "Porcentaje"}),
-        Casilla("CONSUMO_LIQUIDABLE", "El consumo se considera liquidable para el cálculo de honorarios"),
-        Casilla("REDONDEAR_HONORARIOS", "Redondear los honorarios a euros"),
+        CampoLista("HONORARIO_PORCENTAJE_SOBRE", "Porcentaje", kSobrePorcentaje),
+        CampoLista("HONORARIO_MININO_SOBRE", "El mínimo se aplica a", {"Porcentaje + Fijo", "Porcentaje"}),
+        CampoCasilla("CONSUMO_LIQUIDABLE", "El consumo se considera liquidable para el cálculo de honorarios"),
+        CampoCasilla("REDONDEAR_HONORARIOS", "Redondear los honorarios a euros"),
         {"HONORARIO_IVA", "%  Iva", Editor::Consulta, Ninguna, 8, {}, {},
          QStringLiteral("SELECT CODIGO, PORCENTAJE FROM COMUN_IVA ORDER BY CODIGO")},
         {"HONORARIO_IRPF", "% Retención", Editor::Consulta, Ninguna, 8, {}, {},

@@ -11,29 +11,6 @@
 
 namespace {
 
-CampoFicha Texto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
-}
-
-CampoFicha Casilla(const char *columna, const char *titulo)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Casilla, Ninguna, 0, {}, {QStringLiteral("S"), QStringLiteral("N")}};
-}
-
-CampoFicha Consulta(const char *columna, const char *titulo, const char *consulta, int ancho = 25,
-                    unsigned opciones = Ninguna)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Consulta, opciones, ancho, {}, {}, QString::fromUtf8(consulta)};
-}
-
-CampoFicha Lista(const char *columna, const char *titulo, const QStringList &elementos)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Lista, Ninguna, 0, elementos};
-}
-
-CampoFicha Oculto(const char *columna) { return {columna, {}, Editor::Ninguno}; }
-
 QStringList ClavesTicketBai()
 {
     QStringList claves;
@@ -59,99 +36,99 @@ const std::vector<CampoFicha> &CamposInmueble()
     static const std::vector<CampoFicha> campos = {
         {"CODIGO", {}, Editor::Ninguno},
         {"CODIGOINMUEBLE", "Código", Editor::Entero, SoloDigitos},
-        Oculto("CODFINCA"),
+        CampoOculto("CODFINCA"),
         // The unit's address.
-        Texto("DIRSIGLA", "Sigla"),
-        Texto("DIR", "Nombre de la calle"),
-        Texto("DIRNUM", "Num./Bloq./Port./Esc."),
-        Texto("DIRPISO", "Planta"),
-        Texto("DIRLETRA", "Puerta"),
-        Texto("POB", "Municipio"),
-        Texto("CP", "C.Postal", Mayusculas | SoloDigitos),
-        Texto("PROVINCIA", "Provincia"),
-        Texto("REFCATAS", "Referencia catastral"),
-        Texto("CEDULA", "Cédula de habitabilidad"),
-        Lista("ENERGETICA", "Eficiencia energética",
+        CampoTexto("DIRSIGLA", "Sigla"),
+        CampoTexto("DIR", "Nombre de la calle"),
+        CampoTexto("DIRNUM", "Num./Bloq./Port./Esc."),
+        CampoTexto("DIRPISO", "Planta"),
+        CampoTexto("DIRLETRA", "Puerta"),
+        CampoTexto("POB", "Municipio"),
+        CampoTexto("CP", "C.Postal", Mayusculas | SoloDigitos),
+        CampoTexto("PROVINCIA", "Provincia"),
+        CampoTexto("REFCATAS", "Referencia catastral"),
+        CampoTexto("CEDULA", "Cédula de habitabilidad"),
+        CampoLista("ENERGETICA", "Eficiencia energética",
               {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
                QStringLiteral("F"), QStringLiteral("G")}),
         // The tenants and the payer: the window gives their lists the building's tenants.
-        Consulta("CODINQUILINO1", "Inquilino", SqlInquilinosFinca, 40, RetrocesoVacia),
-        Consulta("CODINQUILINO2", "1er Subrogado", SqlInquilinosFinca, 40, RetrocesoVacia),
-        Consulta("CODINQUILINO3", "2º Subrogado", SqlInquilinosFinca, 40, RetrocesoVacia),
-        Consulta("CODPAGADOR", "Pagador", SqlInquilinosFinca, 40, RetrocesoVacia),
-        Consulta("CODTIPO_DEPARTAMENTO", "Tipo Departamento", "SELECT CODIGO, DESCRIPCION FROM TIPO_DEPARTAMENTOS ORDER BY CODIGO"),
-        Texto("MODULO", "Módulo"),
+        CampoConsulta("CODINQUILINO1", "Inquilino", SqlInquilinosFinca, 40, RetrocesoVacia),
+        CampoConsulta("CODINQUILINO2", "1er Subrogado", SqlInquilinosFinca, 40, RetrocesoVacia),
+        CampoConsulta("CODINQUILINO3", "2º Subrogado", SqlInquilinosFinca, 40, RetrocesoVacia),
+        CampoConsulta("CODPAGADOR", "Pagador", SqlInquilinosFinca, 40, RetrocesoVacia),
+        CampoConsulta("CODTIPO_DEPARTAMENTO", "Tipo Departamento", "SELECT CODIGO, DESCRIPCION FROM TIPO_DEPARTAMENTOS ORDER BY CODIGO"),
+        CampoTexto("MODULO", "Módulo"),
         {"SUPERFICIE", "Superficie", Editor::Numero},
         {"VOLUMEN", "Volumen", Editor::Numero},
-        Texto("VEHICULO_MARCA", "Marca Vehiculo"),
-        Texto("VEHICULO_MODELO", "Modelo Vehículo"),
-        Texto("VEHICULO_MATRICULA", "Matricula"),
-        Casilla("VACIO", "Vacio"),
+        CampoTexto("VEHICULO_MARCA", "Marca Vehiculo"),
+        CampoTexto("VEHICULO_MODELO", "Modelo Vehículo"),
+        CampoTexto("VEHICULO_MATRICULA", "Matricula"),
+        CampoCasilla("VACIO", "Vacio"),
         // The contract.
-        Texto("NUMEROCONTRATO", "Contrato"),
+        CampoTexto("NUMEROCONTRATO", "Contrato"),
         {"FECHAINICIO", "Inicio", Editor::Fecha},
         {"FECHAVENCIMIENTO", "Vencimiento", Editor::Fecha},
         {"RENTA", "Renta", Editor::Importe},
         {"MESESREVISION", "Meses entre revisión", Editor::Entero},
-        Consulta("CODTIPOREVISION", "Tipo Revisión", "SELECT CODIGO, DESCRIPCION FROM CONTRATO_TIPOREVISION ORDER BY CODIGO"),
+        CampoConsulta("CODTIPOREVISION", "Tipo Revisión", "SELECT CODIGO, DESCRIPCION FROM CONTRATO_TIPOREVISION ORDER BY CODIGO"),
         {"FECHAULTREVISION", "Última revisión", Editor::Fecha},
         {"PORCENTAJEREVISION", "% Últ.revisión", Editor::Numero, SoloLectura},
         {"FECHAPROXREVISION", "Próxima Rev.", Editor::Fecha, SoloLectura},
-        Consulta("CODSERIE", "Serie", "SELECT CODIGO, DESCRIPCION FROM SERIE_FACTURACION ORDER BY CODIGO", 40),
+        CampoConsulta("CODSERIE", "Serie", "SELECT CODIGO, DESCRIPCION FROM SERIE_FACTURACION ORDER BY CODIGO", 40),
         // Read-only until F10 is pressed in it (the window's own key handling).
         {"ULTFACTURA", "Ultima Factura", Editor::Texto, SoloLectura | SoloDigitos},
         // The mandate reference and the receipt figures belong to the receipts and the quota.
         {"REFDOMICI", "Ref.Domiciliacion", Editor::Texto, SoloLectura | NoSeGraba},
-        Consulta("COD_PREFERENCIA_PAGO", "Preferencia de pago", "SELECT CODIGO, DESCRIPCION FROM PREFERENCIA_PAGOS ORDER BY DESCRIPCION", 40),
+        CampoConsulta("COD_PREFERENCIA_PAGO", "Preferencia de pago", "SELECT CODIGO, DESCRIPCION FROM PREFERENCIA_PAGOS ORDER BY DESCRIPCION", 40),
         {"IMPORTE_RECIBO", "IMPORTE DEL RECIBO", Editor::Importe, SoloLectura | NoSeGraba},
         {"FECHA_1ER_RECIBO", "Fecha 1er. Recibo", Editor::Fecha, SoloLectura | NoSeGraba},
         {"FECHA_ULT_RECIBO", "Fecha Ult. Recibo", Editor::Fecha, SoloLectura | NoSeGraba},
         {"ULTIMA_REFRECIBO", "Última Referencia", Editor::Texto, SoloLectura | NoSeGraba},
         // The two guarantors.
-        Texto("AVAL_AVALISTA", "Nombre"), Texto("AVAL2_AVALISTA", "Nombre"),
-        Texto("AVAL_NIF", "Dni"), Texto("AVAL2_NIF", "Dni"),
-        Texto("AVAL_DIRECCION", "Dirección"), Texto("AVAL2_DIRECCION", "Dirección"),
-        Texto("AVAL_MUNICIPIO", "Municipio"), Texto("AVAL2_MUNICIPIO", "Municipio"),
-        Texto("AVAL_CP", "CP", SoloDigitos), Texto("AVAL2_CP", "CP", SoloDigitos),
-        Texto("AVAL_PROVINCIA", "Provincia"), Texto("AVAL2_PROVINCIA", "Provincia"),
-        Texto("AVAL_MAIL", "Mail", Ninguna), Texto("AVAL2_MAIL", "Mail", Ninguna),
-        Texto("AVAL_TELEFONO", "Teléfono"), Texto("AVAL2_TELEFONO", "Teléfono"),
-        Texto("AVAL_MOVIL", "Móvil"), Texto("AVAL2_MOVIL", "Móvil"),
-        Texto("AVAL_PROFESION", "Profesión"), Texto("AVAL2_PROFESION", "Profesión"),
+        CampoTexto("AVAL_AVALISTA", "Nombre"), CampoTexto("AVAL2_AVALISTA", "Nombre"),
+        CampoTexto("AVAL_NIF", "Dni"), CampoTexto("AVAL2_NIF", "Dni"),
+        CampoTexto("AVAL_DIRECCION", "Dirección"), CampoTexto("AVAL2_DIRECCION", "Dirección"),
+        CampoTexto("AVAL_MUNICIPIO", "Municipio"), CampoTexto("AVAL2_MUNICIPIO", "Municipio"),
+        CampoTexto("AVAL_CP", "CP", SoloDigitos), CampoTexto("AVAL2_CP", "CP", SoloDigitos),
+        CampoTexto("AVAL_PROVINCIA", "Provincia"), CampoTexto("AVAL2_PROVINCIA", "Provincia"),
+        CampoTexto("AVAL_MAIL", "Mail", Ninguna), CampoTexto("AVAL2_MAIL", "Mail", Ninguna),
+        CampoTexto("AVAL_TELEFONO", "Teléfono"), CampoTexto("AVAL2_TELEFONO", "Teléfono"),
+        CampoTexto("AVAL_MOVIL", "Móvil"), CampoTexto("AVAL2_MOVIL", "Móvil"),
+        CampoTexto("AVAL_PROFESION", "Profesión"), CampoTexto("AVAL2_PROFESION", "Profesión"),
         {"AVAL_IMPORTE", "Importe", Editor::Importe}, {"AVAL2_IMPORTE", "Importe", Editor::Importe},
         {"AVAL_VENCIMIENTO", "Vencimiento", Editor::Fecha}, {"AVAL2_VENCIMIENTO", "Vencimiento", Editor::Fecha},
         // The deposit.
         {"FIANZA_IMPORTE", "Importe", Editor::Importe},
-        Consulta("FIANZA_CODESTADO", "Estado", "SELECT CODIGO, DESCRIPCION FROM FIANZA_ESTADOS ORDER BY DESCRIPCION", 40),
-        Texto("FIANZA_NUMEROFIANZA", "Número Fianza"),
-        Texto("FIANZA_NUMREGISTO", "Número Registro"),
-        Casilla("FIANZA_LIQUIDABLE", "Liquidable"),
-        Casilla("FIANZA_RETENCION", "Retención"),
-        Casilla("FIANZA_IVA", "I.V.A."),
-        Casilla("FIANZA_REVISIONIPC", "Revisar según I.P.C."),
-        Casilla("FIANZA_ATORIZAPROPIETARIO", "Autorización propietario"),
+        CampoConsulta("FIANZA_CODESTADO", "Estado", "SELECT CODIGO, DESCRIPCION FROM FIANZA_ESTADOS ORDER BY DESCRIPCION", 40),
+        CampoTexto("FIANZA_NUMEROFIANZA", "Número Fianza"),
+        CampoTexto("FIANZA_NUMREGISTO", "Número Registro"),
+        CampoCasilla("FIANZA_LIQUIDABLE", "Liquidable"),
+        CampoCasilla("FIANZA_RETENCION", "Retención"),
+        CampoCasilla("FIANZA_IVA", "I.V.A."),
+        CampoCasilla("FIANZA_REVISIONIPC", "Revisar según I.P.C."),
+        CampoCasilla("FIANZA_ATORIZAPROPIETARIO", "Autorización propietario"),
         // The land registry and the tourist letting.
-        Texto("REGISTRADOEN", "Registrado en"),
-        Texto("NUMREGISTRO", "Nº Registro"),
-        Texto("TOMO", "Tomo"),
-        Texto("LIBRO", "Libro"),
-        Texto("FOLIO", "Folio"),
-        Texto("FINCA", "Finca"),
-        Texto("INSCRIPCION", "Inscripción"),
-        Texto("UTM", "UTM"),
+        CampoTexto("REGISTRADOEN", "Registrado en"),
+        CampoTexto("NUMREGISTRO", "Nº Registro"),
+        CampoTexto("TOMO", "Tomo"),
+        CampoTexto("LIBRO", "Libro"),
+        CampoTexto("FOLIO", "Folio"),
+        CampoTexto("FINCA", "Finca"),
+        CampoTexto("INSCRIPCION", "Inscripción"),
+        CampoTexto("UTM", "UTM"),
         {"PROPREGISTRALES", "Propietarios Registrales", Editor::Memo},
-        Texto("TITULO", "Titulo"),
+        CampoTexto("TITULO", "Titulo"),
         {"CARGAS", "Cargas", Editor::Memo},
-        Lista("TURISTICO_ESTADO", "Estado", {QStringLiteral("--"), QStringLiteral("En Trámite"), QStringLiteral("Disponible")}),
-        Texto("TURISTICO_HUT", "HUT"),
+        CampoLista("TURISTICO_ESTADO", "Estado", {QStringLiteral("--"), QStringLiteral("En Trámite"), QStringLiteral("Disponible")}),
+        CampoTexto("TURISTICO_HUT", "HUT"),
         {"OBSERVACIONES", {}, Editor::Notas},
-        Lista("TICKET_BAI_CLAVE", "Código TicketBai", ClavesTicketBai()),
+        CampoLista("TICKET_BAI_CLAVE", "Código TicketBai", ClavesTicketBai()),
         // Saved with the row, not shown.
-        Oculto("TITULAR"), Oculto("DURACION"), Oculto("FIANZA"), Oculto("MARCA"), Oculto("LOCAL"),
-        Oculto("FIANZA_NOMBRE"), Oculto("FIANZA_DIRSIGLA"), Oculto("FIANZA_NOMBREVIA"), Oculto("FIANZA_DIRNUM"),
-        Oculto("FIANZA_DIRPLANTA"), Oculto("FIANZA_DIRPUERTA"), Oculto("FIANZA_POB"), Oculto("FIANZA_PROVINCIA"),
-        Oculto("FIANZA_CP"), Oculto("AVAL_OBSERVACIONES"), Oculto("CODIVA"), Oculto("CODIRPF"), Oculto("REFCATASTRAL"),
-        Oculto("GASTOS"),
+        CampoOculto("TITULAR"), CampoOculto("DURACION"), CampoOculto("FIANZA"), CampoOculto("MARCA"), CampoOculto("LOCAL"),
+        CampoOculto("FIANZA_NOMBRE"), CampoOculto("FIANZA_DIRSIGLA"), CampoOculto("FIANZA_NOMBREVIA"), CampoOculto("FIANZA_DIRNUM"),
+        CampoOculto("FIANZA_DIRPLANTA"), CampoOculto("FIANZA_DIRPUERTA"), CampoOculto("FIANZA_POB"), CampoOculto("FIANZA_PROVINCIA"),
+        CampoOculto("FIANZA_CP"), CampoOculto("AVAL_OBSERVACIONES"), CampoOculto("CODIVA"), CampoOculto("CODIRPF"), CampoOculto("REFCATASTRAL"),
+        CampoOculto("GASTOS"),
     };
     return campos;
 }
@@ -195,9 +172,9 @@ const std::vector<CampoFicha> &CeldasConcepto()
         {"EUROIMPORTE", "Importe", Editor::Importe},
         {"PORCENTAJE_IVA", "%Iva", Editor::Numero, SoloLectura | NoSeGraba},
         {"PORCENTAJE_IRPF", "%Irpf", Editor::Numero, SoloLectura | NoSeGraba},
-        Lista("LIQUIDABLE", "Liquidable", {QStringLiteral("S"), QStringLiteral("N")}),
-        Lista("IPC", "Tipo Concepto", {QString::fromUtf8(TipoOrdinario), QString::fromUtf8(TipoReciboACero)}),
-        Oculto("CODIGO"), Oculto("CODINMUEBLE"), Oculto("CODCONCEPTO"), Oculto("IVA"), Oculto("RETENCION"),
+        CampoLista("LIQUIDABLE", "Liquidable", {QStringLiteral("S"), QStringLiteral("N")}),
+        CampoLista("IPC", "Tipo Concepto", {QString::fromUtf8(TipoOrdinario), QString::fromUtf8(TipoReciboACero)}),
+        CampoOculto("CODIGO"), CampoOculto("CODINMUEBLE"), CampoOculto("CODCONCEPTO"), CampoOculto("IVA"), CampoOculto("RETENCION"),
     };
     return campos;
 }

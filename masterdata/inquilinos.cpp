@@ -6,47 +6,38 @@
 #include "db/dataset.h"
 #include "masterdata/direccion.h"
 
-namespace {
-
-CampoFicha Texto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
-}
-
-} // namespace
-
 const std::vector<CampoFicha> &CamposInquilino()
 {
     static const std::vector<CampoFicha> campos = {
         {"CODIGO", "Código", Editor::Entero, SoloLectura},
         {"CODFINCA", {}, Editor::Ninguno},
-        Texto("APEYNOM", "Apellidos y Nombre"),
+        CampoTexto("APEYNOM", "Apellidos y Nombre"),
         {"CODTIPOIDENTICACION", "Identificación fiscal", Editor::Consulta, Ninguna, 30, {}, {},
          "SELECT ID, DESCRIPCION FROM TIPOSIDENTIFICACION ORDER BY ID"},
-        Texto("NIF", "Nif"),
-        Texto("DIRSIGLA", "Sigla"),
-        Texto("DIR", "Nombre de la calle"),
-        Texto("DIRNUM", "Num./Bloq./Port./Esc."),
-        Texto("DIRPISO", "Planta"),
-        Texto("DIRLETRA", "Puerta"),
-        Texto("POB", "Municipio"),
-        Texto("CP", "C.Postal"),
-        Texto("PROVINCIA", "Provincia"),
+        CampoTexto("NIF", "Nif"),
+        CampoTexto("DIRSIGLA", "Sigla"),
+        CampoTexto("DIR", "Nombre de la calle"),
+        CampoTexto("DIRNUM", "Num./Bloq./Port./Esc."),
+        CampoTexto("DIRPISO", "Planta"),
+        CampoTexto("DIRLETRA", "Puerta"),
+        CampoTexto("POB", "Municipio"),
+        CampoTexto("CP", "C.Postal"),
+        CampoTexto("PROVINCIA", "Provincia"),
         // Shown, unlike the other registers: a tenant abroad keeps the country typed here.
-        Texto("PAIS", "País"),
-        Texto("TEL", "Teléfono"),
-        Texto("FAX", "Móvil"),
-        Texto("MAIL", "E-Mail", Ninguna),
-        Texto("IBAN", "Cuenta bancaria formato IBAN"),
-        Texto("BANCO", ""),
-        Texto("SUCURSAL", ""),
-        Texto("CUENTA1", ""),
-        Texto("CUENTA2", ""),
-        Texto("CUENTA3", ""),
+        CampoTexto("PAIS", "País"),
+        CampoTexto("TEL", "Teléfono"),
+        CampoTexto("FAX", "Móvil"),
+        CampoTexto("MAIL", "E-Mail", Ninguna),
+        CampoTexto("IBAN", "Cuenta bancaria formato IBAN"),
+        CampoTexto("BANCO", ""),
+        CampoTexto("SUCURSAL", ""),
+        CampoTexto("CUENTA1", ""),
+        CampoTexto("CUENTA2", ""),
+        CampoTexto("CUENTA3", ""),
         {"DC", {}, Editor::Ninguno},
         {"CUENTA", {}, Editor::Ninguno},
-        Texto("MERCANTIL_NOMBRE", "Empresa"),
-        Texto("MERCANTIL_CIF", "Cif"),
+        CampoTexto("MERCANTIL_NOMBRE", "Empresa"),
+        CampoTexto("MERCANTIL_CIF", "Cif"),
         {"OBSERVACIONES", {}, Editor::Notas},
     };
     return campos;

@@ -6,11 +6,6 @@
 
 namespace {
 
-CampoFicha Texto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
-{
-    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
-}
-
 int Clave(const char *procedimiento, const char *salida)
 {
     db::StoredProc codigo(dm->datos, dm->transacion);
@@ -25,18 +20,18 @@ const std::vector<CampoFicha> &CamposProveedor()
 {
     static const std::vector<CampoFicha> campos = {
         {"CODIGO", QStringLiteral("Código"), Editor::Entero, SoloLectura},
-        Texto("NOMBRECOMERCIAL", "Nombre comercial"),
-        Texto("NOMBREFISCAL", "Nombre Fiscal"),
-        Texto("CIF", "C.I.F."),
-        Texto("EMAIL", "Mail", Ninguna),
-        Texto("CONTACTO", "Persona de contacto", Ninguna),
-        Texto("DOMICILIO", "Calle", Ninguna),
-        Texto("POBLACION", "Población"),
-        Texto("CODPOSTAL", "C.P."),
-        Texto("PROVINCIA", "Provincia"),
-        Texto("TELEFONO1", "Teléfono 1", Ninguna),
-        Texto("TELEFONO2", "Teléfono 2", Ninguna),
-        Texto("FAX", "Fax", Ninguna),
+        CampoTexto("NOMBRECOMERCIAL", "Nombre comercial"),
+        CampoTexto("NOMBREFISCAL", "Nombre Fiscal"),
+        CampoTexto("CIF", "C.I.F."),
+        CampoTexto("EMAIL", "Mail", Ninguna),
+        CampoTexto("CONTACTO", "Persona de contacto", Ninguna),
+        CampoTexto("DOMICILIO", "Calle", Ninguna),
+        CampoTexto("POBLACION", "Población"),
+        CampoTexto("CODPOSTAL", "C.P."),
+        CampoTexto("PROVINCIA", "Provincia"),
+        CampoTexto("TELEFONO1", "Teléfono 1", Ninguna),
+        CampoTexto("TELEFONO2", "Teléfono 2", Ninguna),
+        CampoTexto("FAX", "Fax", Ninguna),
         {"CODACTIVIDAD", QStringLiteral("Actividad"), Editor::Consulta, DespliegaAlTeclear, 30, {}, {},
          "SELECT CODIGO, DESCRIPCION FROM ACTIVIDADES ORDER BY CODIGO"},
         // The percentage itself is both the key and the text: the supplier keeps 21, not the code of

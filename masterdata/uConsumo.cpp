@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 constexpr int kPaginaLecturas = 1;
 constexpr int kPaginaTarifas = 2;
 

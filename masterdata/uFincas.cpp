@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
-const QString kImposible = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
 
 const std::vector<CampoFicha> CamposProindiviso = {
     {"CODIGO", {}, Editor::Ninguno},

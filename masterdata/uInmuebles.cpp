@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 const char *const kVehiculo[] = {"VEHICULO_MARCA", "VEHICULO_MODELO", "VEHICULO_MATRICULA"};
 // The list's columns; the vehicle ones only go out with the spreadsheet.

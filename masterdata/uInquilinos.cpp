@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
-const QString kEliminar = QStringLiteral("¿Está seguro de eliminar el registro actual? ");
-const QString kImposible = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
 
 // The account boxes that take only digits while the IBAN is Spanish.
 const char *const kGruposCuenta[] = {"BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"};

@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 const QString kTodas = QStringLiteral("Todas");
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 

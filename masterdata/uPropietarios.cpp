@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 const QString kAvisoBorrado = QStringLiteral(
     "ATENCION , Está a punto de eliminar un propietario, si lo \r\nelimina eliminará tambien sus inmuebles, ¿Está "
     "seguro de \r\neliminar el propietario seleccionado?");

@@ -28,8 +28,7 @@
 
 namespace {
 
-constexpr int kSi = 6;
-const QString kEliminar = QStringLiteral("¿Está seguro de eliminar el registro actual?");
+const QString kEliminarProveedor = QStringLiteral("¿Está seguro de eliminar el registro actual?");
 
 void Abre(std::optional<int> codigo)
 {
@@ -195,7 +194,7 @@ void TfrmProveedor::bDeleteClick()
         MostrarMensaje(*impide, 2, 4);
         return;
     }
-    if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminarProveedor, 3, 1 | 2) != kSi)
         return;
     // Contracts keep their supplier: the database refuses.
     BorraRegistro(*qryDatos, QString::fromUtf8(TextoProveedorEnUso), TConfirmacion::Confirmar);
@@ -242,7 +241,7 @@ void TfrmProveedor::bNuevoServicioClick()
 
 void TfrmProveedor::bEliminaServicioClick()
 {
-    if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminarProveedor, 3, 1 | 2) != kSi)
         return;
     if (qryServicios->Active() && !qryServicios->IsEmpty())
         BorraRegistro(*qryServicios, QStringLiteral("Imposible eliminar el servicio"), TConfirmacion::Confirmar);

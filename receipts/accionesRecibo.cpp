@@ -11,20 +11,16 @@
 
 namespace {
 
-enum Tipo { Atencion = 0, Error = 1, Informacion = 2, Confirmacion = 3 };
-constexpr int SoloOk = 4;
-constexpr int SiNo = 3;
-constexpr int Si = 6;
 
 bool Rechaza(const QString &texto, int tipo)
 {
-    MostrarMensaje(texto, tipo, SoloOk);
+    MostrarMensaje(texto, tipo, kBotonOk);
     return false;
 }
 
-bool Confirma(const QString &texto, int tipo = Confirmacion)
+bool Confirma(const QString &texto, int tipo = kConfirmacion)
 {
-    return MostrarMensaje(texto, tipo, SiNo) == Si;
+    return MostrarMensaje(texto, tipo, kBotonesSiNo) == kSi;
 }
 
 bool ListaVacia(db::Dataset &lista)
@@ -110,10 +106,10 @@ bool AccionCobrarRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDial
         return Rechaza(ventana == TVentanaRecibos::Control
                            ? QStringLiteral("No se puede dar el cobro a la factura porque está dada de baja")
                            : QStringLiteral("No se puede dar el cobro a la factura porque está dado de baja"),
-                       Atencion);
+                       kAtencion);
     // Equal at currency precision only: a receipt collected beyond its amount still shows a debt.
     if (RedondeaDiezmilesimas(4, r.aeuroimporte) == RedondeaDiezmilesimas(4, r.euroimporte))
-        return Rechaza(QStringLiteral("Este registro no tiene deuda pendiente"), Error);
+        return Rechaza(QStringLiteral("Este registro no tiene deuda pendiente"), kError);
     if (r.Domiciliado()
         && !Confirma(QStringLiteral("¿La factura está domiciliada, está seguro de dar el cobro  manualmente?")))
         return false;
@@ -131,7 +127,7 @@ bool AccionAnularCobro(TVentanaRecibos ventana, db::Dataset &lista)
     if (!Cobrado(r))
         return Rechaza(ventana == TVentanaRecibos::Control ? QStringLiteral("Este recibo no está cobrado")
                                                            : QStringLiteral("Este registro no está cobrado"),
-                       Error);
+                       kError);
     if (!Confirma(QStringLiteral("¿Desea eliminar el cobro a la factura seleccionada?")))
         return false;
     AnulaCobroRecibo(r.codrecaudacion);
@@ -145,11 +141,11 @@ bool AccionDevolucionRecibo(TVentanaRecibos ventana, db::Dataset &lista, const T
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.Devuelto())
-        return Rechaza(QStringLiteral("A esta factura ya se le ha aplicado la devolución"), Informacion);
+        return Rechaza(QStringLiteral("A esta factura ya se le ha aplicado la devolución"), kInformacion);
     if (!r.Domiciliado())
-        return Rechaza(QStringLiteral("Esta factura no está domiciliada"), Informacion);
+        return Rechaza(QStringLiteral("Esta factura no está domiciliada"), kInformacion);
     if (!Cobrado(r))
-        return Rechaza(QStringLiteral("No se puede aplicar la devolución porque no está cobrado"), Informacion);
+        return Rechaza(QStringLiteral("No se puede aplicar la devolución porque no está cobrado"), kInformacion);
     TDevolucion devolucion;
     if (!dialogos.Devolucion || !dialogos.Devolucion(r.codrecaudacion, devolucion))
         return false;
@@ -164,11 +160,11 @@ bool AccionBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.DeBaja())
-        return Rechaza(QStringLiteral("La factura ya está dada de baja"), Atencion);
+        return Rechaza(QStringLiteral("La factura ya está dada de baja"), kAtencion);
     if (Centimos(r.aeuroimporte) > 0)
         return Rechaza(QStringLiteral("No se puede dar de baja la factura porque está cobrada, debe \r\n"
                                       "anular antes el cobro"),
-                       Atencion);
+                       kAtencion);
     QDateTime fecha;
     QString motivo;
     if (!dialogos.PideMotivoBaja || !dialogos.PideMotivoBaja(fecha, motivo))
@@ -184,7 +180,7 @@ void AccionVerBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
         return;
     const TDatosRecibo r = DesdeLista(lista);
     if (!r.DeBaja()) {
-        Rechaza(QStringLiteral("La factura no está dada de baja"), Atencion);
+        Rechaza(QStringLiteral("La factura no está dada de baja"), kAtencion);
         return;
     }
     if (dialogos.VerMotivoBaja)
@@ -197,8 +193,8 @@ bool AccionAnularBaja(db::Dataset &lista)
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (!r.DeBaja())
-        return Rechaza(QStringLiteral("Esta factura no está dada de baja"), Atencion);
-    if (!Confirma(QStringLiteral("¿Está seguro de anular la baja del recibo?"), Informacion))
+        return Rechaza(QStringLiteral("Esta factura no está dada de baja"), kAtencion);
+    if (!Confirma(QStringLiteral("¿Está seguro de anular la baja del recibo?"), kInformacion))
         return false;
     AnulaBajaRecibo(r.codrecaudacion);
     RefrescaTrasAccion(TVentanaRecibos::Control, lista);
@@ -219,13 +215,13 @@ bool AccionEliminarRecibo(TVentanaRecibos ventana, db::Dataset &lista)
     // Registered with the tax agency: never deleted. A collected one is asked about or refused below,
     // each window in its words; its collection is undone with the delete, in one step.
     if (EstadoPresentadoEnHacienda(r.verifactuEstado))
-        return Rechaza(QString::fromUtf8(TextoReciboVerifactu), Informacion);
+        return Rechaza(QString::fromUtf8(TextoReciboVerifactu), kInformacion);
     const bool cobrado = Centimos(r.aeuroimporte) != 0;
     if (ventana == TVentanaRecibos::Control) {
         if (cobrado)
             return Rechaza(QStringLiteral("La factura no se puede eliminar porque está cobrada, antes \r\n"
                                           "debe eliminar el cobro"),
-                           Informacion);
+                           kInformacion);
         if (!Confirma(QStringLiteral("¿Está seguro de eliminar el recibo?")))
             return false;
     } else if (!Confirma(cobrado ? QStringLiteral("ATENCIÓN: La factura está pagada, ¿Está seguro de eliminar la "

@@ -19,7 +19,7 @@ constexpr TColumna kColumnas[] = {{"IBAN", &TCuentaEmpresa::iban},       {"BANCO
                                   {"CUENTA2", &TCuentaEmpresa::cuenta2},   {"CUENTA3", &TCuentaEmpresa::cuenta3},
                                   {"SUFIJO", &TCuentaEmpresa::sufijo}};
 
-TRechazo Error(const char *campo, const char *texto)
+TRechazo RechazoCuenta(const char *campo, const char *texto)
 {
     return {QString::fromLatin1(campo), QString::fromUtf8(texto)};
 }
@@ -48,17 +48,17 @@ QString TextoCccEmpresa(const TCuentaEmpresa &c)
 std::optional<TRechazo> CompruebaCuentaEmpresa(TCuentaEmpresa &c)
 {
     if (Recorta(c.iban).isEmpty())
-        return Error("IBAN", "Debe rellenar el código iban");
+        return RechazoCuenta("IBAN", "Debe rellenar el código iban");
     if (Recorta(c.banco).isEmpty())
-        return Error("BANCO", "Debe rellenar el banco");
+        return RechazoCuenta("BANCO", "Debe rellenar el banco");
     if (Recorta(c.sucursal).isEmpty())
-        return Error("SUCURSAL", "Debe rellenar la sucursal bancria");
+        return RechazoCuenta("SUCURSAL", "Debe rellenar la sucursal bancria");
     if (Recorta(c.sufijo).isEmpty())
-        return Error("SUFIJO", "Debe rellenar el sufijo, por defecto es 001");
+        return RechazoCuenta("SUFIJO", "Debe rellenar el sufijo, por defecto es 001");
     for (QString *grupo : {&c.iban, &c.banco, &c.sucursal, &c.cuenta1, &c.cuenta2, &c.cuenta3})
         *grupo = RellenaIzquierda(*grupo, 4, QLatin1Char('0'));
     if (!ValidaIBAN(c.iban, c.banco, c.sucursal, c.cuenta1 + c.cuenta2, c.cuenta3))
-        return Error("IBAN", "El número de cuenta IBAN no es correcto");
+        return RechazoCuenta("IBAN", "El número de cuenta IBAN no es correcto");
     return std::nullopt;
 }
 

@@ -14,12 +14,10 @@
 
 namespace {
 
-constexpr int Informacion = 2;
-constexpr int SoloOk = 4;
 
 void Informa(const char *texto)
 {
-    MostrarMensaje(QString::fromUtf8(texto), Informacion, SoloOk);
+    MostrarMensaje(QString::fromUtf8(texto), kInformacion, kBotonOk);
 }
 
 void SinConfigurar(int codpropietario, const TServiciosEnvioCaja &s)

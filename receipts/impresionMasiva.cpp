@@ -95,7 +95,7 @@ bool Muestra(TfrmImprimir &host, const Tanda &tanda, const QString &plantilla, c
 
 } // namespace
 
-const QStringList &FormatosRecibo()
+const QStringList &FormatosImpresionMasiva()
 {
     static const QStringList formatos = {
         QStringLiteral("Imprimir en formato Vovu"),        QStringLiteral("Imprimir en formato Virad"),

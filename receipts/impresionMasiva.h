@@ -11,7 +11,7 @@
 #include <QVariantMap>
 
 // The format lists' items, in the order of the receipt templates (PlantillasRecibo).
-const QStringList &FormatosRecibo();
+const QStringList &FormatosImpresionMasiva();
 inline constexpr int FormatoT1 = 6;
 inline constexpr int FormatoA5 = 7;
 
@@ -71,7 +71,7 @@ enum class TSalidaMasiva { VistaPrevia, Pdf };
 
 struct TOpcionesMasiva
 {
-    int formato = 0;                   // position in FormatosRecibo
+    int formato = 0;                   // position in FormatosImpresionMasiva
     // The note for every row: asked once, after the checks, when set (0 when none is chosen).
     std::function<int()> eligeNota;
     // Called with the rows written so far and their total.

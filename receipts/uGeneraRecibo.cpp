@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 struct Opcion
 {

@@ -31,7 +31,7 @@ TfrmBaseImpresionMasiva::TfrmBaseImpresionMasiva(QWidget *parent) : ui::Form(par
     Paginas->addTab(pagina, QStringLiteral("Filtrar por"));
 
     cbFormato = new QComboBox(pagina);
-    cbFormato->addItems(FormatosRecibo());
+    cbFormato->addItems(FormatosImpresionMasiva());
     cbDomiciliacion = new QComboBox(pagina);
     cbDomiciliacion->addItems({QStringLiteral("Imprimir solo los recibos no domiciliados"),
                                QStringLiteral("Imprimir solo los recibos domiciliados"),

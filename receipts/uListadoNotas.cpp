@@ -18,7 +18,6 @@
 #include "ui/errors.h"
 
 namespace {
-constexpr int kSi = 6;
 } // namespace
 
 void SeleccionaNota(int &codigo, bool &aceptado)

@@ -13,7 +13,7 @@
 
 namespace {
 
-QLineEdit *Editor(QWidget *padre, const char *nombre, int longitud, bool mayusculas)
+QLineEdit *EditorSepa(QWidget *padre, const char *nombre, int longitud, bool mayusculas)
 {
     auto *editor = new QLineEdit(padre);
     editor->setObjectName(QLatin1String(nombre));
@@ -30,15 +30,15 @@ TfrmModSepa::TfrmModSepa(QWidget *parent) : TfrmHijo2A(parent)
     setObjectName(QStringLiteral("frmModSepa"));
     setWindowTitle(QStringLiteral("Datos del presentador ( norma SEPA )"));
     auto *presentador = new QGroupBox(QStringLiteral("Datos del presentador del fichero "), Panel1);
-    edCif = Editor(presentador, "edCif", 9, true);
-    edNombre = Editor(presentador, "edNombre", 40, false);
-    edSufijo = Editor(presentador, "edSufijo", 3, false);
+    edCif = EditorSepa(presentador, "edCif", 9, true);
+    edNombre = EditorSepa(presentador, "edNombre", 40, false);
+    edSufijo = EditorSepa(presentador, "edSufijo", 3, false);
     auto *filas = new QFormLayout(presentador);
     filas->addRow(QStringLiteral("Cif"), edCif);
     filas->addRow(QStringLiteral("Nombre"), edNombre);
     filas->addRow(QStringLiteral("Sufijo"), edSufijo);
     auto *grupoConcepto = new QGroupBox(QStringLiteral("Descripción del concepto"), Panel1);
-    edConcepto = Editor(grupoConcepto, "edConcepto", 100, true);
+    edConcepto = EditorSepa(grupoConcepto, "edConcepto", 100, true);
     auto *filaConcepto = new QFormLayout(grupoConcepto);
     filaConcepto->addRow(QStringLiteral("Concepto"), edConcepto);
     auto *layout = new QVBoxLayout(Panel1);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 // "&Aceptar" runs the dialog's own handler, which closes only once the change is written.
 void PreparaBotones(TfrmHijo2A &dialogo, const std::function<void()> &aceptar)

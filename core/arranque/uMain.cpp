@@ -47,7 +47,6 @@ TMain *Main = nullptr;
 
 namespace {
 
-constexpr int kSi = 6;
 
 struct TItemBackstage
 {

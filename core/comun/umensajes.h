@@ -19,6 +19,19 @@ class QPushButton;
 // is closed without a button. Under a GuionMensajes it shows nothing and returns the scripted answer.
 int MostrarMensaje(const QString &texto, int tipo, int botones);
 
+// MostrarMensaje's kinds of message and sets of buttons.
+enum TipoMensaje : int { kAtencion = 0, kError = 1, kInformacion = 2, kConfirmacion = 3 };
+constexpr int kBotonesSiNo = 1 | 2;
+constexpr int kBotonOk = 4;
+
+// MostrarMensaje's answers.
+constexpr int kOk = 1;
+constexpr int kSi = 6;
+constexpr int kNo = 7;
+
+// An error with the OK button only.
+inline void MuestraError(const QString &texto) { MostrarMensaje(texto, 1, 4); }
+
 // Every carriage return and line feed removed, not replaced: "tener \r\ninstalado" -> "tener instalado".
 QString QuitaSaltosLinea(const QString &texto);
 

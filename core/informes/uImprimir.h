@@ -30,8 +30,8 @@ public:
     report::ReportDataset fsGastos;  // a name with no data behind it
     report::PdfInfo pdf;
 
-    // The PDF mode's wait between preparing and exporting, in milliseconds.
-    static constexpr int EsperaPDF = 1000;
+    // The PDF mode's wait between preparing and exporting, in milliseconds (the tests shorten it).
+    static inline int EsperaPDF = 1000;
 
     // Loads informes/<nombre> of the program folder. A missing receipt template loads the default
     // receipt (FicheroReciboPredeterminado); any other missing template, a missing default or a

@@ -48,6 +48,27 @@ struct CampoFicha
     QString consulta = {};         // Consulta: the statement of the list
 };
 
+// Shorthands of the field tables, captions in UTF-8.
+inline CampoFicha CampoTexto(const char *columna, const char *titulo, unsigned opciones = Mayusculas)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Texto, opciones};
+}
+inline CampoFicha CampoCasilla(const char *columna, const char *titulo)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Casilla};
+}
+// A fixed list that stores the item shown.
+inline CampoFicha CampoLista(const char *columna, const char *titulo, const QStringList &elementos)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Lista, Ninguna, 0, elementos};
+}
+inline CampoFicha CampoConsulta(const char *columna, const char *titulo, const char *consulta, int ancho = 25,
+                                unsigned opciones = Ninguna)
+{
+    return {columna, QString::fromUtf8(titulo), Editor::Consulta, opciones, ancho, {}, {}, QString::fromUtf8(consulta)};
+}
+inline CampoFicha CampoOculto(const char *columna) { return {columna, {}, Editor::Ninguno}; }
+
 // One page of a window: rows of columns, laid out side by side with their captions.
 struct PaginaFicha
 {

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 // The refused row, current and in edit again; a refused delete is given back instead, as the row
 // cannot be edited while it is deleted.

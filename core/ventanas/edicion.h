@@ -12,6 +12,10 @@
 #include "core/arranque/defines.h"
 #include "db/dataset.h"
 
+// The delete question of the register windows, and the refusal of a row that other tables name.
+inline const QString kEliminar = QStringLiteral("¿Está seguro de eliminar el registro actual? ");
+inline const QString kImposible = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
+
 // After a write that went through: CommitRetaining, or nothing (the caller commits the whole step).
 enum class TConfirmacion { Confirmar, SinConfirmar };
 

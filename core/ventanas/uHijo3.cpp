@@ -7,7 +7,6 @@
 #include "core/ventanas/edicion.h"
 
 namespace {
-constexpr int kSi = 6;
 }
 
 TfrmHijo3::TfrmHijo3(QWidget *parent) : TfrmHijoM(parent, SinCreacion{}), IBUpdateSQL1(qryDatos)

@@ -15,9 +15,6 @@
 namespace {
 const QString kGrabar = QStringLiteral("¿Está seguro de grabar los cambios?");
 const QString kCancelar = QStringLiteral("¿Está seguro de cancelar los cambios?");
-const QString kEliminar = QStringLiteral("¿Está seguro de eliminar el registro actual? ");
-const QString kImposible = QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas");
-constexpr int kSi = 6;
 } // namespace
 
 void PonFormatosNumericos(bool conFecha)

@@ -8,11 +8,6 @@
 
 namespace db {
 
-namespace {
-
-bool Editing(DatasetState state) { return state == DatasetState::Edit || state == DatasetState::Insert; }
-
-} // namespace
 
 void Dataset::Edit()
 {

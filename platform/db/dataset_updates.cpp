@@ -18,8 +18,6 @@ namespace {
 // Fewer rows than this are written one by one: a block's preparation would cost more than it saves.
 constexpr size_t kFewestInBlock = 8;
 
-bool Editing(DatasetState state) { return state == DatasetState::Edit || state == DatasetState::Insert; }
-
 } // namespace
 
 bool Dataset::UpdatesPending() const

@@ -11,8 +11,6 @@ namespace report {
 
 namespace {
 
-int Twips(double mm) { return int(mm * 1440 / 25.4 + 0.5); }
-
 QByteArray X(const QString &s) { return s.toHtmlEscaped().toUtf8(); }
 
 const char kContentTypes[] =

@@ -24,7 +24,7 @@ bool IsNumeric(const QVariant &v)
 
 bool IsDigitChar(QChar c) { return c == u'#' || c == u'0' || c == u',' || c == u'.'; }
 
-QString Section(double value, const QString &pattern)
+QString FormatSection(double value, const QString &pattern)
 {
     const qsizetype first = [&] {
         for (qsizetype i = 0; i < pattern.size(); ++i)
@@ -74,10 +74,10 @@ QString FormatNumber(double value, const QString &format)
     // The section is chosen by the value as shown: -0.001 at two places is zero, not negative.
     const double scaled = double(sys::RoundedUnits(value, decimals));
     if (scaled == 0 && sections.size() >= 3)
-        return Section(0, sections[2]);
+        return FormatSection(0, sections[2]);
     if (scaled < 0 && sections.size() >= 2)
-        return Section(value, sections[1]);
-    const QString text = Section(value, sections[0]);
+        return FormatSection(value, sections[1]);
+    const QString text = FormatSection(value, sections[0]);
     return scaled < 0 ? u'-' + text : text;
 }
 

@@ -7,8 +7,6 @@ namespace report {
 
 namespace {
 
-int Twips(double mm) { return int(mm * 1440 / 25.4 + 0.5); }
-
 QByteArray Escape(const QString &text)
 {
     QByteArray out;

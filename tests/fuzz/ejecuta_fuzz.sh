@@ -9,5 +9,6 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p "$artefactos"
 here=$(cd "$(dirname "$0")" && pwd)
-exec "$fuzzer" -max_total_time="$segundos" -runs=5000000 -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+# Not exec: the shell must outlive the fuzzer for its trap to remove the corpus.
+"$fuzzer" -max_total_time="$segundos" -runs=5000000 -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -dict="$here/xml.dict" -artifact_prefix="$artefactos/" -print_final_stats=1 "$corpus" "$@"

@@ -115,7 +115,7 @@ namespace {
 const char kEnvelope[] = "http://schemas.xmlsoap.org/soap/envelope/";
 const char kRespuesta[] =
     "https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/tike/cont/ws/RespuestaSuministro.xsd";
-const char kInformacion[] =
+const char kInformacionRespuesta[] =
     "https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/tike/cont/ws/SuministroInformacion.xsd";
 
 } // namespace
@@ -144,7 +144,7 @@ QByteArray RespuestaAeat(const QString &estadoEnvio, const QString &estadoRegist
                           "<tik:NIF>B12345674</tik:NIF></tik:ObligadoEmision></tikR:Cabecera>"
                           "<tikR:TiempoEsperaEnvio>60</tikR:TiempoEsperaEnvio><tikR:EstadoEnvio>%4</tikR:EstadoEnvio>%5"
                           "</tikR:RespuestaRegFactuSistemaFacturacion></env:Body></env:Envelope>")
-        .arg(QString::fromLatin1(kEnvelope), QString::fromLatin1(kRespuesta), QString::fromLatin1(kInformacion), estadoEnvio, linea)
+        .arg(QString::fromLatin1(kEnvelope), QString::fromLatin1(kRespuesta), QString::fromLatin1(kInformacionRespuesta), estadoEnvio, linea)
         .toUtf8();
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kClave = "clave";
+const std::string kClaveCertificado = "clave";
 
 class CertificadoDniTest : public ::testing::Test
 {
@@ -28,10 +28,10 @@ protected:
     QString P12(const QString &cn, int desde = -1, int hasta = 365)
     {
         const QString fichero = rutas.Fichero(cn + QStringLiteral(".p12"));
-        EXPECT_TRUE(EscribeFichero(fichero, Pkcs12Prueba(autoridad.Emite(cn, desde, hasta), kClave)));
+        EXPECT_TRUE(EscribeFichero(fichero, Pkcs12Prueba(autoridad.Emite(cn, desde, hasta), kClaveCertificado)));
         return fichero;
     }
-    void Importa(const QString &cn) { certs::Store().Import(P12(cn), QString::fromStdString(kClave)); }
+    void Importa(const QString &cn) { certs::Store().Import(P12(cn), QString::fromStdString(kClaveCertificado)); }
 
     static QStringList Textos(const QListWidget *lista)
     {
@@ -100,7 +100,7 @@ TEST_F(CertificadoDniTest, ImportarDesdeElDialogo)
     const struct { QString fichero; QString clave; const char *mensaje; const char *porque; } rechazos[] = {
         {texto, QStringLiteral("x"), "El fichero no es un certificado PKCS#12", "not PKCS#12"},
         {P12(QStringLiteral("CLAVE MAL")), QStringLiteral("otra"), "La contraseña del certificado no es correcta", "wrong password"},
-        {P12(QStringLiteral("CADUCADO"), -400, -1), QString::fromStdString(kClave), "El certificado «CADUCADO» caducó el",
+        {P12(QStringLiteral("CADUCADO"), -400, -1), QString::fromStdString(kClaveCertificado), "El certificado «CADUCADO» caducó el",
          "expired"},
     };
     for (const auto &c : rechazos) {
@@ -113,7 +113,7 @@ TEST_F(CertificadoDniTest, ImportarDesdeElDialogo)
     }
 
     GuionMensajes guion({});
-    EXPECT_TRUE(frm.ImportaDesde(P12(QStringLiteral("ADMINISTRACIÓN NUEVA SL")), QString::fromStdString(kClave)));
+    EXPECT_TRUE(frm.ImportaDesde(P12(QStringLiteral("ADMINISTRACIÓN NUEVA SL")), QString::fromStdString(kClaveCertificado)));
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_EQ(Textos(frm.lbCertificados), QStringList{QStringLiteral("CN = ADMINISTRACIÓN NUEVA SL")});
     EXPECT_EQ(frm.lbCertificados->currentRow(), 0) << "the certificate taken is the one chosen";

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 const char *const kReferido = "Este registro no se puede eliminar porque está incluido en otras tablas";
 
 TFilaCatalogo Fila(const QVariant &codigo, const QString &descripcion)

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPieSeries>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -25,12 +24,11 @@
 #include "masterdata/uListadoContratos.h"
 #include "prueba_maestros.h"
 #include "support/modal.h"
+#include "support_db/zip_prueba.h"
 #include "ui/dbgrid.h"
 
 namespace {
 
-constexpr int kSi = 6;
-constexpr int kNo = 7;
 
 TEST(CompruebaContrato, CadaFaltaEnSuOrdenConSuCampo)
 {
@@ -408,10 +406,7 @@ TEST_F(ListadoContratosTest, LaExportacionLlevaLasFilasDeLaRejilla)
     QTemporaryDir carpeta;
     const QString fichero = carpeta.filePath("contratos.xlsx");
     ASSERT_TRUE(listado.ExportaListado(fichero));
-    QProcess unzip;
-    unzip.start("unzip", {"-p", fichero, "xl/sharedStrings.xml"});
-    unzip.waitForFinished();
-    const QString textos = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString textos = pruebas::ParteZip(fichero, "xl/sharedStrings.xml");
     for (const char *t : {"Finca", "Fecha Vencimiento", "Plaza de España 1", "PZ DE ESPAÑA 1 3 B", "FONTANERÍA RÁPIDA"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(textos.contains("ASCENSORES NORTE")) << "only the rows listed";

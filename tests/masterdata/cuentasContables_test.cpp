@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 TEST(CuentasContables, ComprobacionesEnSuOrden)
 {

@@ -25,6 +25,7 @@
 #include "core/comun/umensajes.h"
 #include "masterdata/documentos.h"
 #include "masterdata/uDocumentos.h"
+#include "support/escritorio_prueba.h"
 #include "support/ficheros_prueba.h"
 
 namespace {
@@ -271,17 +272,6 @@ TEST_F(Documentos, SinPermisoNoCambiaNada)
 namespace {
 
 // Stands in for the desktop: records what the shell's "open" hands it.
-class Escritorio : public QObject
-{
-    Q_OBJECT
-public:
-    Escritorio() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abre"); }
-    ~Escritorio() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos.append(url); }
-};
-
 // The row of `nombre` in the page's view once the model has read the folder; invalid after 5 s.
 QModelIndex Fila(TDocumentosAdjuntos &pagina, const QString &nombre)
 {
@@ -321,7 +311,7 @@ TEST_F(Documentos, PaginaMuestraYAbreLosDocumentos)
     EXPECT_EQ(QDir(CarpetaTipo(Inquilinos)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"0008"});
     EXPECT_TRUE(pagina.Vista->isVisible());
 
-    Escritorio escritorio;
+    EscritorioPrueba escritorio;
     ASSERT_TRUE(pagina.AsociaFichero(Fuera("contrato.pdf")));
     const QModelIndex contrato = Fila(pagina, "contrato.pdf");
     ASSERT_TRUE(contrato.isValid());
@@ -361,5 +351,3 @@ TEST_F(Documentos, PaginaMuestraYAbreLosDocumentos)
               QStringList{"secreto.txt"});
     EXPECT_TRUE(QFile::exists(Fuera("secreto.txt")));                  // the scanner's own file stays
 }
-
-#include "documentos_test.moc"

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 TEST(CompruebaEmpresa, OrdenDeLasComprobaciones)
 {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 class ExpedidoresTest : public ::testing::Test
 {

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
-constexpr int kNo = 7;
 
 TEST(ReglaParticipaciones, SoloCienExactoEnCentesimas)
 {

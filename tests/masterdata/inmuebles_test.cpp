@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,14 +31,14 @@
 #include "masterdata/uPropietarios.h"
 #include "masterdata/uInmuebles.h"
 #include "prueba_maestros.h"
+#include "support/escritorio_prueba.h"
 #include "support/modal.h"
 #include "sys/rounding.h"
+#include "support_db/zip_prueba.h"
 #include "ui/dbcontrols.h"
 
 namespace {
 
-constexpr int kSi = 6;
-constexpr int kNo = 7;
 
 QDateTime Dia(int anyo, int mes, int dia) { return QDateTime(QDate(anyo, mes, dia), QTime(0, 0)); }
 
@@ -559,31 +558,17 @@ TEST_F(InmueblesTest, RentaSoloEnUnInmuebleNuevo)
 }
 
 // Stands in for the desktop: takes the files it is asked to open.
-class Escritorio : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList abiertos, enlaces;
-public slots:
-    void abre(const QUrl &url) { abiertos << url.toLocalFile(); }
-    void abreEnlace(const QUrl &url) { enlaces << url.toString(); }
-};
-
 QString Hoja(const QString &fichero)
 {
-    QProcess unzip;
-    unzip.start("unzip", {"-p", fichero, "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"});
-    unzip.waitForFinished();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    return QString::fromUtf8(pruebas::PartesZip(fichero, {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}));
 }
 
 TEST_F(InmueblesTest, ElListadoSaleEnUnaHojaConLosVehiculosSiLosHay)
 {
-    Escritorio escritorio;
-    QDesktopServices::setUrlHandler("file", &escritorio, "abre");
+    EscritorioPrueba escritorio;
     frm->FlaTcxButton1->click();
     ASSERT_EQ(escritorio.abiertos.size(), 1);
-    const QString sinCoches = Hoja(escritorio.abiertos[0]);
+    const QString sinCoches = Hoja(escritorio.Ficheros()[0]);
     EXPECT_TRUE(sinCoches.contains("Nombre Inquilino"));
     EXPECT_TRUE(sinCoches.contains("ALAMEDA"));
     EXPECT_FALSE(sinCoches.contains("Matricula Vehiculo")) << "no unit has a plate";
@@ -591,13 +576,10 @@ TEST_F(InmueblesTest, ElListadoSaleEnUnaHojaConLosVehiculosSiLosHay)
     frm->qryDatos->Reopen();
     frm->FlaTcxButton1->click();
     ASSERT_EQ(escritorio.abiertos.size(), 2);
-    const QString conCoches = Hoja(escritorio.abiertos[1]);
+    const QString conCoches = Hoja(escritorio.Ficheros()[1]);
     EXPECT_TRUE(conCoches.contains("Matricula Vehiculo"));
     EXPECT_TRUE(conCoches.contains("1234BCD"));
     EXPECT_TRUE(frm->Listado->Rejilla->View()->isColumnHidden(10)) << "hidden again on screen";
-    QDesktopServices::unsetUrlHandler("file");
-    for (const QString &f : escritorio.abiertos)
-        QFile::remove(f);
 }
 
 TEST_F(InmueblesTest, ElBotonDelInquilinoLoHaceTambienPagador)
@@ -641,22 +623,18 @@ TEST_F(InmueblesTest, ElTipoDeDepartamentoMuestraSusDatos)
 
 TEST_F(InmueblesTest, CorreoAlAvalista)
 {
-    Escritorio escritorio;
-    QDesktopServices::setUrlHandler("mailto", &escritorio, "abreEnlace");
+    EscritorioPrueba escritorio("mailto");
     Caja("AVAL2_MAIL")->setText("aval@ejemplo.es ");
     frm->cxButton16->click();
     frm->FlaTcxButton2->click();    // guarantor 1 has none: nothing opens
-    QDesktopServices::unsetUrlHandler("mailto");
-    EXPECT_EQ(escritorio.enlaces, QStringList{"mailto:aval@ejemplo.es"});
+    EXPECT_EQ(escritorio.abiertos, QList<QUrl>{QUrl("mailto:aval@ejemplo.es")});
 }
 
 TEST_F(InmueblesTest, SinEscritorioParaLaHojaSeDice)
 {
-    Escritorio escritorio;
-    QDesktopServices::setUrlHandler("file", &escritorio, "noExiste");    // the desktop cannot start it
+    EscritorioPrueba escritorio("file", false);
     GuionMensajes guion({1});
     frm->FlaTcxButton1->click();
-    QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinHojaCalculo);
     EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
@@ -710,5 +688,3 @@ TEST_F(InmueblesTest, MunicipioDelAvalista)
 }
 
 } // namespace
-
-#include "inmuebles_test.moc"

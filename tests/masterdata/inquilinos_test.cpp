@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
-constexpr int kNo = 7;
 
 TEST(CompruebaInquilino, ObligatoriosEnSuOrdenYLaListaDeCorreos)
 {

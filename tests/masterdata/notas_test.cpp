@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 // A register with a notes field, as the units or suppliers windows place one.
 class VentanaNotas : public TfrmHijoM

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
-constexpr int kNo = 7;
 
 // A person with everything Grabar asks for, and a right Spanish account.
 TDatosPropietario Valido()

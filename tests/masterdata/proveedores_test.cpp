@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
-constexpr int kNo = 7;
 
 TEST(CompruebaProveedor, LosTresObligatoriosEnSuOrden)
 {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 using Servicios = PruebaVentanas;
 

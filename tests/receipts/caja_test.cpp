@@ -13,7 +13,7 @@
 
 namespace {
 
-using Codigos = std::set<int>;
+using CodigosCaja = std::set<int>;
 
 class ListaCaja : public ::testing::Test
 {
@@ -22,10 +22,10 @@ protected:
     RecibosCajaDePrueba recibos{entorno};
     db::Dataset lista{dm->datos, dm->transacion};
 
-    Codigos Lee(const TConsultaCaja &consulta, int codfinca = 212)
+    CodigosCaja Lee(const TConsultaCaja &consulta, int codfinca = 212)
     {
         AbreListaCaja(lista, consulta, codfinca);
-        Codigos r;
+        CodigosCaja r;
         for (lista.First(); !lista.Eof(); lista.Next())
             r.insert(lista.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger());
         return r;
@@ -39,7 +39,7 @@ TEST_F(ListaCaja, VerifactuStateChoiceFollowsTheStatesWrittenBySending)
     const struct {
         TEstadoVerifactuLista estado;
         bool obligada;
-        Codigos esperados;
+        CodigosCaja esperados;
         const char *porque;
     } casos[] = {
         {TEstadoVerifactuLista::Todos, true, {9501, 9502, 9503, 9504, 9506, 9507, 9508, 9509}, "2024 receipt outside the year"},
@@ -54,12 +54,12 @@ TEST_F(ListaCaja, VerifactuStateChoiceFollowsTheStatesWrittenBySending)
 
     // The issue dates bound the list whole days at both ends; the list comes newest receipt first.
     EXPECT_EQ(Lee(ConsultaEstadosCaja(TEstadoVerifactuLista::Todos, true, QDate(2024, 12, 15), QDate(2025, 2, 1))),
-              (Codigos{9502, 9505, 9509}));
+              (CodigosCaja{9502, 9505, 9509}));
     Lee(ConsultaEstadosCaja(TEstadoVerifactuLista::Todos, false, {}, {}));
     lista.First();
     EXPECT_EQ(lista.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger(), 9509);
     // Another building's receipts never show.
-    EXPECT_EQ(Lee(ConsultaEstadosCaja(TEstadoVerifactuLista::Todos, false, {}, {}), 12), (Codigos{9001, 9002}));
+    EXPECT_EQ(Lee(ConsultaEstadosCaja(TEstadoVerifactuLista::Todos, false, {}, {}), 12), (CodigosCaja{9001, 9002}));
 }
 
 TEST_F(ListaCaja, FilterConditionSelectsByItsChoicesWithValuesBound)
@@ -71,7 +71,7 @@ TEST_F(ListaCaja, FilterConditionSelectsByItsChoicesWithValuesBound)
     };
     const struct {
         TFiltroRecibos filtro;
-        Codigos esperados;
+        CodigosCaja esperados;
         const char *porque;
     } casos[] = {
         {{}, {9501, 9502, 9503, 9504, 9505, 9506, 9507, 9508, 9509}, "nothing chosen"},
@@ -124,11 +124,11 @@ TEST(FiltroCaja, RefusesOnlyAFromDateAfterTheToDate)
 TEST_F(ListaCaja, SettledListHoldsClosedCopiesNoLongerLiveEvenWithoutTheirBatch)
 {
     HistoricoCajaDePrueba historico{entorno};
-    EXPECT_EQ(Lee({SqlHistoricoCaja(), {}}), (Codigos{9520, 9521}));
+    EXPECT_EQ(Lee({SqlHistoricoCaja(), {}}), (CodigosCaja{9520, 9521}));
     // The filter applies the same way; a copy whose batch is gone has no batch text to match.
     TFiltroRecibos f;
     f.remesa = QStringLiteral("CAJA");
-    EXPECT_EQ(Lee(ConCondicion(SqlHistoricoCaja(), ConstruyeVolunta(f))), (Codigos{9520}));
+    EXPECT_EQ(Lee(ConCondicion(SqlHistoricoCaja(), ConstruyeVolunta(f))), (CodigosCaja{9520}));
 }
 
 TEST(EstadoCaja, StatusLineTellsCancelledThenDebtThenPaid)

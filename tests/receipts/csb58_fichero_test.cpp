@@ -26,13 +26,13 @@
 #include "csb58_prueba.h"
 #include "domiciliacion_prueba.h"
 #include "recibos_prueba.h"
+#include "support/escritorio_prueba.h"
 #include "support/modal.h"
 
 namespace {
 
 using namespace pruebas;
 
-constexpr int kOk = 1;
 
 QString Empresa(const char *columna)
 {
@@ -60,15 +60,6 @@ void Rellena(TfrmModcsb58 *d)
     d->edSufijo->setText(QStringLiteral("1"));
     d->edIne->setText(QStringLiteral("28005"));
 }
-
-class Escritorio : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
 
 class FicheroCsb58 : public ::testing::Test
 {
@@ -180,8 +171,7 @@ TEST_F(FicheroCsb58, BancoReceptorElegido)
 
 TEST_F(FicheroCsb58, ListaDeCodigosIne)
 {
-    Escritorio escritorio;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &escritorio, "abre");
+    EscritorioPrueba escritorio(QStringLiteral("https"));
     const QString anterior = Instalacion.webCodigosIne;
     const struct { const char *direccion; bool abre; } casos[] = {
         {"https://ine.example/codigos.pdf", true}, {"", false}};
@@ -205,7 +195,6 @@ TEST_F(FicheroCsb58, ListaDeCodigosIne)
         }
     }
     Instalacion.webCodigosIne = anterior;
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 TEST_F(FicheroCsb58, SinPresentadorOSinNombreNoHayFichero)
@@ -402,5 +391,3 @@ TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
 }
 
 } // namespace
-
-#include "csb58_fichero_test.moc"

@@ -84,7 +84,7 @@ Fichero Escribe(TTipoFichero tipo, const QList<TAdeudo> &recibos, const TOrdenan
     return {buffer.data(), RegistrosCsb58(buffer.data()), escritor.Totales(), escritor.Bloques()};
 }
 
-QByteArrayList Codigos(const Fichero &f)
+QByteArrayList CodigosRegistros(const Fichero &f)
 {
     return pruebas::Codigos(f.registros);
 }
@@ -118,7 +118,7 @@ TEST(Csb58Escritor, BloqueDeRemesaCampoACampo)
     const Fichero f = Escribe(TTipoFichero::Remesa, {Recibo(1, 123.45, 2), Recibo(2, 200, 2)});
     const QByteArrayList esperados = {"5170", "5370", "5670", "5671", "5672", "5673", "5676",
                                       "5670", "5671", "5672", "5673", "5676", "5870", "5970"};
-    ASSERT_EQ(Codigos(f), esperados);
+    ASSERT_EQ(CodigosRegistros(f), esperados);
     EXPECT_TRUE(f.bytes.endsWith("\r\n"));
     EXPECT_EQ(f.bytes.count("\r\n"), esperados.size());
     pruebas::CompruebaCampos(f.registros, {
@@ -178,7 +178,7 @@ TEST(Csb58Escritor, DomicilioDeCadaRecibo)
     ordenante.poblacion = QStringLiteral("BARCELONA");
     ordenante.provincia = QStringLiteral("08");
     const Fichero f = Escribe(TTipoFichero::Remesa, {primero, segundo}, ordenante);
-    ASSERT_EQ(Codigos(f), (QByteArrayList{"5170", "5370", "5670", "5671", "5676", "5670", "5671", "5676", "5870", "5970"}));
+    ASSERT_EQ(CodigosRegistros(f), (QByteArrayList{"5170", "5370", "5670", "5671", "5676", "5670", "5671", "5676", "5870", "5970"}));
     const struct { int registro; QByteArray referencia, plaza, postal; } domicilios[] = {
         {4, "000000000013", "GETAFE", "28901"}, {7, "000000000023", "DOS HERMANAS", "41700"}};
     for (const auto &d : domicilios) {
@@ -209,7 +209,7 @@ TEST(Csb58Escritor, RegistrosDeConceptos)
         {TTipoFichero::Reenvio, 14, {"5671", "5672", "5673", "5674", "5675", "5676"}, "lines past twelve dropped"}};
     for (const auto &c : casos) {
         const Fichero f = Escribe(c.tipo, {Recibo(1, 10, c.lineas)});
-        const QByteArrayList codigos = Codigos(f);
+        const QByteArrayList codigos = CodigosRegistros(f);
         EXPECT_EQ(codigos.mid(3, codigos.size() - 5), c.detras) << c.porque;
         EXPECT_EQ(Campo(f.registros.at(f.registros.size() - 2), 115, 124), Numero(codigos.size() - 2)) << c.porque;
         EXPECT_EQ(Campo(f.registros.last(), 115, 124), Numero(codigos.size())) << c.porque;

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -17,18 +16,14 @@
 #include "platform/report/herramientas_pdf.h"
 #include "receipts/listadosRemesa.h"
 #include "recibos_prueba.h"
+#include "support/escritorio_prueba.h"
+#include "support_db/zip_prueba.h"
 
 namespace {
 
 QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/"); }
 
-QString Parte(const QString &fichero, const QString &parte)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), fichero, parte});
-    unzip.waitForFinished();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
+QString Parte(const QString &fichero, const QString &parte) { return pruebas::ParteZip(fichero, parte); }
 
 // Sample batch 1: receipt 9001 of MARÍA PEÑA GÓMEZ at "CL MAYOR 12 2 B" (domiciled here) with two
 // lines, 9002 of LUIS ORTEGA SANZ at "PLAZA GARAJE 14", not domiciled; both of building 12.
@@ -190,22 +185,11 @@ TEST_F(ListadosRemesa, FormatoContableUnaFilaPorReciboEnCentimos)
     EXPECT_DOUBLE_EQ(total[11].toDouble(), 2461.25);
 }
 
-class Escritorio : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos << url; }
-};
-
 TEST_F(ListadosRemesa, LaHojaSeEscribeYSeAbre)
 {
-    Escritorio escritorio;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &escritorio, "abre");
+    EscritorioPrueba escritorio;
     GuionMensajes guion({});
     ExportaRemesa(1, TExportacionRemesa::Contable);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_TRUE(guion.Mostrados().empty());
     ASSERT_EQ(escritorio.abiertos.size(), 1);
     const QString fichero = escritorio.abiertos[0].toLocalFile();
@@ -219,16 +203,12 @@ TEST_F(ListadosRemesa, LaHojaSeEscribeYSeAbre)
 
 TEST_F(ListadosRemesa, SinProgramaParaLaHojaSeDice)
 {
-    Escritorio escritorio;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &escritorio, "noExiste");
+    EscritorioPrueba escritorio(QStringLiteral("file"), false);
     GuionMensajes guion({});
     ExportaRemesa(1, TExportacionRemesa::Resumida);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoSinHojaCalculo));
     EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
 }
 
 } // namespace
-
-#include "listadosRemesa_test.moc"

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 class NotasTest : public pruebas::PruebaImpresion
 {

@@ -20,20 +20,12 @@
 #include "receipts/registro.h"
 #include "receipts/uAltaRemesaCSB34.h"
 #include "receipts/uRemesaCSB34.h"
+#include "support/escritorio_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 #include "ui/formats.h"
 
 namespace {
-
-class Abridor : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public slots:
-    void abre(const QUrl &url) { abiertos.append(url); }
-};
 
 class VentanaTransferencias : public ::testing::Test
 {
@@ -212,16 +204,15 @@ TEST_F(VentanaTransferencias, ImprimirAbreLaHojaDeLasLineasOAvisa)
     TfrmRemesaCSB34 w;
     w.Abre();
     w.show();
-    Abridor abridor;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
     QString fichero;
     {
+        EscritorioPrueba abridor;
         GuionMensajes guion({});
         fichero = w.btnImprimirClick();
         EXPECT_TRUE(guion.Mostrados().empty());
+        ASSERT_EQ(abridor.abiertos.size(), 1);
+        EXPECT_EQ(abridor.abiertos[0], QUrl::fromLocalFile(fichero));
     }
-    ASSERT_EQ(abridor.abiertos.size(), 1);
-    EXPECT_EQ(abridor.abiertos[0], QUrl::fromLocalFile(fichero));
     EXPECT_TRUE(fichero.endsWith(QStringLiteral(".xlsx"))) << fichero.toStdString();
     QFile hoja(fichero);
     ASSERT_TRUE(hoja.open(QIODevice::ReadOnly));
@@ -230,10 +221,9 @@ TEST_F(VentanaTransferencias, ImprimirAbreLaHojaDeLasLineasOAvisa)
     QFile::remove(fichero);
 
     // A handler with no such slot: the desktop could start nothing.
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "noExiste");
+    EscritorioPrueba sinPrograma(QStringLiteral("file"), false);
     GuionMensajes guion({});
     fichero = w.btnImprimirClick();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinHojaTransferencias(fichero));
     EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
@@ -265,5 +255,3 @@ TEST_F(VentanaTransferencias, LaCintaAbreAmbasVentanas)
 }
 
 } // namespace
-
-#include "transferenciasVentanas_test.moc"

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kSi = 6, kNo = 7;
 
 class DialogoRecibo : public ::testing::Test
 {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSi = 6, kNo = 7, kOk = 1;
 
 QString Texto(int remesa)
 {

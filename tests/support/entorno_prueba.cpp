@@ -7,6 +7,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/informes/uImprimir.h"
 #include "core/ventanas/busquedas.h"
 
 QString CopiaPlantillas(const QString &carpeta)
@@ -34,6 +35,9 @@ EntornoPrueba::EntornoPrueba()
     // Searches as the user types run at once: a test reads the list right after typing. The wait for a
     // pause in typing has its own test.
     RetardoBusqueda = 0;
+    // Nor do PDF exports wait before writing: the wait has its own test.
+    esperaPdfAnterior_ = TfrmImprimir::EsperaPDF;
+    TfrmImprimir::EsperaPDF = 0;
     dm = new Tdm;
     dm->datos.Open();
     dm->dbInformes.Open();
@@ -45,6 +49,7 @@ EntornoPrueba::~EntornoPrueba()
     delete dm;    // commits and detaches
     dm = nullptr;
     RutaBaseDatos = rutaAnterior_;
+    TfrmImprimir::EsperaPDF = esperaPdfAnterior_;
 }
 
 void EntornoPrueba::Ejecuta(const QString &sql)

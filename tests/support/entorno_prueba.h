@@ -28,4 +28,5 @@ public:
 private:
     QTemporaryDir carpeta_;
     QString rutaAnterior_;
+    int esperaPdfAnterior_ = 0;
 };

@@ -20,6 +20,9 @@ namespace db {
 
 inline Error Misuse(const QString &text, const QString &doing = {}) { return Error(0, 0, text, doing); }
 
+// A row is being edited: changed values are held in its edit buffer.
+inline bool Editing(DatasetState state) { return state == DatasetState::Edit || state == DatasetState::Insert; }
+
 // One statement with its placeholders' names, prepared again only when its text or connection changes.
 struct Prepared
 {

@@ -15,7 +15,7 @@ namespace {
 
 
 // An installation root in a temporary folder: <raiz>/quorvante/quorvante/ with the executable in it.
-class Instalacion : public ::testing::Test
+class DefinesInstalacion : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -33,7 +33,7 @@ protected:
     QString raiz, programa, ejecutable, ficheroRaiz, ficheroPrograma;
 };
 
-std::string Texto(const std::optional<QString> &error)
+std::string TextoFalloDefines(const std::optional<QString> &error)
 {
     return error ? error->toStdString() : std::string("(sin error)");
 }
@@ -80,14 +80,14 @@ TEST(FormaRedCarpetaDatos, FormaLinuxDaLaRutaYLaWindowsSuCarpeta)
         EXPECT_EQ(FormaRedCarpetaDatos(QString::fromUtf8(c.ubicacion)), QString::fromUtf8(c.esperado)) << c.porque;
 }
 
-TEST_F(Instalacion, PrimeraEjecucionEscribeLaUbicacionPorDefectoSinFinDeLinea)
+TEST_F(DefinesInstalacion, PrimeraEjecucionEscribeLaUbicacionPorDefectoSinFinDeLinea)
 {
     UsuarioActual = "ANA";
     AplicacionIniciada = 1;
     FincaActual = "0001";
     SistemaInformatico.nif = "B00000000";
 
-    ASSERT_FALSE(InicializaDefines(ejecutable)) << Texto(InicializaDefines(ejecutable));
+    ASSERT_FALSE(InicializaDefines(ejecutable)) << TextoFalloDefines(InicializaDefines(ejecutable));
 
     EXPECT_EQ(UnidadPrograma, raiz + "/");
     EXPECT_EQ(RutaPrograma, programa);
@@ -106,18 +106,18 @@ TEST_F(Instalacion, PrimeraEjecucionEscribeLaUbicacionPorDefectoSinFinDeLinea)
     EXPECT_TRUE(SistemaInformatico.nif.isEmpty());
 }
 
-TEST_F(Instalacion, RutaRelativaYConPuntosDelEjecutable)
+TEST_F(DefinesInstalacion, RutaRelativaYConPuntosDelEjecutable)
 {
     const QString antes = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(programa));
     const auto error = InicializaDefines("./../quorvante/./quorvante");
     QDir::setCurrent(antes);
-    ASSERT_FALSE(error) << Texto(error);
+    ASSERT_FALSE(error) << TextoFalloDefines(error);
     EXPECT_EQ(UnidadPrograma, raiz + "/");
     EXPECT_EQ(RutaBaseDatos, "LOCALHOST:" + programa);
 }
 
-TEST_F(Instalacion, LaCopiaDeLaRaizSiembraLaDelPrograma)
+TEST_F(DefinesInstalacion, LaCopiaDeLaRaizSiembraLaDelPrograma)
 {
     const QByteArray semilla = "servidor:/srv/datos\r\nsegunda línea";
     Escribe(ficheroRaiz, semilla);
@@ -131,7 +131,7 @@ TEST_F(Instalacion, LaCopiaDeLaRaizSiembraLaDelPrograma)
     EXPECT_EQ(RutaDocumentosRed, "/srv/datos");
 }
 
-TEST_F(Instalacion, LaCopiaDeLaRaizNuncaSobrescribeLaDelPrograma)
+TEST_F(DefinesInstalacion, LaCopiaDeLaRaizNuncaSobrescribeLaDelPrograma)
 {
     Escribe(ficheroRaiz, "raiz:/srv/raiz");
     Escribe(ficheroPrograma, "programa:/srv/programa");
@@ -143,7 +143,7 @@ TEST_F(Instalacion, LaCopiaDeLaRaizNuncaSobrescribeLaDelPrograma)
     EXPECT_EQ(Contenido(ficheroRaiz), QByteArray("raiz:/srv/raiz"));
 }
 
-TEST_F(Instalacion, SoloSeLeeLaPrimeraLinea)
+TEST_F(DefinesInstalacion, SoloSeLeeLaPrimeraLinea)
 {
     const struct { QByteArray contenido; const char *esperado; const char *porque; } casos[] = {
         {"/srv/q", "/srv/q", "as the program writes it"},
@@ -161,7 +161,7 @@ TEST_F(Instalacion, SoloSeLeeLaPrimeraLinea)
     }
 }
 
-TEST_F(Instalacion, FicheroSinUbicacionDaElErrorYNoSeReescribe)
+TEST_F(DefinesInstalacion, FicheroSinUbicacionDaElErrorYNoSeReescribe)
 {
     const struct { QByteArray contenido; const char *dice; const char *porque; } casos[] = {
         {"", "está vacío", "an empty file"},
@@ -174,7 +174,7 @@ TEST_F(Instalacion, FicheroSinUbicacionDaElErrorYNoSeReescribe)
         ASSERT_TRUE(error) << c.porque;
         EXPECT_TRUE(error->startsWith("El fichero de ubicación de la base de datos «" + ficheroPrograma + "» " +
                                       c.dice))
-            << Texto(error);
+            << TextoFalloDefines(error);
         EXPECT_EQ(Contenido(ficheroPrograma), c.contenido) << c.porque;
     }
     // Seeded from an empty root copy: the copy in use is the one named.
@@ -182,10 +182,10 @@ TEST_F(Instalacion, FicheroSinUbicacionDaElErrorYNoSeReescribe)
     Escribe(ficheroRaiz, "");
     const auto error = InicializaDefines(ejecutable);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains(ficheroPrograma)) << Texto(error);
+    EXPECT_TRUE(error->contains(ficheroPrograma)) << TextoFalloDefines(error);
 }
 
-TEST_F(Instalacion, SinCarpetaDelProgramaDaElError)
+TEST_F(DefinesInstalacion, SinCarpetaDelProgramaDaElError)
 {
     // Run from a build tree, not installed: <raiz>/fuentes/quorvante/quorvante does not exist.
     const QString otro = raiz + "/fuentes/build/app/quorvante";
@@ -193,33 +193,33 @@ TEST_F(Instalacion, SinCarpetaDelProgramaDaElError)
     const auto error = InicializaDefines(otro);
     ASSERT_TRUE(error);
     EXPECT_EQ(UnidadPrograma, raiz + "/fuentes/");
-    EXPECT_TRUE(error->startsWith("No se encuentra la carpeta del programa")) << Texto(error);
-    EXPECT_TRUE(error->contains(raiz + "/fuentes/quorvante/quorvante")) << Texto(error);
-    EXPECT_TRUE(error->contains(otro)) << Texto(error);
+    EXPECT_TRUE(error->startsWith("No se encuentra la carpeta del programa")) << TextoFalloDefines(error);
+    EXPECT_TRUE(error->contains(raiz + "/fuentes/quorvante/quorvante")) << TextoFalloDefines(error);
+    EXPECT_TRUE(error->contains(otro)) << TextoFalloDefines(error);
     EXPECT_FALSE(QFile::exists(raiz + "/fuentes/build/app/quorvaV.sys"));
     EXPECT_FALSE(QFile::exists(raiz + "/fuentes/quorvaV.sys"));
 }
 
-TEST_F(Instalacion, FicheroDelProgramaIlegibleDaElError)
+TEST_F(DefinesInstalacion, FicheroDelProgramaIlegibleDaElError)
 {
     ASSERT_TRUE(QDir().mkpath(ficheroPrograma));   // a folder where the file should be: refused even to root
     const auto error = InicializaDefines(ejecutable);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith("No se puede leer el fichero de ubicación")) << Texto(error);
-    EXPECT_TRUE(error->contains(ficheroPrograma)) << Texto(error);
+    EXPECT_TRUE(error->startsWith("No se puede leer el fichero de ubicación")) << TextoFalloDefines(error);
+    EXPECT_TRUE(error->contains(ficheroPrograma)) << TextoFalloDefines(error);
 }
 
-TEST_F(Instalacion, FicheroDeLaRaizIlegibleDaElError)
+TEST_F(DefinesInstalacion, FicheroDeLaRaizIlegibleDaElError)
 {
     ASSERT_TRUE(QDir().mkpath(ficheroRaiz));
     const auto error = InicializaDefines(ejecutable);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith("No se puede leer el fichero de ubicación")) << Texto(error);
-    EXPECT_TRUE(error->contains(ficheroRaiz)) << Texto(error);
+    EXPECT_TRUE(error->startsWith("No se puede leer el fichero de ubicación")) << TextoFalloDefines(error);
+    EXPECT_TRUE(error->contains(ficheroRaiz)) << TextoFalloDefines(error);
     EXPECT_FALSE(QFile::exists(ficheroPrograma));
 }
 
-TEST_F(Instalacion, FicheroSinPermisoDeLecturaDaElError)
+TEST_F(DefinesInstalacion, FicheroSinPermisoDeLecturaDaElError)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads any file";
@@ -227,30 +227,30 @@ TEST_F(Instalacion, FicheroSinPermisoDeLecturaDaElError)
     ASSERT_TRUE(QFile::setPermissions(ficheroPrograma, QFileDevice::WriteOwner));
     const auto error = InicializaDefines(ejecutable);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains("no tiene permiso de lectura")) << Texto(error);
+    EXPECT_TRUE(error->contains("no tiene permiso de lectura")) << TextoFalloDefines(error);
 }
 
 // A link into a folder that does not exist: a write that fails even to root, who may write anywhere.
-TEST_F(Instalacion, FicheroDelProgramaImposibleDeEscribirDaElError)
+TEST_F(DefinesInstalacion, FicheroDelProgramaImposibleDeEscribirDaElError)
 {
     ASSERT_TRUE(QFile::link(raiz + "/no-existe/quorvaV.sys", ficheroPrograma));
     const auto error = InicializaDefines(ejecutable);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith("No se puede escribir el fichero de ubicación")) << Texto(error);
-    EXPECT_TRUE(error->contains(ficheroPrograma)) << Texto(error);
+    EXPECT_TRUE(error->startsWith("No se puede escribir el fichero de ubicación")) << TextoFalloDefines(error);
+    EXPECT_TRUE(error->contains(ficheroPrograma)) << TextoFalloDefines(error);
 }
 
-TEST_F(Instalacion, SemillaImposibleDeEscribirDaElError)
+TEST_F(DefinesInstalacion, SemillaImposibleDeEscribirDaElError)
 {
     Escribe(ficheroRaiz, "/srv/q");
     ASSERT_TRUE(QFile::link(raiz + "/no-existe/quorvaV.sys", ficheroPrograma));
     const auto error = InicializaDefines(ejecutable);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith("No se puede copiar el fichero de ubicación")) << Texto(error);
-    EXPECT_TRUE(error->contains(ficheroRaiz)) << Texto(error);
+    EXPECT_TRUE(error->startsWith("No se puede copiar el fichero de ubicación")) << TextoFalloDefines(error);
+    EXPECT_TRUE(error->contains(ficheroRaiz)) << TextoFalloDefines(error);
 }
 
-TEST_F(Instalacion, CarpetaDelProgramaSinPermisoDeEscrituraDaElError)
+TEST_F(DefinesInstalacion, CarpetaDelProgramaSinPermisoDeEscrituraDaElError)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes in any folder";
@@ -258,10 +258,10 @@ TEST_F(Instalacion, CarpetaDelProgramaSinPermisoDeEscrituraDaElError)
     const auto error = InicializaDefines(ejecutable);
     QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->contains("no tiene permiso de escritura en la carpeta")) << Texto(error);
+    EXPECT_TRUE(error->contains("no tiene permiso de escritura en la carpeta")) << TextoFalloDefines(error);
 }
 
-TEST_F(Instalacion, EscribeFicheroUbicacionReemplazaSinFinDeLinea)
+TEST_F(DefinesInstalacion, EscribeFicheroUbicacionReemplazaSinFinDeLinea)
 {
     Escribe(ficheroPrograma, "LOCALHOST:/vieja\nresto");
     ASSERT_FALSE(EscribeFicheroUbicacion(ficheroPrograma, "servidor:/srv/nueva"));

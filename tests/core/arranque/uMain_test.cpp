@@ -27,15 +27,10 @@
 #include "core/comun/umensajes.h"
 #include "globales_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/ficheros_prueba.h"
 #include "ui/ribbon.h"
 
 namespace {
-
-QByteArray Contenido(const QString &fichero)
-{
-    QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin fichero>");
-}
 
 // Which ribbon button or menu entry shows an action: tab, group and menu it sits in.
 struct Lugar

@@ -27,7 +27,7 @@ private:
     QByteArray anterior_;
 };
 
-QStringList Contenido(const QString &carpeta)
+QStringList Lineas(const QString &carpeta)
 {
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -62,7 +62,7 @@ TEST(FicheroTemporal, SoloCambiaElNombreYNoDejaRestos)
         devueltos.insert(info.fileName());
     }
     // Nothing but the returned files: no ".tmp" placeholder beside them.
-    const QStringList contenido = Contenido(carpeta);
+    const QStringList contenido = Lineas(carpeta);
     EXPECT_EQ(QSet<QString>(contenido.begin(), contenido.end()), devueltos);
 }
 
@@ -142,7 +142,7 @@ TEST(BorraFicherosMail, SoloLosFicherosNormales)
     BorraFicherosMail();
     RutaPrograma = anterior;
 
-    EXPECT_EQ(Contenido(carpeta), (QStringList{QStringLiteral(".oculto"), QStringLiteral("enlace.png"),
+    EXPECT_EQ(Lineas(carpeta), (QStringList{QStringLiteral(".oculto"), QStringLiteral("enlace.png"),
                                                QStringLiteral("soloLectura.png"), QStringLiteral("sub")}));
     EXPECT_TRUE(QFile::exists(carpeta + QStringLiteral("/sub/dentro.png")));
     EXPECT_TRUE(QFile::exists(programa.filePath(QStringLiteral("fuera.png"))));

@@ -279,6 +279,7 @@ TEST_F(ImprimirTest, ImpresionDirectaSinImpresoraSeInforma)
 // is refused and said, and the first one ends as it would have.
 TEST_F(ImprimirTest, OtraImpresionDuranteLaEsperaDelPdfSeRechaza)
 {
+    TfrmImprimir::EsperaPDF = 1000;
     GuionMensajes guion({});
     TfrmImprimir host;
     ASSERT_TRUE(host.CargaInforme(QStringLiteral("alq_recibo")));

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kSi = 6, kNo = 7;
 
 // A second workstation on the same files, with a transaction of its own left open.
 struct OtroPuesto

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kSi = 6;
 
 // A building window as a register window declares it: the name shown, ACTIVA saved with the row
 // but not shown, CODPROPIETARIO left to the owners' window.

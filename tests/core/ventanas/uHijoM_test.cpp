@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kSi = 6, kNo = 7;
 
 // Buildings as a derived window would keep them: its SQL, update statements and one editor.
 template <class Base> void PreparaFincas(Base &w)

@@ -9,7 +9,7 @@ using namespace db;
 
 namespace {
 
-const QStringList kEsquema = {
+const QStringList kEsquemaCache = {
     "create table CUENTAS (CODIGO integer not null primary key, NOMBRE varchar(30))",
     "insert into CUENTAS values (1, 'Uno')",
     "insert into CUENTAS values (2, 'Dos')",
@@ -21,7 +21,7 @@ const QStringList kEsquema = {
 class Cache : public ::testing::Test
 {
 protected:
-    Cache() : base(kEsquema), puesto(base.Ruta()), cuentas(puesto.transaccion) { Prepara(cuentas, true); }
+    Cache() : base(kEsquemaCache), puesto(base.Ruta()), cuentas(puesto.transaccion) { Prepara(cuentas, true); }
 
     static void Prepara(Dataset &q, bool enCache)
     {

@@ -8,7 +8,7 @@ using namespace db;
 
 namespace {
 
-const QStringList kEsquema = {
+const QStringList kEsquemaDataset = {
     "create table MAESTRO (CODIGO integer not null primary key, NOMBRE varchar(30), FIJO char(4), "
     "IMPORTE numeric(15,2), FECHA date, NOTAS blob sub_type 1, FOTO blob sub_type 0)",
     "create table DETALLE (CODIGO integer not null primary key, CODMAESTRO integer not null references MAESTRO(CODIGO), "
@@ -24,7 +24,7 @@ const QStringList kEsquema = {
 class DatasetTest : public ::testing::Test
 {
 protected:
-    DatasetTest() : base(kEsquema), puesto(base.Ruta()) {}
+    DatasetTest() : base(kEsquemaDataset), puesto(base.Ruta()) {}
 
     void Ejecuta(const QString &sql)
     {

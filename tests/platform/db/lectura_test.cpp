@@ -12,19 +12,19 @@ using namespace db;
 
 namespace {
 
-constexpr int kFilas = 1000;
+constexpr int kFilasLectura = 1000;
 
-const QStringList kEsquema = {
+const QStringList kEsquemaLectura = {
     "create table FILAS (CODIGO integer not null primary key, GRUPO integer, NOMBRE varchar(30))",
     QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
                    "insert into FILAS values (:i, :i / 100, 'fila ' || :i); i = i + 1; end end")
-        .arg(kFilas),
+        .arg(kFilasLectura),
 };
 
 class Lectura : public ::testing::Test
 {
 protected:
-    Lectura() : base(kEsquema), puesto(base.Ruta()), filas(puesto.transaccion)
+    Lectura() : base(kEsquemaLectura), puesto(base.Ruta()), filas(puesto.transaccion)
     {
         filas.SetSQL("select CODIGO, GRUPO, NOMBRE from FILAS order by CODIGO");
     }
@@ -52,7 +52,7 @@ TEST_F(Lectura, AbrirLeeLaPrimeraFilaYElRestoCuandoHaceFalta)
         {"Locate", [](Dataset &q) { q.Locate("NOMBRE", "fila 300"); }, 300, 300},
         {"FetchMore", [](Dataset &q) { q.FetchMore(50); }, 300, 350},
         {"First", [](Dataset &q) { q.First(); }, 1, 350},
-        {"Locate of none", [](Dataset &q) { q.Locate("CODIGO", -1); }, 1, kFilas},
+        {"Locate of none", [](Dataset &q) { q.Locate("CODIGO", -1); }, 1, kFilasLectura},
     };
     for (const auto &p : pasos) {
         p.mueve(filas);
@@ -60,22 +60,22 @@ TEST_F(Lectura, AbrirLeeLaPrimeraFilaYElRestoCuandoHaceFalta)
         EXPECT_EQ(filas.FetchedCount(), p.leidas) << p.paso;
     }
     EXPECT_TRUE(filas.AllFetched());
-    EXPECT_EQ(filas.RecordCount(), kFilas);
+    EXPECT_EQ(filas.RecordCount(), kFilasLectura);
     // Every fetch told the grids which rows came, at the end.
     int anunciadas = 1;
     for (const QList<QVariant> &s : llegadas) {
         EXPECT_EQ(s.at(0).toInt(), anunciadas);
         anunciadas = s.at(1).toInt() + 1;
     }
-    EXPECT_EQ(anunciadas, kFilas);
+    EXPECT_EQ(anunciadas, kFilasLectura);
 
     filas.Close();
     filas.Open();
-    EXPECT_EQ(filas.RecordCount(), kFilas) << "RecordCount is of the whole result";
+    EXPECT_EQ(filas.RecordCount(), kFilasLectura) << "RecordCount is of the whole result";
     filas.Close();
     filas.Open();
     filas.Last();
-    EXPECT_EQ(Codigo(), kFilas);
+    EXPECT_EQ(Codigo(), kFilasLectura);
     EXPECT_TRUE(filas.Eof());
 }
 
@@ -96,7 +96,7 @@ TEST_F(Lectura, UnaAltaEscritaConElCursorAbiertoNoAparecePorDuplicado)
         std::set<int> vistos;
         for (filas.First(); !filas.Eof(); filas.Next())
             EXPECT_TRUE(vistos.insert(Codigo()).second) << c.caso << ": twice " << Codigo();
-        EXPECT_EQ(int(vistos.size()), kFilas + (c.enCache ? 1 : 2)) << c.caso;
+        EXPECT_EQ(int(vistos.size()), kFilasLectura + (c.enCache ? 1 : 2)) << c.caso;
         filas.Close();
     }
 }
@@ -122,9 +122,9 @@ TEST_F(Lectura, UnidireccionalSueltaLasFilasQueDejaAtras)
         grupo = filas.FieldByName("GRUPO").AsInteger();
     }
     EXPECT_EQ(pies, 10);
-    EXPECT_EQ(filas.RecNo(), kFilas);
+    EXPECT_EQ(filas.RecNo(), kFilasLectura);
     EXPECT_FALSE(filas.RowValue(0, 0).isValid()) << "the first row is let go";
-    EXPECT_FALSE(filas.RowValue(kFilas / 2, 0).isValid());
+    EXPECT_FALSE(filas.RowValue(kFilasLectura / 2, 0).isValid());
 
     const struct { const char *uso; std::function<void(Dataset &)> hace; } prohibidos[] = {
         {"Prior past the row just left", [](Dataset &q) { q.Prior(); q.Prior(); }},
@@ -143,8 +143,8 @@ TEST_F(Lectura, UnidireccionalSueltaLasFilasQueDejaAtras)
     filas.Close();
     filas.Open();
     filas.Last();
-    EXPECT_EQ(Codigo(), kFilas);
-    EXPECT_EQ(filas.RecNo(), kFilas);
+    EXPECT_EQ(Codigo(), kFilasLectura);
+    EXPECT_EQ(filas.RecNo(), kFilasLectura);
 }
 
 TEST_F(Lectura, ConLosControlesDetenidosLasSenalesSonUnaSolaVuelta)

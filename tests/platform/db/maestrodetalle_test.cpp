@@ -10,7 +10,7 @@ using namespace db;
 
 namespace {
 
-const QStringList kEsquema = {
+const QStringList kEsquemaMaestro = {
     "create table MAESTRO (CODIGO integer not null primary key, NOMBRE varchar(30))",
     "create table DETALLE (CODIGO integer not null primary key, CODMAESTRO integer not null references MAESTRO(CODIGO), "
     "TEXTO varchar(20))",
@@ -25,7 +25,7 @@ const QStringList kEsquema = {
 class MaestroDetalle : public ::testing::Test
 {
 protected:
-    MaestroDetalle() : base(kEsquema), puesto(base.Ruta()), maestro(puesto.transaccion), detalle(puesto.transaccion)
+    MaestroDetalle() : base(kEsquemaMaestro), puesto(base.Ruta()), maestro(puesto.transaccion), detalle(puesto.transaccion)
     {
         maestro.SetSQL("select CODIGO, NOMBRE from MAESTRO order by CODIGO");
         maestro.SetModifySQL("update MAESTRO set NOMBRE = :NOMBRE where CODIGO = :OLD_CODIGO");

@@ -15,13 +15,13 @@ using namespace db;
 
 namespace {
 
-constexpr int kFilas = 300;
+constexpr int kFilasTransaccion = 300;
 
 const QStringList kDatos = {
     "create table FILAS (CODIGO integer not null primary key, NOTAS blob sub_type 1)",
     QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
                    "insert into FILAS values (:i, 'nota ' || :i); i = i + 1; end end")
-        .arg(kFilas),
+        .arg(kFilasTransaccion),
 };
 const QStringList kInformes = {"create table LIST_CAMPOS (CODFUENTE integer, NOMBRE varchar(30))"};
 
@@ -37,8 +37,8 @@ int Cuenta(const QString &ruta, const QString &tabla)
 // Every row's code and note, read again from the dataset as it is now.
 void CompruebaFilas(Dataset &q, const char *caso)
 {
-    ASSERT_EQ(q.RecordCount(), kFilas) << caso;
-    for (int fila = 0; fila < kFilas; fila += 37) {
+    ASSERT_EQ(q.RecordCount(), kFilasTransaccion) << caso;
+    for (int fila = 0; fila < kFilasTransaccion; fila += 37) {
         EXPECT_EQ(q.RowValue(fila, 0).toInt(), fila + 1) << caso;
         EXPECT_EQ(q.RowValue(fila, 1).toString(), QStringLiteral("nota %1").arg(fila + 1)) << caso;
     }
@@ -87,14 +87,14 @@ TEST(Transaccion, UnCommitDeVerdadNoDejaSinFilasANingunConjunto)
         filas.SetSQL("select CODIGO, NOTAS from FILAS order by CODIGO");
         filas.Open();
         filas.Next();
-        ASSERT_LT(filas.FetchedCount(), kFilas) << c.caso;
+        ASSERT_LT(filas.FetchedCount(), kFilasTransaccion) << c.caso;
         c.termina(puesto);
         EXPECT_FALSE(puesto.transaccion.Active()) << c.caso;
         EXPECT_TRUE(filas.AllFetched()) << c.caso;
         EXPECT_EQ(filas.RecNo(), 2) << c.caso;
         CompruebaFilas(filas, c.caso);     // notes too: read before the database went
         filas.Last();
-        EXPECT_EQ(filas.FieldByName("CODIGO").AsInteger(), kFilas) << c.caso;
+        EXPECT_EQ(filas.FieldByName("CODIGO").AsInteger(), kFilasTransaccion) << c.caso;
     }
 }
 
@@ -110,7 +110,7 @@ TEST(Transaccion, ElCursorSigueAbiertoTrasUnCommitRetaining)
     int vistas = 0;
     for (; !filas.Eof(); filas.Next())
         ++vistas;
-    EXPECT_EQ(vistas, kFilas);
+    EXPECT_EQ(vistas, kFilasTransaccion);
     CompruebaFilas(filas, "after commit retaining");
 
     // Notes not read before a hard commit are still read by their id in the next transaction.
@@ -146,7 +146,7 @@ TEST(Terminacion, LaSenalLlegaAlProgramaYLasConexionesSiguen)
     Dataset q(puesto.transaccion);
     q.SetSQL("select count(*) as N from FILAS");
     q.Open();
-    EXPECT_EQ(q.FieldByName("N").AsInteger(), kFilas);
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), kFilasTransaccion);
 }
 
 } // namespace

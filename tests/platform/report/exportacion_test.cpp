@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "herramientas_pdf.h"
+#include "support_db/zip_prueba.h"
 #include "report/error.h"
 #include "report/export.h"
 #include "report/grid.h"
@@ -31,12 +32,9 @@ PreparedReport Ejemplo()
     return informe.Prepare();
 }
 
-QString Zip(const QString &fichero, const QString &parte)
-{
-    return pruebas::Ejecuta(QStringLiteral("unzip"), {QStringLiteral("-p"), fichero, parte});
-}
+QString Zip(const QString &fichero, const QString &parte) { return pruebas::ParteZip(fichero, parte); }
 
-QString Lee(const QString &fichero)
+QString LeeTexto(const QString &fichero)
 {
     QFile f(fichero);
     f.open(QIODevice::ReadOnly);
@@ -59,7 +57,7 @@ TEST(ExportacionInforme, CadaFormatoLlevaLosTextosYSuForma)
     EXPECT_TRUE(pdfinfo.contains(QRegularExpression(QStringLiteral("Creator:\\s+Quorvante")))) << pdfinfo.toStdString();
     EXPECT_TRUE(pdfinfo.contains(QRegularExpression(QStringLiteral("Title:\\s+Exportación")))) << pdfinfo.toStdString();
 
-    const QString html = Lee(fichero(Format::Html));
+    const QString html = LeeTexto(fichero(Format::Html));
     EXPECT_TRUE(html.contains(QStringLiteral("Peñíscola; centro")));
     EXPECT_TRUE(html.contains(QStringLiteral("Línea &quot;dos&quot;")));
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"data:image/png;base64,")));
@@ -70,23 +68,22 @@ TEST(ExportacionInforme, CadaFormatoLlevaLosTextosYSuForma)
     EXPECT_TRUE(hoja.contains(QStringLiteral("<v>1234.5</v>"))) << hoja.toStdString();
     EXPECT_TRUE(hoja.contains(QStringLiteral("<rowBreaks")));
     EXPECT_TRUE(Zip(fichero(Format::Xlsx), QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("Peñíscola; centro")));
-    EXPECT_TRUE(pruebas::Ejecuta(QStringLiteral("unzip"), {QStringLiteral("-l"), fichero(Format::Xlsx)})
-                    .contains(QStringLiteral("xl/media/image1.png")));      // the QR code as a picture
+    EXPECT_TRUE(pruebas::NombresZip(fichero(Format::Xlsx)).contains(QStringLiteral("xl/media/image1.png")));      // the QR code as a picture
 
     const QString documento = Zip(fichero(Format::Docx), QStringLiteral("word/document.xml"));
     EXPECT_TRUE(documento.contains(QStringLiteral("<w:t xml:space=\"preserve\">Peñíscola; centro</w:t>")));
     EXPECT_TRUE(documento.contains(QStringLiteral("<w:t xml:space=\"preserve\">1.234,50</w:t>")));
     EXPECT_EQ(documento.count(QStringLiteral("<w:br w:type=\"page\"/>")), 1);
     EXPECT_EQ(documento.count(QStringLiteral("<w:tbl>")), 2);
-    EXPECT_TRUE(Zip(fichero(Format::Docx), QStringLiteral("\\[Content_Types\\].xml")).contains(QStringLiteral("wordprocessingml")));
+    EXPECT_TRUE(Zip(fichero(Format::Docx), QStringLiteral("[Content_Types].xml")).contains(QStringLiteral("wordprocessingml")));
 
-    const QString rtf = Lee(fichero(Format::Rtf));
+    const QString rtf = LeeTexto(fichero(Format::Rtf));
     EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("Pe\\u241?\\u237?scola; centro")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\pngblip")));
     EXPECT_FALSE(rtf.contains(QStringLiteral("\\page")));
 
-    EXPECT_EQ(Lee(fichero(Format::Csv)),
+    EXPECT_EQ(LeeTexto(fichero(Format::Csv)),
               QStringLiteral("\"Peñíscola; centro\";1.234,50\r\n\"Línea \"\"dos\"\"\"\r\nSegunda página\r\n"));
 }
 

@@ -16,7 +16,7 @@ using namespace report;
 namespace {
 
 // A grouped listing over rows 1000..1119: three buildings of 50, 40 and 30 rows.
-const char kListado[] = R"(report name="Listado de prueba"
+const char kListadoInforme[] = R"(report name="Listado de prueba"
 page size=A4 margins=10
 font family="DejaVu Sans" size=8
 band ReportTitle height=10
@@ -42,7 +42,7 @@ text x=0 y=0 w=190 h=5 align=center text="Pie de página [Page]"
 )";
 
 // One page per print row, with its lines and their sum.
-const char kRecibos[] = R"(page size=A4 margins=10
+const char kRecibosInforme[] = R"(page size=A4 margins=10
 band MasterData dataset=fsRecibo height=20 new-page=yes
 text x=0 y=0 w=100 h=5 bold expr=fsRecibo.NOMBRE
 text x=0 y=5 w=100 h=5 text="Empresa: [fsEmpresa.NOMBRE]"
@@ -74,7 +74,7 @@ protected:
 TEST_F(InformeTest, ListadoAgrupadoConSumasPaginasYCondiciones)
 {
     Report informe;
-    informe.LoadFromText(QString::fromUtf8(kListado), QStringLiteral("listado.informe"));
+    informe.LoadFromText(QString::fromUtf8(kListadoInforme), QStringLiteral("listado.informe"));
     informe.AddDataset(&fsListado);
     const QString pdf = Pdf(informe);
 
@@ -134,7 +134,7 @@ TEST_F(InformeTest, MaestroYDetalleUnaPaginaPorFila)
         q.ExecSQL();
     }
     Report informe;
-    informe.LoadFromText(QString::fromUtf8(kRecibos), QStringLiteral("recibos.informe"));
+    informe.LoadFromText(QString::fromUtf8(kRecibosInforme), QStringLiteral("recibos.informe"));
     for (ReportDataset *d : {&fsRecibo, &fsLineas, &fsEmpresa, &fsGastos})
         informe.AddDataset(d);
     // Left closed on purpose: the engine opens them, master before detail.

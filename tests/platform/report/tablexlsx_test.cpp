@@ -2,23 +2,17 @@
 
 #include <QDateTime>
 #include <QHeaderView>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "report/error.h"
 #include "report/tablexlsx.h"
+#include "support_db/zip_prueba.h"
 
 namespace {
 
-QString Parte(const QString &fichero, const QString &parte)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), fichero, parte});
-    unzip.waitForFinished();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
+QString Parte(const QString &fichero, const QString &parte) { return pruebas::ParteZip(fichero, parte); }
 
 TEST(ExportTableXlsx, LasColumnasVisiblesEnSuOrdenConNumerosYFechas)
 {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFilas = 2000;
 
-const QStringList kEsquema = {
+const QStringList kEsquemaRejilla = {
     "create table LINEAS (CODIGO integer not null primary key, NOMBRE varchar(60), IMPORTE numeric(15,2))",
     QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
                    "insert into LINEAS values (:i, 'Inquilino de nombre bastante largo ' || :i, :i * 0.01); "
@@ -28,7 +28,7 @@ const QStringList kEsquema = {
 class Rejilla : public ::testing::Test
 {
 protected:
-    Rejilla() : base(kEsquema), puesto(base.Ruta()), lineas(puesto.transaccion)
+    Rejilla() : base(kEsquemaRejilla), puesto(base.Ruta()), lineas(puesto.transaccion)
     {
         ui::Formats() = ui::FormatSettings();
         lineas.SetSQL("select CODIGO, NOMBRE, IMPORTE from LINEAS order by CODIGO");
