@@ -1,8 +1,23 @@
 #!/bin/bash
-# Installs what is missing, builds with warnings as errors and runs every test through CTest.
+# Installs what is missing, builds with warnings as errors and runs every test through CTest, saying
+# how long each step took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+paso() { echo "== $1: $(( $(date +%s) - $2 )) s"; }
+
+inicio=$(date +%s)
 "$root/scripts/install-deps.sh"
-BUILD_DIR=${BUILD_DIR:-$root/build} "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON
-cd "${BUILD_DIR:-$root/build}"
-ctest -j "$(nproc)" --output-on-failure --timeout 600
+paso "instalación de paquetes" "$inicio"
+
+t=$(date +%s)
+BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON
+paso "compilación" "$t"
+
+t=$(date +%s)
+cd "$build"
+status=0
+ctest -j "$(nproc)" --output-on-failure --timeout 600 || status=$?
+paso "pruebas" "$t"
+paso "total" "$inicio"
+exit $status
