@@ -19,18 +19,6 @@ const QString kQrVerifactu = QStringLiteral(
 const QString kQrTicketBai = QStringLiteral(
     "https://batuz.eus/QRTBAI/?id=TBAI-B00000000-010324-btFpwP8dcLGAF-237&s=A&nf=7&i=2401.25&cr=007");
 
-// The codes of a page rendered at 300 dpi: the compact copies carry small QR codes.
-QStringList Codigos(const QString &pdf, int pagina)
-{
-    QTemporaryDir carpeta;
-    const QString base = carpeta.filePath(QStringLiteral("p"));
-    pruebas::Ejecuta(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                                   QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(pagina),
-                                                   QStringLiteral("-l"), QString::number(pagina), pdf, base});
-    return pruebas::Ejecuta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), base + QStringLiteral(".png")})
-        .split(u'\n', Qt::SkipEmptyParts);
-}
-
 class PlantillasRecibo : public PruebaImpresion
 {
 };
@@ -65,7 +53,7 @@ TEST_F(PlantillasRecibo, CadaFormatoImprimeSusTextosImportesYCodigos)
         esperados += c.textos;
         for (const QString &t : esperados)
             EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
-        const QStringList codigos = Codigos(pdf, 1);
+        const QStringList codigos = pruebas::CodigosPdf(pdf, 1);
         QSet<QString> qr;
         QStringList barras;
         for (const QString &codigo : codigos) {
