@@ -195,6 +195,11 @@ TNifCompletado CompletaNif(const QString &texto)
 {
     const QString escrito = Recorta(texto).toUpper();
     const TRegistro r = ValidaNif(escrito);
+    // A person's number typed short is a mistake, not a number to fill with zeros and give a letter:
+    // a DNI has 8 digits (7 when its leading zero is left out, as older cards print it), a NIE and the
+    // K, L and M documents 7 after their letter.
+    if (r.cTipoCalc == u"PF" && !r.cDcNew.isEmpty() && Digitos(escrito.left(9)).size() < 7)
+        return {escrito, QStringLiteral("El nif no es correcto, le faltan dígitos")};
     if (r.lVuelta)
         return {r.Relleno2, {}};
     // Typed without its control exactly when the text followed by the control it should have passes:

@@ -21,8 +21,8 @@ TRegistro ValidaNif(const QString &texto);
 // What a register keeps of an identifier typed in a box that completes it (leaving the issuers' NIF
 // box; the "Letra", "Valida Nif" and "Valida Cif" buttons): typed without its control character,
 // the normalised body followed by the control it should have; otherwise the text trimmed and in
-// upper case. A wrong control is never replaced: the text stays as typed and `aviso` says so, for the
-// caller to show.
+// upper case. A wrong control is never replaced, nor a person's number with too few digits filled
+// with zeros: the text stays as typed and `aviso` says so, for the caller to show.
 struct TNifCompletado
 {
     QString nif;

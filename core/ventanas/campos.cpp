@@ -42,6 +42,9 @@ void PreparaEscritura(db::Dataset &conjunto, const QString &tabla, const QString
     conjunto.SetModifySQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                               .arg(info.name, asignaciones.join(QStringLiteral(", ")), donde));
     conjunto.SetDeleteSQL(QStringLiteral("DELETE FROM %1 WHERE %2").arg(info.name, donde));
+    // Two workstations saving one row: each writes only what it changed, and a column the other
+    // changed since it was read is refused, not overwritten.
+    conjunto.SetUpdateMode(db::UpdateMode::WhereChanged);
     // Read again after each write: what triggers set comes back into the row.
     conjunto.SetRefreshSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                .arg(columnas.join(QStringLiteral(", ")), info.name,

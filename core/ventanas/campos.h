@@ -81,5 +81,7 @@ QStringList ColumnasGrabadas(const std::vector<CampoFicha> &campos);
 
 // Sets the insert, modify, delete and refresh statements of `conjunto` for rows of `tabla`: the rows
 // are known by the table's primary key and exactly `columnas` are written, each checked against the
-// table (a column it does not have, or a computed one, is a fault of the window: db::Error).
+// table (a column it does not have, or a computed one, is a fault of the window: db::Error). A save
+// writes only the columns the row changed, and is refused (db::Error::IsRecordChanged) when another
+// workstation committed a change to one of them after the row was read (db::UpdateMode::WhereChanged).
 void PreparaEscritura(db::Dataset &conjunto, const QString &tabla, const QStringList &columnas);

@@ -364,6 +364,7 @@ void Dataset::Close()
     s.changes.clear();
     s.edit = {};
     s.arena.Clear();
+    s.changedModify.clear();
     s.base = 0;
     s.furthest = -1;
     current_ = -1;
@@ -411,6 +412,8 @@ void Dataset::databaseClosing(Database &database)
         return;
     beforeHardCommit();
     loadBlobs();
+    // The statements made for rows' changes, freed while their connection is there.
+    st_->changedModify.clear();
 }
 
 } // namespace db

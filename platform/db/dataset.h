@@ -24,6 +24,9 @@ struct Prepared;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+// How a modify statement finds its row: by what its WHERE names only, or also by the values read of
+// the fields the row changed (see SetUpdateMode).
+enum class UpdateMode { WhereKeyOnly, WhereChanged };
 enum LocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 using LocateOptions = int;
 using Bookmark = quint64;   // 0 is no bookmark
@@ -56,6 +59,13 @@ public:
     void SetInsertSQL(const QString &sql) { insertSql_ = sql; }
     void SetModifySQL(const QString &sql) { modifySql_ = sql; }
     void SetDeleteSQL(const QString &sql) { deleteSql_ = sql; }
+    // WhereChanged: a modify statement of the plain form "UPDATE t SET c = :c, ... WHERE ..." sets
+    // only the fields the row changed (none: nothing is written), and its WHERE also requires each of
+    // their columns to hold the value read or the value written, NULL-safe. So a column this row did
+    // not change keeps what another workstation wrote since, and a change it committed to a column
+    // changed here too finds no row: refused (Error::IsRecordChanged), never overwritten. Other
+    // statements run as written. Such rows are written one at a time, never in a block.
+    void SetUpdateMode(UpdateMode mode) { updateMode_ = mode; }
     // Re-reads a row after it is written (values set by triggers); its parameters are the row's fields.
     void SetRefreshSQL(const QString &sql) { refreshSql_ = sql; }
     const QString &InsertSQL() const { return insertSql_; }
@@ -221,6 +231,7 @@ private:
     void startInsert(int at);
     Prepared &prepareWrite(UpdateStatus kind);
     void writeRow(const Row &row, UpdateStatus kind);
+    Prepared *prepareChangedModify(const Row &row, bool &nothingChanged);
     void writeRows(const std::vector<const Row *> &rows, UpdateStatus kind);
     detail::Statement *block(UpdateStatus kind, int rows);
     std::vector<QVariant> refreshedValues(const Row &row);
@@ -260,6 +271,7 @@ private:
     DatasetState state_ = DatasetState::Inactive;
     bool modified_ = false;
     bool cachedUpdates_ = false;
+    UpdateMode updateMode_ = UpdateMode::WhereKeyOnly;
     bool uniDirectional_ = false;
     mutable bool inCalc_ = false;
     int rowsAffected_ = 0;

@@ -17,6 +17,28 @@ namespace {
 
 // Fewer rows than this are written one by one: a block's preparation would cost more than it saves.
 constexpr size_t kFewestInBlock = 8;
+// Statements kept for the sets of fields changed together; a form rarely has more.
+constexpr size_t kMostChangedModifies = 16;
+
+// Whether a field holds what was read: a null is only itself, and texts compare blank-padded, as
+// the engine compares them (a CHAR arrives padded, the same text typed does not).
+bool SameAsRead(const QVariant &now, const QVariant &read)
+{
+    if (now.isNull() || read.isNull())
+        return now.isNull() == read.isNull();
+    if (now.typeId() == QMetaType::QString && read.typeId() == QMetaType::QString) {
+        const auto unpadded = [](const QString &t) {
+            qsizetype n = t.size();
+            while (n > 0 && t.at(n - 1) == u' ')
+                --n;
+            return QStringView(t).left(n);
+        };
+        const QString a = now.toString();
+        const QString b = read.toString();
+        return unpadded(a) == unpadded(b);
+    }
+    return now == read;
+}
 
 } // namespace
 
@@ -77,10 +99,59 @@ Prepared &Dataset::prepareWrite(UpdateStatus kind)
     return p;
 }
 
+Prepared *Dataset::prepareChangedModify(const Row &r, bool &nothingChanged)
+{
+    nothingChanged = false;
+    Storage &s = *st_;
+    if (s.plainSource != modifySql_ || modifySql_.isEmpty()) {
+        s.plainSource = modifySql_;
+        s.plain = detail::ParsePlainUpdate(modifySql_);
+        s.changedModify.clear();
+    }
+    if (!s.plain)
+        return nullptr;
+    const bool read = r.extra && !r.extra->original.empty();
+    std::vector<detail::Assigned> assigned;
+    assigned.reserve(s.plain->sets.size());
+    bool any = false;
+    for (const detail::PlainUpdate::Assignment &a : s.plain->sets) {
+        const Field *f = FindField(a.param);
+        detail::Assigned how = detail::Assigned::Set;    // a parameter of the dataset's own: always written
+        if (f && !f->Calculated()) {
+            const int at = slot(f->Index());
+            const bool changed = !read || size_t(at) >= r.extra->original.size()
+                || !SameAsRead(value(r, at), r.extra->original[size_t(at)]);
+            how = changed ? detail::Assigned::SetAndCompared : detail::Assigned::Left;
+        }
+        any = any || how != detail::Assigned::Left;
+        assigned.push_back(how);
+    }
+    if (!any) {
+        nothingChanged = true;
+        return nullptr;
+    }
+    const QString sql = detail::ChangedUpdate(*s.plain, assigned);
+    auto found = s.changedModify.find(sql);
+    if (found == s.changedModify.end()) {
+        if (s.changedModify.size() >= kMostChangedModifies)
+            s.changedModify.clear();
+        found = s.changedModify.emplace(sql, std::make_unique<Prepared>(*database_, *transaction_)).first;
+    }
+    found->second->prepare(sql);
+    return found->second.get();
+}
+
 void Dataset::writeRow(const Row &r, UpdateStatus kind)
 {
     writing_ = r.id;
-    Prepared &p = prepareWrite(kind);
+    Prepared *changed = nullptr;
+    if (kind == UpdateStatus::Modified && updateMode_ == UpdateMode::WhereChanged) {
+        bool nothingChanged = false;
+        changed = prepareChangedModify(r, nothingChanged);
+        if (nothingChanged)
+            return;
+    }
+    Prepared &p = changed ? *changed : prepareWrite(kind);
     const QString &sql = p.source;
     p.statement.Execute(bindValues(r, p.names));
     // Keyed by the values as read: no row means another workstation deleted it or changed its key.
@@ -122,7 +193,9 @@ detail::Statement *Dataset::block(UpdateStatus kind, int rows)
 void Dataset::writeRows(const std::vector<const Row *> &rows, UpdateStatus kind)
 {
     size_t done = 0;
-    if (rows.size() >= kFewestInBlock) {
+    // Under WhereChanged each row has the statement of the fields it changed.
+    const bool eachItsOwn = kind == UpdateStatus::Modified && updateMode_ == UpdateMode::WhereChanged;
+    if (rows.size() >= kFewestInBlock && !eachItsOwn) {
         Prepared &single = prepareWrite(kind);
         const size_t most = size_t(detail::RowsPerBlock(single.statement));
         while (rows.size() - done >= kFewestInBlock) {

@@ -8,10 +8,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/dataset.h"
 #include "db/error.h"
+#include "changedupdate.h"
 #include "rowformat.h"
 #include "sqlparams.h"
 #include "statement.h"
@@ -97,6 +99,11 @@ struct Dataset::Storage
         std::unique_ptr<detail::Statement> statement;
     };
     std::map<std::pair<int, int>, Block> blocks;
+    // UpdateMode::WhereChanged: the modify statement's parts, and the statements made of them so
+    // far, by their text (one per set of fields changed together).
+    QString plainSource;
+    std::optional<detail::PlainUpdate> plain;
+    std::map<QString, std::unique_ptr<Prepared>> changedModify;
 };
 
 } // namespace db

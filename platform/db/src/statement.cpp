@@ -96,12 +96,23 @@ QString TextOf(const QVariant &value)
 
 } // namespace
 
-Statement::Statement(Database &database, Transaction &transaction) : database_(database), transaction_(transaction) {}
+Statement::Statement(Database &database, Transaction &transaction)
+    : database_(database), transaction_(transaction), databaseAlive_(database.impl().alive)
+{
+}
 
 Statement::~Statement() { free(); }
 
 void Statement::free() noexcept
 {
+    // A window deleted after its database: the handle died with the attachment, and the Database
+    // object is not there to ask.
+    if (databaseAlive_.expired()) {
+        handle_ = 0;
+        cursorOpen_ = false;
+        sql_.clear();
+        return;
+    }
     if (cursorOpen_) {
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &handle_, DSQL_close);

@@ -68,6 +68,7 @@ private:
 
     Database &database_;
     Transaction &transaction_;
+    std::weak_ptr<char> databaseAlive_;
     isc_stmt_handle handle_ = 0;
     unsigned generation_ = 0;
     QString sql_, doing_;

@@ -216,13 +216,24 @@ TEST(CompletaNif, SinControlSeCompletaYConUnControlErroneoSeAvisaYSeGuarda)
         {"1234A678", "1234A678", nullptr, "a stray letter is not dropped to make a number that passes"},
         {"123456789", "123456789", "Z", "nine digits: the ninth stands where the letter goes"},
         {"A12345", "A12345", nullptr, "too few digits"},
+        {"123456", "123456", "El nif no es correcto, le faltan dígitos", "six digits: not filled with zeros and a letter"},
+        {" 1234s ", "1234S", "El nif no es correcto, le faltan dígitos", "short, with the letter of 00001234: not filled"},
+        {"5", "5", "El nif no es correcto, le faltan dígitos", "one digit"},
+        {"x123456", "X123456", "El nif no es correcto, le faltan dígitos", "a NIE with six digits"},
+        {"X123456A", "X123456A", "El nif no es correcto, le faltan dígitos", "a NIE with six digits and a letter"},
+        {"K12345", "K12345", "El nif no es correcto, le faltan dígitos", "a K document with five digits"},
         {"T1234567A", "T1234567A", nullptr, "an unknown document"},
         {"AB1234567", "AB1234567", "", "a passport has no control: as typed"},
     };
     for (const auto &c : casos) {
         const TNifCompletado r = CompletaNif(QString::fromUtf8(c.texto));
         EXPECT_EQ(r.nif.toStdString(), c.nif) << c.porque;
-        const std::string aviso = !c.aviso ? "El nif no es correcto" : *c.aviso ? std::string(debia) + c.aviso : "";
+        // A whole sentence, or the control it should have after `debia`.
+        const std::string dado = c.aviso ? c.aviso : "";
+        const std::string aviso = !c.aviso ? "El nif no es correcto"
+            : dado.rfind("El ", 0) == 0   ? dado
+            : !dado.empty()               ? std::string(debia) + dado
+                                          : "";
         EXPECT_EQ(r.aviso.toStdString(), aviso) << c.porque;
     }
 }
