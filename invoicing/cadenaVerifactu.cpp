@@ -1,13 +1,15 @@
 #include "invoicing/cadenaVerifactu.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "db/error.h"
 
 QString TextoCampo(db::Dataset &q, const char *campo) { return q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed(); }
 
-TRegistroAnterior LeeRegistroAnterior(std::optional<int> codpropietario)
+TRegistroAnterior LeeRegistroAnterior(db::Database &datos, db::Transaction &transaccion, std::optional<int> codpropietario)
 {
-    db::Dataset q(dm->datos, dm->transacion);
+    db::Dataset q(datos, transaccion);
     const QString campos = QStringLiteral("SELECT HUELLA, EMISORCIF, FECHAEXPEDICION, NUMEROFACTURA FROM ");
     if (codpropietario) {
         q.SetSQL(campos + QStringLiteral("DAME_HUELLA_ANTERIOR(:propietario)"));
@@ -18,6 +20,51 @@ TRegistroAnterior LeeRegistroAnterior(std::optional<int> codpropietario)
     q.Open();
     return {TextoCampo(q, "HUELLA"), TextoCampo(q, "EMISORCIF"), TextoCampo(q, "FECHAEXPEDICION"),
             TextoCampo(q, "NUMEROFACTURA")};
+}
+
+TRegistroAnterior LeeRegistroAnterior(std::optional<int> codpropietario)
+{
+    return LeeRegistroAnterior(dm->datos, dm->transacion, codpropietario);
+}
+
+void ReservaCadena(db::Database &datos, db::Transaction &transaccion, std::optional<int> codpropietario)
+{
+    // An update even of an existing row: the new row version is what the other workstations
+    // cannot update until this one commits (the transaction never waits).
+    db::Dataset q(datos, transaccion);
+    q.SetSQL(QStringLiteral("UPDATE OR INSERT INTO HUELLAS_CADENAS (TABLA, CODPROPIETARIO, RESERVADA) "
+                            "VALUES (:tabla, :propietario, 'NOW') MATCHING (TABLA, CODPROPIETARIO)"));
+    q.ParamByName(QStringLiteral("tabla")) = codpropietario ? QStringLiteral("HUELLAS_PROPIETARIOS") : QStringLiteral("HUELLAS");
+    q.ParamByName(QStringLiteral("propietario")) = codpropietario.value_or(0);
+    q.ExecSQL();
+}
+
+bool EnviaConCadenaReservada(std::optional<int> codpropietario, const std::function<bool()> &envia)
+{
+    try {
+        ReservaCadena(dm->datos, dm->transacion, codpropietario);
+    } catch (const db::Error &error) {
+        if (!error.IsLockConflict() && !error.IsUniqueViolation())
+            throw;
+        MostrarMensaje(codpropietario
+                           ? QStringLiteral("Otro puesto está enviando a la aeat una factura de este propietario. No se ha "
+                                            "enviado nada: vuelva a intentarlo cuando termine.")
+                           : QStringLiteral("Otro puesto está enviando a la aeat una factura de honorarios. No se ha enviado "
+                                            "nada: vuelva a intentarlo cuando termine."),
+                       1, 4);
+        return false;
+    }
+    // The chain is let go on every way out, a refusal before sending included; an accepted answer
+    // has been committed with its chain row already.
+    bool hecho = false;
+    try {
+        hecho = envia();
+    } catch (...) {
+        dm->transacion.CommitRetaining();
+        throw;
+    }
+    dm->transacion.CommitRetaining();
+    return hecho;
 }
 
 QString MovimientoRegistro(bool anulacion, int registrosPrevios, const QString &estado)

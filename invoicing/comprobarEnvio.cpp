@@ -13,7 +13,7 @@ bool ComprobarEnvioVerifactu(int codrecaudacion)
     bool liquidado = false;
     for (const char *tabla : {"ALQ_VOLUNTA", "LIQUIDACION_ALQ_VOLUNTA"}) {
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, VERIFACTU_ESTADO, FECHAEMISION FROM %1 "
+        q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO, VERIFACTU_ESTADO, FECHAEMISION, ULTFACTURA FROM %1 "
                                 "WHERE CODRECAUDACION = :codigo").arg(QLatin1String(tabla)));
         q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
         q.Open();
@@ -55,6 +55,11 @@ bool ComprobarEnvioVerifactu(int codrecaudacion)
         MostrarMensaje(QStringLiteral("No esta configurado el sistema verifactu para este propietario , debe ir a la pantalla "
                                       "de propietarios y configurar los datos de VeriFactu"),
                        2, 4);
+        return false;
+    }
+    // Without a number of its own it would be sent under its series' prefix alone.
+    if (q.FieldByName(QStringLiteral("ULTFACTURA")).AsString().trimmed().isEmpty()) {
+        MostrarMensaje(QString::fromUtf8(TextoReciboSinNumero), 2, 4);
         return false;
     }
     if (AltaReciboVerifactu(codrecaudacion, 0))

@@ -84,7 +84,9 @@ void Anota(const TEnvio &e, const QString &estado, bool aceptado)
                     : QStringLiteral("EXECUTE PROCEDURE VERIFACTU_ANOTA_HONORARIOS(:codigo, :estado, :aceptado, :huella, "
                                      ":qr, :emisor, :numero, :fecha, :movimiento, :envio)"));
     q.ParamByName(QStringLiteral("codigo")) = e.codigo;
-    q.ParamByName(QStringLiteral("estado")) = estado;
+    // The schema's states are short words; whatever longer text an answer might hold is cut to the
+    // column rather than lose the answer with it.
+    q.ParamByName(QStringLiteral("estado")) = estado.left(30);
     q.ParamByName(QStringLiteral("aceptado")) = aceptado ? QStringLiteral("S") : QStringLiteral("N");
     q.ParamByName(QStringLiteral("huella")) = e.huella;
     q.ParamByName(QStringLiteral("qr")) = e.codigoQr;

@@ -67,6 +67,13 @@ bool EnviaHonorarios(int codfactura, bool anulacion)
 
 } // namespace
 
-bool AltaHonorariosVerifactu(int codfactura) { return EnviaHonorarios(codfactura, false); }
+// The company's chain is held as an owner's is for his receipts.
+bool AltaHonorariosVerifactu(int codfactura)
+{
+    return EnviaConCadenaReservada(std::nullopt, [&] { return EnviaHonorarios(codfactura, false); });
+}
 
-bool AnularHonorariosVerifactu(int codfactura) { return EnviaHonorarios(codfactura, true); }
+bool AnularHonorariosVerifactu(int codfactura)
+{
+    return EnviaConCadenaReservada(std::nullopt, [&] { return EnviaHonorarios(codfactura, true); });
+}

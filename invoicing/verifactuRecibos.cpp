@@ -89,7 +89,8 @@ std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion
     d.destinatarioNombre = TextoCampo(q, "APEYNOM");
     d.tipoFactura = d.destinatarioNif.isEmpty() ? QStringLiteral("F2") : TextoCampo(q, "VERIFACTU_TIPOFACTURA");
     d.fecha = FechaRegistro(q.FieldByName(QStringLiteral("FECHAEMISION")).AsDateTime().date());
-    d.numero = TextoCampo(q, "PREFIJO") + TextoCampo(q, "ULTFACTURA");
+    r.factura = TextoCampo(q, "ULTFACTURA");
+    d.numero = TextoCampo(q, "PREFIJO") + r.factura;
     d.emisorNif = TextoCampo(q, "PROPIETARIO_CIF");
     d.emisorNombre = TextoCampo(q, "PROPIETARIO_APEYNOM");
     const double principal = q.FieldByName(QStringLiteral("EUROPRINCIPAL")).AsFloat();
@@ -101,7 +102,35 @@ std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion
 
 namespace {
 
-bool EnviaRecibo(int codrecaudacion, bool anulacion)
+std::optional<int> PropietarioDelRecibo(int codrecaudacion)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT CODPROPIETARIO FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :codigo"));
+    q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
+}
+
+// Another receipt of the owner registered under the same number in the same year: sending this one
+// would make the tax agency take it for that one (a duplicate, then a correction replacing it).
+std::optional<int> OtroReciboConElNumero(const TRegistroRecibo &r, int codrecaudacion)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT FIRST 1 CODRECAUDACION FROM HUELLAS_PROPIETARIOS WHERE CODPROPIETARIO = :propietario "
+                            "AND NUMEROFACTURA = :numero AND CODRECAUDACION <> :codigo AND RIGHT(TRIM(FECHAEXPEDICION), 4) = :ano"));
+    q.ParamByName(QStringLiteral("propietario")) = r.codpropietario;
+    q.ParamByName(QStringLiteral("numero")) = r.datos.numero;
+    q.ParamByName(QStringLiteral("codigo")) = codrecaudacion;
+    q.ParamByName(QStringLiteral("ano")) = r.datos.fecha.right(4);
+    q.Open();
+    if (q.IsEmpty())
+        return std::nullopt;
+    return q.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger();
+}
+
+bool EnviaReciboConCadena(int codrecaudacion, bool anulacion)
 {
     const auto registro = RegistroRecibo(codrecaudacion, anulacion);
     if (!registro) {
@@ -109,10 +138,36 @@ bool EnviaRecibo(int codrecaudacion, bool anulacion)
         return false;
     }
     const TDatosRegistro &d = registro->datos;
+    if (!anulacion) {
+        if (registro->factura.isEmpty()) {
+            MostrarMensaje(QString::fromUtf8(TextoReciboSinNumero), 1, 4);
+            return false;
+        }
+        if (const auto otro = OtroReciboConElNumero(*registro, codrecaudacion)) {
+            MostrarMensaje(QStringLiteral("La factura %1 no se puede enviar a la aeat: el recibo %2 del mismo propietario está "
+                                          "registrado con ese número")
+                               .arg(d.numero)
+                               .arg(*otro),
+                           1, 4);
+            return false;
+        }
+    }
     return EnviaRegistro(d, [&](const QString &fichero) {
         return EnviarRegistroPropietario(codrecaudacion, registro->codigoQr, HuellaRegistro(d), registro->codpropietario,
                                          d.movimiento, FechaXml(d.fecha), d.numero, d.emisorNif, fichero);
     });
+}
+
+bool EnviaRecibo(int codrecaudacion, bool anulacion)
+{
+    // The owner's chain is held before anything of the record is read: the previous record, and
+    // whether this receipt was reported already, are read as no other workstation can change them.
+    const std::optional<int> propietario = PropietarioDelRecibo(codrecaudacion);
+    if (!propietario) {
+        MostrarMensaje(QStringLiteral("No existe el recibo %1").arg(codrecaudacion), 1, 4);
+        return false;
+    }
+    return EnviaConCadenaReservada(*propietario, [&] { return EnviaReciboConCadena(codrecaudacion, anulacion); });
 }
 
 } // namespace

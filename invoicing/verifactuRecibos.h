@@ -13,13 +13,21 @@ struct TRegistroRecibo
     TDatosRegistro datos;
     int codpropietario = 0;
     QString codigoQr;
+    QString factura;             // ULTFACTURA, the number within the series; empty: none
 };
+
+// A receipt without an invoice number would go as its series' prefix alone, the same for all of
+// them: it is not registered.
+inline constexpr char TextoReciboSinNumero[] =
+    "El recibo no tiene número de factura y no se puede registrar en la aeat mediante verifactu: asígnele un "
+    "número de factura antes de imprimirlo";
 // The registration ("alta" or "subsanacion") or, with `anulacion`, the annulment of the receipt;
 // nothing when there is no such receipt.
 std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion);
 
-// Builds, checks and sends the receipt's registration. True when the tax agency accepted it and
-// its chain row was stored. The second argument is kept for the callers and has no effect.
+// Builds, checks and sends the receipt's registration, with the owner's chain held from before it
+// is read until the answer is stored. True when the tax agency accepted it and its chain row was
+// stored. The second argument is kept for the callers and has no effect.
 bool AltaReciboVerifactu(int codrecaudacion, int reservado = 0);
 // Builds, checks and sends the receipt's annulment; true when accepted.
 bool AnularReciboVerifactu(int codrecaudacion);

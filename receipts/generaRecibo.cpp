@@ -34,7 +34,7 @@ const char SqlInmueble[] =
     "N.CUENTA3, I.TITULAR, I.REFDOMICI, I.DCREFDOMI, P.APEYNOM as NOMBREPROPIETARIO, P.IBAN as IBAN_COBRO, "
     "P.BANCO as BANCO_COBRO, P.SUCURSAL as SUCURSAL_COBRO, P.DC as DC_COBRO, P.CUENTA as CUENTA_COBRO, "
     "P.CUENTA1 as CUENTA1_COBRO, P.CUENTA2 as CUENTA2_COBRO, P.CUENTA3 as CUENTA3_COBRO, "
-    "P.CODIGO as CODPROPIETARIO, F.CODIGO as CODFINCA "
+    "P.CODIGO as CODPROPIETARIO, F.CODIGO as CODFINCA, PROPIETARIO_VERIFACTU(P.CODIGO) as VERIFACTU "
     "from ALQ_FINCAS F join ALQ_INMUEBLES I on F.CODIGO = I.CODFINCA "
     "join ALQ_INQUILINOS N on I.CODPAGADOR = N.CODIGO "
     "join ALQ_PROPIETARIOS P on F.CODPROPIETARIO = P.CODIGO "
@@ -103,9 +103,9 @@ qint64 TotalBase(const std::array<LineaRecibo, LineasReciboIndividual> &lineas)
     return ACentimos(base);
 }
 
-bool LlevaFactura(const std::array<LineaRecibo, LineasReciboIndividual> &lineas, bool facturaPisos)
+bool LlevaFactura(const std::array<LineaRecibo, LineasReciboIndividual> &lineas, bool facturaPisos, bool verifactu)
 {
-    if (facturaPisos)
+    if (facturaPisos || verifactu)
         return true;
     for (const LineaRecibo &l : lineas)
         if (l.porcentajeIva > 0 || l.porcentajeIrpf > 0)
@@ -158,7 +158,7 @@ ReciboGrabado GrabaReciboIndividual(const DatosReciboIndividual &datos)
     r.codRemesas = CreaRemesa(datos.textoRemesa.trimmed(), datos.fecha);
     r.codRecaudacion = SalidaProcedimiento(QStringLiteral("CODRECAUDACION"), QStringLiteral("CODIGO")).toInt();
     QVariant factura;
-    if (LlevaFactura(datos.lineas, facturaPisos))
+    if (LlevaFactura(datos.lineas, facturaPisos, Trim(unidad, "VERIFACTU") == u"S"))
         factura = SalidaProcedimiento(QStringLiteral("DAMEFACTURA"), QStringLiteral("NUMFACTURA"),
                                       {{"CODINMUEBLE", datos.codInmueble}, {"ANOCONTABLE", datos.fecha.year()}});
 

@@ -44,9 +44,11 @@ TotalesRecibo CalculaTotales(const std::array<LineaRecibo, LineasReciboIndividua
 // "Total Base" in cents: the bases as typed, summed exactly.
 qint64 TotalBase(const std::array<LineaRecibo, LineasReciboIndividual> &lineas);
 
-// An invoice number is due when any line has a VAT or withholding rate selected, or when every unit
-// is invoiced (CONFIGURACION.FACTURA_PISOS 'S').
-bool LlevaFactura(const std::array<LineaRecibo, LineasReciboIndividual> &lineas, bool facturaPisos);
+// An invoice number is due when any line has a VAT or withholding rate selected, when every unit
+// is invoiced (CONFIGURACION.FACTURA_PISOS 'S'), or when the owner uses VeriFactu: each of his
+// receipts is registered with the tax agency under a number of its own.
+bool LlevaFactura(const std::array<LineaRecibo, LineasReciboIndividual> &lineas, bool facturaPisos,
+                  bool verifactu = false);
 
 struct DatosReciboIndividual
 {

@@ -174,6 +174,16 @@ BEGIN
     SUSPEND;
 END ^
 
+-- 'S' when the owner uses VeriFactu (VERIFACTU_ENTORNO set and not 'No activado', in any letter
+-- case), as the pre-print check reads it: each of his receipts is registered under a number of its
+-- own, so each one is numbered when it is made.
+CREATE FUNCTION PROPIETARIO_VERIFACTU (CODPROPIETARIO INTEGER) RETURNS CHAR(1) AS
+DECLARE VARIABLE ENTORNO VARCHAR(100);
+BEGIN
+    SELECT LOWER(TRIM(VERIFACTU_ENTORNO)) FROM ALQ_PROPIETARIOS WHERE CODIGO = :CODPROPIETARIO INTO :ENTORNO;
+    RETURN IIF(COALESCE(ENTORNO, '') IN ('', 'no activado'), 'N', 'S');
+END ^
+
 -- The next invoice number of the unit's issuer (its building's owner) and series for the year,
 -- ten digits zero-padded. The counter row stays locked until the caller commits, so a second
 -- workstation numbering the same issuer waits or is refused, never given the same number.

@@ -52,8 +52,8 @@ CREATE GLOBAL TEMPORARY TABLE REMESA_TOTALES (
     CONSTRAINT PK_REMESA_TOTALES PRIMARY KEY (ORDEN)
 ) ON COMMIT DELETE ROWS;
 
--- The units whose receipt is an invoice: a concept bears VAT or withholding above 0, or every
--- receipt is one.
+-- The units whose receipt is an invoice: a concept bears VAT or withholding above 0, the owner
+-- uses VeriFactu, or every receipt is one.
 CREATE GLOBAL TEMPORARY TABLE REMESA_FACTURAS (
     ORDEN           INTEGER NOT NULL,
     CODPROPIETARIO  INTEGER NOT NULL,
@@ -151,8 +151,9 @@ END ^
 --   * totals: the sums of the lines, in cents, so the receipt is exactly its lines;
 --   * CODSERIE: the unit's series, series 1 when it has none (every receipt is listed with its
 --     series);
---   * ULTFACTURA: a number from DAMEFACTURA when a concept bears VAT or withholding above 0, or when
---     CONFIGURACION.FACTURA_PISOS is 'S'; otherwise null, a plain receipt. DAMEFACTURA keeps its
+--   * ULTFACTURA: a number from DAMEFACTURA when a concept bears VAT or withholding above 0, when
+--     the owner uses VeriFactu, or when CONFIGURACION.FACTURA_PISOS is 'S'; otherwise null, a plain
+--     receipt. DAMEFACTURA keeps its
 --     counter row locked until commit: a second workstation numbering the same issuer is refused
 --     (lock conflict) rather than given the same number;
 --   * a concept 'Se genera recibo y se pone a 0' that was billed is set to 0, and the unit's quota
@@ -284,7 +285,7 @@ BEGIN
     PRINCIPAL = PRINCIPAL + BASE;
 
     -- Numbered once its concepts are known: the counter row is held from here to the commit.
-    IF (FACTURA_PISOS = 'S' OR GRAVADO = 'S') THEN
+    IF (FACTURA_PISOS = 'S' OR GRAVADO = 'S' OR PROPIETARIO_VERIFACTU(CODPROPIETARIO) = 'S') THEN
         EXECUTE PROCEDURE DAMEFACTURA :CODINMUEBLE, :ANOEMISION RETURNING_VALUES :NUMFACTURA;
     UPDATE ALQ_VOLUNTA SET EUROPRINCIPAL = :PRINCIPAL / 100, EUROIVA = :TOTAL_IVA / 100,
             EUROIRPF = :TOTAL_IRPF / 100, EUROIMPORTE = :TOTAL / 100, ULTFACTURA = :NUMFACTURA
@@ -356,6 +357,8 @@ DECLARE VARIABLE FACTURAS INTEGER = 0;
 DECLARE VARIABLE PROPIETARIO INTEGER;
 DECLARE VARIABLE SERIE INTEGER;
 DECLARE VARIABLE CUANTAS INTEGER;
+DECLARE VARIABLE PRIMERA_DEL_PROPIETARIO INTEGER;
+DECLARE VARIABLE ULTIMA_DEL_PROPIETARIO INTEGER;
 DECLARE VARIABLE CODRECAUDACION INTEGER;
 DECLARE VARIABLE ORDEN INTEGER;
 DECLARE VARIABLE ANTERIOR INTEGER;
@@ -504,6 +507,20 @@ BEGIN
     IF (FACTURA_PISOS = 'S') THEN
         INSERT INTO REMESA_FACTURAS (ORDEN, CODPROPIETARIO, CODSERIE)
             SELECT ORDEN, CODPROPIETARIO, CODSERIE FROM REMESA_UNIDADES WHERE ORDEN BETWEEN :DESDE AND :HASTA;
+    ELSE
+        -- Every receipt of an owner who uses VeriFactu is an invoice too. An owner's units come
+        -- together (in owner order), so the question is asked once per owner of the range.
+        FOR SELECT CODPROPIETARIO, MIN(ORDEN), MAX(ORDEN) FROM REMESA_UNIDADES
+            WHERE ORDEN BETWEEN :DESDE AND :HASTA
+            GROUP BY CODPROPIETARIO
+            INTO :PROPIETARIO, :PRIMERA_DEL_PROPIETARIO, :ULTIMA_DEL_PROPIETARIO
+        DO
+            IF (PROPIETARIO_VERIFACTU(PROPIETARIO) = 'S') THEN
+                INSERT INTO REMESA_FACTURAS (ORDEN, CODPROPIETARIO, CODSERIE)
+                    SELECT U.ORDEN, U.CODPROPIETARIO, U.CODSERIE FROM REMESA_UNIDADES U
+                    WHERE U.ORDEN BETWEEN :PRIMERA_DEL_PROPIETARIO AND :ULTIMA_DEL_PROPIETARIO
+                      AND U.CODPROPIETARIO = :PROPIETARIO
+                      AND NOT EXISTS (SELECT 1 FROM REMESA_FACTURAS F WHERE F.ORDEN = U.ORDEN);
 
     DELETE FROM REMESA_NUMERACION;
     FOR SELECT CODPROPIETARIO, CODSERIE, COUNT(*)

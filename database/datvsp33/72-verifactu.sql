@@ -4,10 +4,14 @@
 -- The chain of each owner's receipt records: one row per record the tax agency accepted. ID grows
 -- with each record; an owner's latest row (highest ID) is the one the next record chains to, and a
 -- printed receipt carries the QR text of its own latest row.
+-- CODIGOQR holds the longest QR text a record can have, so that an accepted answer is never lost
+-- for want of room: the production check address (62), the nine-character NIF, the longest series
+-- prefix (10 characters of up to three bytes, each byte percent-encoded: 90) with its ten-digit
+-- number, the date, an amount of up to 13 integer digits and the parameter names: 229.
 CREATE TABLE HUELLAS_PROPIETARIOS (
     ID                      INTEGER NOT NULL,
     CODRECAUDACION          INTEGER NOT NULL,
-    CODIGOQR                VARCHAR(150),
+    CODIGOQR                VARCHAR(230),
     HUELLA                  VARCHAR(255),
     EMISORCIF               VARCHAR(15),
     NUMEROFACTURA           VARCHAR(60),
@@ -24,7 +28,7 @@ CREATE INDEX IX_HUELLAS_PROP_PROPIETARIO ON HUELLAS_PROPIETARIOS (CODPROPIETARIO
 CREATE TABLE HUELLAS (
     ID                      INTEGER NOT NULL,
     CODFACTURA              INTEGER NOT NULL,
-    CODIGOQR                VARCHAR(150),
+    CODIGOQR                VARCHAR(230),
     HUELLA                  VARCHAR(255),
     EMISORCIF               VARCHAR(15),
     NUMEROFACTURA           VARCHAR(60),
@@ -34,6 +38,18 @@ CREATE TABLE HUELLAS (
     CONSTRAINT PK_HUELLAS PRIMARY KEY (ID)
 );
 CREATE INDEX IX_HUELLAS_FACTURA ON HUELLAS (CODFACTURA);
+
+-- One row per chain: TABLA 'HUELLAS_PROPIETARIOS' with the owner, or 'HUELLAS' with 0 for the
+-- company's fee invoices. A workstation sending a record updates its chain's row before it reads
+-- the chain's latest record and commits once the answer is stored: a second workstation sending
+-- a record of the same chain meanwhile is refused (lock conflict), so two records never chain to
+-- the same previous one. A workstation that dies lets its row go with its transaction.
+CREATE TABLE HUELLAS_CADENAS (
+    TABLA                   VARCHAR(31) NOT NULL,
+    CODPROPIETARIO          INTEGER NOT NULL,
+    RESERVADA               TIMESTAMP,
+    CONSTRAINT PK_HUELLAS_CADENAS PRIMARY KEY (TABLA, CODPROPIETARIO)
+);
 
 -- Every change of the company's VeriFactu configuration, written by the database itself.
 CREATE TABLE VERIFACTU_LOGS (
@@ -124,7 +140,7 @@ END ^
 -- its chain row. A failing insert undoes the state with it, so an accepted record never stands
 -- without the row the next record must chain to.
 CREATE PROCEDURE VERIFACTU_ANOTA_RECIBO (CODRECAUDACION INTEGER, ESTADO VARCHAR(30), ACEPTADO CHAR(1),
-        HUELLA VARCHAR(255), CODIGOQR VARCHAR(150), EMISORCIF VARCHAR(15), NUMEROFACTURA VARCHAR(60),
+        HUELLA VARCHAR(255), CODIGOQR VARCHAR(230), EMISORCIF VARCHAR(15), NUMEROFACTURA VARCHAR(60),
         FECHAEXPEDICION VARCHAR(10), MOVIMIENTO VARCHAR(15), FECHAENVIO VARCHAR(10), CODPROPIETARIO INTEGER) AS
 BEGIN
     UPDATE ALQ_VOLUNTA SET VERIFACTU_ESTADO = :ESTADO WHERE CODRECAUDACION = :CODRECAUDACION;

@@ -3,6 +3,7 @@
 #include "invoicing/aeat_prueba.h"
 
 #include "invoicing/comprobarEnvio.h"
+#include "invoicing/verifactuRecibos.h"
 
 namespace {
 
@@ -109,5 +110,34 @@ TEST_F(ComprobarEnvioTest, ReciboLiquidadoSeJuzgaPorSuCopia)
         EXPECT_EQ(ComprobarEnvioVerifactu(codigo), c.imprime) << c.estado;
         EXPECT_EQ(servidor.Peticiones(), antes) << c.estado;
         EXPECT_EQ(guion.Mostrados().size(), c.mensajes) << c.estado;
+    }
+}
+
+// A receipt without an invoice number is never registered: refused with its message when it would
+// be, printed as ever when its owner does not use VeriFactu or it was issued before the start date.
+TEST_F(ComprobarEnvioTest, ReciboSinNumeroDeFactura)
+{
+    const struct { const char *entorno, *emision; bool imprime; bool mensaje; const char *porque; } casos[] = {
+        {"Activado modalidad Verifactu", "2025-03-01", false, true, "it would be registered"},
+        {"No activado", "2025-03-01", true, false, "VeriFactu off"},
+        {"Activado modalidad Verifactu", "2024-12-31", true, false, "issued before the start date"},
+    };
+    int codigo = 9970;
+    for (const auto &c : casos) {
+        Recibo(++codigo, {{100, 21, 21}}, QStringLiteral("50000000R"), 1, QString::fromLatin1(c.emision));
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET ULTFACTURA = NULL WHERE CODRECAUDACION = %1").arg(codigo));
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = '%1' WHERE CODIGO = %2")
+                            .arg(QString::fromLatin1(c.entorno))
+                            .arg(kPropietario));
+        Acepta();
+        const int antes = servidor.Peticiones();
+        GuionMensajes guion({});
+        EXPECT_EQ(ComprobarEnvioVerifactu(codigo), c.imprime) << c.porque;
+        EXPECT_EQ(servidor.Peticiones(), antes) << c.porque;
+        ASSERT_EQ(guion.Mostrados().size(), c.mensaje ? 1u : 0u) << c.porque;
+        if (c.mensaje) {
+            EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoReciboSinNumero));
+            EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        }
     }
 }

@@ -189,6 +189,36 @@ TEST_F(GrabaRecibo, NumeroDeFacturaSoloCuandoToca)
     }
 }
 
+// An owner who uses VeriFactu registers each receipt under a number of its own: numbered when it is
+// made, taxes or not.
+TEST_F(GrabaRecibo, PropietarioConVerifactuSiempreNumerado)
+{
+    // Flat 202 is owner 3's, 101 owner 1's (who does not use VeriFactu).
+    const struct { int inmueble; const char *entorno; bool factura; const char *porque; } casos[] = {
+        {202, "Activado modalidad Verifactu", true, "the sample's owner 3"},
+        {202, "No activado", false, "off"},
+        {101, "Activado modalidad Verifactu", false, "another owner's unit"},
+    };
+    entorno.Ejecuta(QStringLiteral("UPDATE CONFIGURACION SET FACTURA_PISOS = 'N'"));
+    QStringList numeros;
+    for (const auto &c : casos) {
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = '%1' WHERE CODIGO = 3")
+                            .arg(QLatin1String(c.entorno)));
+        const ReciboGrabado r = GrabaReciboIndividual(Datos(c.inmueble, Lineas({{0, Linea(100)}})));
+        ASSERT_TRUE(r.rechazo.isEmpty()) << c.porque;
+        const QString numero = Texto(QStringLiteral("select ULTFACTURA from ALQ_VOLUNTA where CODRECAUDACION = %1").arg(r.codRecaudacion));
+        EXPECT_EQ(!numero.isEmpty(), c.factura) << c.porque;
+        if (!numero.isEmpty())
+            numeros << numero;
+    }
+    // Owner 3 uses VeriFactu again (the last case): his next receipt takes the next number.
+    const ReciboGrabado siguiente = GrabaReciboIndividual(Datos(202, Lineas({{0, Linea(100)}})));
+    numeros << Texto(QStringLiteral("select ULTFACTURA from ALQ_VOLUNTA where CODRECAUDACION = %1").arg(siguiente.codRecaudacion));
+    ASSERT_EQ(numeros.size(), 2);
+    EXPECT_NE(numeros[0], numeros[1]) << "a number of its own";
+    EXPECT_FALSE(numeros[1].isEmpty());
+}
+
 TEST_F(GrabaRecibo, SinPagadorLegibleSeRechazaSinEscribirNada)
 {
     const int antes = Filas();

@@ -193,6 +193,9 @@ TEST_F(Remesas, ImportesDeLasLineasYTotalesRedondeadosUnaVez)
 
 TEST_F(Remesas, NumeroDeFacturaSegunImpuestosOConfiguracion)
 {
+    // Building 1234's owner uses VeriFactu in the sample, which numbers every receipt of his: off
+    // here, so that the taxes and the configuration decide (PropietarioConVerifactu has the rest).
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'No activado' WHERE CODIGO = 3"));
     const struct { const char *facturaPisos; QStringList numerados; } casos[] = {
         {"N", {"301"}},     // the only unit whose concepts bear VAT or withholding
         {"S", {"201", "202", "203", "204", "205", "301", "302", "303", "304"}}};
@@ -210,6 +213,44 @@ TEST_F(Remesas, NumeroDeFacturaSegunImpuestosOConfiguracion)
                                      " ORDER BY ULTFACTURA")),
               (QStringList{"0000000001", "0000000002", "0000000003", "0000000004", "0000000005", "0000000006",
                            "0000000007", "0000000008", "0000000009", "0000000010"}));
+}
+
+// Each receipt of an owner who uses VeriFactu is registered under a number of its own, so each gets
+// one from his series whatever its taxes, in both forms of a batch; a plain receipt of an owner who
+// does not use it stays unnumbered.
+TEST_F(Remesas, PropietarioConVerifactuNumeraCadaRecibo)
+{
+    const QStringList de1234 = {"201", "202", "203", "204", "205", "301", "302", "303", "304"};
+    const struct { const char *entorno; QStringList numerados; const char *porque; } casos[] = {
+        {"Activado modalidad Verifactu", de1234, "the sample's owner 3"},
+        {"ACTIVADO MODALIDAD VERIFACTU", de1234, "in any letter case"},
+        {"No activado", {"301"}, "off: only the premises with VAT"},
+        {"", {"301"}, "never set"},
+    };
+    entorno.Ejecuta(QStringLiteral("UPDATE CONFIGURACION SET FACTURA_PISOS = 'N'"));
+    for (bool porTramos : {true, false}) {
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(c.porque) + (porTramos ? ", by ranges" : ", receipt by receipt"));
+            entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = '%1' WHERE CODIGO = 3")
+                                .arg(QLatin1String(c.entorno)));
+            const TNuevaRemesa remesa = Remesa();
+            if (porTramos)
+                Genera(remesa);
+            else
+                GeneraRemesaReciboARecibo(dm->datos, dm->transacion, remesa, {todas, 0});
+            EXPECT_EQ(Columna(QStringLiteral("SELECT CODINMUEBLE FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 AND ULTFACTURA IS NOT NULL"
+                                             " ORDER BY CODRECAUDACION").arg(remesa.codremesas)),
+                      c.numerados);
+            EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 AND CODINMUEBLE = 101"
+                                         " AND ULTFACTURA IS NULL").arg(remesa.codremesas)),
+                      QStringLiteral("1"))
+                << "owner 1 does not use VeriFactu";
+        }
+    }
+    EXPECT_EQ(Uno(QStringLiteral("SELECT COUNT(*) FROM (SELECT ULTFACTURA FROM ALQ_VOLUNTA WHERE CODFINCA = 1234 AND"
+                                 " ULTFACTURA IS NOT NULL GROUP BY ULTFACTURA HAVING COUNT(*) > 1)")),
+              QStringLiteral("0"))
+        << "no number given twice";
 }
 
 TEST_F(Remesas, ConceptoQueSePoneACeroYConceptosSinImporte)
