@@ -11,6 +11,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uInicio.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/imprimir.h"
 #include "db/database.h"
 #include "invoicing/registro.h"
 #include "receipts/registro.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
 
+    EnlazaCorreoVistaPrevia();
     RegistraMaestros();
     RegistraFacturacion();
     RegistraRecibos();

@@ -16,14 +16,14 @@ void RegistraFacturacion()
 {
     RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), AccionQueAbre(ConfiguraCertificado));
     RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), AccionQueAbre(ConfiguraVerifactu));
-    ServiciosFacturacion.ListarCertificados = ListarCertificados;
-    ServiciosFacturacion.ConsultarNifAeat = ConsultarNifAeat;
-    ServiciosFacturacion.ConfiguraCertificado = ConfiguraCertificado;
-    ServiciosFacturacion.PosicionCertificadoPropietario = [](int codigo, const QStringList &lista) {
+    RegistraServicio(ServicioListarCertificados, ListarCertificados);
+    RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
+    RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
+    RegistraServicio(ServicioPosicionCertificadoPropietario, [](int codigo, const QStringList &lista) {
         return PosicionCertificado(FicheroCertificadoPropietario(codigo), lista);
-    };
-    ServiciosFacturacion.GrabaCertificadoPropietario = [](int codigo, int posicion, const QString &texto) {
+    });
+    RegistraServicio(ServicioGrabaCertificadoPropietario, [](int codigo, int posicion, const QString &texto) {
         QDir().mkpath(RutaDocumentos + QStringLiteral("/CERTIFICADOS_PROPIETARIOS"));
         return EscribeEleccionCertificado(FicheroCertificadoPropietario(codigo), posicion, texto).value_or(QString());
-    };
+    });
 }

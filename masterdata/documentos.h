@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "core/arranque/servicios.h"
+
 enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor };
 
 // The record whose documents are meant: its code and, for a supplier contract, its building's.
@@ -58,6 +60,6 @@ std::optional<QString> CopiaDocumento(const QString &origen, const QString &carp
 // record's folder is never opened.
 bool DentroDeCarpeta(const QString &carpeta, const QString &ruta);
 
-// The scanning window: the full path of the PDF the user saved, empty when nothing was saved. Filled
-// at start-up by the scanning service; while it is empty the documents pages cannot scan.
-inline std::function<QString()> EscaneaDocumento;
+// The scanning window: the full path of the PDF the user saved, empty when nothing was saved.
+// Registered at start-up by the scanning subsystem; until then the documents pages cannot scan.
+inline constexpr TServicio<QString()> ServicioEscaneaDocumento{"EscaneaDocumento"};

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/arranque/servicios.h"
 #include "core/comun/rechazo.h"
 #include "core/ventanas/campos.h"
 
@@ -63,13 +64,10 @@ bool ExisteFinca(int codigo);
 // The code of an open settlement of the building, if any.
 std::optional<int> LiquidacionAbierta(int codigoFinca);
 
-// The settlement work the buildings window starts; filled at start-up by the settlements subsystem.
-// While a hook is empty the buttons that need it are disabled.
-struct TServiciosLiquidacion
-{
-    // The dialog that asks the date and generates the building's settlement.
-    std::function<void(int codigoFinca, int codigoPropietario)> GeneraLiquidacionFinca;
-    // Closes a settlement (SPLIQUIDACION_CIERRE).
-    std::function<void(int codigoLiquidacion)> CierraLiquidacion;
-};
-inline TServiciosLiquidacion ServiciosLiquidacion;
+// The settlement work the buildings window starts, registered at start-up by the settlements
+// subsystem; its button is off while either is missing.
+// The dialog that asks the date and generates the building's settlement.
+inline constexpr TServicio<void(int codigoFinca, int codigoPropietario)> ServicioGeneraLiquidacionFinca{
+    "GeneraLiquidacionFinca"};
+// Closes a settlement (SPLIQUIDACION_CIERRE).
+inline constexpr TServicio<void(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};

@@ -16,16 +16,17 @@ void CompletaNifEn(db::Field &campo, const QString &texto)
 
 void ConsultaNifEnAeat(const QString &nif, const QString &nombre)
 {
-    if (!ServiciosFacturacion.ConsultarNifAeat)
+    const auto consulta = Servicio(ServicioConsultarNifAeat);
+    if (!consulta)
         return;
     QString resultado, registrado;
-    ServiciosFacturacion.ConsultarNifAeat(nif, nombre, resultado, registrado);
+    consulta(nif, nombre, resultado, registrado);
     if (resultado.isEmpty()) {
         MostrarMensaje(QStringLiteral("Debe seleccionar un certificado digital válido para realizar las comprobaciones "
                                       "en la aeat"),
                        1, 4);
-        if (ServiciosFacturacion.ConfiguraCertificado)
-            ServiciosFacturacion.ConfiguraCertificado();
+        if (const auto configura = Servicio(ServicioConfiguraCertificado))
+            configura();
     } else if (resultado.toLower() == QLatin1String("identificado")) {
         MostrarMensaje(QStringLiteral("El dni/cif consta en la aeat a nombre de ") + registrado, 2, 4);
     } else {

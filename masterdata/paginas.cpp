@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/uBuscar.h"
 #include "sys/shellopen.h"
 
 QPushButton *BotonPagina(const QString &texto, QWidget *padre)
@@ -13,9 +15,43 @@ QPushButton *BotonPagina(const QString &texto, QWidget *padre)
     return b;
 }
 
+namespace {
+
+bool CorreoDelPrograma()
+{
+    // An open configuration row is read where it is: OpcionConfiguracion would close it.
+    db::Table &configuracion = dm->tbConfiguracion;
+    if (configuracion.Active()) {
+        const db::Field *campo = configuracion.FindField(QStringLiteral("MAIL_PROGRAMA"));
+        return campo && Recorta(campo->AsString()) == u"S";
+    }
+    return OpcionConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == QLatin1String("S");
+}
+
+} // namespace
+
+void SigueCorreo(QAbstractButton *boton)
+{
+    const QString consejo = boton->toolTip();
+    // The configuration as it stood when the window was made.
+    const bool delPrograma = CorreoDelPrograma();
+    SigueServicios(boton, [boton, consejo, delPrograma] {
+        const bool disponible = !delPrograma || ServicioRegistrado(ServicioCorreoADestinatario);
+        boton->setEnabled(disponible);
+        boton->setToolTip(disponible ? consejo : QStringLiteral("El envío de correo desde el programa no está disponible"));
+    });
+}
+
 void EscribeCorreo(const QString &direccion)
 {
     const QString correo = Recorta(direccion);
-    if (!correo.isEmpty() && !sys::ShellOpen(QStringLiteral("mailto:") + correo))
+    if (correo.isEmpty())
+        return;
+    if (CorreoDelPrograma()) {
+        if (const auto redacta = Servicio(ServicioCorreoADestinatario))
+            redacta(correo);
+        return;
+    }
+    if (!sys::ShellOpen(QStringLiteral("mailto:") + correo))
         MostrarMensaje(QStringLiteral("No se ha podido abrir el programa de correo para ") + correo, 2, 4);
 }

@@ -3,11 +3,21 @@
 
 #include <QString>
 
+#include "core/arranque/servicios.h"
+
+class QAbstractButton;
 class QPushButton;
 class QWidget;
 
 // A push button of a page: Enter in the page's boxes never presses it.
 QPushButton *BotonPagina(const QString &texto, QWidget *padre);
-// Opens the desktop's mail program on a message to `direccion` (blanks around it dropped; nothing
-// when it is empty); says so when the desktop has none.
+// The program's own mail composer on a message to an address, registered by the mail subsystem; the
+// mail buttons use it when the configuration's MAIL_PROGRAMA is "S".
+inline constexpr TServicio<void(const QString &direccion)> ServicioCorreoADestinatario{"CorreoADestinatario"};
+// Keeps a mail button enabled while it has something to open, for as long as it lives: the desktop's
+// mail program, or, when the configuration chooses the program's own composer, that composer once it
+// is registered; while it is off for want of it, its tip says so.
+void SigueCorreo(QAbstractButton *boton);
+// Opens a message to `direccion` (blanks around it dropped; nothing when it is empty) in the mail
+// program the configuration chooses: the desktop's, saying so when it has none, or the program's own.
 void EscribeCorreo(const QString &direccion);

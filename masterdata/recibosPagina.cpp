@@ -91,9 +91,10 @@ TPaginaRecibos::TPaginaRecibos(Ventana ventana, QWidget *padre) : QWidget(padre)
     cxGrid1->SetColumns(columnas);
     cxGrid1->SetFooterVisible(true);
     cxGrid1->SetRowStyle([this](int fila) -> std::optional<ui::RowStyle> {
-        if (!ServiciosRecibos.EstiloFila)
+        const auto estilo = Servicio(ServicioEstiloFilaRecibo);
+        if (!estilo)
             return std::nullopt;
-        return ServiciosRecibos.EstiloFila(*qryVolunta, fila);
+        return estilo(*qryVolunta, fila);
     });
 
     auto *botones = new QHBoxLayout;
@@ -129,24 +130,25 @@ TPaginaRecibos::TPaginaRecibos(Ventana ventana, QWidget *padre) : QWidget(padre)
     }
 
     const bool inquilinos = !inmuebles;
-    auto accion = [this, inquilinos](auto TServiciosRecibos::*servicio) {
+    auto accion = [this, inquilinos](TServicio<TAccionListaRecibos> servicio) {
         return [this, inquilinos, servicio] {
             ui::Guarded([&] {
-                if (Abierta() && ServiciosRecibos.*servicio)
-                    (ServiciosRecibos.*servicio)(*qryVolunta, inquilinos);
+                const auto actua = Servicio(servicio);
+                if (Abierta() && actua)
+                    actua(*qryVolunta, inquilinos);
             });
         };
     };
-    connect(DaelCobroalregistroactual1, &QAction::triggered, this, accion(&TServiciosRecibos::Cobrar));
-    connect(DevolucinbancariadelRecibo1, &QAction::triggered, this, accion(&TServiciosRecibos::Devolucion));
-    connect(Anulaelcobrodelregistroactual1, &QAction::triggered, this, accion(&TServiciosRecibos::AnularCobro));
+    connect(DaelCobroalregistroactual1, &QAction::triggered, this, accion(ServicioCobrarRecibo));
+    connect(DevolucinbancariadelRecibo1, &QAction::triggered, this, accion(ServicioDevolucionRecibo));
+    connect(Anulaelcobrodelregistroactual1, &QAction::triggered, this, accion(ServicioAnularCobroRecibo));
     connect(btnEliminar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { EliminarClick(); }); });
     connect(btnCobrar, &QPushButton::clicked, this, [this] { menuCobrar->popup(QCursor::pos()); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { menuImprimir->popup(QCursor::pos()); });
     connect(btnInformacion, &QPushButton::clicked, this, [this] { ui::Guarded([this] { InformacionClick(); }); });
     if (btnnuevoo)
         connect(btnnuevoo, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnnuevooClick(); }); });
-    sigueServicios();
+    SigueServicios(this, [this] { sigueServicios(); });
 }
 
 TPaginaRecibos::~TPaginaRecibos() = default;
@@ -206,22 +208,26 @@ void TPaginaRecibos::sigueDesglose()
 
 void TPaginaRecibos::sigueServicios()
 {
-    // The commands of services not linked in stay off; the rest are always on and check for themselves.
-    const TServiciosRecibos &s = ServiciosRecibos;
+    // The commands of services not registered stay off; the rest are always on and check for themselves.
+    const bool cobrar = ServicioRegistrado(ServicioCobrarRecibo);
+    const bool devolucion = ServicioRegistrado(ServicioDevolucionRecibo);
+    const bool anular = ServicioRegistrado(ServicioAnularCobroRecibo);
+    const bool imprime = ServicioRegistrado(ServicioImprimeRecibo);
+    const bool facturae = ServicioRegistrado(ServicioGeneraFacturae);
     if (btnnuevoo)
-        btnnuevoo->setEnabled(bool(s.GeneraReciboIndividual));
-    btnEliminar->setEnabled(bool(s.Eliminar));
-    btnCobrar->setEnabled(s.Cobrar || s.Devolucion || s.AnularCobro);
-    DaelCobroalregistroactual1->setEnabled(bool(s.Cobrar));
-    DevolucinbancariadelRecibo1->setEnabled(bool(s.Devolucion));
-    Anulaelcobrodelregistroactual1->setEnabled(bool(s.AnularCobro));
-    btnInformacion->setEnabled(bool(s.DetalleRecibo));
+        btnnuevoo->setEnabled(ServicioRegistrado(ServicioGeneraReciboIndividual));
+    btnEliminar->setEnabled(ServicioRegistrado(ServicioEliminarRecibo));
+    btnCobrar->setEnabled(cobrar || devolucion || anular);
+    DaelCobroalregistroactual1->setEnabled(cobrar);
+    DevolucinbancariadelRecibo1->setEnabled(devolucion);
+    Anulaelcobrodelregistroactual1->setEnabled(anular);
+    btnInformacion->setEnabled(ServicioRegistrado(ServicioDetalleRecibo));
     for (QAction *a : menuImprimir->actions())
         if (!a->isSeparator() && a != FacturaDigital)
-            a->setEnabled(bool(s.ImprimeRecibo));
+            a->setEnabled(imprime);
     if (FacturaDigital)
-        FacturaDigital->setEnabled(bool(s.GeneraFacturae));
-    btnImprimir->setEnabled(s.ImprimeRecibo || (FacturaDigital && s.GeneraFacturae));
+        FacturaDigital->setEnabled(facturae);
+    btnImprimir->setEnabled(imprime || (FacturaDigital && facturae));
 }
 
 void TPaginaRecibos::Abre(int codigo, int codfinca)
@@ -255,7 +261,8 @@ int TPaginaRecibos::CodRecaudacion() const
 
 void TPaginaRecibos::btnnuevooClick()
 {
-    if (!ServiciosRecibos.GeneraReciboIndividual || !CodInmueble || CodInmueble() <= 0)
+    const auto genera = Servicio(ServicioGeneraReciboIndividual);
+    if (!genera || !CodInmueble || CodInmueble() <= 0)
         return;
     if (Navegando && !Navegando()) {
         MostrarMensaje(QStringLiteral("Debe grabar los cambios antes de dar de alta un nuevo recibo"), 2, 4);
@@ -267,26 +274,29 @@ void TPaginaRecibos::btnnuevooClick()
         MostrarMensaje(QStringLiteral("Antes de generar una factura debe indicar el inquilino y el \r\npagador"), 2, 4);
         return;
     }
-    ServiciosRecibos.GeneraReciboIndividual(CodInmueble(), inquilino, CodSerie ? CodSerie() : 0);
+    genera(CodInmueble(), inquilino, CodSerie ? CodSerie() : 0);
     Abre(CodInmueble());
 }
 
 void TPaginaRecibos::EliminarClick()
 {
-    if (Abierta() && ServiciosRecibos.Eliminar)
-        ServiciosRecibos.Eliminar(*qryVolunta, ventana_ == Ventana::Inquilinos);
+    const auto elimina = Servicio(ServicioEliminarRecibo);
+    if (Abierta() && elimina)
+        elimina(*qryVolunta, ventana_ == Ventana::Inquilinos);
 }
 
 void TPaginaRecibos::InformacionClick()
 {
-    if (Abierta() && ServiciosRecibos.DetalleRecibo)
-        ServiciosRecibos.DetalleRecibo(CodRecaudacion());
+    const auto detalle = Servicio(ServicioDetalleRecibo);
+    if (Abierta() && detalle)
+        detalle(CodRecaudacion());
 }
 
 void TPaginaRecibos::Imprime(const QString &informe)
 {
-    if (Abierta() && ServiciosRecibos.ImprimeRecibo)
-        ServiciosRecibos.ImprimeRecibo(CodRecaudacion(), informe);
+    const auto imprime = Servicio(ServicioImprimeRecibo);
+    if (Abierta() && imprime)
+        imprime(CodRecaudacion(), informe);
 }
 
 void TPaginaRecibos::FacturaDigitalClick()
@@ -296,7 +306,8 @@ void TPaginaRecibos::FacturaDigitalClick()
 
 void GuardaFacturaElectronica(QWidget *padre, int codigo)
 {
-    if (codigo <= 0 || !ServiciosRecibos.GeneraFacturae)
+    const auto genera = Servicio(ServicioGeneraFacturae);
+    if (codigo <= 0 || !genera)
         return;
     QFileDialog dialogo(padre, QStringLiteral("Guardar archivo como"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
@@ -305,6 +316,6 @@ void GuardaFacturaElectronica(QWidget *padre, int codigo)
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return;
     const QString fichero = dialogo.selectedFiles().constFirst();
-    ServiciosRecibos.GeneraFacturae(codigo, fichero);
+    genera(codigo, fichero);
     sys::ShellOpen(QFileInfo(fichero).absolutePath());
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The receipts page of the units and tenants windows: the receipts of the current unit or tenant,
 // with their colours, footer sums and commands. The commands are the receipts' own, which build
-// above the registers: hooks that receipts fill at start-up (RegistraRecibos). A hook left empty
-// is a service not linked in, and its button or menu entry stays off.
+// above the registers: services that receipts register at start-up (RegistraRecibos).
 
 #include <functional>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/arranque/servicios.h"
 #include "ui/dbgrid.h"
 
 namespace db { class Dataset; }
@@ -18,24 +18,26 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-struct TServiciosRecibos
-{
-    // The shared receipt actions on the list's current row; `inquilinos` says which window acts.
-    std::function<void(db::Dataset &lista, bool inquilinos)> Cobrar, Devolucion, AnularCobro, Eliminar;
-    // The receipt's lines with their settlement flag.
-    std::function<void(int codrecaudacion)> DetalleRecibo;
-    // The colours of a receipt row.
-    std::function<std::optional<ui::RowStyle>(db::Dataset &lista, int fila)> EstiloFila;
-    // A new one-off receipt of the unit.
-    std::function<void(int codinmueble, const QString &nombre, int codserie)> GeneraReciboIndividual;
-    // Prints the receipt with a report template (after the print-time checks).
-    std::function<void(int codrecaudacion, const QString &informe)> ImprimeRecibo;
-    std::function<void(int codrecaudacion, const QString &informe)> ImprimeReciboPDF;
-    // Writes the receipt's electronic invoice (Facturae XML) to the file.
-    std::function<void(int codrecaudacion, const QString &fichero)> GeneraFacturae;
-};
-
-inline TServiciosRecibos ServiciosRecibos;
+// The receipts' own commands, registered at start-up by the receipts subsystem (RegistraRecibos) and
+// asked for when clicked; a command whose service is not registered stays off until it is.
+// The shared receipt actions on the list's current row; `inquilinos` says which window acts.
+using TAccionListaRecibos = void(db::Dataset &lista, bool inquilinos);
+inline constexpr TServicio<TAccionListaRecibos> ServicioCobrarRecibo{"CobrarRecibo"};
+inline constexpr TServicio<TAccionListaRecibos> ServicioDevolucionRecibo{"DevolucionRecibo"};
+inline constexpr TServicio<TAccionListaRecibos> ServicioAnularCobroRecibo{"AnularCobroRecibo"};
+inline constexpr TServicio<TAccionListaRecibos> ServicioEliminarRecibo{"EliminarRecibo"};
+// The receipt's lines with their settlement flag.
+inline constexpr TServicio<void(int codrecaudacion)> ServicioDetalleRecibo{"DetalleRecibo"};
+// The colours of a receipt row.
+inline constexpr TServicio<std::optional<ui::RowStyle>(db::Dataset &lista, int fila)> ServicioEstiloFilaRecibo{
+    "EstiloFilaRecibo"};
+// A new one-off receipt of the unit.
+inline constexpr TServicio<void(int codinmueble, const QString &nombre, int codserie)> ServicioGeneraReciboIndividual{
+    "GeneraReciboIndividual"};
+// Prints the receipt with a report template (after the print-time checks).
+inline constexpr TServicio<void(int codrecaudacion, const QString &informe)> ServicioImprimeRecibo{"ImprimeRecibo"};
+// Writes the receipt's electronic invoice (Facturae XML) to the file; registered by invoicing.
+inline constexpr TServicio<void(int codrecaudacion, const QString &fichero)> ServicioGeneraFacturae{"GeneraFacturae"};
 
 // Asks where to save the receipt's electronic invoice, writes it and opens its folder.
 void GuardaFacturaElectronica(QWidget *padre, int codrecaudacion);

@@ -41,8 +41,8 @@ QToolButton *BotonJunto(QWidget *padre, const QString &icono, const QString &ayu
 
 void AbreContrato(int codigo, int finca)
 {
-    TfrmContratos frm(finca, codigo);
-    frm.exec();
+    auto *frm = new TfrmContratos(finca, codigo);    // frees itself once closed
+    frm->exec();
 }
 
 void NuevoContrato(QString &codigo)
@@ -53,9 +53,12 @@ void NuevoContrato(QString &codigo)
     if (!encontrado)
         return;
     FincaActual = elegida.trimmed();
-    TfrmContratos frm(FincaActual.toInt(), 0);
-    frm.exec();
-    codigo = QString::number(frm.Codigo());
+    auto *frm = new TfrmContratos(FincaActual.toInt(), 0);    // frees itself once closed
+    // Read as it closes: once closed the window is gone.
+    int grabado = 0;
+    QObject::connect(frm, &QDialog::finished, frm, [frm, &grabado] { grabado = frm->Codigo(); });
+    frm->exec();
+    codigo = QString::number(grabado);
 }
 
 TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM(parent), finca_(finca)

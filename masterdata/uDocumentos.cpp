@@ -64,7 +64,8 @@ TDocumentosAdjuntos::TDocumentosAdjuntos(TTipoDocumentos tipo, QWidget *parent)
     connect(bEscanear, &QPushButton::clicked, this, [this] { bEscanearClick(); });
     connect(bRefrescar, &QPushButton::clicked, this, [this] { bRefrescarClick(); });
     connect(Vista, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) { VistaDoubleClick(i); });
-    ponBotones();
+    // The scanner comes with a later subsystem, possibly after this page was made.
+    SigueServicios(this, [this] { ponBotones(); });
 }
 
 void TDocumentosAdjuntos::PonRegistro(const TClaveDocumentos &clave, const QString &descripcion)
@@ -143,10 +144,11 @@ void TDocumentosAdjuntos::bBuscarFicheroClick()
 
 void TDocumentosAdjuntos::bEscanearClick()
 {
-    if (!EscaneaDocumento)
+    const auto escanea = Servicio(ServicioEscaneaDocumento);
+    if (!escanea)
         return;
     // The scanner's file stays where it was saved: the folder gets a copy.
-    const QString escaneado = EscaneaDocumento();
+    const QString escaneado = escanea();
     if (!escaneado.isEmpty())
         AsociaFichero(escaneado);
 }
@@ -176,5 +178,5 @@ void TDocumentosAdjuntos::ponBotones()
     const bool registro = clave_.has_value();
     bBuscarFichero->setEnabled(registro);
     bRefrescar->setEnabled(registro);
-    bEscanear->setEnabled(registro && bool(EscaneaDocumento));
+    bEscanear->setEnabled(registro && ServicioRegistrado(ServicioEscaneaDocumento));
 }

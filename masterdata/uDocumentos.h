@@ -32,7 +32,7 @@ public:
     QLabel *lblTitulo;
     QLabel *lblExplicacion;
     QPushButton *bBuscarFichero;
-    QPushButton *bEscanear;          // on only while a scanning service is linked in (EscaneaDocumento)
+    QPushButton *bEscanear;          // on only while a scanning service is registered (ServicioEscaneaDocumento)
     QPushButton *bRefrescar;
     QTreeView *Vista;                // hidden while the record has no folder
     QFileSystemModel *Modelo;

@@ -22,6 +22,7 @@
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/eligePropietario.h"
 #include "masterdata/fincas.h"
+#include "masterdata/listados.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uInmuebles.h"
 #include "ui/dbcontrols.h"
@@ -150,8 +151,11 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
                                  {QStringLiteral("DEUDA_LIQU_ANTERIOR"), QStringLiteral("Saldo Neg.Anterior"), 0, ui::Summary::None, true},
                                  {QStringLiteral("SALDO_TOTAL"), QStringLiteral("Saldo Liquidación"), 0, ui::Summary::None, true},
                                  {QStringLiteral("CERRADA"), QStringLiteral("Cerrada")}});
-    bNuevaLiquidacion = Boton(QStringLiteral("Nuevo"), liquidaciones,
-                              ServiciosLiquidacion.GeneraLiquidacionFinca && ServiciosLiquidacion.CierraLiquidacion);
+    bNuevaLiquidacion = Boton(QStringLiteral("Nuevo"), liquidaciones);
+    SigueServicios(this, [this] {
+        bNuevaLiquidacion->setEnabled(ServicioRegistrado(ServicioGeneraLiquidacionFinca) &&
+                                      ServicioRegistrado(ServicioCierraLiquidacion));
+    });
     // Closing, printing, fee invoices and deleting come with the settlement and invoicing work.
     bCerrarLiquidacion = Boton(QStringLiteral("Cerrar Liquidación"), liquidaciones);
     cbInforme = new QComboBox(liquidaciones);
@@ -200,7 +204,11 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     paginas->addTab(Documentos, TextosDocumentos(TTipoDocumentos::Fincas).pagina);
 
     // The buildings listing comes with the listings.
-    bimprimir->KeepDisabled();
+    SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoFincas); });
+    Enlaza(bimprimir, [] {
+        if (const auto listado = Servicio(ServicioListadoFincas))
+            listado();
+    });
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
@@ -410,8 +418,9 @@ void TfrmFincas::bQuitarPropietarioClick()
 
 void TfrmFincas::bNuevaLiquidacionClick()
 {
-    if (!ServiciosLiquidacion.GeneraLiquidacionFinca || !ServiciosLiquidacion.CierraLiquidacion || !qryDatos->Active() ||
-        qryDatos->IsEmpty())
+    const auto genera = Servicio(ServicioGeneraLiquidacionFinca);
+    const auto cierra = Servicio(ServicioCierraLiquidacion);
+    if (!genera || !cierra || !qryDatos->Active() || qryDatos->IsEmpty())
         return;
     CeldasProindivisos->EntregaCelda();
     if (!GrabaCambios(*qryProindivisos, TConfirmacion::Confirmar))
@@ -433,8 +442,8 @@ void TfrmFincas::bNuevaLiquidacionClick()
     if (const std::optional<int> abierta = LiquidacionAbierta(finca))
         if (MostrarMensaje(QStringLiteral("Tiene una liquidacion pendiente de cerrar, ¿Desea cerrarla para \r\ncrear una nueva?"),
                            3, 1 | 2) == kSi)
-            ServiciosLiquidacion.CierraLiquidacion(*abierta);
-    ServiciosLiquidacion.GeneraLiquidacionFinca(finca, qryDatos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
+            cierra(*abierta);
+    genera(finca, qryDatos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
     qryLiquidaciones->Reopen();
 }
 

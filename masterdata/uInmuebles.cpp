@@ -135,7 +135,7 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
     montaPaginas();
     montaBotones();
 
-    Valida = [this] { return valida(); };
+    Valida = [this] { return ValidarInmueble(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
@@ -305,11 +305,8 @@ void TfrmInmuebles::montaBotones()
     Ficha->AnadeJunto(QStringLiteral("AVAL_MAIL"), FlaTcxButton2);
     cxButton16 = BotonIcono("mail-message-new", "Enviar un correo", this);
     Ficha->AnadeJunto(QStringLiteral("AVAL2_MAIL"), cxButton16);
-    // The program's own mail composer is not part of it yet: with it chosen there is nothing to open.
-    const db::Field *programa = dm->tbConfiguracion.Active() ? dm->tbConfiguracion.FindField(QStringLiteral("MAIL_PROGRAMA")) : nullptr;
-    const bool correoEscritorio = !programa || Recorta(programa->AsString()) != u"S";
-    FlaTcxButton2->setEnabled(correoEscritorio);
-    cxButton16->setEnabled(correoEscritorio);
+    SigueCorreo(FlaTcxButton2);
+    SigueCorreo(cxButton16);
 
     // The unit number: at most eight digits. The last invoice waits for F10; the mandate is skipped.
     auto *numero = Ficha->EditorDe<QLineEdit>(QStringLiteral("CODIGOINMUEBLE"));
@@ -484,7 +481,7 @@ void TfrmInmuebles::muestraCampo(const QString &columna)
         MuestraHoja(editor);
 }
 
-bool TfrmInmuebles::valida()
+bool TfrmInmuebles::ValidarInmueble()
 {
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);

@@ -70,7 +70,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool valida();
+    bool ValidarInmueble();
     void montaPaginas();
     void montaBotones();
     void sigueEstado();

@@ -27,6 +27,7 @@
 #include "masterdata/facturacion.h"
 #include "masterdata/identificacion.h"
 #include "masterdata/inquilinos.h"
+#include "masterdata/listados.h"
 #include "masterdata/paginas.h"
 #include "masterdata/recibosPagina.h"
 #include "masterdata/uDocumentos.h"
@@ -152,17 +153,19 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     FlaTcxButton2->setIcon(ui::ThemeIcon(QStringLiteral("mail-message-new")));
     FlaTcxButton2->setToolTip(QStringLiteral("Enviar un correo"));
     Ficha->AnadeJunto(QStringLiteral("MAIL"), FlaTcxButton2);
-    // The program's own mail composer is not part of it yet: with it chosen there is nothing to open.
-    const db::Field *programa = dm->tbConfiguracion.Active() ? dm->tbConfiguracion.FindField(QStringLiteral("MAIL_PROGRAMA")) : nullptr;
-    FlaTcxButton2->setEnabled(!programa || Recorta(programa->AsString()) != u"S");
+    SigueCorreo(FlaTcxButton2);
 
     menuBuscar = new QMenu(this);
     BuscarEnFinca = menuBuscar->addAction(QStringLiteral("Buscar un inquilino de esta finca"));
     BuscarEnTodas = menuBuscar->addAction(QStringLiteral("Buscar un inquilino en todas las fincas"));
     // The tenants listing comes with the listings: until then Imprimir stays off whatever the state.
-    bimprimir->KeepDisabled();
+    SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoInquilinos); });
+    Enlaza(bimprimir, [] {
+        if (const auto listado = Servicio(ServicioListadoInquilinos))
+            listado();
+    });
 
-    Valida = [this] { return valida(); };
+    Valida = [this] { return Validar(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
@@ -250,7 +253,7 @@ void TfrmInquilinos::dsDatosDataChange()
 {
     const bool nif = qryDatos->Active() && !qryDatos->IsEmpty()
         && qryDatos->FieldByName(QStringLiteral("CODTIPOIDENTICACION")).AsInteger() == TipoIdentificacionNif;
-    labelaeat->setEnabled(nif && ServiciosFacturacion.ConsultarNifAeat);
+    labelaeat->setEnabled(nif && ServicioRegistrado(ServicioConsultarNifAeat));
     if (PageControl2->currentIndex() != 0)
         PageControl2->setCurrentIndex(0);
 }
@@ -262,7 +265,7 @@ void TfrmInquilinos::bInsertClick()
     Ficha->Enfoca(QStringLiteral("APEYNOM"));
 }
 
-bool TfrmInquilinos::valida()
+bool TfrmInquilinos::Validar()
 {
     PageControl1->setCurrentIndex(0);
     Ficha->Enfoca(QStringLiteral("NIF"));

@@ -74,7 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool valida();
+    bool Validar();
     void completaNif(const QString &columna, const QString &siguiente);
     void sigueRegistro();
     void paginaInterior();

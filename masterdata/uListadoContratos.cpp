@@ -20,8 +20,8 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/arranque/ventanasHijas.h"
 #include "core/comun/ficheros.h"
-#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaProveedor.h"
@@ -81,14 +81,8 @@ void Elige(QLineEdit *caja, bool finca)
 
 void AbreListadoContratos()
 {
-    if (auto *abierto = qobject_cast<TfrmListadoContratos *>(FormularioHijo(QStringLiteral("frmListadoContratos")))) {
-        abierto->raise();
-        abierto->activateWindow();
-        return;
-    }
-    auto *frm = new TfrmListadoContratos;
-    frm->SetFreeOnClose(true);
-    frm->showMaximized();
+    // A new one reads its list as it is made (on FincaActual's building); the open one is left as it is.
+    AbreVentanaHija<TfrmListadoContratos>(QStringLiteral("frmListadoContratos"), [] { return new TfrmListadoContratos; });
 }
 
 TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)

@@ -25,6 +25,7 @@
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
 #include "masterdata/identificacion.h"
+#include "masterdata/listados.h"
 #include "masterdata/paginas.h"
 #include "masterdata/propietarios.h"
 #include "masterdata/uInmuebles.h"
@@ -115,7 +116,7 @@ void TfrmPropietarios::colocaControles()
     bValidaNif = new QPushButton(QStringLiteral("Valida Nif"), this);
     lnkAeat = new QPushButton(QStringLiteral("Validar en la aeat"), this);
     lnkAeat->setFlat(true);
-    lnkAeat->setEnabled(static_cast<bool>(ServiciosFacturacion.ConsultarNifAeat));
+    lnkAeat->setEnabled(ServicioRegistrado(ServicioConsultarNifAeat));
     auto *botonesNif = new QWidget(this);
     auto *filaNif = new QHBoxLayout(botonesNif);
     filaNif->setContentsMargins(0, 0, 0, 0);
@@ -149,9 +150,9 @@ void TfrmPropietarios::colocaControles()
 
     cbCertificados = new QComboBox(this);
     cbCertificados->setObjectName(QStringLiteral("cbCertificados"));
-    if (ServiciosFacturacion.ListarCertificados) {
+    if (const auto listar = Servicio(ServicioListarCertificados)) {
         QStringList nombres;
-        ServiciosFacturacion.ListarCertificados(nombres);
+        listar(nombres);
         for (const QString &n : nombres)
             cbCertificados->addItem(QStringLiteral("CN = ") + n);
     }
@@ -185,7 +186,6 @@ void TfrmPropietarios::montaPaginas()
                               {QStringLiteral("RENTA"), QStringLiteral("Renta"), 0, ui::Summary::None, true},
                               {QStringLiteral("FORMALIQUIDACION"), QStringLiteral("Forma Liquidacion")},
                               {QStringLiteral("PARTICIPACION"), QStringLiteral("Participacion")}});
-    bFicheroInmuebles = new QPushButton(QStringLiteral("Ver inmueble"), this);
 
     cxPageControl1 = new QTabWidget(Panel3);
     auto *datos = new QWidget(cxPageControl1);
@@ -195,7 +195,6 @@ void TfrmPropietarios::montaPaginas()
     auto *columnaLista = new QVBoxLayout(lista);
     columnaLista->addWidget(grdPropietarios, 2);
     columnaLista->addWidget(grdInmuebles, 1);
-    columnaLista->addWidget(bFicheroInmuebles, 0, Qt::AlignLeft);
     cxPageControl1->addTab(lista, QStringLiteral("Listado de Propietarios - Empresas"));
     (new QVBoxLayout(Panel3))->addWidget(cxPageControl1);
 
@@ -213,7 +212,11 @@ void TfrmPropietarios::montaPaginas()
 void TfrmPropietarios::conecta()
 {
     // The owners listing comes with the listings; the mail composer of the program with the mail.
-    bimprimir->KeepDisabled();
+    SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoPropietarios); });
+    Enlaza(bimprimir, [] {
+        if (const auto listado = Servicio(ServicioListadoPropietarios))
+            listado();
+    });
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
@@ -229,8 +232,7 @@ void TfrmPropietarios::conecta()
     connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
     connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
-    connect(bFicheroInmuebles, &QPushButton::clicked, this, Guardado([this] { bFicheroInmueblesClick(); }));
-    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, Guardado([this] { bFicheroInmueblesClick(); }));
+    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, Guardado([this] { grdInmueblesDblClick(); }));
     for (QObject *o : std::initializer_list<QObject *>{cbCertificados, cbDelegacion, cbAdministracion, cbExpedidor,
                                                        Ficha->Editor(QStringLiteral("BANCO")),
                                                        Ficha->Editor(QStringLiteral("SUCURSAL")),
@@ -254,7 +256,7 @@ void TfrmPropietarios::conecta()
                 qryAdministraciones->Open();
             }
             cbAdministracion->setEnabled(!delegacion.isEmpty());
-            lnkAeat->setEnabled(ServiciosFacturacion.ConsultarNifAeat &&
+            lnkAeat->setEnabled(ServicioRegistrado(ServicioConsultarNifAeat) &&
                                 qryDatos->FieldByName(QStringLiteral("CODTIPOIDENTICACION")).AsInteger() == 1);
         });
     };
@@ -288,10 +290,7 @@ void TfrmPropietarios::conecta()
             fila.FieldByName(QLatin1String(columna)) = valor;
     };
 
-    const bool composer = OpcionConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == QLatin1String("S");
-    btnMail->setEnabled(!composer);
-    if (composer)
-        btnMail->setToolTip(QStringLiteral("El envío de correo desde el programa no está disponible"));
+    SigueCorreo(btnMail);
 
 }
 
@@ -404,8 +403,8 @@ bool TfrmPropietarios::bPostClick()
     if (!TfrmHijoM::bPostClick())
         return false;
     cxPageControl1->setTabEnabled(1, true);
-    if (ServiciosFacturacion.GrabaCertificadoPropietario) {
-        const QString fallo = ServiciosFacturacion.GrabaCertificadoPropietario(
+    if (const auto graba = Servicio(ServicioGrabaCertificadoPropietario)) {
+        const QString fallo = graba(
             qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), posicion, texto);
         if (!fallo.isEmpty())
             MostrarMensaje(fallo, 1, 4);
@@ -483,14 +482,14 @@ void TfrmPropietarios::btnIbanClick()
 void TfrmPropietarios::CargaCertificado()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert ||
-        !ServiciosFacturacion.PosicionCertificadoPropietario) {
+        !ServicioRegistrado(ServicioPosicionCertificadoPropietario)) {
         cbCertificados->setCurrentIndex(-1);
         return;
     }
     QStringList lista;
     for (int i = 0; i < cbCertificados->count(); ++i)
         lista << cbCertificados->itemText(i);
-    cbCertificados->setCurrentIndex(ServiciosFacturacion.PosicionCertificadoPropietario(
+    cbCertificados->setCurrentIndex(Servicio(ServicioPosicionCertificadoPropietario)(
         qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), lista));
 }
 
@@ -531,7 +530,7 @@ bool TfrmPropietarios::eventFilter(QObject *watched, QEvent *event)
     return TfrmHijoM::eventFilter(watched, event);
 }
 
-void TfrmPropietarios::bFicheroInmueblesClick()
+void TfrmPropietarios::grdInmueblesDblClick()
 {
     if (!qryInmuebles->Active() || qryInmuebles->IsEmpty())
         return;

@@ -38,7 +38,6 @@ public:
     QPushButton *lnkAeat;           // "Validar en la aeat"
     QToolButton *btnMunicipio, *btnMail, *btnIban;
     QComboBox *cbCertificados = nullptr;  // "CN = " + each certificate of the user's store
-    QPushButton *bFicheroInmuebles; // the units window on the unit chosen
 
     void bInsertClick();
     // The base save, then the certificate choice file; true when the row was written.
@@ -50,7 +49,7 @@ public:
     void bBuscarClick();
     // The identifier completed with its control character (the rule of every register).
     void bValidaNifClick();
-    void bFicheroInmueblesClick();
+    void grdInmueblesDblClick();    // the units window on the unit chosen
     // The tax agency's identification check of the identifier and the name.
     void lnkAeatClick();
     void btnMunicipioClick();

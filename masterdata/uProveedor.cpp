@@ -1,6 +1,7 @@
 #include "masterdata/uProveedor.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -11,7 +12,6 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
-#include "core/ventanas/uBuscaProveedor.h"
 #include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uSelecServicio.h"
 #include "db/dataset.h"
@@ -98,19 +98,14 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     btnMail->setIcon(ui::ThemeIcon(QStringLiteral("mail-message-new")));
     btnMail->setToolTip(QStringLiteral("Enviar un correo"));
     Ficha->AnadeJunto(QStringLiteral("EMAIL"), btnMail);
-    // The program's own mail composer is not part of it yet: with it chosen there is nothing to open.
-    if (OpcionConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == QLatin1String("S")) {
-        btnMail->setEnabled(false);
-        btnMail->setToolTip(QStringLiteral("El envío de correo desde el programa no está disponible"));
-    }
-    // There is no suppliers listing yet.
-    bimprimir->KeepDisabled();
+    SigueCorreo(btnMail);
+    bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
+    bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
     connect(bNuevoServicio, &QPushButton::clicked, this, Guardado([this] { bNuevoServicioClick(); }));
     connect(bEliminaServicio, &QPushButton::clicked, this, Guardado([this] { bEliminaServicioClick(); }));
     connect(bValidaCif, &QPushButton::clicked, this, Guardado([this] { bValidaCifClick(); }));
@@ -142,9 +137,28 @@ QString TfrmProveedor::campo(const char *columna) const
 
 bool TfrmProveedor::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() == QEvent::FocusOut && objeto == Ficha->Editor(QStringLiteral("NOMBRECOMERCIAL")))
-        ui::Guarded([this] { completaNombreFiscal(); });
+    if (evento->type() == QEvent::FocusOut) {
+        // Leaving the box for another control of the window, not the window losing the focus.
+        const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+        const bool dejaCaja = razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason;
+        // The window sees every event of its boxes (its key preview): the CIF and e-mail boxes need no
+        // filter of their own, which would run this twice.
+        if (objeto == Ficha->Editor(QStringLiteral("NOMBRECOMERCIAL")))
+            ui::Guarded([this] { completaNombreFiscal(); });
+        else if (dejaCaja && (objeto == Ficha->Editor(QStringLiteral("CIF")) || objeto == Ficha->Editor(QStringLiteral("EMAIL"))))
+            ui::Guarded([this] { edCifExit(); });
+    }
     return TfrmHijoM::eventFilter(objeto, evento);
+}
+
+void TfrmProveedor::edCifExit()
+{
+    if (!qryDatos->Active() || !Editando(*qryDatos))
+        return;
+    const QString texto = campo("CIF");
+    if (Recorta(texto).isEmpty())
+        return;
+    CompletaNifEn(qryDatos->FieldByName(QStringLiteral("CIF")), texto);
 }
 
 void TfrmProveedor::completaNombreFiscal()
@@ -198,17 +212,6 @@ void TfrmProveedor::bDeleteClick()
         return;
     // Contracts keep their supplier: the database refuses.
     BorraRegistro(*qryDatos, QString::fromUtf8(TextoProveedorEnUso), TConfirmacion::Confirmar);
-}
-
-void TfrmProveedor::bBuscarClick()
-{
-    if (!qryDatos->Active() || Editando(*qryDatos))
-        return;
-    QString codigo = QStringLiteral("CODIGO");
-    bool encontrado = false;
-    BuscaProveedor(codigo, encontrado);
-    if (encontrado)
-        qryDatos->Locate(QStringLiteral("codigo"), codigo, db::loCaseInsensitive);
 }
 
 void TfrmProveedor::bNuevoServicioClick()

@@ -30,7 +30,6 @@ public:
     void bInsertClick();
     bool bPostClick();
     void bDeleteClick();
-    void bBuscarClick();
     void bNuevoServicioClick();
     void bEliminaServicioClick();
     void bValidaCifClick();
@@ -45,4 +44,6 @@ private:
     QString campo(const char *columna) const;
     // Leaving the trade name with no fiscal name: the fiscal name takes it.
     void completaNombreFiscal();
+    // Leaving the CIF or the e-mail box while editing: the CIF normalised, with its control character.
+    void edCifExit();
 };

@@ -87,7 +87,7 @@ void EscribeCsb58(QIODevice &salida, const TOrigenFichero &origen, const TEmpres
 
 } // namespace
 
-bool GeneraCsb58(const TOrigenFichero &origen)
+bool generaDomiciliados58(const TOrigenFichero &origen)
 {
     if (!DatosPresentadorCsb58())
         return false;

@@ -5,4 +5,4 @@
 #include "receipts/seleccionDomiciliacion.h"
 
 // True when a file was written (the re-presentation then has booked the collections of its receipts).
-bool GeneraCsb58(const TOrigenFichero &origen);
+bool generaDomiciliados58(const TOrigenFichero &origen);

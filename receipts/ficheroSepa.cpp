@@ -63,14 +63,14 @@ bool EscribeFicheroSepa(QIODevice &salida, const TOrigenFichero &origen, const Q
     return escritor.Termina();
 }
 
-bool GeneraSepaXml(const TOrigenFichero &origen)
+bool generaSepa_xml(const TOrigenFichero &origen)
 {
     const bool reenvio = origen.tipo == TTipoFichero::Reenvio;
     QString fichero;
     QString fallo;
     int adeudos = 0;
     try {
-        if (!ValidaSwift(origen))
+        if (!valida_swift(origen))
             return false;
         // The schema wants at least one payment block: an empty selection has no file to give.
         if (TotalesFichero(origen).recibos == 0) {

@@ -11,7 +11,7 @@
 class QIODevice;
 
 // True when a file was written (the re-presentation then has booked the collections of its receipts).
-bool GeneraSepaXml(const TOrigenFichero &origen);
+bool generaSepa_xml(const TOrigenFichero &origen);
 
 // The document of the selection into `salida`, with no dialog: a re-presentation books each
 // receipt's collection once its debit has reached the device, and stops at the first write the

@@ -185,8 +185,8 @@ HojaRemesa HojaContable(int codremesas)
                             "V.CODFINCA || ' ' || V.CODINMUEBLE as CODIGO_INMUEBLE, V.INMUEBLE, ")
              + EnCentimos("V.EUROPRINCIPAL") + QStringLiteral(" as BASE, ") + EnCentimos("V.EUROIVA")
              + QStringLiteral(" as IVA, ") + EnCentimos("V.EUROIRPF") + QStringLiteral(" as IRPF, ")
-             + EnCentimos("V.EUROIMPORTE") + QStringLiteral(" as TOTAL, ") + EnCentimos("R.EUROTOTAL")
-             + QStringLiteral(" as TOTALREMESA, trim(coalesce(F.PREFIJO, '')) || trim(coalesce(V.ULTFACTURA, '')) "
+             + EnCentimos("V.EUROIMPORTE")
+             + QStringLiteral(" as TOTAL, trim(coalesce(F.PREFIJO, '')) || trim(coalesce(V.ULTFACTURA, '')) "
                               "as NUMEROFACTURA, V.REFRECIBO, extract(month from V.FECHAEMISION) as MES "
                               "from ALQ_REMESAS R join ALQ_VOLUNTA V on R.CODREMESAS = V.CODREMESAS "
                               "join SERIE_FACTURACION F on V.CODSERIE = F.CODIGO "
@@ -199,7 +199,6 @@ HojaRemesa HojaContable(int codremesas)
                       QStringLiteral("Codigo_inmueble"), QStringLiteral("Inmueble"), QStringLiteral("Importe Base"),
                       QStringLiteral("Iva-Igic"), QStringLiteral("Retencion"), QStringLiteral("Importe Total"),
                       QStringLiteral("Numero Factura"), QStringLiteral("Num.Recibo"), QStringLiteral("Documento")};
-    QVariant total;
     const auto texto = [&q](const char *c) { return q.FieldByName(QLatin1String(c)).AsString().trimmed(); };
     const auto numero = [&q](const char *c) { return q.FieldByName(QLatin1String(c)).AsFloat(); };
     for (; !q.Eof(); q.Next()) {
@@ -209,14 +208,6 @@ HojaRemesa HojaContable(int codremesas)
                               texto("CODIGO_INMUEBLE"), texto("INMUEBLE"), numero("BASE"), numero("IVA"),
                               numero("IRPF"), numero("TOTAL"), texto("NUMEROFACTURA"), texto("REFRECIBO"),
                               DocumentoMes(q.FieldByName(QStringLiteral("MES")).AsInteger())});
-        total = numero("TOTALREMESA");
-    }
-    // The batch's own total closes the sheet, under the receipts' totals.
-    if (total.isValid()) {
-        QVariantList fila(hoja.cabeceras.size());
-        fila[5] = QStringLiteral("Total remesa");
-        fila[11] = total;
-        hoja.filas.push_back(fila);
     }
     return hoja;
 }

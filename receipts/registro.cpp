@@ -48,24 +48,27 @@ TVentanaRecibos Ventana(bool inquilinos)
 // The receipts pages of the units and tenants windows act through the shared receipt actions.
 void RegistraPaginaRecibos()
 {
-    TServiciosRecibos &s = ServiciosRecibos;
-    s.Cobrar = [](db::Dataset &lista, bool inquilinos) { AccionCobrarRecibo(Ventana(inquilinos), lista, DialogosRecibo()); };
-    s.Devolucion = [](db::Dataset &lista, bool inquilinos) {
+    RegistraServicio(ServicioCobrarRecibo, [](db::Dataset &lista, bool inquilinos) {
+        AccionCobrarRecibo(Ventana(inquilinos), lista, DialogosRecibo());
+    });
+    RegistraServicio(ServicioDevolucionRecibo, [](db::Dataset &lista, bool inquilinos) {
         AccionDevolucionRecibo(Ventana(inquilinos), lista, DialogosRecibo());
-    };
-    s.AnularCobro = [](db::Dataset &lista, bool inquilinos) { AccionAnularCobro(Ventana(inquilinos), lista); };
-    s.Eliminar = [](db::Dataset &lista, bool inquilinos) { AccionEliminarRecibo(Ventana(inquilinos), lista); };
-    s.DetalleRecibo = &DetalleRecibo;
-    s.EstiloFila = [](db::Dataset &lista, int fila) -> std::optional<ui::RowStyle> {
+    });
+    RegistraServicio(ServicioAnularCobroRecibo,
+                     [](db::Dataset &lista, bool inquilinos) { AccionAnularCobro(Ventana(inquilinos), lista); });
+    RegistraServicio(ServicioEliminarRecibo,
+                     [](db::Dataset &lista, bool inquilinos) { AccionEliminarRecibo(Ventana(inquilinos), lista); });
+    RegistraServicio(ServicioDetalleRecibo, &DetalleRecibo);
+    RegistraServicio(ServicioEstiloFilaRecibo, [](db::Dataset &lista, int fila) -> std::optional<ui::RowStyle> {
         const TColorRecibo color = ColorFilaRecibo(lista, fila);
         if (color == TColorRecibo::Normal)
             return std::nullopt;
         return ui::RowStyle{ColorFondoRecibo(color, false), ColorTextoRecibo(color)};
-    };
-    s.GeneraReciboIndividual = [](int codinmueble, const QString &nombre, int codserie) {
+    });
+    RegistraServicio(ServicioGeneraReciboIndividual, [](int codinmueble, const QString &nombre, int codserie) {
         GeneraReciboIndividual(codinmueble, nombre, codserie);
-    };
-    s.ImprimeRecibo = &ImprimeRecibo;
+    });
+    RegistraServicio(ServicioImprimeRecibo, &ImprimeRecibo);
 }
 
 } // namespace

@@ -302,7 +302,7 @@ TTotalesFichero TotalesFichero(const TOrigenFichero &origen)
     return Totales(origen);
 }
 
-bool ValidaSwift(const TOrigenFichero &origen)
+bool valida_swift(const TOrigenFichero &origen)
 {
     QString banco;
     {

@@ -68,7 +68,7 @@ QDate FechaCargoFichero(const TOrigenFichero &origen);
 TTotalesFichero TotalesFichero(const TOrigenFichero &origen);
 // The BIC check before a SEPA file: at the first debtor bank without BIC it tells the user, opens
 // the banks window on that bank and returns false.
-bool ValidaSwift(const TOrigenFichero &origen);
+bool valida_swift(const TOrigenFichero &origen);
 // Walks the file: `bloque` once per block, before its debits; `adeudo` once per debit of it. A
 // batch or grouped file is one company block when every owner of its receipts collects in the
 // company's account, else one block per owner (in owner order, debits by receipt code); a

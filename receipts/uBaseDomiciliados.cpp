@@ -57,8 +57,8 @@ TfrmBaseDomiciliados::TfrmBaseDomiciliados(TTipoFichero tipo, std::function<bool
     menuGenerar = new QMenu(this);
     GenerarCsb58 = menuGenerar->addAction(QStringLiteral("Generar fichero según norma csb 58"));
     GenerarSepa = menuGenerar->addAction(QStringLiteral("Generar fichero según norma Sepa XML"));
-    connect(GenerarCsb58, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&GeneraCsb58); }); });
-    connect(GenerarSepa, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&GeneraSepaXml); }); });
+    connect(GenerarCsb58, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&generaDomiciliados58); }); });
+    connect(GenerarSepa, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&generaSepa_xml); }); });
 }
 
 void TfrmBaseDomiciliados::Prepara(ui::BarItem *item, const QString &texto, const char *icono, std::function<void()> alPulsar)

@@ -119,8 +119,7 @@ TfrmCaja::TfrmCaja(QWidget *parent)
                                           QString(), ui::ThemeIcon(QStringLiteral("text-xml")));
     btnFacturaElectronica->OnClick = [this] { FacturaElectronicaClick(); };
     // The electronic invoice comes with the Facturae writer.
-    if (!ServiciosRecibos.GeneraFacturae)
-        btnFacturaElectronica->KeepDisabled();
+    SigueServicios(this, [this] { btnFacturaElectronica->setEnabled(ServicioRegistrado(ServicioGeneraFacturae)); });
     btnEnvioVerifactu = menu->AddItem(QStringLiteral("btnEnvioVerifactu"), QStringLiteral("Envío Verifactu"), QString(),
                                       ui::ThemeIcon(QStringLiteral("document-send")));
     conMenu(btnEnvioVerifactu, menuVerifactu,

@@ -7,12 +7,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/arranque/uMain.h"
+#include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "db/field.h"
@@ -52,32 +50,18 @@ QString NombreFinca(int codfinca)
 
 } // namespace
 
-void MuestraVentanaHija(QWidget *ventana)
-{
-    if (Main && Main->mdiArea) {
-        QMdiSubWindow *marco = Main->mdiArea->addSubWindow(ventana);
-        marco->setAttribute(Qt::WA_DeleteOnClose);
-        // The window frees itself when closed: its frame goes with it.
-        QObject::connect(ventana, &QObject::destroyed, marco, &QMdiSubWindow::close);
-        marco->showMaximized();
-        return;
-    }
-    ventana->show();
-}
-
 void AbreVentanaCaja(const QString &nombre, const std::function<TfrmCajaBase *()> &crea,
                      const std::function<void(TfrmCajaBase &, int codfinca)> &abre)
 {
     const int codfinca = PideFinca(false);
     if (codfinca == 0)
         return;
-    auto *ventana = qobject_cast<TfrmCajaBase *>(FormularioHijo(nombre));
-    const bool nueva = !ventana;
-    if (nueva)
-        ventana = crea();
-    abre(*ventana, codfinca);
-    if (nueva)
-        MuestraVentanaHija(ventana);
+    // The open one lists the building chosen; a new one is listed before it shows.
+    if (auto *abierta = qobject_cast<TfrmCajaBase *>(TraeVentanaHija(nombre))) {
+        abre(*abierta, codfinca);
+        return;
+    }
+    AbreVentanaHija<TfrmCajaBase>(nombre, crea, [&](TfrmCajaBase &ventana) { abre(ventana, codfinca); });
 }
 
 TfrmCajaBase::TfrmCajaBase(TDisenoCaja diseno, QWidget *parent)

@@ -12,9 +12,6 @@
 class QLineEdit;
 class QMenu;
 
-// Shows a window as a child of the main window (on its own when there is none, as in tests).
-void MuestraVentanaHija(QWidget *ventana);
-
 class TfrmCajaBase;
 // Asks for an active building and lists it with `abre` in the open child window of that name, or
 // in a new one from `crea`, shown as a child window.

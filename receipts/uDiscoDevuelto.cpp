@@ -69,8 +69,8 @@ TfrmDiscoDevuelto::TfrmDiscoDevuelto(QWidget *parent) : TwndMantenimientoSQL(par
     menuFichero = new QMenu(this);
     GeneraCsb58Accion = menuFichero->addAction(QStringLiteral("Generar fichero según norma csb 58"));
     GeneraSepaAccion = menuFichero->addAction(QStringLiteral("Generar fichero según norma Sepa XML"));
-    connect(GeneraCsb58Accion, &QAction::triggered, this, [this] { ui::Guarded([this] { GeneraFichero(&GeneraCsb58); }); });
-    connect(GeneraSepaAccion, &QAction::triggered, this, [this] { ui::Guarded([this] { GeneraFichero(&GeneraSepaXml); }); });
+    connect(GeneraCsb58Accion, &QAction::triggered, this, [this] { ui::Guarded([this] { GeneraFichero(&generaDomiciliados58); }); });
+    connect(GeneraSepaAccion, &QAction::triggered, this, [this] { ui::Guarded([this] { GeneraFichero(&generaSepa_xml); }); });
 }
 
 int TfrmDiscoDevuelto::remesaActual() const

@@ -82,7 +82,8 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
     dxBarLargeButton9->setText(QStringLiteral("Enviar recibos por mail"));
     dxBarLargeButton9->setIcon(ui::ThemeIcon(QStringLiteral("mail-send")));
     // Mailing the receipts comes with the mail services.
-    dxBarLargeButton9->KeepDisabled();
+    SigueServicios(this, [this] { dxBarLargeButton9->setEnabled(ServicioRegistrado(ServicioEnviaRecibosMail)); });
+    dxBarLargeButton9->OnClick = [this] { btnEnviarMailClick(); };
     dxBarLargeButton1->OnClick = [this] { btnNuevoClick(); };
     dxBarLargeButton2->OnClick = [this] { btnModificarClick(); };
     dxBarLargeButton3->OnClick = [this] { btnBorrarClick(); };
@@ -213,6 +214,13 @@ void TfrmRemesa::btnImprimirClick()
 {
     if (remesaActual())
         menuImprimir->popup(QCursor::pos());
+}
+
+void TfrmRemesa::btnEnviarMailClick()
+{
+    const auto envia = Servicio(ServicioEnviaRecibosMail);
+    if (const int codigo = remesaActual(); envia && codigo)
+        envia(codigo);
 }
 
 void TfrmRemesa::btnBorrarClick()

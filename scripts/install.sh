@@ -1,9 +1,10 @@
 #!/bin/bash
 # Lays out an installation tree from a build:
 #   scripts/install.sh BUILD_DIR DEST
-# DEST/quorvante/quorvante/ holds the program, its report templates (informes/), its own Firebird
-# root and, when missing, DATOS/ with the two databases and their sample data. The location file
-# names the program folder as a plain path, so the program opens the files through the embedded engine.
+# DEST/quorvante/quorvante/ holds the program, its report templates (informes/, and cat/informes/ for a
+# login in Catalan), its own Firebird root and, when missing, DATOS/ with the two databases and their
+# sample data. The location file names the program folder as a plain path, so the program opens the
+# files through the embedded engine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?uso: $0 CARPETA_DE_COMPILACION DESTINO}
@@ -12,11 +13,9 @@ mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 programa=$dest/quorvante/quorvante
 
-mkdir -p "$programa/informes"
+mkdir -p "$programa"
 install -m 755 "$build/app/quorvante" "$programa/quorvante"
-if compgen -G "$root/reports/*" >/dev/null; then
-    cp -r "$root/reports/." "$programa/informes/"
-fi
+bash "$root/scripts/informes.sh" "$programa"
 bash "$root/scripts/firebird-root.sh" "$programa/firebird"
 if [ ! -e "$programa/DATOS/datvsp33.IB" ]; then
     FIREBIRD=$programa/firebird FIREBIRD_LOCK=$programa/firebird/lock \

@@ -29,6 +29,7 @@
 #include "core/arranque/uFondo.h"
 #include "core/arranque/uProgreso.h"
 #include "core/arranque/uUsuarios.h"
+#include "core/arranque/ventanasHijas.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
@@ -390,9 +391,8 @@ void TMain::FormClose()
     if (cerrado_)
         return;
     cerrado_ = true;
-    // Freed, not closed: what a child leaves pending is committed with the transaction below.
-    for (QMdiSubWindow *hija : mdiArea->subWindowList())
-        delete hija;
+    // Before the databases close below.
+    LiberaVentanasHijas();
     frmFondo = nullptr;
     if (!dm || !dm->datos.Connected())
         return;

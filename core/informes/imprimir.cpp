@@ -5,6 +5,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "report/mail.h"
 #include "report/reportdataset.h"
 
 QString FicheroPlantilla(const QString &nombre)
@@ -99,4 +100,12 @@ report::ReportDataset *BuscaDatasetInforme(const QString &nombre, QObject *anfit
     if (dm)
         return busca(dm);
     return nullptr;
+}
+
+void EnlazaCorreoVistaPrevia()
+{
+    SigueServicios(nullptr, [] {
+        const auto correo = Servicio(ServicioCorreoConAdjunto);
+        report::SetMailComposer(correo ? report::MailComposer(correo) : report::MailComposer());
+    });
 }

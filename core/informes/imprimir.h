@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/arranque/servicios.h"
+
 class QObject;
 namespace report { class ReportDataset; }
 
@@ -54,3 +56,9 @@ QString SqlAtrivar_r();
 // A report dataset by its user name (case-insensitive): the host's own first, then those of every
 // open window, then the data module's.
 report::ReportDataset *BuscaDatasetInforme(const QString &nombre, QObject *anfitrion);
+
+// The mail composer with a file as its only attachment: the preview's e-mail export hands it the
+// exported report. Registered by the mail subsystem; until then the preview offers it disabled.
+inline constexpr TServicio<void(const QString &fichero)> ServicioCorreoConAdjunto{"CorreoConAdjunto"};
+// Keeps the preview's e-mail export on that service from now on, registered early or late.
+void EnlazaCorreoVistaPrevia();

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/arranque/servicios.h"
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
@@ -144,6 +145,16 @@ void TfrmHijoM::Enlaza(ui::BarItem *boton, std::function<void()> manejador)
 std::function<void()> TfrmHijoM::Guardado(std::function<void()> manejador)
 {
     return [manejador = std::move(manejador)] { ui::Guarded(manejador); };
+}
+
+void TfrmHijoM::SigueServicio(ui::BarItem *boton, std::function<bool()> registrado)
+{
+    // The states turn it on as any other item; that is undone while the service is missing.
+    connect(boton, &QAction::enabledChanged, boton, [boton, registrado](bool activo) {
+        if (activo && !registrado())
+            boton->setEnabled(false);
+    });
+    SigueServicios(boton, [this, boton, registrado] { boton->setEnabled(registrado() && !Editando(*qryDatos)); });
 }
 
 QWidget *TfrmHijoM::DeclaraFicha(const QString &tabla, std::vector<CampoFicha> campos,

@@ -49,6 +49,10 @@ public:
     void Enlaza(ui::BarItem *boton, std::function<void()> manejador);
     // A handler for a button or a signal of the window's own: its failures are told as a bar item's are.
     static std::function<void()> Guardado(std::function<void()> manejador);
+    // A toolbar item whose work belongs to a later subsystem: off while `registrado` says its service
+    // is missing, whatever the editing state would make it; once the service is registered (also after
+    // the window was made) it follows the state like the others.
+    void SigueServicio(ui::BarItem *boton, std::function<bool()> registrado);
 
     void bInsertClick();
     // True when the row was written.

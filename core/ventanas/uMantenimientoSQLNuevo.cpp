@@ -1,6 +1,9 @@
 #include "core/ventanas/uMantenimientoSQLNuevo.h"
 
+#include <QHeaderView>
+
 #include "db/error.h"
+#include "ui/errors.h"
 #include "ui/icons.h"
 
 TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget *parent) : TwndListaSQL(parent)
@@ -56,6 +59,14 @@ TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget *parent) : TwndLi
     accionModi_ = btnModi;
     layout_->insertWidget(0, menuBar1);
     pmbuscar->show();
+    pmOrden = new QMenu(this);
+    pmOrden->setObjectName(QStringLiteral("pmOrden"));
+    QHeaderView *titulos = grTabla->View()->horizontalHeader();
+    titulos->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(titulos, &QWidget::customContextMenuRequested, this, [this, titulos](const QPoint &donde) {
+        if (!pmOrden->isEmpty())
+            pmOrden->popup(titulos->mapToGlobal(donde));
+    });
     OnShow = [this] { FormShow(); };
     OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     FormCreate();
@@ -71,7 +82,31 @@ void TwndMANTENIMIENTOSQL_NUEVO::FormCreate()
 void TwndMANTENIMIENTOSQL_NUEVO::FormShow()
 {
     TwndListaSQL::FormShow();
+    montaOrden();
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::montaOrden()
+{
+    pmOrden->clear();
+    for (const QString &columna : Indices) {
+        // The column's title in the grid when it shows it, else its name.
+        QString titulo = columna;
+        for (const ui::GridColumn &c : grTabla->Model()->columns)
+            if (c.field.compare(columna, Qt::CaseInsensitive) == 0 && !c.caption.isEmpty())
+                titulo = c.caption;
+        QAction *accion = pmOrden->addAction(QStringLiteral("Ordenar por ") + titulo);
+        connect(accion, &QAction::triggered, this, [this, columna] { ui::Guarded([this, columna] { OrdenaPor(columna); }); });
+    }
+}
+
+void TwndMANTENIMIENTOSQL_NUEVO::OrdenaPor(const QString &columna)
+{
+    CadenaOrden = QStringLiteral("ORDER BY ") + columna;
+    busqueda_->Ahora();
+    const int indice = cbCampos->currentIndex();
+    const QString campo = indice >= 0 && indice < int(Campos.size()) ? Campos[size_t(indice)].Fieldname : QString();
+    BuscaEnLista(*qryDatos, {CadenaSql, CadenaOrden}, campo, edBuscar->text());
 }
 
 void TwndMANTENIMIENTOSQL_NUEVO::btnBorrarClick() { btnBClick(grTabla); }

@@ -4,6 +4,8 @@
 // derived windows bind them (btnAltaClick, btnModiClick and the quick delete btnBorrarClick are here
 // for that).
 
+#include <QMenu>
+
 #include "core/ventanas/uListaSQL.h"
 #include "ui/barmanager.h"
 
@@ -20,9 +22,19 @@ public:
     // Not on the bar; derived windows link and bind them.
     ui::BarItem *btnCobro, *btnFiltrar, *btnExcel, *btnDuplicar, *bInternet, *bNointernet, *btnGrabar, *btnCancelar;
 
+    // The columns the ordering menu offers, in its order; filled before the window is shown.
+    QStringList Indices;
+    // The ordering menu, over the grid's column titles.
+    QMenu *pmOrden;
+
     void FormCreate();
     void FormShow();
+    // The list ordered by `columna`, the search in force kept.
+    void OrdenaPor(const QString &columna);
     void btnBorrarClick();
     void btnBuscarClick();
     void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+
+private:
+    void montaOrden();
 };

@@ -7,15 +7,20 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
+#include "core/arranque/uMain.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/contratos.h"
 #include "masterdata/documentos.h"
@@ -398,6 +403,38 @@ TEST_F(ListadoContratosTest, ElGraficoCuentaLosContratosDeCadaProveedorConElFilt
     EXPECT_EQ(sectores(), (QStringList{"ASCENSORES NORTE=1", "FONTANERÍA RÁPIDA=2", "LIMPIEZAS SOL=1"}));
 }
 
+// The browser is a child window of the main window, one at a time: a new one starts on the building
+// last chosen; asked for again, the open one comes forward as the user left it.
+TEST_F(ListadoContratosTest, ElNavegadorEsUnaVentanaHijaQueSeReutiliza)
+{
+    TMain principal;
+    principal.show();
+    const auto navegadores = [&] {
+        QList<TfrmListadoContratos *> abiertos;
+        for (QMdiSubWindow *marco : principal.mdiArea->subWindowList())
+            if (auto *l = qobject_cast<TfrmListadoContratos *>(marco->widget()))
+                abiertos << l;
+        return abiertos;
+    };
+    FincaActual = "9001";
+    AbreListadoContratos();
+    ASSERT_EQ(navegadores().size(), 1);
+    TfrmListadoContratos *listado = navegadores()[0];
+    EXPECT_EQ(listado->objectName(), "frmListadoContratos");
+    EXPECT_EQ(listado->edHastaFinca->text(), "EDIFICIO DE OFICINAS DEL PASEO DE LA CASTELLA");
+    EXPECT_EQ(Codigos(*listado), QList<int>{22});
+    EXPECT_TRUE(principal.mdiArea->activeSubWindow()->isMaximized());
+
+    listado->edPoliza->setText("NINGUNA");
+    FincaActual = "9002";
+    AbreListadoContratos();
+    ASSERT_EQ(navegadores(), QList<TfrmListadoContratos *>{listado});
+    EXPECT_EQ(principal.mdiArea->activeSubWindow()->widget(), listado);
+    EXPECT_EQ(listado->edPoliza->text(), "NINGUNA") << "its boxes as they were";
+    EXPECT_EQ(Codigos(*listado), QList<int>{22}) << "not read again";
+    FincaActual.clear();
+}
+
 TEST_F(ListadoContratosTest, LaExportacionLlevaLasFilasDeLaRejilla)
 {
     TfrmListadoContratos listado;
@@ -438,5 +475,85 @@ TEST_F(ContratosTest, LosBotonesDeProveedorYServicioAbrenSuFicheroYReleenLaLista
         (std::string(c.columna) == "CODPROVEEDOR" ? frm.btnProveedor : frm.btnServicio)->click();
         EXPECT_FALSE(abierta.isEmpty()) << c.columna;
         EXPECT_NE(caja->findText(QLatin1String(c.nombre)), -1) << c.columna;
+    }
+}
+
+namespace {
+
+// Runs `accion` on the contract window once it is the modal window open (a picker may come first).
+void AlAbrirseContrato(std::function<void(TfrmContratos &)> accion, int intentos = 300)
+{
+    QTimer::singleShot(10, [accion, intentos] {
+        if (auto *w = qobject_cast<TfrmContratos *>(QApplication::activeModalWidget()))
+            accion(*w);
+        else if (intentos > 0)
+            AlAbrirseContrato(accion, intentos - 1);
+    });
+}
+
+} // namespace
+
+TEST_F(ContratosTest, NuevoContratoPideLaFincaYDevuelveElContratoGrabado)
+{
+    const QString nombre = TextoDe(QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = 1234")).trimmed();
+    for (const bool acepta : {false, true}) {
+        SCOPED_TRACE(acepta ? "building chosen" : "search cancelled");
+        FincaActual = QStringLiteral("1234");    // the picker opens on it
+        bool abierta = false;
+        int grabado = 0;
+        AlAbrirseModal([acepta](QWidget *w) {
+            auto *d = qobject_cast<TTfrmBuscar *>(w);
+            ASSERT_TRUE(d);
+            (acepta ? d->FlatButton1 : d->FlatButton2)->click();
+        });
+        if (acepta)
+            AlAbrirseContrato([&](TfrmContratos &frm) {
+                abierta = true;
+                EXPECT_EQ(frm.qryDatos->State(), db::DatasetState::Insert) << "a new contract at once";
+                EXPECT_EQ(frm.qryDatos->FieldByName("CODFINCA").AsInteger(), 1234);
+                EXPECT_EQ(frm.windowTitle(), "Gestión de contratos ( " + nombre + " )");
+                auto &q = *frm.qryDatos;
+                q.FieldByName("CODINMUEBLE") = 201;
+                q.FieldByName("CODPROVEEDOR") = 2;
+                q.FieldByName("CODTIPO_SERVICIO") = 1;
+                q.FieldByName("TITULO") = "CONTRATO NUEVO";
+                EXPECT_TRUE(frm.bPostClick());
+                grabado = frm.Codigo();
+                frm.close();
+            });
+        QString codigo = QStringLiteral("sin tocar");
+        GuionMensajes guion({kSi, kSi, kSi});
+        NuevoContrato(codigo);
+        EXPECT_EQ(abierta, acepta);
+        if (!acepta) {
+            EXPECT_EQ(codigo, "sin tocar");
+            continue;
+        }
+        ASSERT_GT(grabado, 0);
+        EXPECT_EQ(codigo, QString::number(grabado));
+        EXPECT_EQ(FincaActual, "1234");
+        EXPECT_EQ(TextoDe(QStringLiteral("SELECT TITULO FROM CONTRATOS WHERE CODIGO = :CLAVE AND CODFINCA = 1234"), grabado),
+                  "CONTRATO NUEVO");
+    }
+}
+
+TEST_F(ContratosTest, AbreContratoMuestraSoloEseContrato)
+{
+    const int primero = GrabaNuevo(QDate());
+    const int segundo = GrabaNuevo(QDate());
+    ASSERT_NE(primero, segundo);
+    for (const int codigo : {primero, segundo}) {
+        bool abierta = false;
+        AlAbrirseContrato([&](TfrmContratos &frm) {
+            abierta = true;
+            EXPECT_EQ(frm.qryDatos->State(), db::DatasetState::Browse);
+            EXPECT_EQ(frm.qryDatos->RecordCount(), 1);
+            EXPECT_EQ(frm.Codigo(), codigo);
+            EXPECT_TRUE(frm.windowTitle().startsWith("Gestión de contratos ( "));
+            frm.close();
+        });
+        GuionMensajes guion({kSi});
+        AbreContrato(codigo, 1234);
+        EXPECT_TRUE(abierta) << codigo;
     }
 }

@@ -27,6 +27,7 @@
 #include "masterdata/uDocumentos.h"
 #include "support/escritorio_prueba.h"
 #include "support/ficheros_prueba.h"
+#include "support/servicios_prueba.h"
 
 namespace {
 
@@ -337,15 +338,18 @@ TEST_F(Documentos, PaginaMuestraYAbreLosDocumentos)
         EXPECT_EQ(escritorio.abiertos.size(), 1);
     }
 
-    // A scanning service, once linked in, scans into the folder; a scan not saved adds nothing.
+    // A scanning service, once registered, scans into the folder; a scan not saved adds nothing.
     QString escaneado = Fuera("secreto.txt");
-    EscaneaDocumento = [&escaneado] { return escaneado; };
     pagina.PonRegistro({9}, "LOPEZ");
-    EXPECT_TRUE(pagina.bEscanear->isEnabled());
-    pagina.bEscanear->click();
-    escaneado.clear();
-    pagina.bEscanear->click();
-    EscaneaDocumento = nullptr;
+    {
+        EXPECT_FALSE(pagina.bEscanear->isEnabled());
+        const ServicioDePrueba<QString()> escaner(ServicioEscaneaDocumento, [&escaneado] { return escaneado; });
+        EXPECT_TRUE(pagina.bEscanear->isEnabled()) << "registered after the page was made";
+        pagina.bEscanear->click();
+        escaneado.clear();
+        pagina.bEscanear->click();
+    }
+    EXPECT_FALSE(pagina.bEscanear->isEnabled());
     EXPECT_EQ(Contenido(CarpetaDocumentos(Inquilinos, {9}) + "/secreto.txt"), "no se toca");
     EXPECT_EQ(QDir(CarpetaDocumentos(Inquilinos, {9})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"secreto.txt"});

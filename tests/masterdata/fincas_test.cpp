@@ -22,6 +22,7 @@
 #include "masterdata/uFincas.h"
 #include "prueba_maestros.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(ReglaParticipaciones, SoloCienExactoEnCentesimas)
 class FincasTest : public PruebaVentanas
 {
 protected:
-    FincasTest() : rutaAnterior_(RutaDocumentos), selector_(SeleccionPropietario), servicios_(ServiciosLiquidacion)
+    FincasTest() : rutaAnterior_(RutaDocumentos), selector_(SeleccionPropietario)
     {
         RegistraEditoresMaestros();
         RutaDocumentos = documentos.path();
@@ -68,7 +69,6 @@ protected:
         delete frm.data();
         RutaDocumentos = rutaAnterior_;
         SeleccionPropietario = selector_;
-        ServiciosLiquidacion = servicios_;
     }
     void Abre()
     {
@@ -95,7 +95,8 @@ protected:
 private:
     QString rutaAnterior_;
     std::function<QString(const QString &)> selector_;
-    TServiciosLiquidacion servicios_;
+    ServicioDePrueba<void(int, int)> genera_{ServicioGeneraLiquidacionFinca};
+    ServicioDePrueba<void(int)> cierra_{ServicioCierraLiquidacion};
 };
 
 TEST_F(FincasTest, UnaFincaNuevaSeGrabaConSuCodigoDefinitivoYSuCarpeta)
@@ -327,12 +328,29 @@ TEST_F(FincasTest, QuitarUnPropietarioRespetaAlPrincipalYBorraSinGrabar)
     EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Browse);
 }
 
+// The settlements come with a later subsystem: their button waits for both services, also when they
+// are registered after the window was made, and goes off again when one leaves.
+TEST_F(FincasTest, ElBotonDeLiquidacionSigueAlRegistroDeServicios)
+{
+    QuitaServicio(ServicioGeneraLiquidacionFinca);
+    QuitaServicio(ServicioCierraLiquidacion);
+    Abre();
+    Ve(12);
+    EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
+    RegistraServicio(ServicioGeneraLiquidacionFinca, [](int, int) {});
+    EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled()) << "closing one is needed too";
+    RegistraServicio(ServicioCierraLiquidacion, [](int) {});
+    EXPECT_TRUE(frm->bNuevaLiquidacion->isEnabled());
+    QuitaServicio(ServicioCierraLiquidacion);
+    EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
+}
+
 TEST_F(FincasTest, UnaLiquidacionNuevaExigeQueLasParticipacionesSumenCien)
 {
     std::vector<std::pair<int, int>> generadas;
     std::vector<int> cerradas;
-    ServiciosLiquidacion.GeneraLiquidacionFinca = [&](int finca, int propietario) { generadas.emplace_back(finca, propietario); };
-    ServiciosLiquidacion.CierraLiquidacion = [&](int liquidacion) { cerradas.push_back(liquidacion); };
+    RegistraServicio(ServicioGeneraLiquidacionFinca, [&](int finca, int propietario) { generadas.emplace_back(finca, propietario); });
+    RegistraServicio(ServicioCierraLiquidacion, [&](int liquidacion) { cerradas.push_back(liquidacion); });
     entorno.Ejecuta("UPDATE ALQ_INMUEBLES_INDIVISOS SET PARTICIPACION = 33.33 WHERE CODFINCA = 12");
     entorno.Ejecuta("INSERT INTO ALQ_INMUEBLES_INDIVISOS (CODIGO, CODFINCA, CODPROPIETARIO, PARTICIPACION) VALUES (90, 12, 3, 40.5)");
     Abre();

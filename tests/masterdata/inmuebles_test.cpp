@@ -268,7 +268,7 @@ TEST_F(ConUnidades, LasFincasYLosPropietariosAbrenSusInmuebles)
         ASSERT_TRUE(propietarios->qryInmuebles->Locate("CODINMUEBLE", 9100));
         VistoAlAbrir visto;
         CierraAlAbrirse(visto);
-        propietarios->bFicheroInmuebles->click();
+        emit propietarios->grdInmuebles->doubleClicked();
         EXPECT_EQ(visto.codigo, 9100) << "on the unit chosen in the owner's list";
         EXPECT_EQ(propietarios->qryInmuebles->FieldByName("CODINMUEBLE").AsInteger(), 9100) << "the list back on it";
         delete propietarios.data();

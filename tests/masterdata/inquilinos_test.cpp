@@ -16,12 +16,14 @@
 #include "masterdata/eligeMunicipio.h"
 #include "masterdata/facturacion.h"
 #include "masterdata/inquilinos.h"
+#include "masterdata/listados.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uFechaBaja.h"
 #include "masterdata/uInquilinoHistorico.h"
 #include "masterdata/uInquilinos.h"
 #include "prueba_maestros.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 #include "ui/dbcontrols.h"
 
 namespace {
@@ -413,20 +415,36 @@ TEST_F(InquilinosTest, LasPaginasNoCambianMientrasSeEdita)
     EXPECT_TRUE(frm->PageControl1->isTabEnabled(1));
     EXPECT_FALSE(frm->bimprimir->isEnabled()) << "still off once browsing again";
     EXPECT_TRUE(frm->bBuscar->isEnabled());
+
+    // The listing registered once the window is open: Imprimir comes on, follows the editing state
+    // and opens it.
+    int listados = 0;
+    {
+        const ServicioDePrueba<void()> listado(ServicioListadoInquilinos, [&] { ++listados; });
+        EXPECT_TRUE(frm->bimprimir->isEnabled());
+        frm->bimprimir->Click();
+        EXPECT_EQ(listados, 1);
+        frm->bInsertClick();
+        EXPECT_FALSE(frm->bimprimir->isEnabled()) << "off while a row is edited";
+        GuionMensajes guion({kSi});
+        frm->bCancelClick();
+        EXPECT_TRUE(frm->bimprimir->isEnabled());
+    }
+    EXPECT_FALSE(frm->bimprimir->isEnabled()) << "the service gone";
 }
 
 TEST_F(InquilinosTest, LaConsultaALaAeatSoloParaUnNif)
 {
-    const TServiciosFacturacion servicios = ServiciosFacturacion;
     QString respuesta;
     QStringList consultados;
-    ServiciosFacturacion.ConsultarNifAeat = [&](const QString &nif, const QString &nombre, QString &resultado, QString &registrado) {
-        consultados << nif + "|" + nombre;
-        resultado = respuesta;
-        registrado = "PEREZ SANZ LUIS";
-    };
+    const ServicioDePrueba<void(const QString &, const QString &, QString &, QString &)> consulta(
+        ServicioConsultarNifAeat, [&](const QString &nif, const QString &nombre, QString &resultado, QString &registrado) {
+            consultados << nif + "|" + nombre;
+            resultado = respuesta;
+            registrado = "PEREZ SANZ LUIS";
+        });
     int certificados = 0;
-    ServiciosFacturacion.ConfiguraCertificado = [&] { ++certificados; };
+    const ServicioDePrueba<void()> certificado(ServicioConfiguraCertificado, [&] { ++certificados; });
     frm->AbreFinca(12);
     ASSERT_EQ(frm->CodigoActual(), "1");
     EXPECT_TRUE(frm->labelaeat->isEnabled());
@@ -450,7 +468,6 @@ TEST_F(InquilinosTest, LaConsultaALaAeatSoloParaUnNif)
     frm->qryDatos->FieldByName("CODTIPOIDENTICACION") = 3;
     EXPECT_FALSE(frm->labelaeat->isEnabled());
     frm->qryDatos->Cancel();
-    ServiciosFacturacion = servicios;
 }
 
 } // namespace

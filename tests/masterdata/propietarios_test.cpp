@@ -2,6 +2,8 @@
 // number, the certificate found again by its name, the identification check's name, the delete.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "core/arranque/principal.h"
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/edicion.h"
 #include "core/ventanas/uEliminar.h"
 #include "invoicing/registro.h"
 #include "masterdata/editores.h"
@@ -25,10 +28,12 @@
 #include "masterdata/eligePropietario.h"
 #include "masterdata/registro.h"
 #include "masterdata/facturacion.h"
+#include "masterdata/paginas.h"
 #include "masterdata/propietarios.h"
 #include "masterdata/prueba_maestros.h"
 #include "masterdata/uPropietarios.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 #include "ui/dbcontrols.h"
 
 namespace {
@@ -188,7 +193,6 @@ protected:
     {
         delete frm.data();
         QuitaAccionCinta("ConfiguraCertificado");
-        ServiciosFacturacion = servicios;
         RutaDocumentos = rutaDocumentos;
         Instalacion = instalacion;
         SeleccionMunicipio = picker;
@@ -196,10 +200,10 @@ protected:
     // The user's store lists these names; the next window made offers them.
     void Almacen(const QStringList &nombres)
     {
-        ServiciosFacturacion.ListarCertificados = [nombres](QStringList &lista) {
+        RegistraServicio(ServicioListarCertificados, [nombres](QStringList &lista) {
             lista = nombres;
             return int(lista.size());
-        };
+        });
     }
     void Abre(int codigo)
     {
@@ -223,7 +227,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
     }
 
-    const TServiciosFacturacion servicios = ServiciosFacturacion;
+    // What RegistraFacturacion registers comes back as it was when the test ends.
+    const ServicioDePrueba<int(QStringList &)> listar{ServicioListarCertificados};
+    const ServicioDePrueba<void(const QString &, const QString &, QString &, QString &)> consultar{ServicioConsultarNifAeat};
+    const ServicioDePrueba<void()> configurar{ServicioConfiguraCertificado};
+    const ServicioDePrueba<int(int, const QStringList &)> posicion{ServicioPosicionCertificadoPropietario};
+    const ServicioDePrueba<QString(int, int, const QString &)> graba{ServicioGrabaCertificadoPropietario};
     const QString rutaDocumentos = RutaDocumentos;
     const TConfiguracionInstalacion instalacion = Instalacion;
     const std::function<TMunicipio()> picker = SeleccionMunicipio;
@@ -363,12 +372,12 @@ TEST_F(PropietariosTest, LaConsultaEnLaAeatEnviaApellidosYNombreDeUnaPersona)
     QStringList enviados;
     QString resultado = "IDENTIFICADO";
     int configurado = 0;
-    ServiciosFacturacion.ConsultarNifAeat = [&](const QString &nif, const QString &nombre, QString &r, QString &registrado) {
+    RegistraServicio(ServicioConsultarNifAeat, [&](const QString &nif, const QString &nombre, QString &r, QString &registrado) {
         enviados << nif + "|" + nombre;
         r = resultado;
         registrado = r.isEmpty() ? QString() : "GARCIA LOPEZ ANA";
-    };
-    ServiciosFacturacion.ConfiguraCertificado = [&] { ++configurado; };
+    });
+    RegistraServicio(ServicioConfiguraCertificado, [&] { ++configurado; });
     Abre(1);
     ASSERT_TRUE(frm->lnkAeat->isEnabled()) << "identification type 1";
     {
@@ -551,6 +560,84 @@ TEST_F(PropietariosTest, ElMunicipioElegidoLlenaProvinciaMunicipioYPais)
     entorno.Ejecuta("UPDATE CONFIGURACION SET MAIL_PROGRAMA = 'S'");
     Abre(4);
     EXPECT_FALSE(frm->btnMail->isEnabled()) << "the program's own composer is not part of it yet";
+    // The composer registered with the window open: the button comes on and hands it the address.
+    QStringList destinatarios;
+    {
+        const ServicioDePrueba<void(const QString &)> composer(ServicioCorreoADestinatario,
+                                                               [&](const QString &d) { destinatarios << d; });
+        ASSERT_TRUE(frm->btnMail->isEnabled());
+        Pon("MAIL", " ana@ejemplo.es ");
+        frm->btnMail->click();
+        frm->qryDatos->Cancel();
+    }
+    EXPECT_EQ(destinatarios, QStringList{"ana@ejemplo.es"});
+    EXPECT_FALSE(frm->btnMail->isEnabled());
+}
+
+// Another workstation: its own data module over the same databases, made the one the windows reach
+// while it acts.
+class PuestoDePropietarios
+{
+public:
+    PuestoDePropietarios()
+    {
+        modulo.datos.Open();
+        modulo.dbInformes.Open();
+        modulo.transacion.SetActive(true);
+    }
+    struct Activo
+    {
+        explicit Activo(PuestoDePropietarios &p) : antes(dm) { dm = &p.modulo; }
+        ~Activo() { dm = antes; }
+        Tdm *antes;
+    };
+    Tdm modulo;
+};
+
+TEST_F(PropietariosTest, DosPuestosGrabanUnPropietarioSinPisarseLosCampos)
+{
+    PuestoDePropietarios otro;
+    std::unique_ptr<TfrmPropietarios> suyo;
+    {
+        PuestoDePropietarios::Activo en(otro);
+        suyo = std::make_unique<TfrmPropietarios>();
+        ASSERT_TRUE(suyo->qryDatos->Locate("CODIGO", 2));
+    }
+    Abre(2);
+    // Both read owner 2 before either saves.
+    Pon("TEL", "911111111");
+    {
+        GuionMensajes guion({kSi});
+        ASSERT_TRUE(frm->bPostClick());
+    }
+    {
+        PuestoDePropietarios::Activo en(otro);
+        suyo->qryDatos->Edit();
+        suyo->qryDatos->FieldByName("MAIL") = "juan@demo.es";
+        GuionMensajes guion({kSi});
+        ASSERT_TRUE(suyo->bPostClick());
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+    }
+    EXPECT_EQ(Guardado("TEL || '/' || MAIL", 2), "911111111/juan@demo.es")
+        << "the second saves what it changed, not the phone it read before the first saved";
+
+    // The same field changed here since the other saved it: refused, and what was typed stays.
+    Pon("MAIL", "obrien@demo.es");
+    Pon("FAX", "600000002");
+    {
+        GuionMensajes guion({kSi, kOk});
+        EXPECT_FALSE(frm->bPostClick());
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_EQ(guion.Mostrados()[1].texto, "El registro ha sido modificado o borrado por otro usuario");
+        EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+    }
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
+    EXPECT_EQ(frm->qryDatos->FieldByName("MAIL").AsString(), "obrien@demo.es");
+    EXPECT_EQ(frm->qryDatos->FieldByName("FAX").AsString(), "600000002");
+    EXPECT_EQ(Guardado("MAIL || '/' || COALESCE(FAX, '-')", 2), "juan@demo.es/-") << "nothing of the refused save";
+    DescartaCambios(*frm->qryDatos);
+    PuestoDePropietarios::Activo en(otro);
+    suyo.reset();
 }
 
 } // namespace

@@ -272,6 +272,33 @@ TEST_F(ProveedoresTest, ValidaCifCompletaElControlOLoAvisaYLoDejaComoSeTecleo)
     frm->qryDatos->Cancel();
 }
 
+TEST_F(ProveedoresTest, SalirDelCifODelCorreoCompletaElCif)
+{
+    Ve(1);
+    const struct { const char *sale; const char *tecleado, *guardado; std::size_t avisos; const char *porque; } casos[] = {
+        {"CIF", "b1234567", "B12345674", 0, "leaving the CIF box completes the control"},
+        {"EMAIL", "b1234567", "B12345674", 0, "leaving the e-mail box too"},
+        {"CIF", "1234A678", "1234A678", 1, "a wrong one stays as typed, and is told"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.porque);
+        frm->qryDatos->Edit();
+        // Written to the row, not typed in the CIF box: leaving that box is what is tried here.
+        frm->qryDatos->FieldByName(QStringLiteral("CIF")) = QString::fromUtf8(c.tecleado);
+        GuionMensajes guion({});
+        Caja(c.sale)->setFocus();
+        Caja("CONTACTO")->setFocus();
+        EXPECT_EQ(frm->qryDatos->FieldByName(QStringLiteral("CIF")).AsString().toStdString(), c.guardado);
+        EXPECT_EQ(guion.Mostrados().size(), c.avisos);
+        frm->qryDatos->Cancel();
+    }
+    // Browsing, leaving the boxes changes nothing.
+    Caja("CIF")->setFocus();
+    Caja("EMAIL")->setFocus();
+    Caja("CONTACTO")->setFocus();
+    EXPECT_FALSE(Editando(*frm->qryDatos));
+}
+
 TEST_F(ProveedoresTest, ElMunicipioEligeLaPoblacionYLaProvincia)
 {
     Ve(3);

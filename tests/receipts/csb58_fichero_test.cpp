@@ -201,7 +201,7 @@ TEST_F(FicheroCsb58, SinPresentadorOSinNombreNoHayFichero)
 {
     GuionMensajes guion({});
     AlAbrirseModal([](QWidget *v) { static_cast<TfrmModcsb58 *>(v)->FlatButton3->click(); });
-    EXPECT_FALSE(GeneraCsb58({TTipoFichero::Remesa, 1, {}}));
+    EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 1, {}}));
 
     bool pidioFichero = false;
     AlAbrirse<TfrmModcsb58>([&](TfrmModcsb58 *d) {
@@ -212,7 +212,7 @@ TEST_F(FicheroCsb58, SinPresentadorOSinNombreNoHayFichero)
         });
         d->FlatButton2->click();
     });
-    EXPECT_FALSE(GeneraCsb58({TTipoFichero::Remesa, 1, {}}));
+    EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 1, {}}));
     EXPECT_TRUE(pidioFichero);
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
@@ -236,7 +236,7 @@ void AceptaYElige(const QString &ruta)
 QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, QByteArray *bytes = nullptr)
 {
     AceptaYElige(ruta);
-    EXPECT_TRUE(GeneraCsb58(origen));
+    EXPECT_TRUE(generaDomiciliados58(origen));
     QFile fichero(ruta);
     EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << ruta.toStdString();
     const QByteArray contenido = fichero.readAll();
@@ -380,7 +380,7 @@ TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
         GuionMensajes guion({});
         const QString ruta = carpeta.filePath(QStringLiteral("no/existe.txt"));
         AceptaYElige(ruta);
-        EXPECT_FALSE(GeneraCsb58({c.tipo, c.codigo, {9632}}));
+        EXPECT_FALSE(generaDomiciliados58({c.tipo, c.codigo, {9632}}));
         ASSERT_EQ(guion.Mostrados().size(), c.textos.size() + 1);
         for (qsizetype i = 0; i < c.textos.size(); ++i)
             EXPECT_TRUE(guion.Mostrados()[i].texto.startsWith(c.textos[i])) << guion.Mostrados()[i].texto.toStdString();

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
+#include "core/arranque/arranque.h"
+#include "core/arranque/globales_prueba.h"
+#include "core/arranque/principal.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
@@ -67,6 +71,48 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
         if (c.recibo == 71 && !guion.Mostrados().empty()) {
             EXPECT_EQ(guion.Mostrados()[0].texto, TextoExcesoConceptos());
         }
+    }
+}
+
+TEST_F(ImprimeReciboTest, TrasEntrarEnCatalanElReciboSaleDeLaCarpetaCatalana)
+{
+    GlobalesGuardados globales;
+    // The program folder as the installation lays it out.
+    QTemporaryDir programa;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/scripts/informes.sh"),
+                                                         programa.path()}),
+              0);
+    const struct { bool catalan; int recibo; QStringList salen, noSalen; } casos[] = {
+        {false, 80, {"Fecha", "Inmueble", "Pagado", "Domiciliación: ES79", "MARCA:SEAT MODELO:IBIZA"}, {"Referència Rebut", "Domiciliació:"}},
+        {true, 81, {"Referència Rebut", "Número Factura", "Data", "Immoble", "Retenció", "PAGAT", "Domiciliació: ES79",
+                    "MARCA:SEAT MODEL:IBIZA"},
+         {"Fecha", "Domiciliación", "MODELO:"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.catalan ? "catalan" : "castellano");
+        // The login as start-up runs it, the language chosen.
+        CierraBasesDatos();
+        RutaBaseDatos = entorno.Ubicacion();
+        RutaPrograma = RutaProgramaBase = programa.path();
+        TPasosArranque pasos;
+        pasos.pideAcceso = [] { return true; };
+        pasos.catalan = [&c] { return c.catalan; };
+        GuionMensajes guion({});
+        ASSERT_EQ(Arranca(pasos), TFinArranque::Iniciado);
+        ASSERT_EQ(RutaPrograma, programa.path() + (c.catalan ? QStringLiteral("/cat") : QString()));
+
+        Recibo({.codigo = c.recibo, .banco = QStringLiteral("0049")});
+        Linea(c.recibo, QStringLiteral("RENTA"), 100, 1);
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET VEHICULO_MARCA = 'SEAT', VEHICULO_MODELO = 'IBIZA' "
+                                       "WHERE CODRECAUDACION = %1").arg(c.recibo));
+        const QString pdf = Salida(QStringLiteral("recibo_%1.pdf").arg(c.recibo));
+        ASSERT_TRUE(ImprimeReciboPDF(c.recibo, QStringLiteral("alq_recibo"), pdf));
+        EXPECT_TRUE(guion.Mostrados().empty());
+        const QString texto = pruebas::TextoPdf(pdf);
+        for (const QString &t : c.salen)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        for (const QString &t : c.noSalen)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
     }
 }
 

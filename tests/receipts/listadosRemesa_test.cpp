@@ -167,8 +167,8 @@ TEST_F(ListadosRemesa, FormatoContableUnaFilaPorReciboEnCentimos)
     ASSERT_EQ(hoja.cabeceras.size(), 15);
     EXPECT_EQ(hoja.cabeceras[6], QStringLiteral("Codigo_inmueble"));
     EXPECT_EQ(hoja.cabeceras[14], QStringLiteral("Documento"));
-    ASSERT_EQ(hoja.filas.size(), 3u);
-    const QVariantList &luis = hoja.filas[0], &maria = hoja.filas[1], &total = hoja.filas[2];
+    ASSERT_EQ(hoja.filas.size(), 2u) << "one row per receipt, nothing after them";
+    const QVariantList &luis = hoja.filas[0], &maria = hoja.filas[1];
     EXPECT_EQ(luis[5].toString(), QStringLiteral("LUIS ORTEGA SANZ")) << "by payer";
     EXPECT_EQ(luis[6].toString(), QStringLiteral("12 101"));
     EXPECT_DOUBLE_EQ(luis[8].toDouble(), 10.13);
@@ -181,8 +181,6 @@ TEST_F(ListadosRemesa, FormatoContableUnaFilaPorReciboEnCentimos)
     EXPECT_EQ(maria[13].toString(), QStringLiteral("0000000007"));
     EXPECT_EQ(maria[14].toString(), QStringLiteral("RECIBO MARZO"));
     EXPECT_EQ(maria[0].toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
-    EXPECT_EQ(total[5].toString(), QStringLiteral("Total remesa"));
-    EXPECT_DOUBLE_EQ(total[11].toDouble(), 2461.25);
 }
 
 TEST_F(ListadosRemesa, LaHojaSeEscribeYSeAbre)
@@ -195,7 +193,7 @@ TEST_F(ListadosRemesa, LaHojaSeEscribeYSeAbre)
     const QString fichero = escritorio.abiertos[0].toLocalFile();
     EXPECT_TRUE(fichero.endsWith(QStringLiteral(".xlsx"))) << fichero.toStdString();
     const QString textos = Parte(fichero, QStringLiteral("xl/sharedStrings.xml"));
-    for (const char *t : {"Inquilino/Pagador", "MARÍA PEÑA GÓMEZ", "RECIBO MARZO", "Total remesa"})
+    for (const char *t : {"Inquilino/Pagador", "MARÍA PEÑA GÓMEZ", "RECIBO MARZO"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(Parte(fichero, QStringLiteral("xl/worksheets/sheet1.xml")).contains(QStringLiteral("<v>2401.25</v>")));
     QFile::remove(fichero);

@@ -23,6 +23,7 @@
 #include "receipts/cobro_muestra.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(PaginaRecibosInmuebles, RowsAreColouredByStateAndAnAccountShowsOnlyWhenDo
     EXPECT_EQ(Lista().FieldByName(QStringLiteral("CuentaBancaria")).AsString(), QString());
 }
 
-// Every command whose service is linked in is on; the electronic invoice's is not linked yet.
+// Every command whose service is registered is on; the electronic invoice's is not registered yet.
 TEST_F(PaginaRecibosInmuebles, CommandsFollowTheLinkedServices)
 {
     EXPECT_TRUE(frm->Recibos->btnnuevoo->isEnabled());
@@ -119,9 +120,14 @@ TEST_F(PaginaRecibosInmuebles, CommandsFollowTheLinkedServices)
     EXPECT_TRUE(frm->Recibos->btnCobrar->isEnabled());
     EXPECT_TRUE(frm->Recibos->btnEliminar->isEnabled());
     EXPECT_TRUE(frm->Recibos->btnInformacion->isEnabled());
-    if (frm->Recibos->FacturaDigital) {
-        EXPECT_FALSE(frm->Recibos->FacturaDigital->isEnabled());
+    ASSERT_NE(frm->Recibos->FacturaDigital, nullptr);
+    EXPECT_FALSE(frm->Recibos->FacturaDigital->isEnabled());
+    // Registered once the window is open, the electronic invoice switches its entry on; gone, off.
+    {
+        const ServicioDePrueba<void(int, const QString &)> facturae(ServicioGeneraFacturae, [](int, const QString &) {});
+        EXPECT_TRUE(frm->Recibos->FacturaDigital->isEnabled());
     }
+    EXPECT_FALSE(frm->Recibos->FacturaDigital->isEnabled());
 }
 
 TEST_F(PaginaRecibosInmuebles, APaymentThroughTheDialogTakesADotAsTheDecimalMarkAndReopensOnTheRow)

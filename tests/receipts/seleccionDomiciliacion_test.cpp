@@ -196,7 +196,7 @@ TEST_F(Seleccion, ValidaSwiftParaEnElPrimerBancoSinBic)
                 abierto = ventana->windowTitle();
                 ventana->close();
             });
-        EXPECT_EQ(ValidaSwift(c.origen), c.banco == nullptr) << c.origen.codigo;
+        EXPECT_EQ(valida_swift(c.origen), c.banco == nullptr) << c.origen.codigo;
         if (!c.banco) {
             EXPECT_TRUE(guion.Mostrados().empty());
             continue;

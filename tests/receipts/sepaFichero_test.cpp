@@ -184,7 +184,7 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
             frm->FlatButton2->click();
         });
         GuionMensajes guion({});
-        EXPECT_TRUE(GeneraSepaXml(c.origen)) << c.nombre;
+        EXPECT_TRUE(generaSepa_xml(c.origen)) << c.nombre;
         EXPECT_EQ(cifMostrado, "B11111111");
         const QString fichero = elegido + QStringLiteral(".xml");     // whatever the name ends with
         QFile escrito(fichero);
@@ -212,7 +212,7 @@ TEST_F(FicheroSepa, SinAdeudosOCanceladoNoHayFichero)
 {
     {
         GuionMensajes guion({});
-        EXPECT_FALSE(GeneraSepaXml({TTipoFichero::Reenvio, 64, {}}));    // nothing ticked: no dialog opens
+        EXPECT_FALSE(generaSepa_xml({TTipoFichero::Reenvio, 64, {}}));    // nothing ticked: no dialog opens
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "No hay recibos pendientes para incluir en el fichero");
     }
@@ -232,7 +232,7 @@ TEST_F(FicheroSepa, SinAdeudosOCanceladoNoHayFichero)
             20);
         frm->FlatButton3->click();
     });
-    EXPECT_FALSE(GeneraSepaXml({TTipoFichero::Remesa, 61, {}}));
+    EXPECT_FALSE(generaSepa_xml({TTipoFichero::Remesa, 61, {}}));
     EXPECT_FALSE(*dialogoGuardar) << "cancelled presenter: no save dialog";
     EXPECT_TRUE(guion.Mostrados().empty());
 }

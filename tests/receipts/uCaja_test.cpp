@@ -17,6 +17,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "masterdata/recibosPagina.h"
 #include "receipts/borradoRecibos.h"
 #include "receipts/caja_prueba.h"
 #include "receipts/uCaja.h"
@@ -24,6 +25,7 @@
 #include "receipts/uHistoricoCaja.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 
 namespace {
 
@@ -97,6 +99,21 @@ TEST_F(VentanaCaja, EmptyBuildingLeavesEveryReceiptCommandSilent)
     w.btnInformacionClick();
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_EQ(cobros + devoluciones, 0);
+}
+
+// The electronic invoice comes with the Facturae writer: its button waits for the service, also
+// when it is registered with the window already open.
+TEST_F(VentanaCaja, TheElectronicInvoiceFollowsItsService)
+{
+    TfrmCaja w;
+    Prepara(w);
+    w.Abre(12);
+    EXPECT_FALSE(w.btnFacturaElectronica->isEnabled());
+    {
+        const ServicioDePrueba<void(int, const QString &)> facturae(ServicioGeneraFacturae, [](int, const QString &) {});
+        EXPECT_TRUE(w.btnFacturaElectronica->isEnabled());
+    }
+    EXPECT_FALSE(w.btnFacturaElectronica->isEnabled());
 }
 
 TEST_F(VentanaCaja, TitleStateChoiceAndTheCurrentReceiptsPanels)

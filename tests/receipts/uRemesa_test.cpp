@@ -20,6 +20,7 @@
 #include "receipts/uRemesa.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 
 namespace {
 
@@ -123,6 +124,15 @@ TEST_F(VentanaRemesas, BarraMenuYListas)
     EXPECT_EQ(barra, (QStringList{"Nuevo", "Modificar", "Borrar", "Anterior", "Siguiente", "Buscar", "Cambiar fecha",
                                   "Imprimir", "Enviar recibos por mail", "Cerrar"}));
     EXPECT_EQ(w.dxBarLargeButton2->Hint(), QStringLiteral("Modifica el texto de la remesa"));
+    EXPECT_FALSE(w.dxBarLargeButton9->isEnabled());
+    {
+        // The mailer registered once the window is open: the button comes on and hands it the batch.
+        QList<int> enviadas;
+        const ServicioDePrueba<void(int)> mail(ServicioEnviaRecibosMail, [&](int codremesas) { enviadas << codremesas; });
+        ASSERT_TRUE(w.dxBarLargeButton9->isEnabled());
+        w.dxBarLargeButton9->Click();
+        EXPECT_EQ(enviadas, QList<int>{w.qryDatos->FieldByName(QStringLiteral("CODREMESAS")).AsInteger()});
+    }
     EXPECT_FALSE(w.dxBarLargeButton9->isEnabled());
     EXPECT_TRUE(w.btnAlta2->isHidden());
     EXPECT_TRUE(w.btnModi2->isHidden());

@@ -13,6 +13,7 @@
 #include "core/informes/imprimir.h"
 #include "core/informes/uImprimir.h"
 #include "platform/report/herramientas_pdf.h"
+#include "report/mail.h"
 #include "report/preview.h"
 #include "support/entorno_prueba.h"
 
@@ -306,4 +307,20 @@ TEST_F(ImprimirTest, OtraImpresionDuranteLaEsperaDelPdfSeRechaza)
     // Once it is over, printing works again.
     EXPECT_TRUE(host.ExportaPDF(otro));
     EXPECT_EQ(guion.Mostrados().size(), 3u);
+}
+
+// The preview's e-mail export follows the mail composer's service: none until it is registered,
+// registered late included, and it hands the composer the exported file.
+TEST(CorreoVistaPrevia, SigueAlServicioDeCorreo)
+{
+    QuitaServicio(ServicioCorreoConAdjunto);
+    EnlazaCorreoVistaPrevia();
+    EXPECT_FALSE(static_cast<bool>(report::CurrentMailComposer()));
+    QStringList adjuntos;
+    RegistraServicio(ServicioCorreoConAdjunto, [&](const QString &fichero) { adjuntos << fichero; });
+    ASSERT_TRUE(static_cast<bool>(report::CurrentMailComposer()));
+    report::CurrentMailComposer()(QStringLiteral("/tmp/recibo.pdf"));
+    EXPECT_EQ(adjuntos, QStringList{"/tmp/recibo.pdf"});
+    QuitaServicio(ServicioCorreoConAdjunto);
+    EXPECT_FALSE(static_cast<bool>(report::CurrentMailComposer()));
 }

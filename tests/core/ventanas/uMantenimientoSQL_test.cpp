@@ -219,4 +219,41 @@ TEST_F(Listas, VentanaNuevaTeclasSinFocoYSeLibraSola)
     EXPECT_TRUE(vivo.isNull());
 }
 
+TEST_F(Listas, VentanaNuevaOrdenaPorLasColumnasDeSusIndices)
+{
+    auto *w = new TwndMANTENIMIENTOSQL_NUEVO;
+    QPointer<TwndMANTENIMIENTOSQL_NUEVO> vivo(w);
+    PreparaInquilinos(*w);
+    w->grTabla->SetColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código")}, {QStringLiteral("APEYNOM"), QStringLiteral("Nombre")}});
+    w->Indices = {QStringLiteral("CODFINCA"), QStringLiteral("CODIGO"), QStringLiteral("APEYNOM")};
+    w->show();
+    QStringList textos;
+    for (const QAction *a : w->pmOrden->actions())
+        textos << a->text();
+    EXPECT_EQ(textos, QStringList({"Ordenar por CODFINCA", "Ordenar por Código", "Ordenar por Nombre"}))
+        << "the grid's title where it shows the column, else the column itself";
+    const auto enOrden = [](const char *donde, const char *orden) {
+        db::Dataset q(dm->datos, dm->transacion);
+        q.SetSQL(QStringLiteral("select CODIGO from ALQ_INQUILINOS %1 order by %2").arg(QLatin1String(donde), QLatin1String(orden)));
+        q.Open();
+        q.FetchAll();
+        return Codigos(q);
+    };
+    const struct { int accion; const char *buscado; const char *donde, *orden; } casos[] = {
+        {1, "", "", "CODIGO"},
+        {2, "", "", "APEYNOM"},
+        {1, "A", "where APEYNOM like '%A%'", "CODIGO"},    // the search in force stays
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(w->pmOrden->actions()[c.accion]->text().toStdString() + " / " + c.buscado);
+        w->edBuscar->setText(QLatin1String(c.buscado));
+        w->pmOrden->actions()[c.accion]->trigger();
+        w->qryDatos->FetchAll();
+        EXPECT_EQ(Codigos(*w->qryDatos), enOrden(c.donde, c.orden));
+    }
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull());
+}
+
 } // namespace

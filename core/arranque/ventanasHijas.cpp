@@ -1,0 +1,52 @@
+#include "core/arranque/ventanasHijas.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "core/arranque/uMain.h"
+#include "core/comun/formularios.h"
+
+QWidget *TraeVentanaHija(const QString &nombre)
+{
+    QWidget *ventana = FormularioHijo(nombre);
+    if (!ventana)
+        return nullptr;
+    if (auto *marco = qobject_cast<QMdiSubWindow *>(ventana->parentWidget())) {
+        if (marco->isMinimized())
+            marco->showMaximized();
+        if (QMdiArea *area = marco->mdiArea())
+            area->setActiveSubWindow(marco);
+        marco->raise();
+    } else {
+        ventana->raise();
+        ventana->activateWindow();
+    }
+    return ventana;
+}
+
+void MuestraVentanaHija(QWidget *ventana)
+{
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    if (!Main || !Main->mdiArea) {
+        ventana->show();
+        return;
+    }
+    QMdiSubWindow *marco = Main->mdiArea->addSubWindow(ventana);
+    marco->setAttribute(Qt::WA_DeleteOnClose);
+    // The window frees itself when it closes, and its frame goes with it. Later, not at once: the
+    // frame may be the one being freed, which frees the window inside it.
+    QObject::connect(ventana, &QObject::destroyed, marco, [marco = QPointer<QMdiSubWindow>(marco)] {
+        if (marco)
+            marco->deleteLater();
+    });
+    marco->showMaximized();
+}
+
+void LiberaVentanasHijas()
+{
+    if (!Main || !Main->mdiArea)
+        return;
+    for (QMdiSubWindow *hija : Main->mdiArea->subWindowList())
+        delete hija;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The register listings that the Imprimir buttons of the buildings, owners and tenants windows open:
+// listing dialogs of the documents subsystem, which registers them at start-up. Until then those
+// buttons stay off.
+
+#include "core/arranque/servicios.h"
+
+inline constexpr TServicio<void()> ServicioListadoFincas{"ListadoFincas"};
+inline constexpr TServicio<void()> ServicioListadoPropietarios{"ListadoPropietarios"};
+inline constexpr TServicio<void()> ServicioListadoInquilinos{"ListadoInquilinos"};
