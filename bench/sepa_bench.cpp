@@ -183,17 +183,26 @@ auto HijoEscritor(int n, const QString &ruta)
     };
 }
 
-void BM_EscritorSepa(benchmark::State &state)
+// One side: a 100-debit document of it checked against the schema once, then the timed documents.
+template <auto Hijo>
+void MideLado(benchmark::State &state, const char *lado, const char *nombre, const char *fallo)
 {
-    static const QString prueba = Carpeta().filePath(QStringLiteral("escritor-prueba.xml"));
-    static const bool valido = DocumentoValido("the writer", HijoEscritor(100, prueba), prueba);
+    static const bool valido = [&] {
+        const QString prueba = Carpeta().filePath(QStringLiteral("%1-prueba.xml").arg(QLatin1String(nombre)));
+        return DocumentoValido(lado, Hijo(100, prueba), prueba);
+    }();
     if (!valido) {
-        state.SkipWithError("the writer's document is not valid against pain.008.001.02");
+        state.SkipWithError((std::string(lado) + "'s document is not valid against pain.008.001.02").c_str());
         return;
     }
     const int n = int(state.range(0));
-    const QString ruta = Carpeta().filePath(QStringLiteral("escritor-%1.xml").arg(n));
-    MideEnHijos(state, ruta, "the writer's child failed", HijoEscritor(n, ruta));
+    const QString ruta = Carpeta().filePath(QStringLiteral("%1-%2.xml").arg(QLatin1String(nombre)).arg(n));
+    MideEnHijos(state, ruta, fallo, Hijo(n, ruta));
+}
+
+void BM_EscritorSepa(benchmark::State &state)
+{
+    MideLado<HijoEscritor>(state, "the writer", "escritor", "the writer's child failed");
 }
 BENCHMARK(BM_EscritorSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -212,15 +221,7 @@ auto HijoNpm(int n, const QString &ruta)
 
 void BM_NpmSepa(benchmark::State &state)
 {
-    static const QString prueba = Carpeta().filePath(QStringLiteral("npm-prueba.xml"));
-    static const bool valido = DocumentoValido("npm sepa", HijoNpm(100, prueba), prueba);
-    if (!valido) {
-        state.SkipWithError("the npm document is not valid against pain.008.001.02");
-        return;
-    }
-    const int n = int(state.range(0));
-    const QString ruta = Carpeta().filePath(QStringLiteral("npm-%1.xml").arg(n));
-    MideEnHijos(state, ruta, "bench/sepa-npm/run.sh failed", HijoNpm(n, ruta));
+    MideLado<HijoNpm>(state, "npm sepa", "npm", "bench/sepa-npm/run.sh failed");
 }
 BENCHMARK(BM_NpmSepa)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
