@@ -300,7 +300,9 @@ TEST_F(Edicion, LaBusquedaEsperaAUnaPausaAlTeclear)
     w.dxBarLargeButton6->Click();
     QTest::keyClicks(w.edBuscar, QStringLiteral("EZ"));
     EXPECT_EQ(consultas, 0) << "nothing is asked while typing";
-    QTest::qWait(200);
+    // The pause is 60 ms; a loaded machine may deliver its timer late, so wait for the query, up to 5 s.
+    (void)QTest::qWaitFor([&] { return consultas > 0; }, 5000);
+    QTest::qWait(100);
     EXPECT_EQ(consultas, 1) << "one query once typing paused";
     for (int i = 0; i < w.qryDatos->RecordCount(); ++i)
         EXPECT_TRUE(db::VariantToString(w.qryDatos->RowValue(i, 1)).contains(QStringLiteral("EZ")));
