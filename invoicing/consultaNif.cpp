@@ -80,8 +80,10 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     net::Http http;
     QString certificado;
     CertificadoConsultaNif(certificado);
-    if (!PreparaConexionAeat(http, certificado))
+    if (const auto fallo = PreparaConexionAeat(http, certificado)) {
+        MuestraError(*fallo);
         return;
+    }
     const auto respuesta = http.PostXml(Instalacion.webConsultaNif, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
         MuestraError(QStringLiteral("Fallo al conectar ") + http.LastErrorText());

@@ -145,7 +145,8 @@ QByteArray SobreRegistro(const TDatosRegistro &d, const TRegistroSistemaInformat
     envelope.AddAttribute(QStringLiteral("xmlns:SOAP-ENV"), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
     envelope.AddAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
     envelope.AddAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-    xml::Element suministro = envelope.NewChild(QStringLiteral("SOAP-ENV:Body")).NewChild(QStringLiteral("RegFactuSistemaFacturacion"));
+    xml::Element suministro =
+        envelope.NewChild(QStringLiteral("SOAP-ENV:Body")).NewChild(QStringLiteral("RegFactuSistemaFacturacion"));
     suministro.AddAttribute(QStringLiteral("xmlns"), QString::fromLatin1(NamespaceSuministroLR));
     xml::Element obligado = suministro.NewChild(QStringLiteral("Cabecera")).NewChild(QStringLiteral("ObligadoEmision"));
     obligado.AddAttribute(QStringLiteral("xmlns"), informacion);
