@@ -2,8 +2,8 @@
 // XML documents for the exchanges with the tax agencies: loaded from a file or a text, read by a
 // path of element names, built element by element and written back as text.
 //
-// Every XML file the program writes is built here and written by Document::ToText or Save, so
-// that escaping and layout are decided in one place.
+// XML files are built here and written by Document::ToText or Save, so that escaping and layout
+// are decided in one place.
 //
 // Paths name elements below a starting element, separated by "|": "Sujetos|Emisor|NIF". A step
 // matches an element by its qualified name as written ("soapenv:Body"); a step "*:Body" matches an
