@@ -79,6 +79,14 @@ QByteArray DeclarationText(Layout::Declaration declaration)
     return {};
 }
 
+// The document as it stands, with or without the declaration that names its encoding.
+Layout PlainLayout(bool declaration)
+{
+    Layout layout;
+    layout.declaration = declaration ? Layout::Declaration::Encoding : Layout::Declaration::None;
+    return layout;
+}
+
 // Text of any kind in an element makes its content significant as it stands: whitespace added
 // there would change a value.
 bool HoldsOnlyElements(const xmlNode *node)
@@ -248,12 +256,7 @@ std::optional<Document> Document::LoadFile(const QString &fileName, QString *err
 
 Element Document::Root() const { return Element(xmlDocGetRootElement(doc_.get())); }
 
-QByteArray Document::ToText(bool declaration) const
-{
-    Layout layout;
-    layout.declaration = declaration ? Layout::Declaration::Encoding : Layout::Declaration::None;
-    return ToText(layout);
-}
+QByteArray Document::ToText(bool declaration) const { return ToText(PlainLayout(declaration)); }
 
 QByteArray Document::ToText(const Layout &layout) const
 {
@@ -275,18 +278,13 @@ QByteArray Document::ToText(const Layout &layout) const
     text.append(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
     // The writer ends lines with "\n" alone and writes a "\r" of a value as "&#13;": every raw
-    // "\n" is a line end.
+    // "\n" becomes the line end, those inside values too, which a parser reads back as "\n".
     if (layout.lineEnd != "\n")
         text.replace('\n', layout.lineEnd);
     return text;
 }
 
-bool Document::Save(const QString &fileName, bool declaration) const
-{
-    Layout layout;
-    layout.declaration = declaration ? Layout::Declaration::Encoding : Layout::Declaration::None;
-    return Save(fileName, layout);
-}
+bool Document::Save(const QString &fileName, bool declaration) const { return Save(fileName, PlainLayout(declaration)); }
 
 bool Document::Save(const QString &fileName, const Layout &layout) const
 {
