@@ -1,7 +1,6 @@
 #include "invoicing/cadenaVerifactu.h"
 
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
 
@@ -39,32 +38,30 @@ void ReservaCadena(db::Database &datos, db::Transaction &transaccion, std::optio
     q.ExecSQL();
 }
 
-bool EnviaConCadenaReservada(std::optional<int> codpropietario, const std::function<bool()> &envia)
+TResultadoRegistro EnviaConCadenaReservada(std::optional<int> codpropietario, const std::function<TResultadoRegistro()> &envia)
 {
     try {
         ReservaCadena(dm->datos, dm->transacion, codpropietario);
     } catch (const db::Error &error) {
         if (!error.IsLockConflict() && !error.IsUniqueViolation())
             throw;
-        MostrarMensaje(codpropietario
-                           ? QStringLiteral("Otro puesto está enviando a la aeat una factura de este propietario. No se ha "
-                                            "enviado nada: vuelva a intentarlo cuando termine.")
-                           : QStringLiteral("Otro puesto está enviando a la aeat una factura de honorarios. No se ha enviado "
-                                            "nada: vuelva a intentarlo cuando termine."),
-                       1, 4);
-        return false;
+        return FalloRegistro(codpropietario
+                              ? QStringLiteral("Otro puesto está enviando a la aeat una factura de este propietario. No se ha "
+                                               "enviado nada: vuelva a intentarlo cuando termine.")
+                              : QStringLiteral("Otro puesto está enviando a la aeat una factura de honorarios. No se ha "
+                                               "enviado nada: vuelva a intentarlo cuando termine."));
     }
     // The chain is let go on every way out, a refusal before sending included; an accepted answer
     // has been committed with its chain row already.
-    bool hecho = false;
+    TResultadoRegistro resultado;
     try {
-        hecho = envia();
+        resultado = envia();
     } catch (...) {
         dm->transacion.CommitRetaining();
         throw;
     }
     dm->transacion.CommitRetaining();
-    return hecho;
+    return resultado;
 }
 
 QString MovimientoRegistro(bool anulacion, int registrosPrevios, const QString &estado)

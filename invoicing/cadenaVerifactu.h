@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "invoicing/envioVerifactu.h"
 #include "invoicing/huella.h"
 
 namespace db { class Database; class Dataset; class Transaction; }
@@ -24,9 +25,9 @@ TRegistroAnterior LeeRegistroAnterior(std::optional<int> codpropietario);
 // records to the same previous one. Throws db::Error (a lock conflict, or a duplicate key while
 // the other workstation creates the chain's row) when another workstation holds it.
 void ReservaCadena(db::Database &datos, db::Transaction &transaccion, std::optional<int> codpropietario);
-// Runs `envia` with the chain held and lets it go (commits) afterwards, whatever happens; false,
-// and nothing sent, when another workstation holds it, after saying so.
-bool EnviaConCadenaReservada(std::optional<int> codpropietario, const std::function<bool()> &envia);
+// Runs `envia` with the chain held and lets it go (commits) afterwards, whatever happens; refused,
+// and nothing sent, when another workstation holds it.
+TResultadoRegistro EnviaConCadenaReservada(std::optional<int> codpropietario, const std::function<TResultadoRegistro()> &envia);
 
 // "anulacion" for an annulment; "subsanacion" for an invoice reported already (any record of it)
 // or answered "duplicado"; "alta" otherwise.

@@ -1,6 +1,7 @@
 #include "invoicing/certificados.h"
 
 #include "certs/certs.h"
+#include "core/comun/errores.h"
 
 int ListarCertificados(QStringList &lista)
 {
@@ -13,6 +14,6 @@ TCertificadoImportado ImportaCertificado(const QString &fichero, const QString &
     try {
         return {certs::Store().Import(fichero, clave), {}};
     } catch (const certs::Error &error) {
-        return {{}, error.Text()};
+        return {{}, TextoError(error)};
     }
 }

@@ -2,22 +2,21 @@
 
 #include "certs/certs.h"
 #include "core/arranque/instalacion.h"
-#include "core/comun/umensajes.h"
+#include "core/comun/errores.h"
 #include "net/http.h"
 
-bool PreparaConexionAeat(net::Http &http, const QString &certificado)
+std::optional<QString> PreparaConexionAeat(net::Http &http, const QString &certificado)
 {
     if (!certificado.isEmpty()) {
         try {
             http.SetSslClientCert(certs::Store().LoadByCommonName(certificado));
         } catch (const certs::Error &error) {
-            MostrarMensaje(error.Text(), 1, 4);
-            return false;
+            return TextoError(error);
         }
     }
     http.SetCaFile(Instalacion.certificadosRaiz);
     http.ClearHeaders();
     http.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/xml"));
     http.SetRequestHeader(QStringLiteral("SOAPAction"), QString());
-    return true;
+    return std::nullopt;
 }

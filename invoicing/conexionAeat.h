@@ -1,6 +1,8 @@
 #pragma once
 // The HTTPS connection to a service of the tax agency, as every request to it is prepared.
 
+#include <optional>
+
 #include <QString>
 
 namespace net { class Http; }
@@ -11,6 +13,6 @@ inline constexpr char TextoCertificadoIncorrecto[] =
 
 // The certificate of that name as client certificate, the roots of the agency's server and the SOAP
 // headers. Without a name the request goes out without a certificate and the agency refuses it; a
-// named one that cannot be used (gone from the store, expired) is told here, before any request,
-// and the result is false.
-bool PreparaConexionAeat(net::Http &http, const QString &certificado);
+// named one that cannot be used (gone from the store, expired) is found here, before any request:
+// the result is then why, for the caller to tell.
+std::optional<QString> PreparaConexionAeat(net::Http &http, const QString &certificado);

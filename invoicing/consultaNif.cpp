@@ -7,7 +7,6 @@
 #include "core/comun/umensajes.h"
 #include "invoicing/conexionAeat.h"
 #include "invoicing/eleccionCertificado.h"
-#include "invoicing/xmlTexto.h"
 #include "net/http.h"
 #include "xml/xml.h"
 
@@ -24,22 +23,20 @@ struct FicheroDeLaLlamada
 
 QByteArray TextoConsultaNif(const QString &nif, const QString &nombre)
 {
-    const QStringList lineas = {
-        QStringLiteral("<?xml version=\"1.0\"?>"),
-        QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:vnif=\"%1\">")
-            .arg(EscapaXml(Instalacion.espacioConsultaNif).replace(QLatin1Char('"'), QStringLiteral("&quot;"))),
-        QStringLiteral("<soapenv:Header/>"),
-        QStringLiteral("<soapenv:Body>"),
-        QStringLiteral("<vnif:VNifV2Ent>"),
-        QStringLiteral("<vnif:Contribuyente>"),
-        QStringLiteral("<vnif:Nif>%1</vnif:Nif>").arg(EscapaXml(nif.trimmed())),
-        QStringLiteral("<vnif:Nombre>%1</vnif:Nombre>").arg(EscapaXml(nombre.trimmed())),
-        QStringLiteral("</vnif:Contribuyente>"),
-        QStringLiteral("</vnif:VNifV2Ent>"),
-        QStringLiteral("</soapenv:Body>"),
-        QStringLiteral("</soapenv:Envelope>"),
-    };
-    return (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    xml::Document peticion = xml::Document::Create(QStringLiteral("soapenv:Envelope"));
+    xml::Element sobre = peticion.Root();
+    sobre.AddAttribute(QStringLiteral("xmlns:soapenv"), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+    sobre.AddAttribute(QStringLiteral("xmlns:vnif"), Instalacion.espacioConsultaNif);
+    sobre.NewChild(QStringLiteral("soapenv:Header"));
+    xml::Element contribuyente = sobre.NewChild(QStringLiteral("soapenv:Body"))
+                                     .NewChild(QStringLiteral("vnif:VNifV2Ent"))
+                                     .NewChild(QStringLiteral("vnif:Contribuyente"));
+    contribuyente.NewChild(QStringLiteral("vnif:Nif"), nif.trimmed());
+    contribuyente.NewChild(QStringLiteral("vnif:Nombre"), nombre.trimmed());
+    xml::Layout formato;
+    formato.declaration = xml::Layout::Declaration::Version;
+    formato.onePerLine = true;
+    return peticion.ToText(formato);
 }
 
 TRespuestaNif LeeRespuestaNif(const QByteArray &respuesta)
@@ -83,8 +80,10 @@ void ConsultarNifAeat(const QString &nif, const QString &nombre, QString &result
     net::Http http;
     QString certificado;
     CertificadoConsultaNif(certificado);
-    if (!PreparaConexionAeat(http, certificado))
+    if (const auto fallo = PreparaConexionAeat(http, certificado)) {
+        MuestraError(*fallo);
         return;
+    }
     const auto respuesta = http.PostXml(Instalacion.webConsultaNif, QString::fromUtf8(sobre->ToText(false)));
     if (!respuesta) {
         MuestraError(QStringLiteral("Fallo al conectar ") + http.LastErrorText());

@@ -7,13 +7,11 @@
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
-#include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
 #include "invoicing/ajustesVerifactu.h"
 #include "invoicing/conexionAeat.h"
 #include "invoicing/huella.h"
-#include "invoicing/uEstadoVerifactu.h"
 #include "net/http.h"
 #include "xml/xml.h"
 
@@ -101,33 +99,27 @@ void Anota(const TEnvio &e, const QString &estado, bool aceptado)
     dm->transacion.CommitRetaining();
 }
 
-bool Envia(const TEnvio &e)
+TResultadoRegistro Envia(const TEnvio &e)
 {
     const auto sobre = xml::Document::LoadFile(e.fichero);
-    if (!sobre) {
-        MuestraError(QStringLiteral("Error al cargar la factura XML."));
-        return false;
-    }
+    if (!sobre)
+        return FalloRegistro(QStringLiteral("Error al cargar la factura XML."));
     net::Http http;
     QString certificado;
     if (e.emisor == Emisor::Propietario)
         CertificadoPropietario(e.codpropietario, certificado);
     else
         CertificadoVerifactu(certificado);
-    if (!PreparaConexionAeat(http, certificado))
-        return false;
+    if (const auto fallo = PreparaConexionAeat(http, certificado))
+        return FalloRegistro(*fallo);
     http.SetTimeouts(SegundosEsperaAeat, SegundosEsperaAeat);
     const auto respuesta = http.PostXml(SistemaInformatico.link_verifactu, QString::fromUtf8(sobre->ToText(false)));
-    if (!respuesta) {
-        MuestraError(QStringLiteral("Fallo al conectar con HACIENDA . ") + http.LastErrorText());
-        return false;
-    }
+    if (!respuesta)
+        return FalloRegistro(QStringLiteral("Fallo al conectar con HACIENDA . ") + http.LastErrorText());
     const QString cuerpo = respuesta->BodyText();
     if (cuerpo.contains(QStringLiteral("[4112]")) ||
-        (e.emisor != Emisor::AnulacionHonorarios && cuerpo.toLower().contains(QStringLiteral("no autorizado")))) {
-        MuestraError(QString::fromUtf8(TextoCertificadoIncorrecto));
-        return false;
-    }
+        (e.emisor != Emisor::AnulacionHonorarios && cuerpo.toLower().contains(QStringLiteral("no autorizado"))))
+        return FalloRegistro(QString::fromUtf8(TextoCertificadoIncorrecto));
     const QString fichero = RutaProgramaBase + (e.emisor == Emisor::AnulacionHonorarios ? QStringLiteral("/resultado.html")
                                                                                          : QStringLiteral("/resultado.xml"));
     {
@@ -135,42 +127,40 @@ bool Envia(const TEnvio &e)
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(respuesta->body);
     }
-    if (respuesta->statusCode != 200) {
-        MuestraError(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
-        return false;
-    }
-    const TRespuestaVerifactu leida = LeeRespuestaVerifactu(respuesta->body);
-    const bool aceptado = RegistroAceptado(leida.estadoRegistro);
+    if (respuesta->statusCode != 200)
+        return FalloRegistro(QStringLiteral("Hacienda ha devuelto el siguiente error") + cuerpo);
+    TResultadoRegistro resultado{false, {}, LeeRespuestaVerifactu(respuesta->body), fichero};
+    resultado.aceptado = RegistroAceptado(resultado.respuesta.estadoRegistro);
     try {
-        Anota(e, EstadoTrasRespuesta(leida, e.movimiento), aceptado);
+        Anota(e, EstadoTrasRespuesta(resultado.respuesta, e.movimiento), resultado.aceptado);
     } catch (const db::Error &error) {
         // Neither the state nor the chain row was kept: the invoice reads as before the submission.
-        MuestraError(QStringLiteral("La aeat ha respondido, pero su respuesta no se ha podido guardar: ") + TextoRechazo(error));
-        return false;
+        return FalloRegistro(QStringLiteral("La aeat ha respondido, pero su respuesta no se ha podido guardar: ") +
+                             TextoError(error));
     }
-    if (!aceptado)
-        MostrarEstadoVerifactu(leida.estadoEnvio, leida.codigoError, leida.descripcion, fichero);
-    return aceptado;
+    return resultado;
 }
 
 } // namespace
 
-bool EnviarRegistroPropietario(int codrecaudacion, const QString &codigoQr, const QString &huella, int codpropietario,
-                               const QString &movimiento, const QString &fecha, const QString &numero,
-                               const QString &emisor, const QString &fichero)
+TResultadoRegistro EnviarRegistroPropietario(int codrecaudacion, const QString &codigoQr, const QString &huella,
+                                             int codpropietario, const QString &movimiento, const QString &fecha,
+                                             const QString &numero, const QString &emisor, const QString &fichero)
 {
     return Envia({Emisor::Propietario, codrecaudacion, codpropietario, codigoQr, huella, movimiento, fecha, numero, emisor,
                   fichero});
 }
 
-bool EnviarAltaHonorarios(int codfactura, const QString &codigoQr, const QString &huella, const QString &movimiento,
-                          const QString &fecha, const QString &numero, const QString &emisor, const QString &fichero)
+TResultadoRegistro EnviarAltaHonorarios(int codfactura, const QString &codigoQr, const QString &huella,
+                                        const QString &movimiento, const QString &fecha, const QString &numero,
+                                        const QString &emisor, const QString &fichero)
 {
     return Envia({Emisor::AltaHonorarios, codfactura, 0, codigoQr, huella, movimiento, fecha, numero, emisor, fichero});
 }
 
-bool EnviarAnulacionHonorarios(int codfactura, const QString &codigoQr, const QString &huella, const QString &movimiento,
-                               const QString &fecha, const QString &numero, const QString &emisor, const QString &fichero)
+TResultadoRegistro EnviarAnulacionHonorarios(int codfactura, const QString &codigoQr, const QString &huella,
+                                             const QString &movimiento, const QString &fecha, const QString &numero,
+                                             const QString &emisor, const QString &fichero)
 {
     return Envia({Emisor::AnulacionHonorarios, codfactura, 0, codigoQr, huella, movimiento, fecha, numero, emisor, fichero});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Posting a prepared VeriFactu envelope to the tax agency with the issuer's certificate, reading
-// its answer, and writing the invoice's state with its chain row in one step.
+// its answer, and writing the invoice's state with its chain row in one step. Nothing here is
+// shown: the result goes back to the caller.
 
 #include <QByteArray>
 #include <QString>
@@ -26,14 +27,27 @@ bool RegistroAceptado(const QString &estadoRegistro);
 // True when the file exists and holds the service's certificate verification error.
 bool ErrorCertificadoEnRespuesta(const QString &fichero);
 
-// The receipt's record in `fichero`, sent with the owner's certificate. True when the service
-// accepted it and its chain row was stored; every failure has been told.
-bool EnviarRegistroPropietario(int codrecaudacion, const QString &codigoQr, const QString &huella, int codpropietario,
-                               const QString &movimiento, const QString &fecha, const QString &numero,
-                               const QString &emisor, const QString &fichero);
-// A fee invoice's registration or correction, with the company's VeriFactu certificate. The
-// result, unlike the receipt's, reaches no caller of the system; it is given for the tests.
-bool EnviarAltaHonorarios(int codfactura, const QString &codigoQr, const QString &huella, const QString &movimiento,
-                          const QString &fecha, const QString &numero, const QString &emisor, const QString &fichero);
-bool EnviarAnulacionHonorarios(int codfactura, const QString &codigoQr, const QString &huella, const QString &movimiento,
-                               const QString &fecha, const QString &numero, const QString &emisor, const QString &fichero);
+// What became of one record, for the caller to show: accepted; refused before any answer (the
+// text for the message box); or answered and not accepted (the answer, for the result window).
+struct TResultadoRegistro
+{
+    bool aceptado = false;
+    QString error;
+    TRespuestaVerifactu respuesta;
+    QString ficheroRespuesta;
+};
+inline TResultadoRegistro FalloRegistro(const QString &texto) { return {false, texto, {}, {}}; }
+
+// The receipt's record in `fichero`, sent with the owner's certificate; accepted when the service
+// accepted it and its chain row was stored.
+TResultadoRegistro EnviarRegistroPropietario(int codrecaudacion, const QString &codigoQr, const QString &huella,
+                                             int codpropietario, const QString &movimiento, const QString &fecha,
+                                             const QString &numero, const QString &emisor, const QString &fichero);
+// A fee invoice's registration or correction, and its annulment, with the company's VeriFactu
+// certificate.
+TResultadoRegistro EnviarAltaHonorarios(int codfactura, const QString &codigoQr, const QString &huella,
+                                        const QString &movimiento, const QString &fecha, const QString &numero,
+                                        const QString &emisor, const QString &fichero);
+TResultadoRegistro EnviarAnulacionHonorarios(int codfactura, const QString &codigoQr, const QString &huella,
+                                             const QString &movimiento, const QString &fecha, const QString &numero,
+                                             const QString &emisor, const QString &fichero);

@@ -1,9 +1,7 @@
 #include "invoicing/registrosVerifactu.h"
 
-#include <QStringList>
-
 #include "core/comun/importes.h"
-#include "invoicing/xmlTexto.h"
+#include "xml/xml.h"
 
 std::vector<TDetalleDesglose> DesgloseRecibo(const QString &impuesto, const std::vector<TGrupoIva> &gravados,
                                              const std::vector<TGrupoIva> &exentos)
@@ -47,112 +45,93 @@ QString TextoHuella(const TDatosRegistro &d)
 
 namespace {
 
-class Lineas
+void Encadenamiento(xml::Element registro, const TRegistroAnterior &anterior)
 {
-public:
-    void Abre(const QString &etiqueta, const QString &atributos = {})
-    {
-        lineas_ << QStringLiteral("<%1%2>").arg(etiqueta, atributos);
-    }
-    void Cierra(const QString &etiqueta) { lineas_ << QStringLiteral("</%1>").arg(etiqueta); }
-    void Elemento(const QString &etiqueta, const QString &texto)
-    {
-        lineas_ << QStringLiteral("<%1>%2</%1>").arg(etiqueta, EscapaXml(texto));
-    }
-    QByteArray Texto() const { return (lineas_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(); }
-
-private:
-    QStringList lineas_;
-};
-
-void Encadenamiento(Lineas &l, const TRegistroAnterior &anterior)
-{
-    l.Abre(QStringLiteral("Encadenamiento"));
+    xml::Element encadenamiento = registro.NewChild(QStringLiteral("Encadenamiento"));
     if (anterior.Primero()) {
-        l.Elemento(QStringLiteral("PrimerRegistro"), QStringLiteral("S"));
-    } else {
-        l.Abre(QStringLiteral("RegistroAnterior"));
-        l.Elemento(QStringLiteral("IDEmisorFactura"), anterior.emisorCif.trimmed());
-        l.Elemento(QStringLiteral("NumSerieFactura"), anterior.numeroFactura.trimmed());
-        l.Elemento(QStringLiteral("FechaExpedicionFactura"), anterior.fechaExpedicion.trimmed());
-        l.Elemento(QStringLiteral("Huella"), anterior.huella.trimmed());
-        l.Cierra(QStringLiteral("RegistroAnterior"));
+        encadenamiento.NewChild(QStringLiteral("PrimerRegistro"), QStringLiteral("S"));
+        return;
     }
-    l.Cierra(QStringLiteral("Encadenamiento"));
+    xml::Element previo = encadenamiento.NewChild(QStringLiteral("RegistroAnterior"));
+    previo.NewChild(QStringLiteral("IDEmisorFactura"), anterior.emisorCif.trimmed());
+    previo.NewChild(QStringLiteral("NumSerieFactura"), anterior.numeroFactura.trimmed());
+    previo.NewChild(QStringLiteral("FechaExpedicionFactura"), anterior.fechaExpedicion.trimmed());
+    previo.NewChild(QStringLiteral("Huella"), anterior.huella.trimmed());
 }
 
-void Sistema(Lineas &l, const TRegistroSistemaInformatico &s)
+void Sistema(xml::Element registro, const TRegistroSistemaInformatico &s)
 {
-    l.Abre(QStringLiteral("SistemaInformatico"));
-    l.Elemento(QStringLiteral("NombreRazon"), s.NombreRazon);
-    l.Elemento(QStringLiteral("NIF"), s.nif);
-    l.Elemento(QStringLiteral("NombreSistemaInformatico"), s.NombreSistemaInformatico);
-    l.Elemento(QStringLiteral("IdSistemaInformatico"), s.IdSistemaInformatico);
-    l.Elemento(QStringLiteral("Version"), s.Version);
-    l.Elemento(QStringLiteral("NumeroInstalacion"), s.NumeroInstalacion);
-    l.Elemento(QStringLiteral("TipoUsoPosibleSoloVerifactu"), s.TipoUsoPosibleSoloVerifactu);
-    l.Elemento(QStringLiteral("TipoUsoPosibleMultiOT"), s.TipoUsoPosibleMultiOT);
-    l.Elemento(QStringLiteral("IndicadorMultiplesOT"), s.IndicadorMultiplesOT);
-    l.Cierra(QStringLiteral("SistemaInformatico"));
+    xml::Element sistema = registro.NewChild(QStringLiteral("SistemaInformatico"));
+    sistema.NewChild(QStringLiteral("NombreRazon"), s.NombreRazon);
+    sistema.NewChild(QStringLiteral("NIF"), s.nif);
+    sistema.NewChild(QStringLiteral("NombreSistemaInformatico"), s.NombreSistemaInformatico);
+    sistema.NewChild(QStringLiteral("IdSistemaInformatico"), s.IdSistemaInformatico);
+    sistema.NewChild(QStringLiteral("Version"), s.Version);
+    sistema.NewChild(QStringLiteral("NumeroInstalacion"), s.NumeroInstalacion);
+    sistema.NewChild(QStringLiteral("TipoUsoPosibleSoloVerifactu"), s.TipoUsoPosibleSoloVerifactu);
+    sistema.NewChild(QStringLiteral("TipoUsoPosibleMultiOT"), s.TipoUsoPosibleMultiOT);
+    sistema.NewChild(QStringLiteral("IndicadorMultiplesOT"), s.IndicadorMultiplesOT);
 }
 
-void Alta(Lineas &l, const TDatosRegistro &d)
+void Destinatario(xml::Element registro, const TDatosRegistro &d)
 {
-    l.Elemento(QStringLiteral("IDVersion"), QStringLiteral("1.0"));
-    l.Abre(QStringLiteral("IDFactura"));
-    l.Elemento(QStringLiteral("IDEmisorFactura"), d.emisorNif);
-    l.Elemento(QStringLiteral("NumSerieFactura"), d.numero);
-    l.Elemento(QStringLiteral("FechaExpedicionFactura"), d.fecha);
-    l.Cierra(QStringLiteral("IDFactura"));
-    l.Elemento(QStringLiteral("NombreRazonEmisor"), d.emisorNombre);
+    xml::Element destinatario = registro.NewChild(QStringLiteral("Destinatarios")).NewChild(QStringLiteral("IDDestinatario"));
+    destinatario.NewChild(QStringLiteral("NombreRazon"), d.destinatarioNombre.trimmed());
+    if (d.tipoIdentificacion == 1) {
+        destinatario.NewChild(QStringLiteral("NIF"), d.destinatarioNif.trimmed());
+        return;
+    }
+    xml::Element otro = destinatario.NewChild(QStringLiteral("IDOtro"));
+    otro.NewChild(QStringLiteral("CodigoPais"), QString::fromLatin1(CodigoPaisIdOtro));
+    otro.NewChild(QStringLiteral("IDType"), QStringLiteral("%1").arg(d.tipoIdentificacion, 2, 10, QLatin1Char('0')));
+    otro.NewChild(QStringLiteral("ID"), d.destinatarioNif.trimmed());
+}
+
+void Desglose(xml::Element registro, const std::vector<TDetalleDesglose> &desglose)
+{
+    xml::Element elemento = registro.NewChild(QStringLiteral("Desglose"));
+    for (const TDetalleDesglose &g : desglose) {
+        xml::Element detalle = elemento.NewChild(QStringLiteral("DetalleDesglose"));
+        detalle.NewChild(QStringLiteral("Impuesto"), g.impuesto);
+        detalle.NewChild(QStringLiteral("ClaveRegimen"), QStringLiteral("01"));
+        detalle.NewChild(QStringLiteral("CalificacionOperacion"), g.calificacion);
+        detalle.NewChild(QStringLiteral("TipoImpositivo"), g.tipoImpositivo);
+        detalle.NewChild(QStringLiteral("BaseImponibleOimporteNoSujeto"), g.base);
+        detalle.NewChild(QStringLiteral("CuotaRepercutida"), g.cuota);
+    }
+}
+
+void IdFactura(xml::Element registro, const TDatosRegistro &d, const QString &sufijo)
+{
+    xml::Element factura = registro.NewChild(QStringLiteral("IDFactura"));
+    factura.NewChild(QStringLiteral("IDEmisorFactura") + sufijo, d.emisorNif);
+    factura.NewChild(QStringLiteral("NumSerieFactura") + sufijo, d.numero);
+    factura.NewChild(QStringLiteral("FechaExpedicionFactura") + sufijo, d.fecha);
+}
+
+void Alta(xml::Element registro, const TDatosRegistro &d)
+{
+    registro.NewChild(QStringLiteral("IDVersion"), QStringLiteral("1.0"));
+    IdFactura(registro, d, {});
+    registro.NewChild(QStringLiteral("NombreRazonEmisor"), d.emisorNombre);
     if (d.movimiento == QStringLiteral("subsanacion"))
-        l.Elemento(QStringLiteral("Subsanacion"), QStringLiteral("S"));
-    l.Elemento(QStringLiteral("TipoFactura"), d.tipoFactura);
-    l.Elemento(QStringLiteral("DescripcionOperacion"), QStringLiteral("Servicios"));
-    if (d.tipoFactura != QStringLiteral("F1")) {
-        l.Elemento(QStringLiteral("FacturaSinIdentifDestinatarioArt61d"), QStringLiteral("S"));
-    } else {
-        l.Abre(QStringLiteral("Destinatarios"));
-        l.Abre(QStringLiteral("IDDestinatario"));
-        l.Elemento(QStringLiteral("NombreRazon"), d.destinatarioNombre.trimmed());
-        if (d.tipoIdentificacion == 1) {
-            l.Elemento(QStringLiteral("NIF"), d.destinatarioNif.trimmed());
-        } else {
-            l.Abre(QStringLiteral("IDOtro"));
-            l.Elemento(QStringLiteral("CodigoPais"), QString::fromLatin1(CodigoPaisIdOtro));
-            l.Elemento(QStringLiteral("IDType"), QStringLiteral("%1").arg(d.tipoIdentificacion, 2, 10, QLatin1Char('0')));
-            l.Elemento(QStringLiteral("ID"), d.destinatarioNif.trimmed());
-            l.Cierra(QStringLiteral("IDOtro"));
-        }
-        l.Cierra(QStringLiteral("IDDestinatario"));
-        l.Cierra(QStringLiteral("Destinatarios"));
-    }
-    if (d.desglose) {
-        l.Abre(QStringLiteral("Desglose"));
-        for (const TDetalleDesglose &g : *d.desglose) {
-            l.Abre(QStringLiteral("DetalleDesglose"));
-            l.Elemento(QStringLiteral("Impuesto"), g.impuesto);
-            l.Elemento(QStringLiteral("ClaveRegimen"), QStringLiteral("01"));
-            l.Elemento(QStringLiteral("CalificacionOperacion"), g.calificacion);
-            l.Elemento(QStringLiteral("TipoImpositivo"), g.tipoImpositivo);
-            l.Elemento(QStringLiteral("BaseImponibleOimporteNoSujeto"), g.base);
-            l.Elemento(QStringLiteral("CuotaRepercutida"), g.cuota);
-            l.Cierra(QStringLiteral("DetalleDesglose"));
-        }
-        l.Cierra(QStringLiteral("Desglose"));
-    }
-    l.Elemento(QStringLiteral("CuotaTotal"), ImporteGeneral(d.cuotaTotal));
-    l.Elemento(QStringLiteral("ImporteTotal"), ImporteGeneral(d.importeTotal));
+        registro.NewChild(QStringLiteral("Subsanacion"), QStringLiteral("S"));
+    registro.NewChild(QStringLiteral("TipoFactura"), d.tipoFactura);
+    registro.NewChild(QStringLiteral("DescripcionOperacion"), QStringLiteral("Servicios"));
+    if (d.tipoFactura != QStringLiteral("F1"))
+        registro.NewChild(QStringLiteral("FacturaSinIdentifDestinatarioArt61d"), QStringLiteral("S"));
+    else
+        Destinatario(registro, d);
+    if (d.desglose)
+        Desglose(registro, *d.desglose);
+    registro.NewChild(QStringLiteral("CuotaTotal"), ImporteGeneral(d.cuotaTotal));
+    registro.NewChild(QStringLiteral("ImporteTotal"), ImporteGeneral(d.importeTotal));
 }
 
-void Anulacion(Lineas &l, const TDatosRegistro &d)
+void Anulacion(xml::Element registro, const TDatosRegistro &d)
 {
-    l.Elemento(QStringLiteral("IDVersion"), QStringLiteral("1.0"));
-    l.Abre(QStringLiteral("IDFactura"));
-    l.Elemento(QStringLiteral("IDEmisorFacturaAnulada"), d.emisorNif);
-    l.Elemento(QStringLiteral("NumSerieFacturaAnulada"), d.numero);
-    l.Elemento(QStringLiteral("FechaExpedicionFacturaAnulada"), d.fecha);
-    l.Cierra(QStringLiteral("IDFactura"));
+    registro.NewChild(QStringLiteral("IDVersion"), QStringLiteral("1.0"));
+    IdFactura(registro, d, QStringLiteral("Anulada"));
 }
 
 } // namespace
@@ -160,40 +139,35 @@ void Anulacion(Lineas &l, const TDatosRegistro &d)
 QByteArray SobreRegistro(const TDatosRegistro &d, const TRegistroSistemaInformatico &sistema)
 {
     const bool anulacion = d.movimiento == QStringLiteral("anulacion");
-    const QString registro = anulacion ? QStringLiteral("RegistroAnulacion") : QStringLiteral("RegistroAlta");
-    const QString informacion = QStringLiteral(" xmlns=\"%1\"").arg(QString::fromLatin1(NamespaceSuministroInformacion));
-    Lineas l;
-    const QByteArray texto = "<?xml version=\"1.0\"?>\n";
-    l.Abre(QStringLiteral("SOAP-ENV:Envelope"),
-           QStringLiteral(" xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-                          " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
-                          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""));
-    l.Abre(QStringLiteral("SOAP-ENV:Body"));
-    l.Abre(QStringLiteral("RegFactuSistemaFacturacion"),
-           QStringLiteral(" xmlns=\"%1\"").arg(QString::fromLatin1(NamespaceSuministroLR)));
-    l.Abre(QStringLiteral("Cabecera"));
-    l.Abre(QStringLiteral("ObligadoEmision"), informacion);
-    l.Elemento(QStringLiteral("NombreRazon"), d.emisorNombre);
-    l.Elemento(QStringLiteral("NIF"), d.emisorNif);
-    l.Cierra(QStringLiteral("ObligadoEmision"));
-    l.Cierra(QStringLiteral("Cabecera"));
-    l.Abre(QStringLiteral("RegistroFactura"));
-    l.Abre(registro, informacion);
+    const QString informacion = QString::fromLatin1(NamespaceSuministroInformacion);
+    xml::Document sobre = xml::Document::Create(QStringLiteral("SOAP-ENV:Envelope"));
+    xml::Element envelope = sobre.Root();
+    envelope.AddAttribute(QStringLiteral("xmlns:SOAP-ENV"), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+    envelope.AddAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
+    envelope.AddAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    xml::Element suministro =
+        envelope.NewChild(QStringLiteral("SOAP-ENV:Body")).NewChild(QStringLiteral("RegFactuSistemaFacturacion"));
+    suministro.AddAttribute(QStringLiteral("xmlns"), QString::fromLatin1(NamespaceSuministroLR));
+    xml::Element obligado = suministro.NewChild(QStringLiteral("Cabecera")).NewChild(QStringLiteral("ObligadoEmision"));
+    obligado.AddAttribute(QStringLiteral("xmlns"), informacion);
+    obligado.NewChild(QStringLiteral("NombreRazon"), d.emisorNombre);
+    obligado.NewChild(QStringLiteral("NIF"), d.emisorNif);
+    xml::Element registro = suministro.NewChild(QStringLiteral("RegistroFactura"))
+                                .NewChild(anulacion ? QStringLiteral("RegistroAnulacion") : QStringLiteral("RegistroAlta"));
+    registro.AddAttribute(QStringLiteral("xmlns"), informacion);
     if (anulacion)
-        Anulacion(l, d);
+        Anulacion(registro, d);
     else
-        Alta(l, d);
-    Encadenamiento(l, d.anterior);
-    Sistema(l, sistema);
-    l.Elemento(QStringLiteral("FechaHoraHusoGenRegistro"), d.generado);
-    l.Elemento(QStringLiteral("TipoHuella"), QStringLiteral("01"));
-    l.Elemento(QStringLiteral("Huella"), HuellaRegistro(d));
-    l.Cierra(registro);
-    l.Cierra(QStringLiteral("RegistroFactura"));
-    l.Cierra(QStringLiteral("RegFactuSistemaFacturacion"));
-    l.Cierra(QStringLiteral("SOAP-ENV:Body"));
-    l.Cierra(QStringLiteral("SOAP-ENV:Envelope"));
-    return texto + l.Texto();
+        Alta(registro, d);
+    Encadenamiento(registro, d.anterior);
+    Sistema(registro, sistema);
+    registro.NewChild(QStringLiteral("FechaHoraHusoGenRegistro"), d.generado);
+    registro.NewChild(QStringLiteral("TipoHuella"), QStringLiteral("01"));
+    registro.NewChild(QStringLiteral("Huella"), HuellaRegistro(d));
+    xml::Layout formato;
+    formato.declaration = xml::Layout::Declaration::Version;
+    formato.onePerLine = true;
+    return sobre.ToText(formato);
 }
 
 std::optional<QString> MotivoRegistroInvalido(const TDatosRegistro &d)

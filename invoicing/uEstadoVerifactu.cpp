@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/comun/umensajes.h"
 #include "invoicing/envioVerifactu.h"
 
 QStringList LineasDescripcionEstado(const QString &descripcion, const QString &ficheroRespuesta)
@@ -41,6 +42,16 @@ void MostrarEstadoVerifactu(const QString &estado, const QString &codigo, const 
     for (const QString &linea : LineasDescripcionEstado(descripcion, ficheroRespuesta))
         frm.mDescripcion->appendPlainText(linea);
     frm.exec();
+}
+
+void MuestraResultadoRegistro(const TResultadoRegistro &r)
+{
+    if (r.aceptado)
+        return;
+    if (!r.error.isEmpty())
+        MostrarMensaje(r.error, 1, 4);
+    else
+        MostrarEstadoVerifactu(r.respuesta.estadoEnvio, r.respuesta.codigoError, r.respuesta.descripcion, r.ficheroRespuesta);
 }
 
 TfrmEstadoVerifactu::TfrmEstadoVerifactu(QWidget *parent) : ui::Form(parent)

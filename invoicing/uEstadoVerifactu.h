@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+struct TResultadoRegistro;
 
 // The memo's lines: the explanation of a refused certificate first when the answer file holds it
 // and the service gave no description, then the description.
@@ -22,6 +23,9 @@ QLabel *CabeceraVerifactu(const QString &texto, QWidget *padre);
 // Shows the result window modally.
 void MostrarEstadoVerifactu(const QString &estado, const QString &codigo, const QString &descripcion,
                             const QString &ficheroRespuesta);
+// What became of a submission: nothing when accepted, a failure before any answer by the message
+// box (Error, OK), an answer not accepted by the result window.
+void MuestraResultadoRegistro(const TResultadoRegistro &resultado);
 
 class TfrmEstadoVerifactu : public ui::Form
 {

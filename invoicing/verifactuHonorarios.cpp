@@ -1,11 +1,11 @@
 #include "invoicing/verifactuHonorarios.h"
 
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/ajustesVerifactu.h"
 #include "invoicing/cadenaVerifactu.h"
 #include "invoicing/envioVerifactu.h"
+#include "invoicing/uEstadoVerifactu.h"
 #include "invoicing/verifactuRecibos.h"
 
 std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anulacion)
@@ -50,13 +50,11 @@ std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anula
 
 namespace {
 
-bool EnviaHonorarios(int codfactura, bool anulacion)
+TResultadoRegistro EnviaHonorariosConCadena(int codfactura, bool anulacion)
 {
     const auto registro = RegistroHonorarios(codfactura, anulacion);
-    if (!registro) {
-        MostrarMensaje(QStringLiteral("No existe la factura de honorarios %1").arg(codfactura), 1, 4);
-        return false;
-    }
+    if (!registro)
+        return FalloRegistro(QStringLiteral("No existe la factura de honorarios %1").arg(codfactura));
     const TDatosRegistro &d = registro->datos;
     return EnviaRegistro(d, [&](const QString &fichero) {
         const auto envia = anulacion ? EnviarAnulacionHonorarios : EnviarAltaHonorarios;
@@ -65,15 +63,18 @@ bool EnviaHonorarios(int codfactura, bool anulacion)
     });
 }
 
+// The company's chain is held as an owner's is for his receipts, and let go before the result is
+// shown.
+bool EnviaHonorarios(int codfactura, bool anulacion)
+{
+    const TResultadoRegistro resultado =
+        EnviaConCadenaReservada(std::nullopt, [&] { return EnviaHonorariosConCadena(codfactura, anulacion); });
+    MuestraResultadoRegistro(resultado);
+    return resultado.aceptado;
+}
+
 } // namespace
 
-// The company's chain is held as an owner's is for his receipts.
-bool AltaHonorariosVerifactu(int codfactura)
-{
-    return EnviaConCadenaReservada(std::nullopt, [&] { return EnviaHonorarios(codfactura, false); });
-}
+bool AltaHonorariosVerifactu(int codfactura) { return EnviaHonorarios(codfactura, false); }
 
-bool AnularHonorariosVerifactu(int codfactura)
-{
-    return EnviaConCadenaReservada(std::nullopt, [&] { return EnviaHonorarios(codfactura, true); });
-}
+bool AnularHonorariosVerifactu(int codfactura) { return EnviaHonorarios(codfactura, true); }

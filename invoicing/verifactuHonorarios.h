@@ -16,6 +16,7 @@ struct TRegistroHonorarios
 // LeerConfiguracionVerifactu sets.
 std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anulacion);
 
-// Build, check and send; true when the record was accepted (the fee-invoice window ignores it).
+// Build, check, send and show what became of it; true when the record was accepted (the
+// fee-invoice window ignores it).
 bool AltaHonorariosVerifactu(int codfactura);
 bool AnularHonorariosVerifactu(int codfactura);

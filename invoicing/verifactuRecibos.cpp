@@ -4,19 +4,18 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/cadenaVerifactu.h"
 #include "invoicing/envioVerifactu.h"
+#include "invoicing/uEstadoVerifactu.h"
 
 QString FicheroFacturaEnviada() { return RutaPrograma + QStringLiteral("/factura_enviada.xml"); }
 
-bool EnviaRegistro(const TDatosRegistro &datos, const std::function<bool(const QString &fichero)> &envia)
+TResultadoRegistro EnviaRegistro(const TDatosRegistro &datos,
+                                 const std::function<TResultadoRegistro(const QString &fichero)> &envia)
 {
-    if (const auto motivo = MotivoRegistroInvalido(datos)) {
-        MostrarMensaje(*motivo, 1, 4);
-        return false;
-    }
+    if (const auto motivo = MotivoRegistroInvalido(datos))
+        return FalloRegistro(*motivo);
     const QByteArray sobre = SobreRegistro(datos, SistemaInformatico);
     const QString fichero = FicheroFacturaEnviada();
     struct Borra
@@ -27,10 +26,8 @@ bool EnviaRegistro(const TDatosRegistro &datos, const std::function<bool(const Q
     QFile::remove(fichero);
     {
         QFile f(fichero);
-        if (!f.open(QIODevice::WriteOnly) || f.write(sobre) != sobre.size()) {
-            MostrarMensaje(QStringLiteral("No se puede escribir el fichero %1: %2").arg(fichero, f.errorString()), 1, 4);
-            return false;
-        }
+        if (!f.open(QIODevice::WriteOnly) || f.write(sobre) != sobre.size())
+            return FalloRegistro(QStringLiteral("No se puede escribir el fichero %1: %2").arg(fichero, f.errorString()));
     }
     return envia(fichero);
 }
@@ -130,27 +127,20 @@ std::optional<int> OtroReciboConElNumero(const TRegistroRecibo &r, int codrecaud
     return q.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger();
 }
 
-bool EnviaReciboConCadena(int codrecaudacion, bool anulacion)
+TResultadoRegistro EnviaReciboConCadena(int codrecaudacion, bool anulacion)
 {
     const auto registro = RegistroRecibo(codrecaudacion, anulacion);
-    if (!registro) {
-        MostrarMensaje(QStringLiteral("No existe el recibo %1").arg(codrecaudacion), 1, 4);
-        return false;
-    }
+    if (!registro)
+        return FalloRegistro(QStringLiteral("No existe el recibo %1").arg(codrecaudacion));
     const TDatosRegistro &d = registro->datos;
     if (!anulacion) {
-        if (registro->factura.isEmpty()) {
-            MostrarMensaje(QString::fromUtf8(TextoReciboSinNumero), 1, 4);
-            return false;
-        }
-        if (const auto otro = OtroReciboConElNumero(*registro, codrecaudacion)) {
-            MostrarMensaje(QStringLiteral("La factura %1 no se puede enviar a la aeat: el recibo %2 del mismo propietario está "
-                                          "registrado con ese número")
-                               .arg(d.numero)
-                               .arg(*otro),
-                           1, 4);
-            return false;
-        }
+        if (registro->factura.isEmpty())
+            return FalloRegistro(QString::fromUtf8(TextoReciboSinNumero));
+        if (const auto otro = OtroReciboConElNumero(*registro, codrecaudacion))
+            return FalloRegistro(QStringLiteral("La factura %1 no se puede enviar a la aeat: el recibo %2 del mismo "
+                                                "propietario está registrado con ese número")
+                                     .arg(d.numero)
+                                     .arg(*otro));
     }
     return EnviaRegistro(d, [&](const QString &fichero) {
         return EnviarRegistroPropietario(codrecaudacion, registro->codigoQr, HuellaRegistro(d), registro->codpropietario,
@@ -163,11 +153,13 @@ bool EnviaRecibo(int codrecaudacion, bool anulacion)
     // The owner's chain is held before anything of the record is read: the previous record, and
     // whether this receipt was reported already, are read as no other workstation can change them.
     const std::optional<int> propietario = PropietarioDelRecibo(codrecaudacion);
-    if (!propietario) {
-        MostrarMensaje(QStringLiteral("No existe el recibo %1").arg(codrecaudacion), 1, 4);
-        return false;
-    }
-    return EnviaConCadenaReservada(*propietario, [&] { return EnviaReciboConCadena(codrecaudacion, anulacion); });
+    const TResultadoRegistro resultado =
+        propietario ? EnviaConCadenaReservada(*propietario, [&] { return EnviaReciboConCadena(codrecaudacion, anulacion); })
+                    : FalloRegistro(QStringLiteral("No existe el recibo %1").arg(codrecaudacion));
+    // Shown with the chain let go: the result window waits for the user, the other workstations
+    // must not.
+    MuestraResultadoRegistro(resultado);
+    return resultado.aceptado;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "invoicing/envioVerifactu.h"
 #include "invoicing/registrosVerifactu.h"
 
 // A receipt's record as it would be sent now, with what the sender needs besides the envelope.
@@ -26,14 +27,16 @@ inline constexpr char TextoReciboSinNumero[] =
 std::optional<TRegistroRecibo> RegistroRecibo(int codrecaudacion, bool anulacion);
 
 // Builds, checks and sends the receipt's registration, with the owner's chain held from before it
-// is read until the answer is stored. True when the tax agency accepted it and its chain row was
-// stored. The second argument is kept for the callers and has no effect.
+// is read until the answer is stored, and shows what became of it (MuestraResultadoRegistro). True
+// when the tax agency accepted it and its chain row was stored. The second argument is kept for
+// the callers and has no effect.
 bool AltaReciboVerifactu(int codrecaudacion, int reservado = 0);
-// Builds, checks and sends the receipt's annulment; true when accepted.
+// Builds, checks and sends the receipt's annulment, and shows what became of it; true when accepted.
 bool AnularReciboVerifactu(int codrecaudacion);
 
 // The work file of the envelope in preparation, in the program folder.
 QString FicheroFacturaEnviada();
-// Refuses, with its message, a record the service's schema would refuse; otherwise writes its
+// Refuses, with its reason, a record the service's schema would refuse; otherwise writes its
 // envelope to the work file, runs `envia` on it and removes the file, whatever happens.
-bool EnviaRegistro(const TDatosRegistro &datos, const std::function<bool(const QString &fichero)> &envia);
+TResultadoRegistro EnviaRegistro(const TDatosRegistro &datos,
+                                 const std::function<TResultadoRegistro(const QString &fichero)> &envia);

@@ -64,6 +64,66 @@ void SetText(xmlNode *node, const QString &content)
         xmlAddChild(node, xmlNewDocText(node->doc, Utf8(content.toUtf8())));
 }
 
+QByteArray DeclarationText(Layout::Declaration declaration)
+{
+    switch (declaration) {
+    case Layout::Declaration::None:
+        return {};
+    case Layout::Declaration::Version:
+        return "<?xml version=\"1.0\"?>\n";
+    case Layout::Declaration::Encoding:
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    case Layout::Declaration::Standalone:
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    }
+    return {};
+}
+
+// The document as it stands, with or without the declaration that names its encoding.
+Layout PlainLayout(bool declaration)
+{
+    Layout layout;
+    layout.declaration = declaration ? Layout::Declaration::Encoding : Layout::Declaration::None;
+    return layout;
+}
+
+// Text of any kind in an element makes its content significant as it stands: whitespace added
+// there would change a value.
+bool HoldsOnlyElements(const xmlNode *node)
+{
+    bool element = false;
+    for (const xmlNode *child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE || child->type == XML_ENTITY_REF_NODE)
+            return false;
+        element = element || child->type == XML_ELEMENT_NODE;
+    }
+    return element;
+}
+
+QByteArray LineStart(int level, const QByteArray &indent)
+{
+    QByteArray text = "\n";
+    for (int i = 0; i < level; ++i)
+        text += indent;
+    return text;
+}
+
+void PutOnePerLine(xmlNode *node, int level, const QByteArray &indent)
+{
+    if (!HoldsOnlyElements(node))
+        return;
+    const QByteArray inner = LineStart(level + 1, indent);
+    for (xmlNode *child = node->children; child;) {
+        xmlNode *next = child->next;
+        xmlAddPrevSibling(child, xmlNewDocTextLen(node->doc, Utf8(inner), int(inner.size())));
+        if (child->type == XML_ELEMENT_NODE)
+            PutOnePerLine(child, level + 1, indent);
+        child = next;
+    }
+    const QByteArray outer = LineStart(level, indent);
+    xmlAddChild(node, xmlNewDocTextLen(node->doc, Utf8(outer), int(outer.size())));
+}
+
 } // namespace
 
 QString Element::Tag() const { return node_ ? QualifiedName(node_) : QString(); }
@@ -196,23 +256,42 @@ std::optional<Document> Document::LoadFile(const QString &fileName, QString *err
 
 Element Document::Root() const { return Element(xmlDocGetRootElement(doc_.get())); }
 
-QByteArray Document::ToText(bool declaration) const
+QByteArray Document::ToText(bool declaration) const { return ToText(PlainLayout(declaration)); }
+
+QByteArray Document::ToText(const Layout &layout) const
 {
+    // The layout's whitespace goes into a copy, so that the document reads as it was built.
+    std::unique_ptr<_xmlDoc, Free> copy;
+    const xmlDoc *doc = doc_.get();
+    if (layout.onePerLine) {
+        copy.reset(xmlCopyDoc(doc_.get(), 1));
+        if (xmlNode *root = xmlDocGetRootElement(copy.get()))
+            PutOnePerLine(root, 0, layout.indent);
+        doc = copy.get();
+    }
     xmlBuffer *buffer = xmlBufferCreate();
-    xmlSaveCtxt *save = xmlSaveToBuffer(buffer, "UTF-8", declaration ? 0 : XML_SAVE_NO_DECL);
-    xmlSaveDoc(save, doc_.get());
+    xmlSaveCtxt *save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL);
+    xmlSaveDoc(save, const_cast<xmlDoc *>(doc));
     xmlSaveClose(save);
-    QByteArray text(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    QByteArray text = layout.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    text += DeclarationText(layout.declaration);
+    text.append(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
     xmlBufferFree(buffer);
+    // The writer ends lines with "\n" alone and writes a "\r" of a value as "&#13;": every raw
+    // "\n" becomes the line end, those inside values too, which a parser reads back as "\n".
+    if (layout.lineEnd != "\n")
+        text.replace('\n', layout.lineEnd);
     return text;
 }
 
-bool Document::Save(const QString &fileName, bool declaration) const
+bool Document::Save(const QString &fileName, bool declaration) const { return Save(fileName, PlainLayout(declaration)); }
+
+bool Document::Save(const QString &fileName, const Layout &layout) const
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(ToText(declaration));
+    file.write(ToText(layout));
     return file.commit();
 }
 

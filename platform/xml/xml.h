@@ -2,6 +2,9 @@
 // XML documents for the exchanges with the tax agencies: loaded from a file or a text, read by a
 // path of element names, built element by element and written back as text.
 //
+// XML files are built here and written by Document::ToText or Save, so that escaping and layout
+// are decided in one place.
+//
 // Paths name elements below a starting element, separated by "|": "Sujetos|Emisor|NIF". A step
 // matches an element by its qualified name as written ("soapenv:Body"); a step "*:Body" matches an
 // element of that local name in any namespace, or in none. The first element that matches is taken
@@ -18,6 +21,27 @@ struct _xmlDoc;
 namespace xml {
 
 class Document;
+
+// How a document is written: which declaration opens it, whether a byte-order mark precedes it,
+// how its elements are laid out and how its lines end. Always UTF-8.
+struct Layout
+{
+    enum class Declaration
+    {
+        None,
+        Version,                 // <?xml version="1.0"?>
+        Encoding,                // <?xml version="1.0" encoding="UTF-8"?>
+        Standalone               // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+    };
+    Declaration declaration = Declaration::None;
+    bool byteOrderMark = false;
+    // An element that holds only elements gets each of them on a line of its own, preceded by
+    // `indent` once per level of depth; an element with text keeps its content as it stands.
+    bool onePerLine = false;
+    QByteArray indent;
+    // Every line end of the text, those inside values included: a parser reads "\r\n" back as "\n".
+    QByteArray lineEnd = "\n";
+};
 
 // An element of a Document, valid while its document lives. A default-constructed one is null.
 class Element
@@ -68,8 +92,10 @@ public:
 
     // The document as UTF-8 text; with `declaration` false, without the "<?xml ...?>" line.
     QByteArray ToText(bool declaration = false) const;
+    QByteArray ToText(const Layout &layout) const;
     // Writes ToText(declaration) to the file; false when it cannot be written.
     bool Save(const QString &fileName, bool declaration = true) const;
+    bool Save(const QString &fileName, const Layout &layout) const;
 
 private:
     explicit Document(_xmlDoc *doc);

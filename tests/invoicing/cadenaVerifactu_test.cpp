@@ -7,8 +7,10 @@
 
 #include "db/error.h"
 #include "invoicing/cadenaVerifactu.h"
+#include "invoicing/uEstadoVerifactu.h"
 #include "invoicing/verifactuHonorarios.h"
 #include "invoicing/verifactuRecibos.h"
+#include "support/modal.h"
 #include "support_db/servidor_firebird.h"
 
 namespace {
@@ -166,6 +168,28 @@ TEST_F(CadenaVerifactuTest, ElPuestoQueEsperaNoEnviaNadaYLaCadenaSeSueltaSiempre
     Acepta();
     EXPECT_TRUE(AltaHonorariosVerifactu(5101));
     EXPECT_TRUE(otro->Reserva(std::nullopt));
+}
+
+// The result window waits for the user as long as he leaves it open: the chain must be free by then,
+// or every other workstation would be told that this one is still sending.
+TEST_F(CadenaVerifactuTest, LaCadenaSeSueltaAntesDeMostrarElResultado)
+{
+    Recibo(9203, {{100, 21, 21}});
+    auto otro = OtroPuesto();
+    GuionMensajes guion({});
+    auto libre = std::make_shared<std::optional<bool>>();
+    AlAbrirseModal([&otro, libre](QWidget *w) {
+        if (qobject_cast<TfrmEstadoVerifactu *>(w)) {
+            *libre = otro->Reserva(kPropietario);
+            otro->transaccion.CommitRetaining();
+        }
+        w->close();
+    });
+    servidor.Responde({200, RespuestaAeat(QStringLiteral("Incorrecto"), QStringLiteral("Incorrecto"), QStringLiteral("1100"),
+                                          QStringLiteral("Valor o tipo incorrecto del campo: NumSerieFactura"))});
+    EXPECT_FALSE(AltaReciboVerifactu(9203, 0));
+    ASSERT_TRUE(libre->has_value()) << "the result window was shown";
+    EXPECT_TRUE(**libre) << "the chain is free while the result window is open";
 }
 
 // The longest QR text: the tax agency's production address, a nine-character NIF, the longest

@@ -1,6 +1,7 @@
 // XML layer: values read by "|" paths with "*:" steps, elements built and written back.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "xml/xml.h"
@@ -126,4 +127,54 @@ TEST(XmlConstruccion, GuardaYCarga)
               QStringLiteral("ParcialmenteCorrecto"));
     EXPECT_EQ(leido->ToText(), original->ToText());
     EXPECT_FALSE(original->Save(carpeta.filePath(QStringLiteral("no/existe/resultado.xml"))));
+}
+
+TEST(XmlEscritura, DeclaracionMarcaLineasYSangria)
+{
+    auto documento = xml::Document::Create(QStringLiteral("r"));
+    xml::Element raiz = documento.Root();
+    raiz.AddAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:x"));
+    raiz.NewChild(QStringLiteral("a"), QStringLiteral("1 & 2"));
+    // A value with a line break and a carriage return: neither may change when lines are laid out.
+    raiz.NewChild(QStringLiteral("b")).NewChild(QStringLiteral("c"), QStringLiteral("x\ny\rz"));
+    // Mixed content keeps its text as it stands: a line break there would be part of the value.
+    xml::Element mixto = raiz.NewChild(QStringLiteral("m"), QStringLiteral("texto "));
+    mixto.NewChild(QStringLiteral("i"), QStringLiteral("en cursiva"));
+    raiz.NewChild(QStringLiteral("d"));
+
+    using D = xml::Layout::Declaration;
+    const struct { xml::Layout formato; QByteArray esperado; const char *porque; } casos[] = {
+        {{}, "<r xmlns=\"urn:x\"><a>1 &amp; 2</a><b><c>x\ny&#13;z</c></b><m>texto <i>en cursiva</i></m><d/></r>\n",
+         "as built, no declaration"},
+        {{D::Version, false, true, {}, "\n"},
+         "<?xml version=\"1.0\"?>\n<r xmlns=\"urn:x\">\n<a>1 &amp; 2</a>\n<b>\n<c>x\ny&#13;z</c>\n</b>\n"
+         "<m>texto <i>en cursiva</i></m>\n<d/>\n</r>\n",
+         "one element per line, no indentation"},
+        {{D::Standalone, true, true, "  ", "\r\n"},
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<r xmlns=\"urn:x\">\r\n"
+         "  <a>1 &amp; 2</a>\r\n  <b>\r\n    <c>x\r\ny&#13;z</c>\r\n  </b>\r\n  <m>texto <i>en cursiva</i></m>\r\n"
+         "  <d/>\r\n</r>\r\n",
+         "byte-order mark, CR LF line ends, indented"},
+        {{D::Encoding, false, false, {}, "\n"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r xmlns=\"urn:x\"><a>1 &amp; 2</a><b><c>x\ny&#13;z</c></b>"
+         "<m>texto <i>en cursiva</i></m><d/></r>\n",
+         "the declaration with its encoding"},
+    };
+    for (const auto &c : casos) {
+        const QByteArray texto = documento.ToText(c.formato);
+        EXPECT_EQ(texto, c.esperado) << c.porque << "\n" << texto.constData();
+        const auto leido = xml::Document::LoadText(texto);
+        ASSERT_TRUE(leido) << c.porque;
+        EXPECT_EQ(leido->ChildContent(QStringLiteral("b|c")), QStringLiteral("x\ny\rz")) << c.porque;
+        EXPECT_EQ(leido->ChildContent(QStringLiteral("m")), QStringLiteral("texto en cursiva")) << c.porque;
+        EXPECT_EQ(leido->ChildContent(QStringLiteral("a")), QStringLiteral("1 & 2")) << c.porque;
+    }
+    EXPECT_EQ(documento.ToText(true), documento.ToText(casos[3].formato)) << "the declaration of ToText(true)";
+
+    QTemporaryDir carpeta;
+    const QString fichero = carpeta.filePath(QStringLiteral("fichero.xml"));
+    ASSERT_TRUE(documento.Save(fichero, casos[2].formato));
+    QFile guardado(fichero);
+    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(guardado.readAll(), casos[2].esperado);
 }
