@@ -319,6 +319,7 @@ TEST_F(FicheroSepa, UnaFechaDeCargoPasadaSePreguntaYUnNoNoEscribeNada)
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_REMESAS SET FECHACARGO = 'TOMORROW' WHERE CODREMESAS = 61"));
     GuionMensajes guion({});
     EXPECT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 61, {}}, carpeta.filePath(QStringLiteral("futura"))));
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(carpeta.filePath(QStringLiteral("futura.xml")))), QString());
     ASSERT_EQ(guion.Mostrados().size(), 1u) << "a date to come is not asked about";
     EXPECT_EQ(guion.Mostrados()[0].texto.left(29), QStringLiteral("El fichero se ha generado en "));
 }
@@ -376,6 +377,7 @@ TEST_F(FicheroSepa, UnFicheroQueNoValidariaNoSeEscribe)
     GuionMensajes guion({6});
     EXPECT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 62, {}}, carpeta.filePath(QStringLiteral("bien.xml"))))
         << "every case undone: the file is written";
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(carpeta.filePath(QStringLiteral("bien.xml")))), QString());
 }
 
 TEST_F(FicheroSepa, ElNombreDelAcreedorCabeEnElEsquema)
