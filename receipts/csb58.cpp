@@ -18,6 +18,8 @@ constexpr char16_t kZona80[32] = {
 
 char ByteWindows1252(char32_t c)
 {
+    if (c < 0x20 || c == 0x7F)
+        return ' ';
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
     for (int i = 0; i < 32; ++i)
@@ -63,9 +65,14 @@ qint64 CentimosDe(qint64 diezmilesimas)
     return (diezmilesimas >= 0 ? diezmilesimas + 50 : diezmilesimas - 50) / 100;
 }
 
+constexpr qint64 kMaximoCentimos = 9'999'999'999;
+
 QByteArray Importe(qint64 diezmilesimas)
 {
-    return Izquierda(QString::number(CentimosDe(diezmilesimas)), 10);
+    const qint64 centimos = CentimosDe(diezmilesimas);
+    if (centimos < 0 || centimos > kMaximoCentimos)
+        throw std::runtime_error("Un importe no cabe en su campo del fichero CSB58");
+    return Izquierda(QString::number(centimos), 10);
 }
 
 QByteArray Numero(qint64 n, int ancho)
@@ -123,6 +130,12 @@ QString Domicilio(const TAdeudo &adeudo)
 }
 
 } // namespace
+
+bool CabeImporteCsb58(qint64 diezmilesimas)
+{
+    const qint64 centimos = CentimosDe(diezmilesimas);
+    return centimos >= 0 && centimos <= kMaximoCentimos;
+}
 
 QByteArray CodificaWindows1252(const QString &texto)
 {

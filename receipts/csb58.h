@@ -12,7 +12,8 @@
 
 class QIODevice;
 
-// A text in Windows-1252, one byte per character; a character the code page lacks becomes "?".
+// A text in Windows-1252, one byte per character; a character the code page lacks becomes "?", a
+// control character (a line break in a name) a blank, so that no value can split a record.
 QByteArray CodificaWindows1252(const QString &texto);
 
 // The presenter of the file (EMPRESA.PRESENTADOR_* and CODIGOINE).
@@ -45,6 +46,9 @@ TOrdenanteCsb58 OrdenanteCsb58(const TBloqueFichero &bloque, const TEmpresaCsb58
 // number; failing that, the first two of its INE municipality code. Empty when neither has them.
 QString ProvinciaCsb58(const QString &codpostal, const QString &codigoine = {});
 
+// Whether an amount, in whole cents, fits the 10 digits of its field.
+bool CabeImporteCsb58(qint64 diezmilesimas);
+
 struct TTotalesCsb58
 {
     qint64 diezmilesimas = 0;
@@ -54,7 +58,8 @@ struct TTotalesCsb58
 
 // Writes one file: Cabecera, then for each block Bloque and its Adeudo calls, then Cierra. A block
 // is written from its first debit on, so one without debits leaves no record. Every count of the
-// totals records is of the records actually written. A failed write throws std::runtime_error.
+// totals records is of the records actually written. A failed write throws std::runtime_error, and
+// so does an amount wider than its field, which is never cut.
 class TEscritorCsb58
 {
 public:

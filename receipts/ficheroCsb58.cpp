@@ -1,21 +1,14 @@
 #include "receipts/ficheroCsb58.h"
 
-#include <exception>
-#include <stdexcept>
-
-#include <QFile>
 #include <QFileDialog>
 #include <QHash>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/formularios.h"
-#include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "receipts/csb58.h"
-#include "receipts/devueltos.h"
+#include "receipts/ficheroDomiciliacion.h"
 #include "receipts/uModcsb58.h"
-#include "ui/errors.h"
 
 namespace {
 
@@ -62,66 +55,77 @@ QString PideFicheroCsb58()
     return dialogo.selectedFiles().first();
 }
 
-// `cobrados` counts the re-presented receipts whose collection was booked, also when a write fails.
-void EscribeCsb58(QIODevice &salida, const TOrigenFichero &origen, const TEmpresaCsb58 &empresa, int &cobrados)
+// The CSB 58 writer fed by the walk; an amount or a total wider than its field is noted, never cut.
+class TFicheroCsb58 : public TEscritorDomiciliacion
 {
-    const QDate fechacargo = FechaCargoFichero(origen);
-    TPropietariosCsb58 propietarios;
-    TEscritorCsb58 escritor(salida, origen.tipo, empresa.presentador, QDate::currentDate(), fechacargo);
-    escritor.Cabecera();
-    RecorreFichero(
-        origen,
-        [&](const TBloqueFichero &bloque) {
-            const TDatosPropietario propietario = bloque.empresa ? TDatosPropietario{} : propietarios.Dame(bloque.codpropietario);
-            escritor.Bloque(OrdenanteCsb58(bloque, empresa, propietario.poblacion, propietario.codpostal));
-        },
-        [&](const TAdeudo &adeudo) {
-            escritor.Adeudo(adeudo, propietarios.Dame(adeudo.codpropietario).nif);
-            if (origen.tipo == TTipoFichero::Reenvio) {
-                CobraReciboDevuelto(adeudo.codrecaudacion, fechacargo);
-                ++cobrados;
-            }
-        });
-    escritor.Cierra();
-}
+public:
+    TFicheroCsb58(QIODevice &salida, TTipoFichero tipo, const TEmpresaCsb58 &empresa, const QDate &fechacargo)
+        : empresa_(empresa), escritor_(salida, tipo, empresa.presentador, QDate::currentDate(), fechacargo)
+    {
+        escritor_.Cabecera();
+    }
+
+    void Bloque(const TBloqueFichero &bloque) override
+    {
+        CompruebaBloque();
+        const TDatosPropietario propietario = bloque.empresa ? TDatosPropietario{} : propietarios_.Dame(bloque.codpropietario);
+        ordenante_ = OrdenanteCsb58(bloque, empresa_, propietario.poblacion, propietario.codpostal);
+        // Once the file is refused the rest is only checked, so that every fault is told at once.
+        if (faltas_.isEmpty())
+            escritor_.Bloque(ordenante_);
+    }
+
+    void Adeudo(const TAdeudo &adeudo) override
+    {
+        const qint64 importe = adeudo.PendienteDiezmilesimas();
+        if (!CabeImporteCsb58(importe)) {
+            faltas_ << QStringLiteral("El importe del recibo ") + adeudo.refrecibo.trimmed() + QStringLiteral(" de ")
+                    + adeudo.apeynom.trimmed() + QStringLiteral(" no cabe en el fichero");
+            return;
+        }
+        bloque_ += importe;
+        total_ += importe;
+        if (faltas_.isEmpty())
+            escritor_.Adeudo(adeudo, propietarios_.Dame(adeudo.codpropietario).nif);
+    }
+
+    void Termina() override
+    {
+        CompruebaBloque();
+        if (!CabeImporteCsb58(total_))
+            faltas_ << QStringLiteral("El total del fichero no cabe en su campo");
+        if (escritor_.Bloques() > 9999)
+            faltas_ << QStringLiteral("El fichero tiene más ordenantes de los que admite");
+        if (faltas_.isEmpty())
+            escritor_.Cierra();
+    }
+
+private:
+    void CompruebaBloque()
+    {
+        if (!CabeImporteCsb58(bloque_))
+            faltas_ << QStringLiteral("El total del ordenante ") + ordenante_.nombre.trimmed()
+                    + QStringLiteral(" no cabe en su campo");
+        bloque_ = 0;
+    }
+
+    TEmpresaCsb58 empresa_;
+    TEscritorCsb58 escritor_;
+    TPropietariosCsb58 propietarios_;
+    TOrdenanteCsb58 ordenante_;
+    qint64 bloque_ = 0, total_ = 0;
+};
 
 } // namespace
 
 bool generaDomiciliados58(const TOrigenFichero &origen)
 {
-    if (!DatosPresentadorCsb58())
-        return false;
-    const QString nombre = PideFicheroCsb58();
-    if (nombre.isEmpty())
-        return false;
-    std::exception_ptr fallo;
-    int cobrados = 0;
-    {
-        QFile fichero(nombre);
-        try {
-            if (!fichero.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw std::runtime_error(("No se ha podido crear el fichero " + nombre + ": " + fichero.errorString())
-                                             .toStdString());
-            EscribeCsb58(fichero, origen, LeeEmpresaCsb58(), cobrados);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-    }                                   // closed here in every case; what was written stays
-    if (origen.tipo == TTipoFichero::Reenvio) {
-        // Collections already booked stay booked, so the user hears of them even after a failure;
-        // a file that failed is never announced as written.
-        if (!fallo)
-            MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, 2, 4);
-        if (!fallo || cobrados > 0)
-            MostrarMensaje(
-                QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"), 2, 4);
-        ui::Guarded([] { RefrescaFormulariosAbiertos(); });
-    }
-    if (fallo) {
-        ui::Guarded([&] { std::rethrow_exception(fallo); });
-        return false;
-    }
-    if (origen.tipo != TTipoFichero::Reenvio)
-        MostrarMensaje(QStringLiteral("El fichero con formato CSB58 se ha generado en ") + nombre, 2, 4);
-    return true;
+    TFormatoFichero formato;
+    formato.dialogo = DatosPresentadorCsb58;
+    formato.pideNombre = PideFicheroCsb58;
+    formato.crea = [&](QIODevice &salida) -> std::unique_ptr<TEscritorDomiciliacion> {
+        return std::make_unique<TFicheroCsb58>(salida, origen.tipo, LeeEmpresaCsb58(), FechaCargoFichero(origen));
+    };
+    formato.textoGenerado = QStringLiteral("El fichero con formato CSB58 se ha generado en ");
+    return GeneraFicheroDomiciliacion(origen, formato);
 }

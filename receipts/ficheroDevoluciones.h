@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-// The text of every OrgnlEndToEndId element (in any namespace), trimmed, in document order.
-// Nothing when the text is not well-formed XML or holds no such element: such a file is not a
-// return file, and nothing of it may be applied.
+// The text of every OrgnlEndToEndId element (in any namespace) of a rejected debit, trimmed, in
+// document order: a transaction's own status (TxSts), else its block's (PmtInfSts), else the
+// report's (GrpSts) decides, and one reported accepted or pending is no return. Nothing when the
+// text is not well-formed XML or holds no such element at all: such a file is not a return file,
+// and nothing of it may be applied.
 std::optional<QStringList> LeeReferenciasDevolucion(const QByteArray &contenido);
 
 // The same for a file; nothing as well when it cannot be read.

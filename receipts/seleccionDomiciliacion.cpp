@@ -12,28 +12,24 @@ namespace {
 
 const QString kCuentaEmpresa = QStringLiteral("En la cuenta de la empresa");
 
-// A receipt is debited when it has a bank and is still pending in whole cents, compared as the
-// database casts them: a receipt paid but for a fraction of a cent is not in the file.
-// The receipts of the file, as FROM and WHERE over ALQ_VOLUNTA (alias `v`), with :CODIGO the batch
-// or the grouped remittance. A re-presentation takes only the ticked receipts (FICHERO_MARCADOS,
-// alias `m`) that are still returned and pending: one collected again meanwhile is not debited twice.
+// The receipts of the file, as FROM and WHERE over the receipts a file takes (DOMICILIADOS_PENDIENTES,
+// the same rule "Pagos" books by: with a bank, above zero and pending in whole cents as the
+// database casts them), alias `v`, with :CODIGO the batch or the grouped remittance. A
+// re-presentation takes only the ticked receipts (FICHERO_MARCADOS, alias `m`) that are still
+// returned: one collected again meanwhile is no longer pending and is not debited twice.
 QString Seleccion(const TOrigenFichero &origen, const QString &v = QStringLiteral("v"),
                   const QString &m = QStringLiteral("m"))
 {
-    const QString pendiente = QStringLiteral(
-        " AND %1.BANCO <> '' AND %1.EUROIMPORTE > 0"
-        " AND CAST((%1.EUROIMPORTE * 100) AS INTEGER) > CAST((%1.AEUROIMPORTE * 100) AS INTEGER)").arg(v);
     switch (origen.tipo) {
     case TTipoFichero::Remesa:
-        return QStringLiteral(" FROM ALQ_VOLUNTA %1 WHERE %1.CODREMESAS = :CODIGO").arg(v) + pendiente;
+        return QStringLiteral(" FROM DOMICILIADOS_PENDIENTES %1 WHERE %1.CODREMESAS = :CODIGO").arg(v);
     case TTipoFichero::RemesaBancaria:
-        return QStringLiteral(" FROM ALQ_VOLUNTA %1 WHERE %1.CODREMESA_BANCARIA = :CODIGO").arg(v) + pendiente;
+        return QStringLiteral(" FROM DOMICILIADOS_PENDIENTES %1 WHERE %1.CODREMESA_BANCARIA = :CODIGO").arg(v);
     case TTipoFichero::Reenvio:
         break;
     }
-    return QStringLiteral(" FROM FICHERO_MARCADOS %2 JOIN ALQ_VOLUNTA %1 ON %1.CODRECAUDACION = %2.CODRECAUDACION"
-                          " WHERE %1.CODREMESAS = :CODIGO AND %1.DEVUELTO = 'S'").arg(v, m)
-        + pendiente;
+    return QStringLiteral(" FROM FICHERO_MARCADOS %2 JOIN DOMICILIADOS_PENDIENTES %1 ON %1.CODRECAUDACION = %2.CODRECAUDACION"
+                          " WHERE %1.CODREMESAS = :CODIGO AND %1.DEVUELTO = 'S'").arg(v, m);
 }
 
 // The blocks of a file per owner: each owner of the selected receipts with the order of its block

@@ -36,7 +36,9 @@ struct TBloqueFichero
     bool empresa = false;
     int codpropietario = 0;
     QString apeynom, nif, sufijo, iban, banco, sucursal, dc, cuenta, discoDomiciliados;
-    TTotalesFichero totales;    // of this block's debits, summed before they are walked
+    // Of this block's debits, summed before they are walked. The file writers sum their own from
+    // the debits they write, which another workstation's payment meanwhile cannot set apart.
+    TTotalesFichero totales;
 };
 
 struct TLineaAdeudo

@@ -171,6 +171,11 @@ TEscritorSepa::TEscritorSepa(QIODevice &salida, const TCabeceraSepa &cabecera)
     Cierra("GrpHdr");
 }
 
+TEscritorSepa::TEscritorSepa(QIODevice &salida) : salida_(salida), bloqueAbierto_(true), soloAdeudos_(true)
+{
+    buffer_.reserve(kVolcado + 4096);
+}
+
 void TEscritorSepa::Bloque(const TBloqueSepa &bloque)
 {
     if (bloqueAbierto_) {
@@ -180,37 +185,42 @@ void TEscritorSepa::Bloque(const TBloqueSepa &bloque)
     pendiente_ = bloque;
 }
 
+void TEscritorSepa::AbrePendiente()
+{
+    if (!pendiente_)
+        return;
+    const TBloqueSepa &b = *pendiente_;
+    Abre("PmtInf");
+    bloqueAbierto_ = true;
+    // The date and the account alone repeat when two blocks collect into one account.
+    Simple("PmtInfId", Fecha(creacion_, false) + Recorta(b.cuenta)
+                           + QString::number(++bloques_).rightJustified(3, u'0'));
+    Literal("PmtMtd", "DD");
+    Literal("BtchBookg", "true");
+    Simple("NbOfTxs", QString::number(b.totales.recibos));
+    Simple("CtrlSum", ImporteSepa(b.totales.diezmilesimas));
+    Abre("PmtTpInf");
+    Abre("SvcLvl"), Literal("Cd", "SEPA"), Cierra("SvcLvl");
+    Abre("LclInstrm"), Literal("Cd", "CORE"), Cierra("LclInstrm");
+    Literal("SeqTp", "RCUR");
+    Cierra("PmtTpInf");
+    Simple("ReqdColltnDt", Fecha(b.fechaCargo));
+    Abre("Cdtr");
+    Simple("Nm", b.nombre);
+    Abre("PstlAdr"), Literal("Ctry", "ES"), Literal("AdrLine", "...."), Cierra("PstlAdr");
+    Cierra("Cdtr");
+    Abre("CdtrAcct"), Abre("Id"), Simple("IBAN", b.iban), Cierra("Id"), Cierra("CdtrAcct");
+    Abre("CdtrAgt"), Agente(b.bic), Cierra("CdtrAgt");
+    Abre("CdtrSchmeId"), Abre("Id"), Abre("PrvtId"), Abre("Othr");
+    Simple("Id", b.idAcreedor);
+    Abre("SchmeNm"), Literal("Prtry", "SEPA"), Cierra("SchmeNm");
+    Cierra("Othr"), Cierra("PrvtId"), Cierra("Id"), Cierra("CdtrSchmeId");
+    pendiente_.reset();
+}
+
 void TEscritorSepa::Adeudo(const TAdeudoSepa &a)
 {
-    if (pendiente_) {
-        const TBloqueSepa &b = *pendiente_;
-        Abre("PmtInf");
-        bloqueAbierto_ = true;
-        // The date and the account alone repeat when two blocks collect into one account.
-        Simple("PmtInfId", Fecha(creacion_, false) + Recorta(b.cuenta)
-                               + QString::number(++bloques_).rightJustified(3, u'0'));
-        Literal("PmtMtd", "DD");
-        Literal("BtchBookg", "true");
-        Simple("NbOfTxs", QString::number(b.totales.recibos));
-        Simple("CtrlSum", ImporteSepa(b.totales.diezmilesimas));
-        Abre("PmtTpInf");
-        Abre("SvcLvl"), Literal("Cd", "SEPA"), Cierra("SvcLvl");
-        Abre("LclInstrm"), Literal("Cd", "CORE"), Cierra("LclInstrm");
-        Literal("SeqTp", "RCUR");
-        Cierra("PmtTpInf");
-        Simple("ReqdColltnDt", Fecha(b.fechaCargo));
-        Abre("Cdtr");
-        Simple("Nm", b.nombre);
-        Abre("PstlAdr"), Literal("Ctry", "ES"), Literal("AdrLine", "...."), Cierra("PstlAdr");
-        Cierra("Cdtr");
-        Abre("CdtrAcct"), Abre("Id"), Simple("IBAN", b.iban), Cierra("Id"), Cierra("CdtrAcct");
-        Abre("CdtrAgt"), Agente(b.bic), Cierra("CdtrAgt");
-        Abre("CdtrSchmeId"), Abre("Id"), Abre("PrvtId"), Abre("Othr");
-        Simple("Id", b.idAcreedor);
-        Abre("SchmeNm"), Literal("Prtry", "SEPA"), Cierra("SchmeNm");
-        Cierra("Othr"), Cierra("PrvtId"), Cierra("Id"), Cierra("CdtrSchmeId");
-        pendiente_.reset();
-    }
+    AbrePendiente();
     if (!bloqueAbierto_)
         return;    // a debit outside any block has nowhere to go
     Abre("DrctDbtTxInf");
@@ -253,8 +263,27 @@ void TEscritorSepa::Adeudo(const TAdeudoSepa &a)
     Vuelca(false);
 }
 
+void TEscritorSepa::Copia(QIODevice &cuerpo, qint64 bytes)
+{
+    AbrePendiente();
+    Vuelca(true);
+    if (!bloqueAbierto_)
+        return;
+    QByteArray trozo;
+    while (bytes > 0 && !error_) {
+        trozo = cuerpo.read(qMin<qint64>(bytes, kVolcado));
+        if (trozo.isEmpty() || salida_.write(trozo) != trozo.size())
+            error_ = true;
+        bytes -= trozo.size();
+    }
+}
+
 bool TEscritorSepa::Termina()
 {
+    if (soloAdeudos_) {
+        Vuelca(true);
+        return !error_;
+    }
     if (bloqueAbierto_)
         Cierra("PmtInf");
     bloqueAbierto_ = false;

@@ -2,7 +2,8 @@
 // The pain.008.001.02 direct-debit document, written as its values arrive: header, blocks and
 // debits go straight into the device in their final form (UTF-8 with byte-order mark, CR LF line
 // ends, each value through the bank's character list and escaped), so memory stays the same
-// whatever the number of debits.
+// whatever the number of debits. Debits may also be written ahead into a body of their own and
+// copied into their block once its totals are known.
 
 #include <optional>
 
@@ -58,12 +59,17 @@ class TEscritorSepa
 public:
     // Writes the declaration and the group header.
     TEscritorSepa(QIODevice &salida, const TCabeceraSepa &cabecera);
+    // Writes debits alone, outside any document: the body of a block that Copia puts in place once
+    // its totals are known.
+    explicit TEscritorSepa(QIODevice &salida);
     TEscritorSepa(const TEscritorSepa &) = delete;
     TEscritorSepa &operator=(const TEscritorSepa &) = delete;
 
     // A block is written with its first debit: one that gets none leaves no trace in the file.
     void Bloque(const TBloqueSepa &bloque);
     void Adeudo(const TAdeudoSepa &adeudo);
+    // The block given last, with `bytes` of debits read from `cuerpo` as they stand.
+    void Copia(QIODevice &cuerpo, qint64 bytes);
     // Hands what is buffered to the device now; false once the device has refused a write.
     bool Entrega();
     // Closes the open block and the document and hands the rest to the device. False when the
@@ -71,6 +77,7 @@ public:
     bool Termina();
 
 private:
+    void AbrePendiente();
     void Abre(const char *etiqueta);
     void Cierra(const char *etiqueta);
     // An element with text; nothing at all when the text is empty.
@@ -88,4 +95,5 @@ private:
     bool bloqueAbierto_ = false;
     int bloques_ = 0;
     bool error_ = false;
+    bool soloAdeudos_ = false;
 };

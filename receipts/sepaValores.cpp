@@ -9,7 +9,27 @@ namespace {
 QString Cuenta(const QString &iban, const QString &banco, const QString &sucursal, const QString &dc,
                const QString &cuenta)
 {
-    return Recorta(iban) + Recorta(banco) + Recorta(sucursal) + Recorta(dc) + Recorta(cuenta);
+    const QString ccc = Recorta(banco) + Recorta(sucursal) + Recorta(dc) + Recorta(cuenta);
+    if (Recorta(iban).isEmpty()) {
+        const QString completa = CalculaIBAN(ccc, QStringLiteral("ES"));
+        if (!completa.isEmpty())
+            return completa;
+    }
+    return Recorta(iban) + ccc;
+}
+
+// Cut to what the schema's Max70Text takes.
+constexpr int kNombreSepa = 70;
+
+// The receipt's IBAN start, bank and branch, each trimmed, then the account groups as stored.
+QString IbanDeudor(const TAdeudo &a)
+{
+    return Recorta(a.iban) + Recorta(a.banco) + Recorta(a.sucursal) + a.cuenta1 + a.cuenta2 + a.cuenta3;
+}
+
+QString Receptor(const TAdeudo &a)
+{
+    return QStringLiteral("El recibo ") + Recorta(a.refrecibo) + QStringLiteral(" de ") + Recorta(a.apeynom);
 }
 
 QString ParteImporte(const QString &etiqueta, double importe)
@@ -28,16 +48,20 @@ TAcreedorSepa AcreedorSepa(const TBloqueFichero &b, const TEmpresaSepa &e)
             IdentificadorAcreedor(b.sufijo, b.nif)};
 }
 
-TCabeceraSepa CabeceraSepa(const TEmpresaSepa &e, const TTotalesFichero &totales, const QDateTime &momento)
+TCabeceraSepa CabeceraSepa(const TEmpresaSepa &e, const TTotalesFichero &totales, const QDateTime &momento,
+                           int numero)
 {
-    return {IdMensajeSepa(momento), momento.date(), totales, Recorta(e.presentadorNombre),
+    QString id = IdMensajeSepa(momento);
+    // "PRE", the date and the time take 17 characters; five zeros follow.
+    id.replace(17, 5, QString::number(numero % 100000).rightJustified(5, u'0'));
+    return {id, momento.date(), totales, Recorta(e.presentadorNombre).left(kNombreSepa),
             IdentificadorAcreedor(e.presentadorSufijo, e.presentadorNif)};
 }
 
 TBloqueSepa BloqueSepa(const TAcreedorSepa &a, const TTotalesFichero &totales, const QDate &fechaCargo,
                        const QString &bicAcreedor)
 {
-    return {a.cuenta, totales, fechaCargo, a.nombre, a.iban, bicAcreedor, a.identificador};
+    return {a.cuenta, totales, fechaCargo, a.nombre.left(kNombreSepa), a.iban, bicAcreedor, a.identificador};
 }
 
 QString ImporteConcepto(double importe)
@@ -87,7 +111,7 @@ TAdeudoSepa AdeudoSepa(const TAdeudo &a, TTipoFichero tipo, const QString &conce
     s.bic = a.swift;
     s.nombre = Recorta(a.apeynom.left(50));
     const QString iban = Recorta(a.iban);
-    s.iban = iban + Recorta(a.banco) + Recorta(a.sucursal) + a.cuenta1 + a.cuenta2 + a.cuenta3;
+    s.iban = IbanDeudor(a);
     // A Spanish debtor is found by the account alone; any other needs the address.
     if (iban.left(2) != u"ES") {
         TDireccionSepa d;
@@ -104,4 +128,47 @@ TAdeudoSepa AdeudoSepa(const TAdeudo &a, TTipoFichero tipo, const QString &conce
     }
     s.concepto = ConceptoAdeudo(a, tipo, concepto);
     return s;
+}
+
+bool FormaIbanValida(const QString &iban)
+{
+    if (iban.size() < 5 || iban.size() > 34)
+        return false;
+    for (qsizetype i = 0; i < iban.size(); ++i) {
+        const char16_t c = iban.at(i).unicode();
+        const bool letra = (c >= u'A' && c <= u'Z') || (i >= 4 && c >= u'a' && c <= u'z');
+        const bool digito = c >= u'0' && c <= u'9';
+        if (i < 2 ? !letra : i < 4 ? !digito : !(letra || digito))
+            return false;
+    }
+    return true;
+}
+
+bool IbanValido(const QString &iban)
+{
+    return FormaIbanValida(iban) && DigitosControlIBAN(iban.mid(4), iban.left(2)) == iban.mid(2, 2);
+}
+
+QStringList FaltasAcreedorSepa(const TAcreedorSepa &a)
+{
+    QStringList faltas;
+    const QString quien = QStringLiteral("La cuenta de ") + (a.nombre.isEmpty() ? QStringLiteral("un acreedor sin nombre") : a.nombre);
+    if (!IbanValido(a.iban))
+        faltas << quien + QStringLiteral(" no es un IBAN correcto: ") + (a.iban.isEmpty() ? QStringLiteral("(vacía)") : a.iban);
+    if (Recorta(a.identificador).isEmpty())
+        faltas << QStringLiteral("El acreedor ") + a.nombre + QStringLiteral(" no tiene NIF con el que identificarlo");
+    return faltas;
+}
+
+QStringList FaltasAdeudoSepa(const TAdeudo &a)
+{
+    QStringList faltas;
+    if (Recorta(a.refrecibo).isEmpty())
+        faltas << QStringLiteral("Un recibo de ") + Recorta(a.apeynom) + QStringLiteral(" no tiene referencia");
+    if (Recorta(a.refdomici).isEmpty())
+        faltas << Receptor(a) + QStringLiteral(" no tiene referencia de mandato");
+    const QString iban = IbanDeudor(a);
+    if (!FormaIbanValida(iban))
+        faltas << Receptor(a) + QStringLiteral(" no tiene una cuenta IBAN válida: ") + iban;
+    return faltas;
 }

@@ -17,6 +17,16 @@ CREATE INDEX IX_ALQ_VOLUNTA_REMESA_BANCARIA ON ALQ_VOLUNTA (CODREMESA_BANCARIA);
 -- The initial mark of a batch in the dialog that groups batches; the dialog never writes it.
 ALTER TABLE ALQ_REMESAS ADD MARCA CHAR(1);
 
+-- The receipts a direct-debit file takes and "Pagos" books: domiciled, above zero and pending in
+-- whole cents, returned or not. One rule for both, so the bank is never sent an amount the program
+-- keeps showing owed, nor one it books without sending. Cents are rounded half away from zero as
+-- a cast to INTEGER does, but in double precision: an amount above 21,474,836.47 would overflow
+-- the cast and stop the whole file.
+CREATE VIEW DOMICILIADOS_PENDIENTES AS
+    SELECT V.* FROM ALQ_VOLUNTA V
+    WHERE COALESCE(TRIM(V.BANCO), '') <> '' AND V.EUROIMPORTE > 0
+        AND ROUND(V.EUROIMPORTE * 100, 0) > ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0);
+
 CREATE EXCEPTION REMESA_YA_APLICADA 'La remesa ya ha sido aplicada';
 CREATE EXCEPTION REMESA_INEXISTENTE 'La remesa no existe';
 
@@ -31,8 +41,9 @@ BEGIN
 END ^
 
 -- Books, on the batch's charge date and for the given fiscal year and quarter, what is pending of
--- each domiciled receipt of the batch, and marks the batch applied. A receipt marked returned is
--- left pending unless DEVOLUCION is 'S' (it is collected again when it is presented again).
+-- each receipt of the batch that its direct-debit file takes (DOMICILIADOS_PENDIENTES, a returned
+-- one included: the file collects it too), and marks the batch applied. DEVOLUCION is kept for the
+-- callers and changes nothing.
 -- The batch row is marked before anything is booked: that write holds the row, so a second call
 -- for the same batch, in this transaction or another, is refused or meets a lock conflict, and
 -- nothing is ever booked twice. A failure undoes the whole call.
@@ -52,11 +63,9 @@ BEGIN
     END
     SELECT FECHACARGO FROM ALQ_REMESAS WHERE CODREMESAS = :CODREMESA INTO :CARGO;
     FOR SELECT V.CODRECAUDACION,
-            CAST(V.EUROIMPORTE * 100 AS INTEGER) / 100.0 - CAST(COALESCE(V.AEUROIMPORTE, 0) * 100 AS INTEGER) / 100.0
-        FROM ALQ_VOLUNTA V
-        WHERE V.CODREMESAS = :CODREMESA AND COALESCE(TRIM(V.BANCO), '') <> '' AND V.EUROIMPORTE > 0
-            AND CAST(V.EUROIMPORTE * 100 AS INTEGER) > CAST(COALESCE(V.AEUROIMPORTE, 0) * 100 AS INTEGER)
-            AND (:DEVOLUCION = 'S' OR COALESCE(V.DEVUELTO, 'N') <> 'S')
+            (ROUND(V.EUROIMPORTE * 100, 0) - ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0)) / 100
+        FROM DOMICILIADOS_PENDIENTES V
+        WHERE V.CODREMESAS = :CODREMESA
         ORDER BY V.CODRECAUDACION
         INTO :RECIBO, :PENDIENTE DO
         EXECUTE PROCEDURE ALQ_DARCOBRO :RECIBO, :CARGO, :PENDIENTE, :EJERCICIO, :PERIODO;
@@ -66,6 +75,22 @@ END ^
 CREATE TRIGGER REMESAS_BANCARIAS_BD FOR REMESAS_BANCARIAS BEFORE DELETE AS
 BEGIN
     UPDATE ALQ_VOLUNTA SET CODREMESA_BANCARIA = NULL WHERE CODREMESA_BANCARIA = OLD.CODIGO;
+END ^
+
+-- A unit is given its direct-debit mandate reference (with its check character) when it is made,
+-- or on its next change while it has none. The receipts copy it, so that every debit of a file
+-- carries its mandate. The mandate date stays as given (the day before it is the signature date;
+-- a unit without one is read as signed today).
+CREATE TRIGGER ALQ_INMUEBLES_MANDATO FOR ALQ_INMUEBLES BEFORE INSERT OR UPDATE AS
+DECLARE VARIABLE REFERENCIA VARCHAR(11);
+DECLARE VARIABLE CONTROL VARCHAR(1);
+BEGIN
+    IF (COALESCE(TRIM(NEW.REFDOMICI), '') = '') THEN
+    BEGIN
+        SELECT REFDOMICI, DCREFDOMI FROM REFDOMICI INTO :REFERENCIA, :CONTROL;
+        NEW.REFDOMICI = REFERENCIA;
+        NEW.DCREFDOMI = CONTROL;
+    END
 END ^
 
 SET TERM ; ^

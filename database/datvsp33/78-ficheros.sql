@@ -7,3 +7,7 @@ CREATE GLOBAL TEMPORARY TABLE FICHERO_MARCADOS (
     POSICION        INTEGER NOT NULL,
     CONSTRAINT PK_FICHERO_MARCADOS PRIMARY KEY (CODRECAUDACION)
 ) ON COMMIT PRESERVE ROWS;
+
+-- Numbers the SEPA messages of every workstation, so that two files made in the same second still
+-- carry different message identifiers.
+CREATE GENERATOR GEN_MENSAJE_SEPA;

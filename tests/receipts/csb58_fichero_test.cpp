@@ -369,6 +369,21 @@ TEST_F(FicheroCsb58Remesas, ReenvioDeLosMarcados)
         EXPECT_EQ(Centimos(ImportePendienteRecibo(recibo)), 0) << recibo << " is collected as it is written";
 }
 
+// An amount wider than its field: the file is refused, naming the receipt, and none is written.
+TEST_F(FicheroCsb58Remesas, UnImporteQueNoCabeNoDaFichero)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET EUROIMPORTE = 120000000 WHERE CODRECAUDACION = 9622"));
+    GuionMensajes guion({});
+    const QString ruta = carpeta.filePath(QStringLiteral("grande.txt"));
+    AceptaYElige(ruta);
+    EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 63, {}}));
+    EXPECT_FALSE(QFile::exists(ruta));
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].texto,
+              QStringLiteral("No se ha generado el fichero:El importe del recibo R9622 de DEUDOR no cabe en el fichero"));
+}
+
 // A file that cannot be created: nothing is announced as written or booked, only the failure.
 TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
 {

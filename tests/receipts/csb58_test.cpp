@@ -255,7 +255,7 @@ TEST(Csb58Escritor, ValoresLargosNoDesplazanCampos)
                        &o.provincia})
         *s = largo;
     for (TTipoFichero tipo : {TTipoFichero::Remesa, TTipoFichero::RemesaBancaria, TTipoFichero::Reenvio}) {
-        const Fichero f = Escribe(tipo, {a, a}, o);
+        const Fichero f = Escribe(tipo, {a}, o);    // two would make a total wider than its field
         for (const QByteArray &r : f.registros) {
             EXPECT_EQ(r.size(), 162) << r.left(4).constData();
             EXPECT_EQ(r.count('\r') + r.count('\n'), 0);
@@ -264,6 +264,44 @@ TEST(Csb58Escritor, ValoresLargosNoDesplazanCampos)
         EXPECT_EQ(Campo(f.registros.at(2), 99, 104), "123456") << "first characters when longer";
         EXPECT_EQ(Campo(f.registros.at(2), 161, 162), "  ");
     }
+}
+
+// An amount or a total wider than its 10 digits is refused, never cut to its last digits.
+TEST(Csb58Escritor, UnImporteQueNoCabeNoSeCorta)
+{
+    const struct { QList<double> importes; bool cabe; const char *por; } casos[] = {
+        {{99999999.99}, true, "the widest amount"},
+        {{120000000.00}, false, "120,000,000.00 is eleven digits of cents"},
+        {{60000000, 60000000}, false, "each fits, their total does not"}};
+    for (const auto &c : casos) {
+        QList<TAdeudo> recibos;
+        for (double importe : c.importes)
+            recibos << Recibo(int(recibos.size()) + 1, importe, 0);
+        if (c.cabe)
+            EXPECT_NO_THROW(Escribe(TTipoFichero::Remesa, recibos)) << c.por;
+        else
+            EXPECT_THROW(Escribe(TTipoFichero::Remesa, recibos), std::runtime_error) << c.por;
+    }
+    EXPECT_TRUE(CabeImporteCsb58(999'999'999'900));          // ten-thousandths: 99,999,999.99
+    EXPECT_FALSE(CabeImporteCsb58(1'000'000'000'000));
+}
+
+// A line break or another control character in a value would split its record.
+TEST(Csb58Escritor, LosCaracteresDeControlSonBlancos)
+{
+    TAdeudo a = Recibo(1, 10, 1);
+    a.apeynom = QStringLiteral("GARCIA\r\nLOPEZ\tANA");
+    a.dir = QStringLiteral("CALLE\nMAYOR");
+    a.lineas[0].desconcepto = QStringLiteral("AGUA\x01\x7f");
+    const Fichero f = Escribe(TTipoFichero::Remesa, {a});
+    EXPECT_EQ(f.bytes.count('\n'), f.registros.size()) << "one line end per record";
+    for (const QByteArray &r : f.registros) {
+        EXPECT_EQ(r.size(), 162);
+        for (const char c : r)
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << r.left(4).constData();
+    }
+    EXPECT_EQ(Campo(f.registros.at(2), 29, 48), "GARCIA  LOPEZ ANA CI");
+    EXPECT_EQ(CodificaWindows1252(QStringLiteral("A\nB\x7f")), "A B ");
 }
 
 TEST(Csb58Escritor, BloquesYTotalesDelFichero)

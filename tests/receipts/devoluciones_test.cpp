@@ -38,6 +38,44 @@ TEST(LeeReferenciasDevolucion, ElementsInDocumentOrderWhateverTheLines)
         EXPECT_EQ(LeeReferenciasDevolucion(cabecera + c.cuerpo + "</Document>"), c.esperadas) << c.por;
 }
 
+// Only a rejected debit is a return: one the bank reports accepted was collected.
+TEST(LeeReferenciasDevolucion, OnlyRejectedDebitsAreReturns)
+{
+    const auto adeudo = [](const char *id, const char *estado) {
+        return QByteArray("<TxInfAndSts><OrgnlEndToEndId>") + id + "</OrgnlEndToEndId>"
+            + (estado ? QByteArray("<TxSts>") + estado + "</TxSts>" : QByteArray()) + "</TxInfAndSts>";
+    };
+    const auto bloque = [](const char *estado, const QByteArray &adeudos) {
+        return QByteArray("<OrgnlPmtInfAndSts><OrgnlPmtInfId>P</OrgnlPmtInfId>")
+            + (estado ? QByteArray("<PmtInfSts>") + estado + "</PmtInfSts>" : QByteArray()) + adeudos
+            + "</OrgnlPmtInfAndSts>";
+    };
+    const auto informe = [](const char *grupo, const QByteArray &bloques) {
+        return QByteArray("<?xml version=\"1.0\"?><Document><CstmrPmtStsRpt><OrgnlGrpInfAndSts><OrgnlMsgId>M</OrgnlMsgId>")
+            + (grupo ? QByteArray("<GrpSts>") + grupo + "</GrpSts>" : QByteArray()) + "</OrgnlGrpInfAndSts>" + bloques
+            + "</CstmrPmtStsRpt></Document>";
+    };
+    const struct { const char *por; QByteArray documento; QStringList esperadas; } casos[] = {
+        {"accepted and settled debits stay collected",
+         informe(nullptr, bloque(nullptr, adeudo("A1", "ACCP") + adeudo("A2", "RJCT") + adeudo("A3", "ACSC")
+                                              + adeudo("A4", "PDNG"))),
+         {"A2"}},
+        {"the status follows the identifier inside its transaction",
+         informe(nullptr, bloque(nullptr, "<TxInfAndSts><TxSts>ACCP</TxSts><OrgnlEndToEndId>B1</OrgnlEndToEndId>"
+                                          "</TxInfAndSts>")),
+         {}},
+        {"without its own status a debit takes its block's",
+         informe(nullptr, bloque("ACCP", adeudo("C1", nullptr)) + bloque("RJCT", adeudo("C2", nullptr))), {"C2"}},
+        {"a block's status does not reach the next block",
+         informe("PART", bloque("ACCP", adeudo("D1", nullptr)) + bloque(nullptr, adeudo("D2", nullptr))), {"D2"}},
+        {"the report accepted as a whole returns nothing, yet it is a return file",
+         informe("ACCP", bloque(nullptr, adeudo("E1", nullptr))), {}},
+        {"a debit's own rejection wins over an accepted report",
+         informe("ACCP", bloque(nullptr, adeudo("F1", "RJCT"))), {"F1"}}};
+    for (const auto &c : casos)
+        EXPECT_EQ(LeeReferenciasDevolucion(c.documento), c.esperadas) << c.por;
+}
+
 TEST(LeeReferenciasDevolucion, NotAReturnFile)
 {
     const struct { const char *por; QByteArray contenido; } casos[] = {
@@ -114,6 +152,23 @@ TEST_F(Devoluciones, OneLineFileAppliesLikeAnyOther)
     EXPECT_EQ(AplicaDevoluciones(datos.Fichero({"0000009401", "0000009402"}, true), QDate(2024, 10, 2)), 2);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE DEVUELTO = 'S' AND "
                                             "CODRECAUDACION IN (9401, 9402)")), 2);
+}
+
+TEST_F(Devoluciones, AnAcceptedDebitKeepsItsCollection)
+{
+    const QString fichero = datos.Escribe(
+        "<?xml version=\"1.0\"?><Document><CstmrPmtStsRpt><OrgnlPmtInfAndSts>"
+        "<TxInfAndSts><OrgnlEndToEndId>0000009401</OrgnlEndToEndId><TxSts>ACCP</TxSts></TxInfAndSts>"
+        "<TxInfAndSts><OrgnlEndToEndId>0000009402</OrgnlEndToEndId><TxSts>RJCT</TxSts></TxInfAndSts>"
+        "</OrgnlPmtInfAndSts></CstmrPmtStsRpt></Document>");
+    EXPECT_TRUE(EsFicheroDevoluciones(fichero));
+    EXPECT_EQ(AplicaDevoluciones(fichero, QDate(2024, 10, 2)), 1);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT CAST(AEUROIMPORTE * 100 AS INTEGER) FROM ALQ_VOLUNTA"
+                                            " WHERE CODRECAUDACION = 9401")), 10000) << "accepted: still collected";
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9401"
+                                            " AND DEVUELTO = 'S'")), 0);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9402"
+                                            " AND DEVUELTO = 'S'")), 1) << "rejected: returned";
 }
 
 TEST_F(Devoluciones, MalformedFileChangesNothing)

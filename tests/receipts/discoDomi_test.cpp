@@ -13,6 +13,7 @@
 #include "platform/report/herramientas_pdf.h"
 #include "receipts/aplicaDomiciliados.h"
 #include "receipts/domiciliados_prueba.h"
+#include "receipts/seleccionDomiciliacion.h"
 #include "receipts/uDiscoDomi.h"
 #include "receipts/uModificaRemesa.h"
 #include "support/modal.h"
@@ -49,6 +50,9 @@ protected:
 TEST_F(DiscoDomi, PagosCobraLoPendienteDeLosDomiciliadosEnLaFechaDeCargo)
 {
     RemesaVariada();
+    // What the batch's file would collect is what "Pagos" books: nothing of it is left after.
+    const TOrigenFichero fichero{TTipoFichero::Remesa, 33, {}};
+    EXPECT_EQ(TotalesFichero(fichero).recibos, 3);
     GuionMensajes guion({6});
     ASSERT_TRUE(AplicaCobrosRemesa(33));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
@@ -62,14 +66,15 @@ TEST_F(DiscoDomi, PagosCobraLoPendienteDeLosDomiciliadosEnLaFechaDeCargo)
         {9803, 80, 0, "paid already: nothing"},
         {9804, 0, 0, "no bank: not domiciled"},
         {9805, 0, 0, "bank never set: not domiciled"},
-        {9806, 0, 0, "returned: collected when it is presented again"},
+        {9806, 90, 1, "returned, yet in the batch's file: booked with the rest"},
         {9807, 50, 0, "pending less than a cent once both are in whole cents"}};
     for (const auto &c : casos) {
         EXPECT_DOUBLE_EQ(Cobrado(c.recibo), c.cobrado) << c.porque;
         EXPECT_EQ(Cobros(QStringLiteral("CODRECAUDACION = %1").arg(c.recibo)), c.cobros) << c.porque;
     }
+    EXPECT_EQ(TotalesFichero(fichero).recibos, 0) << "booked all the file takes";
     // Booked on the charge date, in its year and quarter, as an ordinary payment with its movement.
-    EXPECT_EQ(Cobros(QStringLiteral("FECHACOBRO = '2025-06-05' AND EJERCICIO = 2025 AND PERIODO = '2T'")), 2);
+    EXPECT_EQ(Cobros(QStringLiteral("FECHACOBRO = '2025-06-05' AND EJERCICIO = 2025 AND PERIODO = '2T'")), 3);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT CAST(SUM(EUROIMPORTE) * 100 AS INTEGER) FROM ALQ_COBRO_BASE"
                                             " WHERE CODRECAUDACION IN (9801, 9802)")),
               14000);
@@ -116,7 +121,7 @@ TEST_F(DiscoDomi, UnaRemesaSeAplicaUnaSolaVez)
         ASSERT_TRUE(AplicaCobrosRemesa(33));
     }
     const int cobros = Cobros();
-    ASSERT_EQ(cobros, 2);
+    ASSERT_EQ(cobros, 3);    // the unpaid, the partly paid and the returned one
     {
         GuionMensajes otra({6, 6});
         EXPECT_FALSE(AplicaCobrosRemesa(33));
@@ -158,7 +163,7 @@ TEST_F(DiscoDomi, DosPuestosALaVezNoCobranDosVeces)
     GuionMensajes guion({6});
     EXPECT_FALSE(AplicaCobrosRemesa(33));
     EXPECT_EQ(Textos(guion), QStringList{QStringLiteral("La remesa ya ha sido aplicada")});
-    EXPECT_EQ(Cobros(), 2);
+    EXPECT_EQ(Cobros(), 3);
     EXPECT_DOUBLE_EQ(Cobrado(9801), 100);
 
     // The same the other way round, through the procedure alone.

@@ -65,16 +65,16 @@ struct DomiciliadosDePrueba
     {
         for (const char *sql : {
                  "UPDATE EMPRESA SET NOMBRE = 'ADMINISTRACIONES DEMO, S.L.', CIF = 'B00000000', SUFIJO = '000',"
-                 " IBAN = 'ES68', BANCO = '2100', SUCURSAL = '0001', DC = '00', CUENTA = '0000000000',"
+                 " IBAN = 'ES67', BANCO = '2100', SUCURSAL = '0001', DC = '00', CUENTA = '0000000000',"
                  " PRESENTADOR_NIF = 'B11111111', PRESENTADOR_NOMBRE = 'PRESENTADOR DEMO', PRESENTADOR_SUFIJO = '001'",
                  "INSERT INTO ALQ_PROPIETARIOS (CODIGO, APEYNOM, NIF, SUFIJO, IBAN, BANCO, SUCURSAL, DC, CUENTA,"
-                 " DISCO_DOMICILIADOS) VALUES (61, 'PROPIETARIA UNO', '11111111H', '001', 'ES12', '0049', '0001',"
+                 " DISCO_DOMICILIADOS) VALUES (61, 'PROPIETARIA UNO', '11111111H', '001', 'ES79', '0049', '0001',"
                  " '00', '1111111111', 'En la cuenta de la empresa')",
                  "INSERT INTO ALQ_PROPIETARIOS (CODIGO, APEYNOM, NIF, SUFIJO, IBAN, BANCO, SUCURSAL, DC, CUENTA,"
-                 " DISCO_DOMICILIADOS) VALUES (62, 'PROPIETARIO DOS', '22222222J', '002', 'ES34', '0049', '0002',"
+                 " DISCO_DOMICILIADOS) VALUES (62, 'PROPIETARIO DOS', '22222222J', '002', 'ES40', '0049', '0002',"
                  " '00', '2222222222', 'En la cuenta de la empresa  ')",
                  "INSERT INTO ALQ_PROPIETARIOS (CODIGO, APEYNOM, NIF, SUFIJO, IBAN, BANCO, SUCURSAL, DC, CUENTA,"
-                 " DISCO_DOMICILIADOS) VALUES (63, 'PROPIETARIO TRES', '33333333P', '003', 'ES56', '0182', '0003',"
+                 " DISCO_DOMICILIADOS) VALUES (63, 'PROPIETARIO TRES', '33333333P', '003', 'ES71', '0182', '0003',"
                  " '00', '3333333333', 'En la cuenta del propietario')",
                  "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO)"
                  " VALUES (61, 'EMPRESA', '2025-02-01', '2025-02-05')",

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include <QRegularExpression>
+
+#include "core/comun/datosComunes.h"
 #include "core/comun/umensajes.h"
 #include "receipts/domiciliacion_prueba.h"
 #include "receipts/seleccionDomiciliacion.h"
@@ -209,6 +212,34 @@ TEST_F(Seleccion, ValidaSwiftParaEnElPrimerBancoSinBic)
         EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
         EXPECT_EQ(abierto, "Fichero de Bancos y Sucursales");
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every unit carries a mandate reference for its debits: given when the unit is made, or on its
+// next change while it has none; one it has is kept.
+TEST_F(Seleccion, CadaInmuebleTieneSuReferenciaDeMandato)
+{
+    entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_INMUEBLES (CODIGO) VALUES (9901)"));
+    entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_INMUEBLES (CODIGO) VALUES (9902)"));
+    entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_INMUEBLES (CODIGO, REFDOMICI, DCREFDOMI) VALUES (9903, '12345678901', '4')"));
+    const auto referencia = [](int codigo) {
+        return PrimerValor(QStringLiteral("SELECT TRIM(REFDOMICI) || '/' || TRIM(DCREFDOMI) FROM ALQ_INMUEBLES"
+                                          " WHERE CODIGO = %1").arg(codigo)).toString();
+    };
+    const QRegularExpression forma(QStringLiteral("^[0-9]{11}/[0-9]$"));
+    EXPECT_TRUE(forma.match(referencia(9901)).hasMatch()) << referencia(9901).toStdString();
+    EXPECT_TRUE(forma.match(referencia(9902)).hasMatch());
+    EXPECT_NE(referencia(9901), referencia(9902));
+    EXPECT_EQ(referencia(9903), "12345678901/4");
+
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INMUEBLES SET REFDOMICI = NULL, DCREFDOMI = NULL WHERE CODIGO = 9902"));
+    EXPECT_TRUE(forma.match(referencia(9902)).hasMatch()) << "a unit is never left without one";
+    const QString antes = referencia(9901);
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INMUEBLES SET MODULO = 'A' WHERE CODIGO = 9901"));
+    EXPECT_EQ(referencia(9901), antes) << "kept through every change";
 }
 
 } // namespace

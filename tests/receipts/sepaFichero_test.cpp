@@ -4,20 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/comun/cuentas.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "receipts/cobros.h"
+#include "db/dataset.h"
+#include "db/field.h"
 #include "receipts/domiciliacion_prueba.h"
+#include "receipts/domiciliados_prueba.h"
 #include "receipts/empresaSepa.h"
 #include "receipts/ficheroSepa.h"
 #include "receipts/sepa_prueba.h"
@@ -43,6 +49,62 @@ protected:
         return salida.data();
     }
     QString Texto(const QString &sql) { return PrimerValor(sql).toString().trimmed(); }
+};
+
+// Runs the whole file through its dialogs: the concept typed, `elegido` chosen in the save dialog.
+bool GeneraConDialogos(const TOrigenFichero &origen, const QString &elegido)
+{
+    AlAbrirseModal([elegido](QWidget *ventana) {
+        auto *frm = qobject_cast<TfrmModSepa *>(ventana);
+        ASSERT_NE(frm, nullptr);
+        frm->edConcepto->setText(QStringLiteral("RECIBO"));
+        AlAbrirseModal([elegido](QWidget *dialogo) {
+            auto *guardar = qobject_cast<QFileDialog *>(dialogo);
+            ASSERT_NE(guardar, nullptr);
+            guardar->selectFile(elegido);
+            static_cast<QDialog *>(guardar)->accept();    // protected in QFileDialog
+        });
+        frm->FlatButton2->click();
+    });
+    return generaSepa_xml(origen);
+}
+
+QByteArray Contenido(const QString &fichero)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString TextoPreguntaFecha(const char *fecha)
+{
+    return QStringLiteral("La fecha de cargo %1 ya ha pasado.¿Desea generar el fichero con esa fecha?")
+        .arg(QLatin1String(fecha));
+}
+
+// Hands the walk on to the SEPA writer; `antes` runs once, when the first block arrives.
+class EscritorConPausa : public TEscritorDomiciliacion
+{
+public:
+    EscritorConPausa(std::unique_ptr<TEscritorDomiciliacion> escritor, std::function<void()> antes)
+        : escritor_(std::move(escritor)), antes_(std::move(antes))
+    {
+    }
+    void Bloque(const TBloqueFichero &bloque) override
+    {
+        if (antes_)
+            std::exchange(antes_, {})();
+        escritor_->Bloque(bloque);
+    }
+    void Adeudo(const TAdeudo &adeudo) override { escritor_->Adeudo(adeudo); }
+    void Termina() override
+    {
+        escritor_->Termina();
+        faltas_ = escritor_->Faltas();
+    }
+
+private:
+    std::unique_ptr<TEscritorDomiciliacion> escritor_;
+    std::function<void()> antes_;
 };
 
 const QString kEmpresa = IdentificadorAcreedor(QStringLiteral("000"), QStringLiteral("B00000000"));
@@ -162,9 +224,9 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
 {
     QTemporaryDir carpeta;
     const QString avisoCobros = QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco de devoluciones");
-    const struct { TOrigenFichero origen; const char *nombre; bool reenvio; } casos[] = {
-        {{TTipoFichero::Remesa, 61, {}}, "remesa.xml", false},
-        {{TTipoFichero::Reenvio, 64, {9631}}, "devueltos", true},
+    const struct { TOrigenFichero origen; const char *nombre; const char *fichero; const char *cargo; bool reenvio; } casos[] = {
+        {{TTipoFichero::Remesa, 61, {}}, "remesa.xml", "remesa.xml", "05/02/2025", false},
+        {{TTipoFichero::Reenvio, 64, {9631}}, "devueltos", "devueltos.xml", "05/09/2025", true},
     };
     for (const auto &c : casos) {
         const QString elegido = carpeta.filePath(QLatin1String(c.nombre));
@@ -183,10 +245,10 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
             });
             frm->FlatButton2->click();
         });
-        GuionMensajes guion({});
+        GuionMensajes guion({6});                                      // the past charge date: go on
         EXPECT_TRUE(generaSepa_xml(c.origen)) << c.nombre;
         EXPECT_EQ(cifMostrado, "B11111111");
-        const QString fichero = elegido + QStringLiteral(".xml");     // whatever the name ends with
+        const QString fichero = carpeta.filePath(QLatin1String(c.fichero));    // ".xml" once
         QFile escrito(fichero);
         ASSERT_TRUE(escrito.open(QIODevice::ReadOnly)) << fichero.toStdString();
         const QByteArray doc = escrito.readAll();
@@ -198,12 +260,18 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
         QStringList textos;
         for (const auto &m : guion.Mostrados())
             textos << m.texto;
-        QStringList esperados(QStringLiteral("El fichero se ha generado en ") + fichero);
+        QStringList esperados{TextoPreguntaFecha(c.cargo), QStringLiteral("El fichero se ha generado en ") + fichero};
         if (c.reenvio)
             esperados << avisoCobros;
         EXPECT_EQ(textos, esperados);
         if (c.reenvio) {
-            EXPECT_EQ(Centimos(ImportePendienteRecibo(9631)), 0) << "collected as it is written";
+            EXPECT_EQ(Centimos(ImportePendienteRecibo(9631)), 0) << "collected with its file";
+            // Committed with the file: another workstation sees it collected.
+            pruebas::OtroPuesto otro;
+            db::Dataset q(otro.base, otro.transaccion);
+            q.SetSQL(QStringLiteral("SELECT CAST(AEUROIMPORTE * 100 AS INTEGER) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9631"));
+            q.Open();
+            EXPECT_EQ(q.Fields(0).AsInteger(), 7000);
         }
     }
 }
@@ -216,7 +284,7 @@ TEST_F(FicheroSepa, SinAdeudosOCanceladoNoHayFichero)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "No hay recibos pendientes para incluir en el fichero");
     }
-    GuionMensajes guion({});
+    GuionMensajes guion({6});
     // Shared with a watch that may outlive the test; it closes any dialog it finds.
     const auto dialogoGuardar = std::make_shared<bool>(false);
     AlAbrirseModal([dialogoGuardar](QWidget *ventana) {
@@ -234,7 +302,169 @@ TEST_F(FicheroSepa, SinAdeudosOCanceladoNoHayFichero)
     });
     EXPECT_FALSE(generaSepa_xml({TTipoFichero::Remesa, 61, {}}));
     EXPECT_FALSE(*dialogoGuardar) << "cancelled presenter: no save dialog";
-    EXPECT_TRUE(guion.Mostrados().empty());
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, TextoPreguntaFecha("05/02/2025"));
+}
+
+TEST_F(FicheroSepa, UnaFechaDeCargoPasadaSePreguntaYUnNoNoEscribeNada)
+{
+    QTemporaryDir carpeta;
+    {
+        GuionMensajes guion({7});
+        EXPECT_FALSE(generaSepa_xml({TTipoFichero::Remesa, 61, {}})) << "no dialog opens after a No";
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, TextoPreguntaFecha("05/02/2025"));
+        EXPECT_EQ(guion.Mostrados()[0].botones, 1 | 2);
+    }
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_REMESAS SET FECHACARGO = 'TOMORROW' WHERE CODREMESAS = 61"));
+    GuionMensajes guion({});
+    EXPECT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 61, {}}, carpeta.filePath(QStringLiteral("futura"))));
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(carpeta.filePath(QStringLiteral("futura.xml")))), QString());
+    ASSERT_EQ(guion.Mostrados().size(), 1u) << "a date to come is not asked about";
+    EXPECT_EQ(guion.Mostrados()[0].texto.left(29), QStringLiteral("El fichero se ha generado en "));
+}
+
+// The company account kept as a CCC alone (no IBAN start) is written as the IBAN it gives.
+TEST_F(FicheroSepa, LaCuentaDeLaEmpresaComoCccSaleComoIban)
+{
+    for (const char *iban : {"NULL", "''", "'    '"}) {
+        entorno.Ejecuta(QStringLiteral("UPDATE EMPRESA SET IBAN = %1").arg(QLatin1String(iban)));
+        const QByteArray doc = Escribe({TTipoFichero::Remesa, 61, {}});
+        EXPECT_EQ(pruebas::ErroresEsquemaSepa(doc), QString()) << iban;
+        EXPECT_TRUE(doc.contains("<IBAN>ES6721000001000000000000</IBAN>")) << iban;
+    }
+}
+
+// Whatever would make the file fail its schema, or name a wrong account, is told and no file is written.
+TEST_F(FicheroSepa, UnFicheroQueNoValidariaNoSeEscribe)
+{
+    QTemporaryDir carpeta;
+    const struct { const char *sql, *deshace; int remesa; const char *falta; } casos[] = {
+        {"UPDATE EMPRESA SET IBAN = 'ES68'", "UPDATE EMPRESA SET IBAN = 'ES67'", 61,
+         "La cuenta de ADMINISTRACIONES DEMO, S.L. no es un IBAN correcto: ES6821000001000000000000"},
+        {"UPDATE ALQ_PROPIETARIOS SET IBAN = 'ES56' WHERE CODIGO = 63",
+         "UPDATE ALQ_PROPIETARIOS SET IBAN = 'ES71' WHERE CODIGO = 63", 62,
+         "La cuenta de PROPIETARIO TRES no es un IBAN correcto: ES5601820003003333333333"},
+        {"UPDATE EMPRESA SET IBAN = NULL, CUENTA = '00000'", "UPDATE EMPRESA SET IBAN = 'ES67', CUENTA = '0000000000'", 61,
+         "La cuenta de ADMINISTRACIONES DEMO, S.L. no es un IBAN correcto: 2100000100" "00000"},
+        {"UPDATE ALQ_VOLUNTA SET REFDOMICI = NULL WHERE CODRECAUDACION = 9602",
+         "UPDATE ALQ_VOLUNTA SET REFDOMICI = '000009602' WHERE CODRECAUDACION = 9602", 61,
+         "El recibo R9602 de DEUDOR no tiene referencia de mandato"},
+        {"UPDATE ALQ_VOLUNTA SET REFDOMICI = '   ', DCREFDOMI = NULL WHERE CODRECAUDACION = 9613",
+         "UPDATE ALQ_VOLUNTA SET REFDOMICI = '000009613', DCREFDOMI = '7' WHERE CODRECAUDACION = 9613", 62,
+         "El recibo R9613 de DEUDOR no tiene referencia de mandato"},
+        {"UPDATE ALQ_VOLUNTA SET IBAN = NULL WHERE CODRECAUDACION = 9601",
+         "UPDATE ALQ_VOLUNTA SET IBAN = 'ES91' WHERE CODRECAUDACION = 9601", 61,
+         "El recibo R9601 de DEUDOR no tiene una cuenta IBAN válida: 2100000121000001" "0000000000"},
+        {"UPDATE ALQ_VOLUNTA SET REFRECIBO = NULL WHERE CODRECAUDACION = 9601",
+         "UPDATE ALQ_VOLUNTA SET REFRECIBO = 'R9601' WHERE CODRECAUDACION = 9601", 61,
+         "Un recibo de DEUDOR no tiene referencia"},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        entorno.Ejecuta(QString::fromUtf8(c.sql));
+        const QString elegido = carpeta.filePath(QStringLiteral("f%1.xml").arg(++n));
+        GuionMensajes guion({6});
+        EXPECT_FALSE(GeneraConDialogos({TTipoFichero::Remesa, c.remesa, {}}, elegido)) << c.sql;
+        EXPECT_FALSE(QFile::exists(elegido)) << c.sql;
+        ASSERT_FALSE(guion.Mostrados().empty());
+        const MensajeMostrado &m = guion.Mostrados().back();
+        EXPECT_EQ(m.tipo, 1);
+        EXPECT_TRUE(m.texto.startsWith(u"No se ha generado el fichero:")) << m.texto.toStdString();
+        EXPECT_TRUE(m.texto.contains(QString::fromUtf8(c.falta))) << m.texto.toStdString();
+        entorno.Ejecuta(QString::fromUtf8(c.deshace));
+    }
+    GuionMensajes guion({6});
+    EXPECT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 62, {}}, carpeta.filePath(QStringLiteral("bien.xml"))))
+        << "every case undone: the file is written";
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(carpeta.filePath(QStringLiteral("bien.xml")))), QString());
+}
+
+TEST_F(FicheroSepa, ElNombreDelAcreedorCabeEnElEsquema)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET APEYNOM = '%1' WHERE CODIGO = 63")
+                        .arg(QString(100, u'N')));
+    const QByteArray doc = Escribe({TTipoFichero::Remesa, 62, {}});
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(doc), QString());
+    const auto leido = pruebas::LeeDocumentoSepa(doc);
+    ASSERT_EQ(leido.bloques.size(), 3u);
+    EXPECT_EQ(leido.bloques[2].acreedor, QString(70, u'N'));
+}
+
+TEST_F(FicheroSepa, DosFicherosDelMismoSegundoNoCompartenIdentificador)
+{
+    QTemporaryDir carpeta;
+    QStringList ids;
+    for (const char *nombre : {"a", "b"}) {
+        GuionMensajes guion({6});
+        const QString elegido = carpeta.filePath(QLatin1String(nombre));
+        ASSERT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 61, {}}, elegido));
+        const QByteArray doc = Contenido(elegido + QStringLiteral(".xml"));
+        EXPECT_EQ(pruebas::ErroresEsquemaSepa(doc), QString());
+        const qsizetype desde = doc.indexOf("<MsgId>") + 7;
+        ids << QString::fromLatin1(doc.mid(desde, doc.indexOf("</MsgId>") - desde));
+    }
+    EXPECT_EQ(ids[0].size(), 35);
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+// Another workstation pays a receipt of the batch while its file is being written: the header and
+// the block count and sum exactly the debits the file holds.
+TEST_F(FicheroSepa, LosTotalesSonLosDeLosAdeudosEscritos)
+{
+    pruebas::OtroPuesto otro;
+    QBuffer salida;
+    salida.open(QIODevice::WriteOnly);
+    const TOrigenFichero origen{TTipoFichero::Remesa, 61, {}};
+    EscritorConPausa escritor(EscritorSepa(salida, origen.tipo, FechaCargoFichero(origen), QStringLiteral("RECIBO"),
+                                           LeeEmpresaSepa(), QDateTime::currentDateTime(), 1),
+                              [&] {
+                                  otro.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET AEUROIMPORTE = EUROIMPORTE"
+                                                              " WHERE CODRECAUDACION = 9602"));
+                                  otro.transaccion.Commit();
+                              });
+    const QList<int> escritos = EscribeDomiciliacion(origen, escritor);
+    EXPECT_TRUE(escritor.Faltas().isEmpty());
+    EXPECT_EQ(escritos, QList<int>{9601}) << "paid meanwhile: not debited";
+    const QByteArray doc = salida.data();
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(doc), QString());
+    const auto leido = pruebas::LeeDocumentoSepa(doc);
+    ASSERT_EQ(leido.bloques.size(), 1u);
+    EXPECT_EQ(leido.bloques[0].nbOfTxs, 1);
+    EXPECT_EQ(leido.bloques[0].ctrlSum, leido.bloques[0].suma);
+    EXPECT_EQ(leido.nbOfTxs, 1);
+    EXPECT_EQ(leido.ctrlSum, leido.bloques[0].suma);
+}
+
+// A re-presentation whose file does not reach its place books nothing.
+TEST_F(FicheroSepa, ReenvioSinFicheroNoCobraNada)
+{
+    QTemporaryDir carpeta;
+    const QString subcarpeta = carpeta.filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(subcarpeta));
+    const QString nombre = subcarpeta + QStringLiteral("/devueltos.xml");
+    const TOrigenFichero origen{TTipoFichero::Reenvio, 64, {9632, 9633}};
+    const auto crea = [&](QIODevice &salida) -> std::unique_ptr<TEscritorDomiciliacion> {
+        // The folder goes once the walk is under way: the file can no longer be put in place.
+        return std::make_unique<EscritorConPausa>(
+            EscritorSepa(salida, origen.tipo, FechaCargoFichero(origen), QStringLiteral("RECIBO"), LeeEmpresaSepa(),
+                         QDateTime::currentDateTime(), 1),
+            [&] { QDir(subcarpeta).removeRecursively(); });
+    };
+    EXPECT_ANY_THROW(GrabaFicheroDomiciliacion(nombre, origen, crea));
+    EXPECT_FALSE(QFile::exists(nombre));
+    EXPECT_EQ(Centimos(ImportePendienteRecibo(9632)), 4000) << "nothing booked";
+    EXPECT_EQ(Centimos(ImportePendienteRecibo(9633)), 5500);
+
+    // The same run with its folder in place books both, once the file is there.
+    ASSERT_TRUE(QDir().mkpath(subcarpeta));
+    GrabaFicheroDomiciliacion(nombre, origen, [&](QIODevice &salida) {
+        return EscritorSepa(salida, origen.tipo, FechaCargoFichero(origen), QStringLiteral("RECIBO"), LeeEmpresaSepa(),
+                            QDateTime::currentDateTime(), 2);
+    });
+    EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(nombre)), QString());
+    EXPECT_EQ(Centimos(ImportePendienteRecibo(9632)), 0);
+    EXPECT_EQ(Centimos(ImportePendienteRecibo(9633)), 0);
 }
 
 } // namespace
