@@ -71,14 +71,6 @@ void BindeaFiltro(db::Dataset &q, const TFiltroContratos &f, const QDateTime &ah
         q.ParamByName(QStringLiteral("POLIZA")) = f.poliza.trimmed();
 }
 
-int Procedimiento(const QString &nombre)
-{
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(nombre);
-    sp.ExecProc();
-    return sp.ParamByName(QStringLiteral("CODIGO")).AsInteger();
-}
-
 } // namespace
 
 std::vector<CampoFicha> CamposContrato(int finca)
@@ -115,7 +107,11 @@ const std::vector<PaginaFicha> &PaginasContrato()
     return paginas;
 }
 
-int NuevoCodigoContrato() { return Procedimiento(QStringLiteral("SPCODCONTRATO")); }
+int NuevoCodigoContrato()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPCODCONTRATO"), {}, QStringLiteral("CODIGO")));
+}
 
 std::optional<TRechazo> CompruebaContrato(const TDatosContrato &d)
 {
@@ -174,7 +170,8 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
             " syncidfield, codcliente, actdemo, codactuacion, codusuario, cod_contrato)"
             " values (:ID, null, 0, :INICIO, :INICIO, 6, :CAPTION, -1, null, null, null, :MENSAGE, :REMINDERDATE, 15, 2,"
             " 536870912, :INICIO, :INICIO, null, null, null, null, :CODUSUARIO, :COD_CONTRATO)"));
-        q.ParamByName(QStringLiteral("ID")) = Procedimiento(QStringLiteral("SPCODAGENDA"));
+        q.ParamByName(QStringLiteral("ID")) = db::VariantToInteger(
+            db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPCODAGENDA"), {}, QStringLiteral("CODIGO")));
     }
     // The agenda keeps 200 characters of a subject and of a message.
     q.ParamByName(QStringLiteral("INICIO")) = inicio;

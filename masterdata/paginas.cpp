@@ -19,13 +19,7 @@ namespace {
 
 bool CorreoDelPrograma()
 {
-    // An open configuration row is read where it is: OpcionConfiguracion would close it.
-    db::Table &configuracion = dm->tbConfiguracion;
-    if (configuracion.Active()) {
-        const db::Field *campo = configuracion.FindField(QStringLiteral("MAIL_PROGRAMA"));
-        return campo && Recorta(campo->AsString()) == u"S";
-    }
-    return OpcionConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == QLatin1String("S");
+    return dm->LeeConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == u"S";
 }
 
 } // namespace

@@ -4,18 +4,6 @@
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 
-namespace {
-
-int Clave(const char *procedimiento, const char *salida)
-{
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QLatin1String(procedimiento));
-    codigo.ExecProc();
-    return codigo.ParamByName(QLatin1String(salida)).AsInteger();
-}
-
-} // namespace
-
 const std::vector<CampoFicha> &CamposProveedor()
 {
     static const std::vector<CampoFicha> campos = {
@@ -69,9 +57,17 @@ std::optional<TRechazo> CompruebaProveedor(const TDatosProveedor &datos)
     return std::nullopt;
 }
 
-int NuevoCodigoProveedor() { return Clave("CODCODPROVEEDOR", "CODIGO"); }
+int NuevoCodigoProveedor()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("CODCODPROVEEDOR"), {}, QStringLiteral("CODIGO")));
+}
 
-int NuevoCodigoServicioAsociado() { return Clave("SP_GEN_PROVEEDORES_SERVASOC_ID", "ID"); }
+int NuevoCodigoServicioAsociado()
+{
+    return db::VariantToInteger(db::ExecProcedure(
+        dm->datos, dm->transacion, QStringLiteral("SP_GEN_PROVEEDORES_SERVASOC_ID"), {}, QStringLiteral("ID")));
+}
 
 std::optional<QString> ImpideBorrarProveedor(int codigo)
 {

@@ -265,8 +265,9 @@ void TfrmConsumo::PonFinca(int codFinca)
         grLecturas->SetDataset(qryDatos2);
         grTramos->SetDataset(qryTramos);
     }
-    const QVariant nombre = PrimerValor(QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODIGO"),
-                                        QStringLiteral("CODIGO"), QVariant(codFinca));
+    const QVariant nombre = db::ReadValue(dm->datos, dm->transacion,
+                                          QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODIGO"),
+                                          {{QStringLiteral("CODIGO"), QVariant(codFinca)}});
     setWindowTitle(QStringLiteral("Consumos de la finca: ") + nombre.toString().trimmed());
     sigueEstado();
 }

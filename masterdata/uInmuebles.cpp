@@ -78,14 +78,6 @@ void MuestraConTitulo(QWidget *editor, bool visible)
             titulo->setVisible(visible);
 }
 
-bool Configurado(const char *columna)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT %1 FROM CONFIGURACION").arg(QLatin1String(columna)));
-    q.Open();
-    return !q.IsEmpty() && Recorta(q.Fields(0).AsString()) == u"S";
-}
-
 } // namespace
 
 void FicheroInmuebles(const QString &codFinca, const QString &codigoInmueble)
@@ -542,7 +534,7 @@ void TfrmInmuebles::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
         return;
-    if (Configurado("CLAVE_ELIMINAR") && !ConfirmaEliminacion())
+    if (dm->LeeConfiguracion(QStringLiteral("CLAVE_ELIMINAR")) == u"S" && !ConfirmaEliminacion())
         return;
     cierraConceptos();
     TfrmHijoM::bDeleteClick();

@@ -241,14 +241,12 @@ void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion)
 {
     PuntoSalvado punto("DEVOLUCION");
     if (Centimos(devolucion.gasto.base) > 0) {
-        db::StoredProc gasto(dm->datos, dm->transacion);
-        gasto.SetStoredProcName(QStringLiteral("SPGASTO_DEVOLUCION"));
-        gasto.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-        gasto.ParamByName(QStringLiteral("IMPORTE_TOTAL")) = devolucion.gasto.Total();
-        gasto.ParamByName(QStringLiteral("IMPORTE_BASE")) = ImporteDeCentimos(Centimos(devolucion.gasto.base));
-        gasto.ParamByName(QStringLiteral("IMPORTE_IVA")) = ImporteDeCentimos(Centimos(devolucion.gasto.iva));
-        gasto.ParamByName(QStringLiteral("CUENTA_GASTO")) = devolucion.gasto.cuenta.trimmed();
-        gasto.ExecProc();
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPGASTO_DEVOLUCION"),
+                          {{QStringLiteral("ICODRECAUDACION"), codrecaudacion},
+                           {QStringLiteral("IMPORTE_TOTAL"), devolucion.gasto.Total()},
+                           {QStringLiteral("IMPORTE_BASE"), ImporteDeCentimos(Centimos(devolucion.gasto.base))},
+                           {QStringLiteral("IMPORTE_IVA"), ImporteDeCentimos(Centimos(devolucion.gasto.iva))},
+                           {QStringLiteral("CUENTA_GASTO"), devolucion.gasto.cuenta.trimmed()}});
     }
     db::Dataset marca(dm->datos, dm->transacion);
     marca.SetSQL(QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, "

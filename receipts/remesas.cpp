@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "core/arranque/moduloDatos.h"
 #include "db/db.h"
 
 namespace {
@@ -16,22 +17,6 @@ namespace {
 constexpr int kTramos = 20;
 
 QDateTime Dia(const QDate &fecha) { return QDateTime(fecha, QTime(0, 0)); }
-
-void Ejecuta(db::Database &database, db::Transaction &transaction, const QString &sql, int codigo)
-{
-    db::Dataset q(database, transaction);
-    q.SetSQL(sql);
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.ExecSQL();
-}
-
-QString Valor(db::Database &database, db::Transaction &transaction, const QString &sql)
-{
-    db::Dataset q(database, transaction);
-    q.SetSQL(sql);
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
-}
 
 void FijaFincas(db::Database &database, db::Transaction &transaction, const std::vector<int> &fincas)
 {
@@ -149,7 +134,8 @@ int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TN
         if (progreso)
             progreso(hechos, total);
     }
-    Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
+    db::ExecSql(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"),
+                {{QStringLiteral("CODIGO"), remesa.codremesas}});
     return hechos;
 }
 
@@ -221,11 +207,11 @@ int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRem
     const int hechos = total > 0 ? generador(database, transaction, remesa, total, progreso) : 0;
     if (hechos > 0) {
         // Billed readings are unhooked so that the next batch does not bill them again.
-        if (Valor(database, transaction, QStringLiteral("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION")) == u"S")
-            Ejecuta(database, transaction,
-                    QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
-                                   " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
-                    remesa.codremesas);
+        if (LeeConfiguracion(database, transaction, QStringLiteral("DESENGANCHAR_LECTURAS")) == u"S")
+            db::ExecSql(database, transaction,
+                        QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
+                                       " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
+                        {{QStringLiteral("CODIGO"), remesa.codremesas}});
     }
     punto.Release();
     transaction.CommitRetaining();

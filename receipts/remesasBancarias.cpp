@@ -41,10 +41,8 @@ TRemesaBancariaGrabada GrabaRemesaBancaria(const TNuevaRemesaBancaria &remesa)
     PuntoSalvado punto("REMESA_BANCARIA");
     TRemesaBancariaGrabada grabada;
     {
-        db::StoredProc sp(dm->datos, dm->transacion);
-        sp.SetStoredProcName(QStringLiteral("SP_REMESASBANCARIAS"));
-        sp.ExecProc();
-        grabada.codigo = sp.ParamByName(QStringLiteral("ID")).AsInteger();
+        grabada.codigo = db::VariantToInteger(db::ExecProcedure(
+            dm->datos, dm->transacion, QStringLiteral("SP_REMESASBANCARIAS"), {}, QStringLiteral("ID")));
     }
     const QDate hoy = QDate::currentDate();
     db::Dataset alta(dm->datos, dm->transacion);

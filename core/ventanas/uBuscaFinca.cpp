@@ -1,6 +1,7 @@
 #include "core/ventanas/uBuscaFinca.h"
 
 #include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
 
 QString SqlBuscaFinca(bool todas)
 {
@@ -21,7 +22,7 @@ TfrmBuscaFinca::TfrmBuscaFinca(QWidget *parent) : TTfrmBuscar(parent)
 
 void TfrmBuscaFinca::FormShow()
 {
-    const bool codigoPrimero = OpcionConfiguracion(QStringLiteral("BUSQUEDA_FINCA_CODIGO")) != QLatin1String("N");
+    const bool codigoPrimero = dm->LeeConfiguracion(QStringLiteral("BUSQUEDA_FINCA_CODIGO")) != QLatin1String("N");
     const TReg codigo{QStringLiteral("Codigo"), QStringLiteral("Código")};
     const TReg finca{QStringLiteral("NOMBRE_FINCA"), QStringLiteral("Finca")};
     const TReg propietario{QStringLiteral("APEYNOM"), QStringLiteral("Propietario")};
