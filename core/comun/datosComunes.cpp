@@ -33,3 +33,10 @@ QString DameSwift(const QString &banco)
     consulta.Close();
     return swift;
 }
+
+QString DameNombreFinca(int codfinca)
+{
+    return Recorta(db::VariantToString(db::ReadValue(
+        dm->datos, dm->transacion, QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODIGO"),
+        {{QStringLiteral("CODIGO"), codfinca}})));
+}

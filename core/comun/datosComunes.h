@@ -1,6 +1,6 @@
 #pragma once
 // Readers of the database shared by the whole program: the unit's mandate date, the company's tax
-// identifier, two printing settings and a bank's BIC.
+// identifier, two printing settings, a bank's BIC and a building's name.
 
 #include <QDateTime>
 #include <QString>
@@ -16,3 +16,5 @@ QString DameRecibosPorCodigo();
 bool Imprimir20Digitos();
 // COMUN_BANCOS.SWIFT of a bank code; empty when no bank has that code.
 QString DameSwift(const QString &banco);
+// ALQ_FINCAS.NOMBRE_FINCA of a building, trimmed; empty when no building has that code.
+QString DameNombreFinca(int codfinca);

@@ -57,3 +57,11 @@ void BuscaFinca(QString &campo, bool todas, bool &encontrado)
         FincaActual = dialogo.qrybuscar->FieldByName(QStringLiteral("CODIGO")).AsString().trimmed();
     });
 }
+
+int PideFinca(bool todas)
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool encontrado = false;
+    BuscaFinca(campo, todas, encontrado);
+    return encontrado ? campo.toInt() : 0;
+}

@@ -16,6 +16,7 @@
 
 #include "core/arranque/instalacion.h"
 #include "core/comun/importes.h"
+#include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
