@@ -2,6 +2,7 @@
 
 #include "certs/certs.h"
 #include "core/arranque/instalacion.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "net/http.h"
 
@@ -11,7 +12,7 @@ bool PreparaConexionAeat(net::Http &http, const QString &certificado)
         try {
             http.SetSslClientCert(certs::Store().LoadByCommonName(certificado));
         } catch (const certs::Error &error) {
-            MostrarMensaje(error.Text(), 1, 4);
+            MostrarMensaje(TextoError(error), 1, 4);
             return false;
         }
     }

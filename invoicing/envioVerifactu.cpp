@@ -145,7 +145,8 @@ bool Envia(const TEnvio &e)
         Anota(e, EstadoTrasRespuesta(leida, e.movimiento), aceptado);
     } catch (const db::Error &error) {
         // Neither the state nor the chain row was kept: the invoice reads as before the submission.
-        MuestraError(QStringLiteral("La aeat ha respondido, pero su respuesta no se ha podido guardar: ") + TextoRechazo(error));
+        MuestraError(QStringLiteral("La aeat ha respondido, pero su respuesta no se ha podido guardar: ")
+                     + TextoError(error));
         return false;
     }
     if (!aceptado)
