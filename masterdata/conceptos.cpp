@@ -80,14 +80,14 @@ std::optional<TRechazo> CompruebaConcepto(const TDatosConcepto &datos, const TYa
 
 bool UnidadTieneConcepto(int codinmueble, int codconcepto, int codigo)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = :CODINMUEBLE "
-                            "AND CODCONCEPTO = :CODCONCEPTO AND CODIGO <> :CODIGO"));
-    q.ParamByName(QStringLiteral("CODINMUEBLE")) = QVariant(codinmueble);
-    q.ParamByName(QStringLiteral("CODCONCEPTO")) = QVariant(codconcepto);
-    q.ParamByName(QStringLiteral("CODIGO")) = QVariant(codigo);
-    q.Open();
-    return q.Fields(0).AsInteger() > 0;
+    return db::VariantToInteger(
+               db::ReadValue(dm->datos, dm->transacion,
+                             QStringLiteral("SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = :CODINMUEBLE "
+                                            "AND CODCONCEPTO = :CODCONCEPTO AND CODIGO <> :CODIGO"),
+                             {{QStringLiteral("CODINMUEBLE"), QVariant(codinmueble)},
+                              {QStringLiteral("CODCONCEPTO"), QVariant(codconcepto)},
+                              {QStringLiteral("CODIGO"), QVariant(codigo)}}))
+           > 0;
 }
 
 int NuevoCodigoConcepto(int codinmueble)

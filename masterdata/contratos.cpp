@@ -147,11 +147,11 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
     if (!aviso.preAviso.isValid() || FechaVacia(aviso.preAviso.startOfDay()))
         return;
     const QDateTime inicio = InicioAviso(aviso.preAviso);
-    db::Dataset cuenta(dm->datos, dm->transacion);
-    cuenta.SetSQL(QStringLiteral("select count(*) from agendax where cod_contrato = :COD_CONTRATO"));
-    cuenta.ParamByName(QStringLiteral("COD_CONTRATO")) = aviso.contrato;
-    cuenta.Open();
-    const bool existe = cuenta.Fields(0).AsInteger() > 0;
+    const bool existe = db::VariantToInteger(db::ReadValue(
+                            dm->datos, dm->transacion,
+                            QStringLiteral("select count(*) from agendax where cod_contrato = :COD_CONTRATO"),
+                            {{QStringLiteral("COD_CONTRATO"), aviso.contrato}}))
+                        > 0;
 
     db::Dataset q(dm->datos, dm->transacion);
     if (existe) {
@@ -215,8 +215,6 @@ bool ContratoVencido(const QDateTime &vencimiento, const QDate &hoy)
 
 void BorraContrato(int codigo)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("delete from contratos where codigo = :CODIGO"));
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("delete from contratos where codigo = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}});
 }

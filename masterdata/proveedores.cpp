@@ -71,13 +71,13 @@ int NuevoCodigoServicioAsociado()
 
 std::optional<QString> ImpideBorrarProveedor(int codigo)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) + "
-                            "(SELECT COUNT(*) FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) "
-                            "FROM RDB$DATABASE"));
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.Open();
-    if (q.Fields(0).AsInteger() > 0)
+    if (db::VariantToInteger(db::ReadValue(
+            dm->datos, dm->transacion,
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) + "
+                           "(SELECT COUNT(*) FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) "
+                           "FROM RDB$DATABASE"),
+            {{QStringLiteral("CODIGO"), codigo}}))
+        > 0)
         return QStringLiteral("No se puede eliminar el proveedor porque tiene gastos registrados a su nombre, "
                               "pendientes o ya liquidados.");
     return std::nullopt;

@@ -248,13 +248,12 @@ void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion)
                            {QStringLiteral("IMPORTE_IVA"), ImporteDeCentimos(Centimos(devolucion.gasto.iva))},
                            {QStringLiteral("CUENTA_GASTO"), devolucion.gasto.cuenta.trimmed()}});
     }
-    db::Dataset marca(dm->datos, dm->transacion);
-    marca.SetSQL(QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, "
-                                "MOTIVODEVOLUCION = :MOTIVO WHERE CODRECAUDACION = :COD"));
-    marca.ParamByName(QStringLiteral("FECHA")) = devolucion.fecha;
-    marca.ParamByName(QStringLiteral("MOTIVO")) = devolucion.motivo.left(45);
-    marca.ParamByName(QStringLiteral("COD")) = codrecaudacion;
-    marca.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, "
+                               "MOTIVODEVOLUCION = :MOTIVO WHERE CODRECAUDACION = :COD"),
+                {{QStringLiteral("FECHA"), devolucion.fecha},
+                 {QStringLiteral("MOTIVO"), devolucion.motivo.left(45)},
+                 {QStringLiteral("COD"), codrecaudacion}});
     EliminaCobro(codrecaudacion);
     punto.ConfirmaYGraba();
 }
@@ -263,10 +262,8 @@ void BorraRecibo(int codrecaudacion)
 {
     PuntoSalvado punto("BORRA_RECIBO");
     EliminaCobro(codrecaudacion);
-    db::Dataset borra(dm->datos, dm->transacion);
-    borra.SetSQL(QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"));
-    borra.ParamByName(QStringLiteral("COD")) = codrecaudacion;
-    borra.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"),
+                {{QStringLiteral("COD"), codrecaudacion}});
     punto.ConfirmaYGraba();
 }
 

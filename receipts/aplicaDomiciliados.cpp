@@ -76,12 +76,11 @@ bool AplicaCobrosRemesaBancaria(int codigo)
     // Writing the row first holds it until the commit: a second workstation applying the same
     // grouped remittance meets a lock conflict, or finds it applied once this one has committed.
     {
-        db::Dataset toma(dm->datos, dm->transacion);
-        toma.SetSQL(QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'N'"
-                                   " WHERE CODIGO = :CODIGO AND COALESCE(APLICADO_DOMI, 'N') <> 'S'"));
-        toma.ParamByName(QStringLiteral("CODIGO")) = codigo;
-        toma.ExecSQL();
-        if (toma.RowsAffected() == 0) {
+        if (db::ExecSql(dm->datos, dm->transacion,
+                        QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'N'"
+                                       " WHERE CODIGO = :CODIGO AND COALESCE(APLICADO_DOMI, 'N') <> 'S'"),
+                        {{QStringLiteral("CODIGO"), codigo}})
+            == 0) {
             MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
             return false;
         }
@@ -108,10 +107,9 @@ bool AplicaCobrosRemesaBancaria(int codigo)
             throw;
         }
     }
-    db::Dataset marcaAplicada(dm->datos, dm->transacion);
-    marcaAplicada.SetSQL(QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO"));
-    marcaAplicada.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    marcaAplicada.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}});
     dm->transacion.CommitRetaining();
     return true;
 }
