@@ -1,6 +1,6 @@
 #include "masterdata/catalogos.h"
 
-#include "core/comun/datosComunes.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 
 namespace {
@@ -162,7 +162,9 @@ std::optional<TAviso> GuardaBorradoPreferencia(const TFilaCatalogo &fila, const 
 
 bool PreferenciaEnUso(int codigo)
 {
-    return !PrimerValor(QStringLiteral("SELECT FIRST 1 CODIGO FROM ALQ_INMUEBLES WHERE COD_PREFERENCIA_PAGO = :CODIGO"),
-                        QStringLiteral("CODIGO"), codigo)
+    return !db::ReadValue(
+                dm->datos, dm->transacion,
+                QStringLiteral("SELECT FIRST 1 CODIGO FROM ALQ_INMUEBLES WHERE COD_PREFERENCIA_PAGO = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}})
                 .isNull();
 }

@@ -11,17 +11,6 @@ constexpr char SqlConceptos[] =
     "SELECT CODIGO, CODINMUEBLE, CODCONCEPTO, DESCRIPCION, EUROIMPORTE, CODTIPOIVA, CODTIPOIRPF, IVA, RETENCION, "
     "LIQUIDABLE, IPC, REDONDEAR, RENTA_NUEVA_REVISION FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = :CODINMUEBLE";
 
-// The two tables are only ever named by this file: the text goes into the statement.
-QVariant PrimeraColumna(const QString &sql, const QVariant &codigo = {})
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
-    if (q.FindParam(QStringLiteral("CODIGO")))
-        q.ParamByName(QStringLiteral("CODIGO")) = QVariant(codigo);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-}
-
 } // namespace
 
 const std::vector<CampoFicha> &CamposConcepto()
@@ -91,33 +80,37 @@ std::optional<TRechazo> CompruebaConcepto(const TDatosConcepto &datos, const TYa
 
 bool UnidadTieneConcepto(int codinmueble, int codconcepto, int codigo)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = :CODINMUEBLE "
-                            "AND CODCONCEPTO = :CODCONCEPTO AND CODIGO <> :CODIGO"));
-    q.ParamByName(QStringLiteral("CODINMUEBLE")) = QVariant(codinmueble);
-    q.ParamByName(QStringLiteral("CODCONCEPTO")) = QVariant(codconcepto);
-    q.ParamByName(QStringLiteral("CODIGO")) = QVariant(codigo);
-    q.Open();
-    return q.Fields(0).AsInteger() > 0;
+    return db::VariantToInteger(
+               db::ReadValue(dm->datos, dm->transacion,
+                             QStringLiteral("SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = :CODINMUEBLE "
+                                            "AND CODCONCEPTO = :CODCONCEPTO AND CODIGO <> :CODIGO"),
+                             {{QStringLiteral("CODINMUEBLE"), QVariant(codinmueble)},
+                              {QStringLiteral("CODCONCEPTO"), QVariant(codconcepto)},
+                              {QStringLiteral("CODIGO"), QVariant(codigo)}}))
+           > 0;
 }
 
 int NuevoCodigoConcepto(int codinmueble)
 {
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QStringLiteral("ALQ_CODCODCONCEPTO"));
-    codigo.ParamByName(QStringLiteral("CODINMUEBLE")) = QVariant(codinmueble);
-    codigo.ExecProc();
-    return codigo.ParamByName(QStringLiteral("CODIGO")).AsInteger();
+    return db::VariantToInteger(db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODCODCONCEPTO"),
+                                                  {{QStringLiteral("CODINMUEBLE"), QVariant(codinmueble)}},
+                                                  QStringLiteral("CODIGO")));
 }
 
 QVariant CodigoTasaCero(const QString &tabla)
 {
-    return PrimeraColumna(QStringLiteral("SELECT FIRST 1 CODIGO FROM %1 WHERE PORCENTAJE = 0 ORDER BY CODIGO").arg(tabla));
+    // The two tables are only ever named by this file: the text goes into the statement.
+    return db::ReadValue(
+        dm->datos, dm->transacion,
+        QStringLiteral("SELECT FIRST 1 CODIGO FROM %1 WHERE PORCENTAJE = 0 ORDER BY CODIGO").arg(tabla));
 }
 
 double PorcentajeTasa(const QString &tabla, const QVariant &codigo)
 {
     if (codigo.isNull())
         return 0;
-    return PrimeraColumna(QStringLiteral("SELECT PORCENTAJE FROM %1 WHERE CODIGO = :CODIGO").arg(tabla), codigo).toDouble();
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT PORCENTAJE FROM %1 WHERE CODIGO = :CODIGO").arg(tabla),
+                         {{QStringLiteral("CODIGO"), codigo}})
+        .toDouble();
 }

@@ -73,21 +73,31 @@ std::optional<TRechazo> CompruebaConsumo(const TDatosConsumo &datos)
 
 qint64 CentimosTarifa(int codConsumo, int codInmueble)
 {
-    db::StoredProc tarifa(dm->datos, dm->transacion);
-    tarifa.SetStoredProcName(QStringLiteral("CALCULACUOTA_CONSUMO"));
-    tarifa.ParamByName(QStringLiteral("CODCONSUMO")) = QVariant(codConsumo);
-    tarifa.ParamByName(QStringLiteral("CODINMUEBLE")) = QVariant(codInmueble);
-    tarifa.ExecProc();
-    return Centimos(tarifa.ParamByName(QStringLiteral("IMPORTE")).AsFloat());
+    return Centimos(db::VariantToFloat(db::ExecProcedure(
+        dm->datos, dm->transacion, QStringLiteral("CALCULACUOTA_CONSUMO"),
+        {{QStringLiteral("CODCONSUMO"), QVariant(codConsumo)}, {QStringLiteral("CODINMUEBLE"), QVariant(codInmueble)}},
+        QStringLiteral("IMPORTE"))));
 }
 
-int NuevoCodigoConsumo() { return PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_CONSUMO_ID, 1) FROM RDB$DATABASE")).toInt(); }
+int NuevoCodigoConsumo()
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT GEN_ID(GEN_CONSUMO_ID, 1) FROM RDB$DATABASE"))
+        .toInt();
+}
 
-int NuevoCodigoTramo() { return PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_CONSUMO_TRAMOS_ID, 1) FROM RDB$DATABASE")).toInt(); }
+int NuevoCodigoTramo()
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT GEN_ID(GEN_CONSUMO_TRAMOS_ID, 1) FROM RDB$DATABASE"))
+        .toInt();
+}
 
 bool FincaTieneConsumos(int codFinca)
 {
-    return PrimerValor(QStringLiteral("SELECT COUNT(*) FROM CONSUMO WHERE CODFINCA = :CODFINCA"), QStringLiteral("CODFINCA"),
-                       QVariant(codFinca))
-               .toInt() > 0;
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT COUNT(*) FROM CONSUMO WHERE CODFINCA = :CODFINCA"),
+                         {{QStringLiteral("CODFINCA"), QVariant(codFinca)}})
+               .toInt()
+           > 0;
 }

@@ -71,14 +71,6 @@ void BindeaFiltro(db::Dataset &q, const TFiltroContratos &f, const QDateTime &ah
         q.ParamByName(QStringLiteral("POLIZA")) = f.poliza.trimmed();
 }
 
-int Procedimiento(const QString &nombre)
-{
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(nombre);
-    sp.ExecProc();
-    return sp.ParamByName(QStringLiteral("CODIGO")).AsInteger();
-}
-
 } // namespace
 
 std::vector<CampoFicha> CamposContrato(int finca)
@@ -115,7 +107,11 @@ const std::vector<PaginaFicha> &PaginasContrato()
     return paginas;
 }
 
-int NuevoCodigoContrato() { return Procedimiento(QStringLiteral("SPCODCONTRATO")); }
+int NuevoCodigoContrato()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPCODCONTRATO"), {}, QStringLiteral("CODIGO")));
+}
 
 std::optional<TRechazo> CompruebaContrato(const TDatosContrato &d)
 {
@@ -151,11 +147,11 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
     if (!aviso.preAviso.isValid() || FechaVacia(aviso.preAviso.startOfDay()))
         return;
     const QDateTime inicio = InicioAviso(aviso.preAviso);
-    db::Dataset cuenta(dm->datos, dm->transacion);
-    cuenta.SetSQL(QStringLiteral("select count(*) from agendax where cod_contrato = :COD_CONTRATO"));
-    cuenta.ParamByName(QStringLiteral("COD_CONTRATO")) = aviso.contrato;
-    cuenta.Open();
-    const bool existe = cuenta.Fields(0).AsInteger() > 0;
+    const bool existe = db::VariantToInteger(db::ReadValue(
+                            dm->datos, dm->transacion,
+                            QStringLiteral("select count(*) from agendax where cod_contrato = :COD_CONTRATO"),
+                            {{QStringLiteral("COD_CONTRATO"), aviso.contrato}}))
+                        > 0;
 
     db::Dataset q(dm->datos, dm->transacion);
     if (existe) {
@@ -174,7 +170,8 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
             " syncidfield, codcliente, actdemo, codactuacion, codusuario, cod_contrato)"
             " values (:ID, null, 0, :INICIO, :INICIO, 6, :CAPTION, -1, null, null, null, :MENSAGE, :REMINDERDATE, 15, 2,"
             " 536870912, :INICIO, :INICIO, null, null, null, null, :CODUSUARIO, :COD_CONTRATO)"));
-        q.ParamByName(QStringLiteral("ID")) = Procedimiento(QStringLiteral("SPCODAGENDA"));
+        q.ParamByName(QStringLiteral("ID")) = db::VariantToInteger(
+            db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPCODAGENDA"), {}, QStringLiteral("CODIGO")));
     }
     // The agenda keeps 200 characters of a subject and of a message.
     q.ParamByName(QStringLiteral("INICIO")) = inicio;
@@ -218,8 +215,6 @@ bool ContratoVencido(const QDateTime &vencimiento, const QDate &hoy)
 
 void BorraContrato(int codigo)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("delete from contratos where codigo = :CODIGO"));
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("delete from contratos where codigo = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}});
 }

@@ -1,6 +1,6 @@
 #include "masterdata/cuentasContables.h"
 
-#include "core/comun/datosComunes.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 
 std::optional<TRechazo> CompruebaCuentaContable(const TDatosCuenta &datos, const TExisteCuenta &existe)
@@ -17,18 +17,27 @@ std::optional<TRechazo> CompruebaCuentaContable(const TDatosCuenta &datos, const
 bool ExisteOtraCuenta(const QString &cuenta, int codigo)
 {
     // The number is unique: at most one account has it.
-    const QVariant otra =
-        PrimerValor(QStringLiteral("SELECT CODIGO FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"), QStringLiteral("CUENTA"), cuenta);
+    const QVariant otra = db::ReadValue(dm->datos, dm->transacion,
+                                        QStringLiteral("SELECT CODIGO FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"),
+                                        {{QStringLiteral("CUENTA"), cuenta}});
     return !otra.isNull() && otra.toInt() != codigo;
 }
 
 bool CuentaConGastos(const QString &cuenta)
 {
-    return !PrimerValor(QStringLiteral("SELECT 1 FROM RDB$DATABASE"
-                                       " WHERE EXISTS (SELECT 1 FROM ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"
-                                       " OR EXISTS (SELECT 1 FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"),
-                        QStringLiteral("CUENTA"), Recorta(cuenta))
+    return !db::ReadValue(
+                dm->datos, dm->transacion,
+                QStringLiteral(
+                    "SELECT 1 FROM RDB$DATABASE"
+                    " WHERE EXISTS (SELECT 1 FROM ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"
+                    " OR EXISTS (SELECT 1 FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CUENTACONTABLE = :CUENTA)"),
+                {{QStringLiteral("CUENTA"), Recorta(cuenta)}})
                 .isNull();
 }
 
-int NuevoCodigoCuenta() { return PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_CONTA_CUENTAS_ID, 1) FROM RDB$DATABASE")).toInt(); }
+int NuevoCodigoCuenta()
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT GEN_ID(GEN_CONTA_CUENTAS_ID, 1) FROM RDB$DATABASE"))
+        .toInt();
+}

@@ -32,10 +32,8 @@ const std::vector<CampoFicha> &CamposEmpresa()
 
 int NuevoCodigoEmpresa()
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT GEN_ID(GEN_REMESAS, 1) FROM RDB$DATABASE"));
-    q.Open();
-    return q.Fields(0).AsInteger();
+    return db::VariantToInteger(
+        db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT GEN_ID(GEN_REMESAS, 1) FROM RDB$DATABASE")));
 }
 
 std::optional<TRechazo> CompruebaEmpresa(const TDatosEmpresa &datos)
@@ -58,11 +56,9 @@ std::optional<TRechazo> CompruebaEmpresa(const TDatosEmpresa &datos)
 
 void CopiaEmpresaAVerifactu(const QString &nombre, const QString &cif)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("update verifactu  e set e.EMPRESA_NOMBRE =:nombre , e.EMPRESA_CIF=:cif"));
-    q.ParamByName(QStringLiteral("nombre")) = Recorta(nombre);
-    q.ParamByName(QStringLiteral("cif")) = Recorta(cif);
-    q.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("update verifactu  e set e.EMPRESA_NOMBRE =:nombre , e.EMPRESA_CIF=:cif"),
+                {{QStringLiteral("nombre"), Recorta(nombre)}, {QStringLiteral("cif"), Recorta(cif)}});
 }
 
 QString ImportaLogo(const QString &fichero, QString *fallo)

@@ -79,10 +79,8 @@ const std::vector<PaginaFicha> &PaginasExpedidor()
 
 int NuevoCodigoExpedidor()
 {
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QStringLiteral("ALQ_CODEXPEDIDOR"));
-    codigo.ExecProc();
-    return codigo.ParamByName(QStringLiteral("CODIGO")).AsInteger();
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODEXPEDIDOR"), {}, QStringLiteral("CODIGO")));
 }
 
 std::optional<TRechazo> CompruebaExpedidor(const QString &nombre)

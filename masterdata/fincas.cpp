@@ -19,14 +19,6 @@ const QStringList kSobrePorcentaje = {
 
 constexpr qint64 kCien = 10000;    // 100 in hundredths
 
-int Procedimiento(const QString &nombre, const QString &salida)
-{
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(nombre);
-    sp.ExecProc();
-    return sp.ParamByName(salida).AsInteger();
-}
-
 } // namespace
 
 const std::vector<CampoFicha> &CamposFinca()
@@ -166,8 +158,16 @@ std::vector<double> ParticipacionesFinca(int codigoFinca)
     return participaciones;
 }
 
-int NuevoCodigoFinca() { return Procedimiento(QStringLiteral("ALQ_CODFINCA"), QStringLiteral("CODIGO")); }
-int NuevoCodigoIndiviso() { return Procedimiento(QStringLiteral("SP_INDIVISOS_ID"), QStringLiteral("ID")); }
+int NuevoCodigoFinca()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODFINCA"), {}, QStringLiteral("CODIGO")));
+}
+int NuevoCodigoIndiviso()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SP_INDIVISOS_ID"), {}, QStringLiteral("ID")));
+}
 
 bool ExisteFinca(int codigo)
 {

@@ -19,16 +19,6 @@ QStringList ClavesTicketBai()
     return claves;
 }
 
-int ParametroSalida(const char *procedimiento, const char *entrada = nullptr, int valor = 0)
-{
-    db::StoredProc proc(dm->datos, dm->transacion);
-    proc.SetStoredProcName(QLatin1String(procedimiento));
-    if (entrada)
-        proc.ParamByName(QLatin1String(entrada)) = valor;
-    proc.ExecProc();
-    return proc.ParamByName(QStringLiteral("CODIGO")).AsInteger();
-}
-
 } // namespace
 
 const std::vector<CampoFicha> &CamposInmueble()
@@ -179,7 +169,11 @@ const std::vector<CampoFicha> &CeldasConcepto()
     return campos;
 }
 
-int NuevoCodigoInmueble() { return ParametroSalida("ALQ_CODINMUEBLE"); }
+int NuevoCodigoInmueble()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODINMUEBLE"), {}, QStringLiteral("CODIGO")));
+}
 
 int SiguienteCodigoInmueble(int codFinca)
 {
@@ -285,7 +279,9 @@ QString TipoDeConcepto(const TConceptoRecibo &concepto)
 
 int NuevoCodigoConcepto(db::Dataset &c, int codigoInmueble)
 {
-    int codigo = ParametroSalida("ALQ_CODCODCONCEPTO", "CODINMUEBLE", codigoInmueble);
+    int codigo = db::VariantToInteger(db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODCODCONCEPTO"),
+                                                        {{QStringLiteral("CODINMUEBLE"), codigoInmueble}},
+                                                        QStringLiteral("CODIGO")));
     if (const db::Field *campo = c.Active() ? c.FindField(QStringLiteral("CODIGO")) : nullptr)
         for (int i = 0; i < c.FetchedCount(); ++i)
             if (i != c.CurrentRow())

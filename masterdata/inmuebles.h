@@ -58,7 +58,6 @@ const std::vector<CampoFicha> &CeldasConcepto();
 
 inline constexpr char TextoRentaDesdeConceptos[] =
     "Para modificar el importe lo debe realizar desde la pestaña \nConceptos a Cobrar";
-inline constexpr char TextoSinHojaCalculo[] = "No se ha podido iniciar, debe tener instalado Microsoft Excel.";
 inline constexpr char TextoEliminarConcepto[] = "¿Está seguro de eliminar el concepto seleccionado? ";
 
 // The key of a new unit (procedure ALQ_CODINMUEBLE).

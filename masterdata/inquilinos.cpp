@@ -57,10 +57,8 @@ const std::vector<PaginaFicha> &PaginasInquilino()
 
 int NuevoCodigoInquilino()
 {
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QStringLiteral("ALQ_CODINQUILINO"));
-    codigo.ExecProc();
-    return codigo.ParamByName(QStringLiteral("CODIGO")).AsInteger();
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODINQUILINO"), {}, QStringLiteral("CODIGO")));
 }
 
 std::optional<TRechazo> CompruebaInquilino(const TDatosInquilino &datos)

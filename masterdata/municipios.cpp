@@ -32,13 +32,13 @@ std::optional<TRechazo> CompruebaMunicipio(const TDatosMunicipio &datos, const T
 
 bool ExisteMunicipio(const QString &pais, const QString &provincia, const QString &municipio)
 {
-    db::StoredProc procedimiento(dm->datos, dm->transacion);
-    procedimiento.SetStoredProcName(QStringLiteral("SPEXISTE_MUNICIPIO"));
-    procedimiento.ParamByName(QStringLiteral("PAIS")) = pais;
-    procedimiento.ParamByName(QStringLiteral("PROVINCIA")) = provincia;
-    procedimiento.ParamByName(QStringLiteral("MUNICIPIO")) = municipio;
-    procedimiento.ExecProc();
-    return Recorta(procedimiento.ParamByName(QStringLiteral("EXISTE")).AsString()) == u"S";
+    return Recorta(
+               db::VariantToString(db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPEXISTE_MUNICIPIO"),
+                                                     {{QStringLiteral("PAIS"), pais},
+                                                      {QStringLiteral("PROVINCIA"), provincia},
+                                                      {QStringLiteral("MUNICIPIO"), municipio}},
+                                                     QStringLiteral("EXISTE"))))
+           == u"S";
 }
 
 void PreparaListaMunicipios(db::Dataset &lista)

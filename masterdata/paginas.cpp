@@ -1,5 +1,6 @@
 #include "masterdata/paginas.h"
 
+#include <QGridLayout>
 #include <QPushButton>
 
 #include "core/arranque/moduloDatos.h"
@@ -15,18 +16,20 @@ QPushButton *BotonPagina(const QString &texto, QWidget *padre)
     return b;
 }
 
+void AnadeAlPie(QWidget *pagina, QWidget *control)
+{
+    auto *rejilla = qobject_cast<QGridLayout *>(pagina->layout());
+    if (!rejilla)
+        return;
+    // The last row is the empty stretch that keeps the rows at the top: the control takes its place.
+    const int fila = rejilla->rowCount() - 1;
+    rejilla->setRowStretch(fila, 1);
+    rejilla->addWidget(control, fila, 0, 1, -1);
+}
+
 namespace {
 
-bool CorreoDelPrograma()
-{
-    // An open configuration row is read where it is: OpcionConfiguracion would close it.
-    db::Table &configuracion = dm->tbConfiguracion;
-    if (configuracion.Active()) {
-        const db::Field *campo = configuracion.FindField(QStringLiteral("MAIL_PROGRAMA"));
-        return campo && Recorta(campo->AsString()) == u"S";
-    }
-    return OpcionConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == QLatin1String("S");
-}
+bool CorreoDelPrograma() { return dm->LeeConfiguracion(QStringLiteral("MAIL_PROGRAMA")) == u"S"; }
 
 } // namespace
 

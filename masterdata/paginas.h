@@ -11,6 +11,8 @@ class QWidget;
 
 // A push button of a page: Enter in the page's boxes never presses it.
 QPushButton *BotonPagina(const QString &texto, QWidget *padre);
+// Puts `control` across the whole width of `pagina` (a page of a field table), under its rows.
+void AnadeAlPie(QWidget *pagina, QWidget *control);
 // The program's own mail composer on a message to an address, registered by the mail subsystem; the
 // mail buttons use it when the configuration's MAIL_PROGRAMA is "S".
 inline constexpr TServicio<void(const QString &direccion)> ServicioCorreoADestinatario{"CorreoADestinatario"};

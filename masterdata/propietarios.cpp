@@ -213,10 +213,8 @@ QString NuevoNumeroPropietario()
 
 int NuevoCodigoPropietario()
 {
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QStringLiteral("ALQ_CODPROPIETARIO"));
-    codigo.ExecProc();
-    return codigo.ParamByName(QStringLiteral("CODIGO")).AsInteger();
+    return db::VariantToInteger(db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODPROPIETARIO"), {},
+                                                  QStringLiteral("CODIGO")));
 }
 
 std::optional<QString> ImpideBorrarPropietario(int codigo)

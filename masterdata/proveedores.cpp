@@ -4,18 +4,6 @@
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 
-namespace {
-
-int Clave(const char *procedimiento, const char *salida)
-{
-    db::StoredProc codigo(dm->datos, dm->transacion);
-    codigo.SetStoredProcName(QLatin1String(procedimiento));
-    codigo.ExecProc();
-    return codigo.ParamByName(QLatin1String(salida)).AsInteger();
-}
-
-} // namespace
-
 const std::vector<CampoFicha> &CamposProveedor()
 {
     static const std::vector<CampoFicha> campos = {
@@ -69,19 +57,27 @@ std::optional<TRechazo> CompruebaProveedor(const TDatosProveedor &datos)
     return std::nullopt;
 }
 
-int NuevoCodigoProveedor() { return Clave("CODCODPROVEEDOR", "CODIGO"); }
+int NuevoCodigoProveedor()
+{
+    return db::VariantToInteger(
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("CODCODPROVEEDOR"), {}, QStringLiteral("CODIGO")));
+}
 
-int NuevoCodigoServicioAsociado() { return Clave("SP_GEN_PROVEEDORES_SERVASOC_ID", "ID"); }
+int NuevoCodigoServicioAsociado()
+{
+    return db::VariantToInteger(db::ExecProcedure(
+        dm->datos, dm->transacion, QStringLiteral("SP_GEN_PROVEEDORES_SERVASOC_ID"), {}, QStringLiteral("ID")));
+}
 
 std::optional<QString> ImpideBorrarProveedor(int codigo)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) + "
-                            "(SELECT COUNT(*) FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) "
-                            "FROM RDB$DATABASE"));
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.Open();
-    if (q.Fields(0).AsInteger() > 0)
+    if (db::VariantToInteger(db::ReadValue(
+            dm->datos, dm->transacion,
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) + "
+                           "(SELECT COUNT(*) FROM LIQUIDACION_ALQ_GASTOSINGRESOS WHERE CODPROVEEDOR = :CODIGO) "
+                           "FROM RDB$DATABASE"),
+            {{QStringLiteral("CODIGO"), codigo}}))
+        > 0)
         return QStringLiteral("No se puede eliminar el proveedor porque tiene gastos registrados a su nombre, "
                               "pendientes o ya liquidados.");
     return std::nullopt;

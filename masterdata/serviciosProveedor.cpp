@@ -1,6 +1,6 @@
 #include "masterdata/serviciosProveedor.h"
 
-#include "core/comun/datosComunes.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 
 std::optional<TRechazo> CompruebaServicioProveedor(const QString &descripcion)
@@ -10,4 +10,7 @@ std::optional<TRechazo> CompruebaServicioProveedor(const QString &descripcion)
     return std::nullopt;
 }
 
-int NuevoCodigoServicio() { return PrimerValor(QStringLiteral("SELECT OCODIGO FROM COD_PROVEEDORES_SERV")).toInt(); }
+int NuevoCodigoServicio()
+{
+    return db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT OCODIGO FROM COD_PROVEEDORES_SERV")).toInt();
+}

@@ -13,6 +13,8 @@
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/uBuscaFinca.h"
+#include "masterdata/paginas.h"
 #include "report/reportdataset.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
@@ -20,7 +22,6 @@
 #include "core/ventanas/uBuscaConsumo.h"
 #include "db/error.h"
 #include "masterdata/consumo.h"
-#include "masterdata/uInquilinos.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
 
@@ -265,9 +266,7 @@ void TfrmConsumo::PonFinca(int codFinca)
         grLecturas->SetDataset(qryDatos2);
         grTramos->SetDataset(qryTramos);
     }
-    const QVariant nombre = PrimerValor(QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODIGO"),
-                                        QStringLiteral("CODIGO"), QVariant(codFinca));
-    setWindowTitle(QStringLiteral("Consumos de la finca: ") + nombre.toString().trimmed());
+    setWindowTitle(QStringLiteral("Consumos de la finca: ") + DameNombreFinca(codFinca));
     sigueEstado();
 }
 

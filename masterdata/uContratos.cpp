@@ -7,6 +7,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/uBuscaFinca.h"
@@ -19,15 +20,6 @@
 #include "ui/icons.h"
 
 namespace {
-
-QString NombreDeFinca(int finca)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("select nombre_finca from alq_fincas where codigo = :CODIGO"));
-    q.ParamByName(QStringLiteral("CODIGO")) = finca;
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
-}
 
 QToolButton *BotonJunto(QWidget *padre, const QString &icono, const QString &ayuda)
 {
@@ -64,7 +56,7 @@ void NuevoContrato(QString &codigo)
 TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM(parent), finca_(finca)
 {
     setObjectName(QStringLiteral("frmContratos"));
-    nombreFinca_ = NombreDeFinca(finca);
+    nombreFinca_ = DameNombreFinca(finca);
     setWindowTitle(QStringLiteral("Gestión de contratos ( ") + nombreFinca_ + QStringLiteral(" )"));
     setSizeGripEnabled(true);
     resize(760, 520);

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,9 +20,11 @@
 #include "core/comun/nif.h"
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
+#include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uEliminar.h"
 #include "db/error.h"
 #include "masterdata/catalogos.h"
@@ -36,9 +37,6 @@
 #include "masterdata/recibosPagina.h"
 #include "masterdata/uDocumentos.h"
 #include "masterdata/uInquilinos.h"
-#include "report/error.h"
-#include "report/tablexlsx.h"
-#include "sys/shellopen.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -76,14 +74,6 @@ void MuestraConTitulo(QWidget *editor, bool visible)
     for (QLabel *titulo : editor->parentWidget()->findChildren<QLabel *>())
         if (titulo->buddy() == editor)
             titulo->setVisible(visible);
-}
-
-bool Configurado(const char *columna)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT %1 FROM CONFIGURACION").arg(QLatin1String(columna)));
-    q.Open();
-    return !q.IsEmpty() && Recorta(q.Fields(0).AsString()) == u"S";
 }
 
 } // namespace
@@ -542,7 +532,7 @@ void TfrmInmuebles::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
         return;
-    if (Configurado("CLAVE_ELIMINAR") && !ConfirmaEliminacion())
+    if (dm->LeeConfiguracion(QStringLiteral("CLAVE_ELIMINAR")) == u"S" && !ConfirmaEliminacion())
         return;
     cierraConceptos();
     TfrmHijoM::bDeleteClick();
@@ -639,15 +629,12 @@ void TfrmInmuebles::FlaTcxButton1Click()
     QTableView *vista = Listado->Rejilla->View();
     for (int c = kPrimeraVehiculo; c < kPrimeraVehiculo + 3; ++c)
         vista->setColumnHidden(c, !vehiculos);
-    try {
-        report::ExportTableXlsx(*vista, fichero);
-    } catch (const report::Error &e) {
-        MostrarMensaje(e.Text(), 1, 4);
-    }
+    const bool escrita = ExportaRejilla(*vista, fichero);
     for (int c = kPrimeraVehiculo; c < kPrimeraVehiculo + 3; ++c)
         vista->setColumnHidden(c, true);
-    if (QFileInfo::exists(fichero) && !sys::ShellOpen(fichero))
-        MostrarMensaje(QString::fromUtf8(TextoSinHojaCalculo), 2, 4);
+    // The temporary file exists from the start: only a sheet written whole is opened.
+    if (escrita)
+        AbreHoja(fichero);
 }
 
 void TfrmInmuebles::cxButton17Click()

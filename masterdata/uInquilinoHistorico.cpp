@@ -5,9 +5,11 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/textos.h"
 #include "core/ventanas/paginaLista.h"
-#include "masterdata/uInquilinos.h"
+#include "core/ventanas/uBuscaFinca.h"
+#include "masterdata/paginas.h"
 #include "ui/errors.h"
 
 namespace {
@@ -104,11 +106,7 @@ TfrmInquilinoHistorico::TfrmInquilinoHistorico(QWidget *parent) : TfrmHijoM(pare
 
 void TfrmInquilinoHistorico::AbreFinca(int codFinca)
 {
-    db::Dataset finca(dm->datos, dm->transacion);
-    finca.SetSQL(QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODFINCA"));
-    finca.ParamByName(QStringLiteral("CODFINCA")) = codFinca;
-    finca.Open();
-    setWindowTitle(QStringLiteral("Histórico de Inquilinos: ") + (finca.IsEmpty() ? QString() : Recorta(finca.Fields(0).AsString())));
+    setWindowTitle(QStringLiteral("Histórico de Inquilinos: ") + DameNombreFinca(codFinca));
     qryDatos->Close();
     qryDatos->ParamByName(QStringLiteral("CODFINCA")) = codFinca;
     qryDatos->Open();

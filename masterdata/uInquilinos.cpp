@@ -45,17 +45,6 @@ const char *const kGruposCuenta[] = {"BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", 
 
 } // namespace
 
-void AnadeAlPie(QWidget *pagina, QWidget *control)
-{
-    auto *rejilla = qobject_cast<QGridLayout *>(pagina->layout());
-    if (!rejilla)
-        return;
-    // The last row is the empty stretch that keeps the rows at the top: the control takes its place.
-    const int fila = rejilla->rowCount() - 1;
-    rejilla->setRowStretch(fila, 1);
-    rejilla->addWidget(control, fila, 0, 1, -1);
-}
-
 void FicheroInquilinos(int codFinca, QString &codigoInquilino)
 {
     auto *frm = new TfrmInquilinos;    // frees itself once closed
@@ -72,14 +61,6 @@ void FicheroInquilinos(int codFinca, QString &codigoInquilino)
     if (!buscado.isEmpty() && !frm->qryDatos->Locate(QStringLiteral("CODIGO"), buscado.toInt()))
         frm->qryDatos->First();
     frm->exec();
-}
-
-int PideFinca(bool todas)
-{
-    QString campo = QStringLiteral("CODIGO");
-    bool encontrado = false;
-    BuscaFinca(campo, todas, encontrado);
-    return encontrado ? campo.toInt() : 0;
 }
 
 void AbreInquilinos()

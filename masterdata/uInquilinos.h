@@ -17,16 +17,10 @@ class TPaginaRecibos;
 // Opens the building's tenants on the tenant `codigoInquilino` (none that matches: the first),
 // modally; once closed, whichever way, `codigoInquilino` is the code of the tenant then current.
 void FicheroInquilinos(int codFinca, QString &codigoInquilino);
-// Asks the building with the building picker (every one, or only the active ones): its code, 0 when
-// none was chosen.
-int PideFinca(bool todas);
 // Asks the building (active ones) and opens its tenants.
 void AbreInquilinos();
 // Asks a tenant among every building's and opens its building's tenants on it.
 void BuscaInquilinoSinFinca();
-
-// Puts `control` across the whole width of `pagina` (a page of a field table), under its rows.
-void AnadeAlPie(QWidget *pagina, QWidget *control);
 
 class TfrmInquilinos : public TfrmHijoM
 {

@@ -5,7 +5,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,16 +20,15 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaProveedor.h"
 #include "db/dataset.h"
 #include "masterdata/inmuebles.h"
 #include "masterdata/uContratos.h"
-#include "report/error.h"
-#include "report/tablexlsx.h"
-#include "sys/shellopen.h"
 #include "ui/barmanager.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
@@ -198,13 +196,10 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
 
     ui::Guarded([this] {
         if (!FincaActual.trimmed().isEmpty()) {
-            db::Dataset finca(dm->datos, dm->transacion);
-            finca.SetSQL(QStringLiteral("select nombre_finca from alq_fincas where codigo = :CODIGO"));
-            finca.ParamByName(QStringLiteral("CODIGO")) = FincaActual.trimmed().toInt();
-            finca.Open();
-            if (!finca.IsEmpty()) {
-                edDesdeFinca->setText(finca.Fields(0).AsString().trimmed());
-                edHastaFinca->setText(edDesdeFinca->text());
+            const QString nombre = DameNombreFinca(FincaActual.trimmed().toInt());
+            if (!nombre.isEmpty()) {
+                edDesdeFinca->setText(nombre);
+                edHastaFinca->setText(nombre);
             }
         }
         Consulta();
@@ -304,20 +299,12 @@ void TfrmListadoContratos::bEliminarClick()
 
 bool TfrmListadoContratos::ExportaListado(const QString &fichero)
 {
-    try {
-        report::ExportTableXlsx(*grContratos->View(), fichero);
-    } catch (const report::Error &e) {
-        MostrarMensaje(e.Text(), 1, 4);
-        return false;
-    }
-    return true;
+    return ExportaRejilla(*grContratos->View(), fichero);
 }
 
 void TfrmListadoContratos::bExportarClick()
 {
     const QString fichero = FicheroTemporal(QStringLiteral("xlsx"));
-    if (fichero.isEmpty() || !ExportaListado(fichero))
-        return;
-    if (!sys::ShellOpen(fichero))
-        MostrarMensaje(QString::fromUtf8(TextoSinHojaCalculo), 2, 4);
+    if (!fichero.isEmpty() && ExportaListado(fichero))
+        AbreHoja(fichero);
 }

@@ -19,7 +19,6 @@
 #include "masterdata/identificacion.h"
 #include "masterdata/paginas.h"
 #include "masterdata/proveedores.h"
-#include "masterdata/uInquilinos.h"
 #include "sys/shellopen.h"
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"

@@ -241,22 +241,19 @@ void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion)
 {
     PuntoSalvado punto("DEVOLUCION");
     if (Centimos(devolucion.gasto.base) > 0) {
-        db::StoredProc gasto(dm->datos, dm->transacion);
-        gasto.SetStoredProcName(QStringLiteral("SPGASTO_DEVOLUCION"));
-        gasto.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-        gasto.ParamByName(QStringLiteral("IMPORTE_TOTAL")) = devolucion.gasto.Total();
-        gasto.ParamByName(QStringLiteral("IMPORTE_BASE")) = ImporteDeCentimos(Centimos(devolucion.gasto.base));
-        gasto.ParamByName(QStringLiteral("IMPORTE_IVA")) = ImporteDeCentimos(Centimos(devolucion.gasto.iva));
-        gasto.ParamByName(QStringLiteral("CUENTA_GASTO")) = devolucion.gasto.cuenta.trimmed();
-        gasto.ExecProc();
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPGASTO_DEVOLUCION"),
+                          {{QStringLiteral("ICODRECAUDACION"), codrecaudacion},
+                           {QStringLiteral("IMPORTE_TOTAL"), devolucion.gasto.Total()},
+                           {QStringLiteral("IMPORTE_BASE"), ImporteDeCentimos(Centimos(devolucion.gasto.base))},
+                           {QStringLiteral("IMPORTE_IVA"), ImporteDeCentimos(Centimos(devolucion.gasto.iva))},
+                           {QStringLiteral("CUENTA_GASTO"), devolucion.gasto.cuenta.trimmed()}});
     }
-    db::Dataset marca(dm->datos, dm->transacion);
-    marca.SetSQL(QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, "
-                                "MOTIVODEVOLUCION = :MOTIVO WHERE CODRECAUDACION = :COD"));
-    marca.ParamByName(QStringLiteral("FECHA")) = devolucion.fecha;
-    marca.ParamByName(QStringLiteral("MOTIVO")) = devolucion.motivo.left(45);
-    marca.ParamByName(QStringLiteral("COD")) = codrecaudacion;
-    marca.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA, "
+                               "MOTIVODEVOLUCION = :MOTIVO WHERE CODRECAUDACION = :COD"),
+                {{QStringLiteral("FECHA"), devolucion.fecha},
+                 {QStringLiteral("MOTIVO"), devolucion.motivo.left(45)},
+                 {QStringLiteral("COD"), codrecaudacion}});
     EliminaCobro(codrecaudacion);
     punto.ConfirmaYGraba();
 }
@@ -265,10 +262,8 @@ void BorraRecibo(int codrecaudacion)
 {
     PuntoSalvado punto("BORRA_RECIBO");
     EliminaCobro(codrecaudacion);
-    db::Dataset borra(dm->datos, dm->transacion);
-    borra.SetSQL(QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"));
-    borra.ParamByName(QStringLiteral("COD")) = codrecaudacion;
-    borra.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"),
+                {{QStringLiteral("COD"), codrecaudacion}});
     punto.ConfirmaYGraba();
 }
 

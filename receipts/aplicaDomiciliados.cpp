@@ -11,22 +11,14 @@
 
 namespace {
 
-// The column's value as stored now (not as an open list last read it), or empty for no row.
-QVariant Valor(const QString &sql, int codigo)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.Open();
-    return q.Eof() ? QVariant() : q.Fields(0).Value();
-}
-
 // What every "Pagos" starts with: the row's mark as stored, the refusal of an applied one and the
 // question; false when it must stop (also when the row is gone).
 bool PuedeAplicar(const QString &tabla, const QString &clave, int codigo)
 {
-    const QVariant marca =
-        Valor(QStringLiteral("SELECT COALESCE(APLICADO_DOMI, 'N') FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave), codigo);
+    const QVariant marca = db::ReadValue(
+        dm->datos, dm->transacion,
+        QStringLiteral("SELECT COALESCE(APLICADO_DOMI, 'N') FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave),
+        {{QStringLiteral("CODIGO"), codigo}});
     if (!marca.isValid())
         return false;
     if (marca.toString().trimmed() == QLatin1String("S")) {
@@ -38,20 +30,21 @@ bool PuedeAplicar(const QString &tabla, const QString &clave, int codigo)
 
 QDate FechaCargo(const QString &tabla, const QString &clave, int codigo)
 {
-    return Valor(QStringLiteral("SELECT FECHACARGO FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave), codigo).toDate();
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT FECHACARGO FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave),
+                         {{QStringLiteral("CODIGO"), codigo}})
+        .toDate();
 }
 
 } // namespace
 
 void DaCobroDomiciliados(int codremesas, const QDate &cargo)
 {
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_DARCOBRODOMI"));
-    sp.ParamByName(QStringLiteral("CODREMESA")) = codremesas;
-    sp.ParamByName(QStringLiteral("EJERCICIO")) = cargo.year();
-    sp.ParamByName(QStringLiteral("PERIODO")) = PeriodoCobro(cargo);
-    sp.ParamByName(QStringLiteral("DEVOLUCION")) = QStringLiteral("N");
-    sp.ExecProc();
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRODOMI"),
+                      {{QStringLiteral("CODREMESA"), codremesas},
+                       {QStringLiteral("EJERCICIO"), cargo.year()},
+                       {QStringLiteral("PERIODO"), PeriodoCobro(cargo)},
+                       {QStringLiteral("DEVOLUCION"), QStringLiteral("N")}});
 }
 
 bool EsRemesaYaAplicada(const db::Error &error)
@@ -83,12 +76,11 @@ bool AplicaCobrosRemesaBancaria(int codigo)
     // Writing the row first holds it until the commit: a second workstation applying the same
     // grouped remittance meets a lock conflict, or finds it applied once this one has committed.
     {
-        db::Dataset toma(dm->datos, dm->transacion);
-        toma.SetSQL(QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'N'"
-                                   " WHERE CODIGO = :CODIGO AND COALESCE(APLICADO_DOMI, 'N') <> 'S'"));
-        toma.ParamByName(QStringLiteral("CODIGO")) = codigo;
-        toma.ExecSQL();
-        if (toma.RowsAffected() == 0) {
+        if (db::ExecSql(dm->datos, dm->transacion,
+                        QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'N'"
+                                       " WHERE CODIGO = :CODIGO AND COALESCE(APLICADO_DOMI, 'N') <> 'S'"),
+                        {{QStringLiteral("CODIGO"), codigo}})
+            == 0) {
             MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
             return false;
         }
@@ -115,10 +107,9 @@ bool AplicaCobrosRemesaBancaria(int codigo)
             throw;
         }
     }
-    db::Dataset marcaAplicada(dm->datos, dm->transacion);
-    marcaAplicada.SetSQL(QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO"));
-    marcaAplicada.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    marcaAplicada.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}});
     dm->transacion.CommitRetaining();
     return true;
 }

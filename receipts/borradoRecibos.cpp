@@ -1,14 +1,15 @@
 #include "receipts/borradoRecibos.h"
 
-#include "receipts/sqlRecibos.h"
+#include "core/arranque/moduloDatos.h"
 
 namespace {
 
 // The rule lives in the database, where the delete triggers apply it too.
 int Motivo(const QVariant &codremesas, const QVariant &codrecaudacion)
 {
-    return SalidaProcedimiento(QStringLiteral("ALQ_MOTIVO_NO_BORRAR"), QStringLiteral("MOTIVO"),
-                               {{"ICODREMESAS", codremesas}, {"ICODRECAUDACION", codrecaudacion}})
+    return db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_MOTIVO_NO_BORRAR"),
+                             {{"ICODREMESAS", codremesas}, {"ICODRECAUDACION", codrecaudacion}},
+                             QStringLiteral("MOTIVO"))
         .toInt();
 }
 

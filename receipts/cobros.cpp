@@ -19,15 +19,6 @@ qint64 CentimosTruncados(double importe)
     return qint64(std::trunc(importe * 100.0 + (importe >= 0 ? 1e-7 : -1e-7)));
 }
 
-void Ejecuta(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> parametros)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
-    for (const auto &[nombre, valor] : parametros)
-        q.ParamByName(nombre) = valor;
-    q.ExecSQL();
-}
-
 bool SoloDigitos(const QString &texto, int longitud)
 {
     if (texto.size() != longitud)
@@ -40,25 +31,20 @@ bool SoloDigitos(const QString &texto, int longitud)
 
 double Pendiente(const QString &procedimiento, const QString &parametro, int codigo)
 {
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(procedimiento);
-    sp.ParamByName(parametro) = codigo;
-    sp.ExecProc();
-    return sp.ParamByName(QStringLiteral("DEUROIMPORTE")).AsFloat();
+    return db::VariantToFloat(db::ExecProcedure(dm->datos, dm->transacion, procedimiento, {{parametro, codigo}},
+                                                QStringLiteral("DEUROIMPORTE")));
 }
 
 // One payment booking of a receipt or an expense; committed only once the procedure went through.
 void Cobra(const QString &procedimiento, const QString &clave, int codigo, const QDate &fecha, double importe)
 {
     PuntoSalvado punto("DAR_COBRO");
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(procedimiento);
-    sp.ParamByName(clave) = codigo;
-    sp.ParamByName(QStringLiteral("FECHACOBRO")) = QDateTime(fecha, QTime(0, 0));
-    sp.ParamByName(QStringLiteral("EUROIMPORTE")) = ImporteDeCentimos(Centimos(importe));
-    sp.ParamByName(QStringLiteral("EJERCICIO")) = fecha.year();
-    sp.ParamByName(QStringLiteral("PERIODO")) = PeriodoCobro(fecha);
-    sp.ExecProc();
+    db::ExecProcedure(dm->datos, dm->transacion, procedimiento,
+                      {{clave, codigo},
+                       {QStringLiteral("FECHACOBRO"), QDateTime(fecha, QTime(0, 0))},
+                       {QStringLiteral("EUROIMPORTE"), ImporteDeCentimos(Centimos(importe))},
+                       {QStringLiteral("EJERCICIO"), fecha.year()},
+                       {QStringLiteral("PERIODO"), PeriodoCobro(fecha)}});
     punto.ConfirmaYGraba();
 }
 
@@ -101,9 +87,9 @@ double ImportePendienteGasto(int codgasto)
 
 QDateTime FechaEmisionRecibo(int codrecaudacion)
 {
-    return db::VariantToDateTime(PrimerValor(
-        QStringLiteral("SELECT FECHAEMISION FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"),
-        QStringLiteral("COD"), codrecaudacion));
+    return db::VariantToDateTime(db::ReadValue(
+        dm->datos, dm->transacion, QStringLiteral("SELECT FECHAEMISION FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"),
+        {{QStringLiteral("COD"), codrecaudacion}}));
 }
 
 void DaCobroRecibo(int codrecaudacion, const QDate &fecha, double importe)
@@ -118,10 +104,8 @@ void DaCobroGasto(int codgasto, const QDate &fecha, double importe)
 
 void EliminaCobro(int codrecaudacion)
 {
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_ELIMINACOBRO"));
-    sp.ParamByName(QStringLiteral("ICODRECAUDACION")) = codrecaudacion;
-    sp.ExecProc();
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_ELIMINACOBRO"),
+                      {{QStringLiteral("ICODRECAUDACION"), codrecaudacion}});
 }
 
 void AnulaCobroRecibo(int codrecaudacion)
@@ -145,8 +129,9 @@ std::optional<QString> CompruebaGastoDevolucion(const TGastoDevolucion &gasto)
 
 bool ExisteCuentaContable(const QString &cuenta)
 {
-    return !PrimerValor(QStringLiteral("SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"), QStringLiteral("CUENTA"),
-                        cuenta.trimmed())
+    return !db::ReadValue(dm->datos, dm->transacion,
+                          QStringLiteral("SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"),
+                          {{QStringLiteral("CUENTA"), cuenta.trimmed()}})
                 .isNull();
 }
 
@@ -234,43 +219,52 @@ std::optional<QString> CompruebaNumeroFactura(int codrecaudacion, int codpropiet
     if (EstadoPresentadoEnHacienda(recibo.FieldByName(QStringLiteral("VERIFACTU_ESTADO")).AsString()))
         return QStringLiteral("La factura está registrada en hacienda mediante Verifactu y no se puede cambiar "
                               "su número");
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("EXISTEFACTURA"));
-    sp.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
-    sp.ParamByName(QStringLiteral("FACTURA")) = CompletaNumeroFactura(tecleado);
-    sp.ParamByName(QStringLiteral("CODSERIE")) = recibo.FieldByName(QStringLiteral("CODSERIE")).Value();
-    sp.ParamByName(QStringLiteral("ANOEMISION")) = recibo.FieldByName(QStringLiteral("ANOEMISION")).Value();
-    sp.ExecProc();
-    if (sp.ParamByName(QStringLiteral("EXISTE")).AsString().trimmed() == u"S")
+    if (db::VariantToString(
+            db::ExecProcedure(
+                dm->datos, dm->transacion, QStringLiteral("EXISTEFACTURA"),
+                {{QStringLiteral("CODPROPIETARIO"), codpropietario},
+                 {QStringLiteral("FACTURA"), CompletaNumeroFactura(tecleado)},
+                 {QStringLiteral("CODSERIE"), recibo.FieldByName(QStringLiteral("CODSERIE")).Value()},
+                 {QStringLiteral("ANOEMISION"), recibo.FieldByName(QStringLiteral("ANOEMISION")).Value()}},
+                QStringLiteral("EXISTE")))
+            .trimmed()
+        == u"S")
         return QStringLiteral("El número de factura ya existe");
     return std::nullopt;
 }
 
 void GrabaNumeroFactura(int codrecaudacion, const QString &tecleado)
 {
-    Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET ULTFACTURA = :FACTURA WHERE CODRECAUDACION = :COD"),
-            {{QStringLiteral("FACTURA"), CompletaNumeroFactura(tecleado)}, {QStringLiteral("COD"), codrecaudacion}});
+    db::ExecSql(
+        dm->datos, dm->transacion,
+        QStringLiteral("UPDATE ALQ_VOLUNTA SET ULTFACTURA = :FACTURA WHERE CODRECAUDACION = :COD"),
+        {{QStringLiteral("FACTURA"), CompletaNumeroFactura(tecleado)}, {QStringLiteral("COD"), codrecaudacion}});
     dm->transacion.CommitRetaining();
 }
 
 void DaDeBajaRecibo(int codrecaudacion, const QDateTime &fecha, const QString &motivo)
 {
-    Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = :FECHA, MOTIVOBAJA = :MOTIVO WHERE CODRECAUDACION = :COD"),
-            {{QStringLiteral("FECHA"), fecha}, {QStringLiteral("MOTIVO"), motivo.left(60)},
-             {QStringLiteral("COD"), codrecaudacion}});
+    db::ExecSql(
+        dm->datos, dm->transacion,
+        QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = :FECHA, MOTIVOBAJA = :MOTIVO WHERE CODRECAUDACION = :COD"),
+        {{QStringLiteral("FECHA"), fecha},
+         {QStringLiteral("MOTIVO"), motivo.left(60)},
+         {QStringLiteral("COD"), codrecaudacion}});
     dm->transacion.CommitRetaining();
 }
 
 void AnulaBajaRecibo(int codrecaudacion)
 {
-    Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = NULL, MOTIVOBAJA = '' WHERE CODRECAUDACION = :COD"),
-            {{QStringLiteral("COD"), codrecaudacion}});
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = NULL, MOTIVOBAJA = '' WHERE CODRECAUDACION = :COD"),
+                {{QStringLiteral("COD"), codrecaudacion}});
     dm->transacion.CommitRetaining();
 }
 
 void CambiaLiquidable(int codtrivar_r, bool liquidable)
 {
-    Ejecuta(QStringLiteral("UPDATE ALQ_ATRIVAR_R SET LIQUIDABLE = :L WHERE CODTRIVAR_R = :COD"),
-            {{QStringLiteral("L"), liquidable ? QStringLiteral("S") : QStringLiteral("N")},
-             {QStringLiteral("COD"), codtrivar_r}});
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE ALQ_ATRIVAR_R SET LIQUIDABLE = :L WHERE CODTRIVAR_R = :COD"),
+                {{QStringLiteral("L"), liquidable ? QStringLiteral("S") : QStringLiteral("N")},
+                 {QStringLiteral("COD"), codtrivar_r}});
 }

@@ -69,11 +69,12 @@ std::optional<int> AplicaDevoluciones(const QString &fichero, const QDate &fecha
         const TDevolucionLeida leida = BuscaReciboDevuelto(referencia);
         if (!leida.codrecaudacion)
             continue;
-        EjecutaSql(QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA,"
-                                  " MOTIVODEVOLUCION = :MOTIVO WHERE CODRECAUDACION = :COD"),
-                   {{"FECHA", QDateTime(fecha, QTime(0, 0))},
-                    {"MOTIVO", QString::fromUtf8(MotivoDevolucionFichero)},
-                    {"COD", leida.codrecaudacion}});
+        db::ExecSql(dm->datos, dm->transacion,
+                    QStringLiteral("UPDATE ALQ_VOLUNTA SET DEVUELTO = 'S', FECHADEVOLUCION = :FECHA,"
+                                   " MOTIVODEVOLUCION = :MOTIVO WHERE CODRECAUDACION = :COD"),
+                    {{"FECHA", QDateTime(fecha, QTime(0, 0))},
+                     {"MOTIVO", QString::fromUtf8(MotivoDevolucionFichero)},
+                     {"COD", leida.codrecaudacion}});
         EliminaCobro(leida.codrecaudacion);
         ++devueltos;
     }

@@ -4,7 +4,6 @@
 #include "core/comun/importes.h"
 #include "db/dataset.h"
 #include "receipts/cobros.h"
-#include "receipts/sqlRecibos.h"
 
 namespace {
 
@@ -27,14 +26,12 @@ void CobraReciboDevuelto(int codrecaudacion, const QDate &fechacargo)
     // Nothing pending: collected already (written to an earlier file, or paid at the counter).
     if (pendiente <= 0)
         return;
-    db::StoredProc sp(dm->datos, dm->transacion);
-    sp.SetStoredProcName(QStringLiteral("ALQ_DARCOBRO"));
-    sp.ParamByName(QStringLiteral("CODRECAUDACION")) = codrecaudacion;
-    sp.ParamByName(QStringLiteral("FECHACOBRO")) = QDateTime(QDate::currentDate(), QTime(0, 0));
-    sp.ParamByName(QStringLiteral("EUROIMPORTE")) = ImporteDeCentimos(pendiente);
-    sp.ParamByName(QStringLiteral("EJERCICIO")) = fechacargo.year();
-    sp.ParamByName(QStringLiteral("PERIODO")) = PeriodoCobro(fechacargo);
-    sp.ExecProc();
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRO"),
+                      {{QStringLiteral("CODRECAUDACION"), codrecaudacion},
+                       {QStringLiteral("FECHACOBRO"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                       {QStringLiteral("EUROIMPORTE"), ImporteDeCentimos(pendiente)},
+                       {QStringLiteral("EJERCICIO"), fechacargo.year()},
+                       {QStringLiteral("PERIODO"), PeriodoCobro(fechacargo)}});
 }
 
 QString SqlRemesasDevueltas()
@@ -88,8 +85,9 @@ QList<int> RecibosMarcados(const QList<TReciboDevuelto> &recibos)
 void GrabaMarcas(const QList<TReciboDevuelto> &recibos)
 {
     for (const TReciboDevuelto &r : recibos)
-        EjecutaSql(QStringLiteral("UPDATE ALQ_VOLUNTA SET MARCA = :MARCA WHERE CODRECAUDACION = :COD"),
-                   {{"MARCA", r.marcado ? QStringLiteral("S") : QStringLiteral("N")}, {"COD", r.codrecaudacion}});
+        db::ExecSql(dm->datos, dm->transacion,
+                    QStringLiteral("UPDATE ALQ_VOLUNTA SET MARCA = :MARCA WHERE CODRECAUDACION = :COD"),
+                    {{"MARCA", r.marcado ? QStringLiteral("S") : QStringLiteral("N")}, {"COD", r.codrecaudacion}});
 }
 
 QString SqlListadoDevueltos()

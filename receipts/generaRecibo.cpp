@@ -151,16 +151,19 @@ ReciboGrabado GrabaReciboIndividual(const DatosReciboIndividual &datos)
         r.rechazo = QString::fromUtf8(TextoSinPagador);
         return r;
     }
-    const bool facturaPisos =
-        PrimerValor(QStringLiteral("select FACTURA_PISOS from CONFIGURACION")).toString().trimmed() == u"S";
+    const bool facturaPisos = dm->LeeConfiguracion(QStringLiteral("FACTURA_PISOS")) == u"S";
     const QString referencia =
-        SalidaProcedimiento(QStringLiteral("REFRECIBO"), QStringLiteral("REFRECIBO")).toString();
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("REFRECIBO"), {}, QStringLiteral("REFRECIBO"))
+            .toString();
     r.codRemesas = CreaRemesa(datos.textoRemesa.trimmed(), datos.fecha);
-    r.codRecaudacion = SalidaProcedimiento(QStringLiteral("CODRECAUDACION"), QStringLiteral("CODIGO")).toInt();
+    r.codRecaudacion =
+        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("CODRECAUDACION"), {}, QStringLiteral("CODIGO"))
+            .toInt();
     QVariant factura;
     if (LlevaFactura(datos.lineas, facturaPisos, Trim(unidad, "VERIFACTU") == u"S"))
-        factura = SalidaProcedimiento(QStringLiteral("DAMEFACTURA"), QStringLiteral("NUMFACTURA"),
-                                      {{"CODINMUEBLE", datos.codInmueble}, {"ANOCONTABLE", datos.fecha.year()}});
+        factura = db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("DAMEFACTURA"),
+                                    {{"CODINMUEBLE", datos.codInmueble}, {"ANOCONTABLE", datos.fecha.year()}},
+                                    QStringLiteral("NUMFACTURA"));
 
     db::Dataset recibo(dm->datos, dm->transacion);
     recibo.SetSQL(QString::fromUtf8(SqlInsertaRecibo));
@@ -190,29 +193,33 @@ ReciboGrabado GrabaReciboIndividual(const DatosReciboIndividual &datos)
         const ImportesLinea i = CalculaLinea(l);
         if (i.base == 0)
             continue;
-        const int clave = SalidaProcedimiento(QStringLiteral("CODTRIVAR_R"), QStringLiteral("CODIGO")).toInt();
-        EjecutaSql(QString::fromUtf8(SqlInsertaLinea),
-                   {{"CODTRIVAR_R", clave},
-                    {"CODRECAUDACION", r.codRecaudacion},
-                    {"DESCONCEPTO", l.concepto.trimmed().left(40)},
-                    {"EUROBASE", Importe4(i.base)},
-                    {"EUROIVA", Importe4(i.iva)},
-                    {"EURORETENCION", Importe4(i.retencion)},
-                    {"EUROIMPORTE", Importe4(i.importe)},
-                    {"LIQUIDABLE", l.liquidable ? QStringLiteral("S") : QStringLiteral("N")},
-                    {"CODCONCEPTO", l.codConcepto},
-                    {"PORCENTAJEIVA", l.porcentajeIva}});
+        const int clave =
+            db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("CODTRIVAR_R"), {}, QStringLiteral("CODIGO"))
+                .toInt();
+        db::ExecSql(dm->datos, dm->transacion, QString::fromUtf8(SqlInsertaLinea),
+                    {{"CODTRIVAR_R", clave},
+                     {"CODRECAUDACION", r.codRecaudacion},
+                     {"DESCONCEPTO", l.concepto.trimmed().left(40)},
+                     {"EUROBASE", Importe4(i.base)},
+                     {"EUROIVA", Importe4(i.iva)},
+                     {"EURORETENCION", Importe4(i.retencion)},
+                     {"EUROIMPORTE", Importe4(i.importe)},
+                     {"LIQUIDABLE", l.liquidable ? QStringLiteral("S") : QStringLiteral("N")},
+                     {"CODCONCEPTO", l.codConcepto},
+                     {"PORCENTAJEIVA", l.porcentajeIva}});
     }
 
     const TotalesRecibo t = CalculaTotales(datos.lineas);
-    EjecutaSql(QStringLiteral("update ALQ_VOLUNTA set EUROPRINCIPAL = :BASE, EUROIVA = :IVA, EUROIRPF = :IRPF, "
-                              "EUROIMPORTE = :IMPORTE where CODRECAUDACION = :CODRECAUDACION"),
-               {{"BASE", ImporteDeCentimos(t.base)},
-                {"IVA", ImporteDeCentimos(t.iva)},
-                {"IRPF", ImporteDeCentimos(t.irpf)},
-                {"IMPORTE", ImporteDeCentimos(t.importe)},
-                {"CODRECAUDACION", r.codRecaudacion}});
-    EjecutaSql(QStringLiteral("execute procedure ALQ_ACTUREMESAS :ICODREMESAS"), {{"ICODREMESAS", r.codRemesas}});
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("update ALQ_VOLUNTA set EUROPRINCIPAL = :BASE, EUROIVA = :IVA, EUROIRPF = :IRPF, "
+                               "EUROIMPORTE = :IMPORTE where CODRECAUDACION = :CODRECAUDACION"),
+                {{"BASE", ImporteDeCentimos(t.base)},
+                 {"IVA", ImporteDeCentimos(t.iva)},
+                 {"IRPF", ImporteDeCentimos(t.irpf)},
+                 {"IMPORTE", ImporteDeCentimos(t.importe)},
+                 {"CODRECAUDACION", r.codRecaudacion}});
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("execute procedure ALQ_ACTUREMESAS :ICODREMESAS"),
+                {{"ICODREMESAS", r.codRemesas}});
     punto.Confirma();
     return r;
 }

@@ -42,7 +42,8 @@ class Tanda
 public:
     Tanda()
     {
-        codigo = db::VariantToInteger(PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_IMP_RECIBO_TANDA, 1) FROM RDB$DATABASE")));
+        codigo = db::VariantToInteger(db::ReadValue(
+            dm->datos, dm->transacion, QStringLiteral("SELECT GEN_ID(GEN_IMP_RECIBO_TANDA, 1) FROM RDB$DATABASE")));
         inserta.SetSQL(QStringLiteral("INSERT INTO IMP_RECIBO_TANDA (TANDA, CODIGO) VALUES (:TANDA, :CODIGO)"));
     }
     ~Tanda()

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/arranque/ventanasHijas.h"
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"

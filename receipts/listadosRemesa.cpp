@@ -1,17 +1,17 @@
 #include "receipts/listadosRemesa.h"
 
-#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
 #include "core/informes/uImprimir.h"
 #include "masterdata/inmuebles.h"
 #include "report/error.h"
 #include "report/tablexlsx.h"
-#include "sys/shellopen.h"
 #include "ui/formats.h"
 
 QString PlantillaPadron(TPadronRemesa cuales)
@@ -246,10 +246,8 @@ void ExportaRemesa(int codremesas, TExportacionRemesa formato)
     try {
         EscribeHoja(HojaExportacion(codremesas, formato), fichero);
     } catch (const report::Error &e) {
-        MostrarMensaje(e.Text(), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return;
     }
-    // The file stays in the temporary folder when nothing can open it.
-    if (!sys::ShellOpen(fichero))
-        MostrarMensaje(QString::fromUtf8(TextoSinHojaCalculo), 2, 4);
+    AbreHoja(fichero);
 }

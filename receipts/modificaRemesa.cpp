@@ -2,14 +2,16 @@
 
 #include <QDateTime>
 
+#include "core/arranque/moduloDatos.h"
 #include "receipts/borradoRecibos.h"
 #include "receipts/periodoRecibo.h"
 #include "receipts/sqlRecibos.h"
 
 void GrabaTextoRemesa(int codremesas, const QString &texto)
 {
-    EjecutaSql(QStringLiteral("update ALQ_REMESAS set TEXTOREMESA = :TEXTO where CODREMESAS = :CODREMESAS"),
-               {{"TEXTO", texto.trimmed().toUpper().left(50)}, {"CODREMESAS", codremesas}});
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("update ALQ_REMESAS set TEXTOREMESA = :TEXTO where CODREMESAS = :CODREMESAS"),
+                {{"TEXTO", texto.trimmed().toUpper().left(50)}, {"CODREMESAS", codremesas}});
 }
 
 QString MotivoNoCambiarFechas(int codremesas)
@@ -25,19 +27,22 @@ QString GrabaFechasRemesa(int codremesas, const QDate &fechaEmision, const QDate
     if (!motivo.isEmpty())
         return motivo;
     const QDateTime emision(fechaEmision, QTime(0, 0)), cargo(fechaCargo, QTime(0, 0));
-    EjecutaSql(QStringLiteral("update ALQ_REMESAS set FECHAEMISION = :EMISION, FECHACARGO = :CARGO "
-                              "where CODREMESAS = :CODREMESAS"),
-               {{"EMISION", emision}, {"CARGO", cargo}, {"CODREMESAS", codremesas}});
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("update ALQ_REMESAS set FECHAEMISION = :EMISION, FECHACARGO = :CARGO "
+                               "where CODREMESAS = :CODREMESAS"),
+                {{"EMISION", emision}, {"CARGO", cargo}, {"CODREMESAS", codremesas}});
     // The receipts move to the period of their new issue date, or they would be filed in the old one.
     const PeriodoRecibo periodo = PeriodoDe(fechaEmision);
-    EjecutaSql(QStringLiteral("update ALQ_VOLUNTA set FECHAEMISION = :EMISION, FECHACARGO = :CARGO, MESEMISION = :MES, "
-                              "ANOEMISION = :ANO, TRIMESTRE = :TRIMESTRE where CODREMESAS = :CODREMESAS"),
-               {{"EMISION", emision},
-                {"CARGO", cargo},
-                {"MES", periodo.mes},
-                {"ANO", periodo.ano},
-                {"TRIMESTRE", periodo.trimestre},
-                {"CODREMESAS", codremesas}});
+    db::ExecSql(
+        dm->datos, dm->transacion,
+        QStringLiteral("update ALQ_VOLUNTA set FECHAEMISION = :EMISION, FECHACARGO = :CARGO, MESEMISION = :MES, "
+                       "ANOEMISION = :ANO, TRIMESTRE = :TRIMESTRE where CODREMESAS = :CODREMESAS"),
+        {{"EMISION", emision},
+         {"CARGO", cargo},
+         {"MES", periodo.mes},
+         {"ANO", periodo.ano},
+         {"TRIMESTRE", periodo.trimestre},
+         {"CODREMESAS", codremesas}});
     punto.Confirma();
     return {};
 }

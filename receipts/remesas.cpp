@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "core/arranque/moduloDatos.h"
 #include "db/db.h"
 
 namespace {
@@ -17,27 +18,9 @@ constexpr int kTramos = 20;
 
 QDateTime Dia(const QDate &fecha) { return QDateTime(fecha, QTime(0, 0)); }
 
-void Ejecuta(db::Database &database, db::Transaction &transaction, const QString &sql, int codigo)
-{
-    db::Dataset q(database, transaction);
-    q.SetSQL(sql);
-    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
-    q.ExecSQL();
-}
-
-QString Valor(db::Database &database, db::Transaction &transaction, const QString &sql)
-{
-    db::Dataset q(database, transaction);
-    q.SetSQL(sql);
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
-}
-
 void FijaFincas(db::Database &database, db::Transaction &transaction, const std::vector<int> &fincas)
 {
-    db::Dataset borra(database, transaction);
-    borra.SetSQL(QStringLiteral("DELETE FROM REMESA_FINCAS"));
-    borra.ExecSQL();
+    db::ExecSql(database, transaction, QStringLiteral("DELETE FROM REMESA_FINCAS"));
     db::Dataset alta(database, transaction);
     // A building listed twice is one building: the key would refuse the second.
     alta.SetSQL(QStringLiteral("UPDATE OR INSERT INTO REMESA_FINCAS (CODFINCA) VALUES (:CODFINCA) MATCHING (CODFINCA)"));
@@ -149,7 +132,8 @@ int GeneraRecibos(db::Database &database, db::Transaction &transaction, const TN
         if (progreso)
             progreso(hechos, total);
     }
-    Ejecuta(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"), remesa.codremesas);
+    db::ExecSql(database, transaction, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODIGO"),
+                {{QStringLiteral("CODIGO"), remesa.codremesas}});
     return hechos;
 }
 
@@ -191,11 +175,9 @@ using Generador = int (*)(db::Database &, db::Transaction &, const TNuevaRemesa 
 // The units to bill, numbered in REMESA_UNIDADES; their number.
 int EligeUnidades(db::Database &database, db::Transaction &transaction, int formaPago)
 {
-    db::Dataset unidades(database, transaction);
-    unidades.SetSQL(QStringLiteral("SELECT TOTAL FROM ALQ_REMESA_UNIDADES (:FORMAPAGO)"));
-    unidades.ParamByName(QStringLiteral("FORMAPAGO")) = formaPago;
-    unidades.Open();
-    return unidades.Fields(0).AsInteger();
+    return db::VariantToInteger(db::ReadValue(database, transaction,
+                                              QStringLiteral("SELECT TOTAL FROM ALQ_REMESA_UNIDADES (:FORMAPAGO)"),
+                                              {{QStringLiteral("FORMAPAGO"), formaPago}}));
 }
 
 int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
@@ -205,27 +187,26 @@ int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRem
     // commits retaining only once the batch is whole.
     db::Savepoint punto(database, transaction, QStringLiteral("REMESA"));
     {
-        db::Dataset alta(database, transaction);
-        alta.SetSQL(QStringLiteral(
-            "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
-            " VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, 0, 0, :FALTA)"));
-        alta.ParamByName(QStringLiteral("CODREMESAS")) = remesa.codremesas;
-        alta.ParamByName(QStringLiteral("TEXTOREMESA")) = remesa.texto.trimmed().toUpper().left(50);
-        alta.ParamByName(QStringLiteral("FECHAEMISION")) = Dia(remesa.emision);
-        alta.ParamByName(QStringLiteral("FECHACARGO")) = Dia(remesa.cargo);
-        alta.ParamByName(QStringLiteral("FALTA")) = Dia(QDate::currentDate());
-        alta.ExecSQL();
+        db::ExecSql(database, transaction,
+                    QStringLiteral("INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, "
+                                   "NUMERORECIBOS, EUROTOTAL, FALTA)"
+                                   " VALUES (:CODREMESAS, :TEXTOREMESA, :FECHAEMISION, :FECHACARGO, 0, 0, :FALTA)"),
+                    {{QStringLiteral("CODREMESAS"), remesa.codremesas},
+                     {QStringLiteral("TEXTOREMESA"), remesa.texto.trimmed().toUpper().left(50)},
+                     {QStringLiteral("FECHAEMISION"), Dia(remesa.emision)},
+                     {QStringLiteral("FECHACARGO"), Dia(remesa.cargo)},
+                     {QStringLiteral("FALTA"), Dia(QDate::currentDate())}});
     }
     FijaFincas(database, transaction, criterios.fincas);
     const int total = EligeUnidades(database, transaction, criterios.formaPago);
     const int hechos = total > 0 ? generador(database, transaction, remesa, total, progreso) : 0;
     if (hechos > 0) {
         // Billed readings are unhooked so that the next batch does not bill them again.
-        if (Valor(database, transaction, QStringLiteral("SELECT DESENGANCHAR_LECTURAS FROM CONFIGURACION")) == u"S")
-            Ejecuta(database, transaction,
-                    QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
-                                   " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
-                    remesa.codremesas);
+        if (LeeConfiguracion(database, transaction, QStringLiteral("DESENGANCHAR_LECTURAS")) == u"S")
+            db::ExecSql(database, transaction,
+                        QStringLiteral("UPDATE CONSUMO SET ACTIVA = 'N' WHERE ACTIVA = 'S' AND CODFINCA IN"
+                                       " (SELECT V.CODFINCA FROM ALQ_VOLUNTA V WHERE V.CODREMESAS = :CODIGO)"),
+                        {{QStringLiteral("CODIGO"), remesa.codremesas}});
     }
     punto.Release();
     transaction.CommitRetaining();

@@ -41,20 +41,17 @@ TRemesaBancariaGrabada GrabaRemesaBancaria(const TNuevaRemesaBancaria &remesa)
     PuntoSalvado punto("REMESA_BANCARIA");
     TRemesaBancariaGrabada grabada;
     {
-        db::StoredProc sp(dm->datos, dm->transacion);
-        sp.SetStoredProcName(QStringLiteral("SP_REMESASBANCARIAS"));
-        sp.ExecProc();
-        grabada.codigo = sp.ParamByName(QStringLiteral("ID")).AsInteger();
+        grabada.codigo = db::VariantToInteger(db::ExecProcedure(
+            dm->datos, dm->transacion, QStringLiteral("SP_REMESASBANCARIAS"), {}, QStringLiteral("ID")));
     }
     const QDate hoy = QDate::currentDate();
-    db::Dataset alta(dm->datos, dm->transacion);
-    alta.SetSQL(QStringLiteral("INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, FECHACARGO, FECHAEMISION, APLICADO_DOMI)"
-                               " VALUES (:CODIGO, :TEXTO, :FECHACARGO, :FECHAEMISION, 'N')"));
-    alta.ParamByName(QStringLiteral("CODIGO")) = grabada.codigo;
-    alta.ParamByName(QStringLiteral("TEXTO")) = remesa.texto.trimmed();
-    alta.ParamByName(QStringLiteral("FECHACARGO")) = (remesa.cargo.isValid() ? remesa.cargo : hoy).startOfDay();
-    alta.ParamByName(QStringLiteral("FECHAEMISION")) = (remesa.emision.isValid() ? remesa.emision : hoy).startOfDay();
-    alta.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, FECHACARGO, FECHAEMISION, APLICADO_DOMI)"
+                               " VALUES (:CODIGO, :TEXTO, :FECHACARGO, :FECHAEMISION, 'N')"),
+                {{QStringLiteral("CODIGO"), grabada.codigo},
+                 {QStringLiteral("TEXTO"), remesa.texto.trimmed()},
+                 {QStringLiteral("FECHACARGO"), (remesa.cargo.isValid() ? remesa.cargo : hoy).startOfDay()},
+                 {QStringLiteral("FECHAEMISION"), (remesa.emision.isValid() ? remesa.emision : hoy).startOfDay()}});
     // A receipt grouped already (by another workstation since the list was read) stays where it is:
     // a batch joins one grouped remittance only.
     db::Dataset toma(dm->datos, dm->transacion);
@@ -67,11 +64,10 @@ TRemesaBancariaGrabada GrabaRemesaBancaria(const TNuevaRemesaBancaria &remesa)
         toma.ParamByName(QStringLiteral("CODREMESAS")) = codremesas;
         toma.ExecSQL();
     }
-    db::Dataset cuenta(dm->datos, dm->transacion);
-    cuenta.SetSQL(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESA_BANCARIA = :CODIGO"));
-    cuenta.ParamByName(QStringLiteral("CODIGO")) = grabada.codigo;
-    cuenta.Open();
-    grabada.recibos = cuenta.Fields(0).AsInteger();
+    grabada.recibos = db::VariantToInteger(
+        db::ReadValue(dm->datos, dm->transacion,
+                      QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESA_BANCARIA = :CODIGO"),
+                      {{QStringLiteral("CODIGO"), grabada.codigo}}));
     punto.Confirma();
     return grabada;
 }

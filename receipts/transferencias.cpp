@@ -25,10 +25,8 @@ TRechazoTransferencia Informa(const char *campo, const char *texto)
 
 QDate FechaInicioTransferencias(const QDate &hoy)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT MAX(FECHAFIN) FROM REMESACSB34"));
-    q.Open();
-    const QDateTime ultima = q.Fields(0).AsDateTime();
+    const QDateTime ultima = db::VariantToDateTime(
+        db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT MAX(FECHAFIN) FROM REMESACSB34")));
     if (FechaVacia(ultima))
         return hoy.addDays(-30);
     return ultima.date().addDays(1);
@@ -63,12 +61,10 @@ std::optional<TRechazoTransferencia> CompruebaTransferencia(TNuevaTransferencia 
 
 int LiquidacionesTransferibles(const QDate &inicio, const QDate &fin)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM LIQUIDACIONES_TRANSFERENCIA(:FECHA_INICIO, :FECHA_FIN)"));
-    q.ParamByName(QStringLiteral("FECHA_INICIO")) = Dia(inicio);
-    q.ParamByName(QStringLiteral("FECHA_FIN")) = Dia(fin);
-    q.Open();
-    return q.Fields(0).AsInteger();
+    return db::VariantToInteger(
+        db::ReadValue(dm->datos, dm->transacion,
+                      QStringLiteral("SELECT COUNT(*) FROM LIQUIDACIONES_TRANSFERENCIA(:FECHA_INICIO, :FECHA_FIN)"),
+                      {{QStringLiteral("FECHA_INICIO"), Dia(inicio)}, {QStringLiteral("FECHA_FIN"), Dia(fin)}}));
 }
 
 int InsertaTransferencias(const TNuevaTransferencia &t)
@@ -102,9 +98,7 @@ int InsertaTransferencias(const TNuevaTransferencia &t)
 
 void BorraLineaTransferencia(int codremesa, int codpropietario)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("DELETE FROM CSB34 WHERE CODREMESA = :CODREMESA AND CODPROPIETARIO = :CODPROPIETARIO"));
-    q.ParamByName(QStringLiteral("CODREMESA")) = codremesa;
-    q.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
-    q.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("DELETE FROM CSB34 WHERE CODREMESA = :CODREMESA AND CODPROPIETARIO = :CODPROPIETARIO"),
+                {{QStringLiteral("CODREMESA"), codremesa}, {QStringLiteral("CODPROPIETARIO"), codpropietario}});
 }

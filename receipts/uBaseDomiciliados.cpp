@@ -121,7 +121,7 @@ void TfrmBaseDomiciliados::btnPagosClick()
     } catch (const db::Error &error) {
         // What was committed before the failure is shown before the failure is told.
         reabre();
-        MostrarMensaje(TextoRechazo(error), 1, 4);
+        MostrarMensaje(TextoError(error), 1, 4);
         return;
     }
     if (!aplicada)

@@ -11,19 +11,18 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
+#include "core/comun/datosComunes.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
+#include "core/ventanas/uBuscaFinca.h"
 #include "db/field.h"
 #include "invoicing/uVerQr.h"
 #include "masterdata/inmuebles.h"
-#include "masterdata/uInquilinos.h"
 #include "receipts/accionesRecibo.h"
 #include "receipts/uDetalleRecibo.h"
 #include "receipts/uFiltro.h"
 #include "receipts/uImprimirRecibosInq.h"
-#include "report/error.h"
-#include "report/tablexlsx.h"
-#include "sys/shellopen.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
@@ -37,15 +36,6 @@ QLineEdit *CajaSoloLectura(QWidget *padre, int ancho = 0)
     if (ancho > 0)
         e->setMaximumWidth(ancho);
     return e;
-}
-
-QString NombreFinca(int codfinca)
-{
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODIGO"));
-    q.ParamByName(QStringLiteral("CODIGO")) = codfinca;
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
 }
 
 } // namespace
@@ -225,7 +215,7 @@ void TfrmCajaBase::PonFinca(int codfinca)
 {
     cCodFinca = codfinca;
     AbreConsulta({diseno_.sqlBase, {}});
-    setWindowTitle(diseno_.prefijoTitulo + NombreFinca(codfinca));
+    setWindowTitle(diseno_.prefijoTitulo + DameNombreFinca(codfinca));
 }
 
 void TfrmCajaBase::Refresca()
@@ -302,22 +292,13 @@ void TfrmCajaBase::btnConsultarClick()
     Refresca();
 }
 
-bool TfrmCajaBase::ExportaExcel(const QString &fichero)
-{
-    try {
-        report::ExportTableXlsx(*grTabla->View(), fichero);
-    } catch (const report::Error &e) {
-        MostrarMensaje(e.Text(), 1, 4);
-        return false;
-    }
-    return true;
-}
+bool TfrmCajaBase::ExportaExcel(const QString &fichero) { return ExportaRejilla(*grTabla->View(), fichero); }
 
 void TfrmCajaBase::btnExcelClick()
 {
     const QString fichero = FicheroExcelCaja();
-    if (ExportaExcel(fichero) && !sys::ShellOpen(fichero))
-        MostrarMensaje(QString::fromUtf8(TextoSinHojaCalculo), 2, 4);
+    if (ExportaExcel(fichero))
+        AbreHoja(fichero);
 }
 
 void TfrmCajaBase::ImprimeMasivoClick()

@@ -8,7 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "core/comun/datosComunes.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "masterdata/paginas.h"
@@ -51,12 +51,15 @@ void TfrmCambiaFactura::Carga(int codrecaudacion, int codpropietario)
 {
     CodRecaudacion = codrecaudacion;
     CodPropietario = codpropietario;
-    edPropietario->setText(db::VariantToString(PrimerValor(
-        QStringLiteral("SELECT APEYNOM FROM ALQ_PROPIETARIOS WHERE CODIGO = :COD"), QStringLiteral("COD"),
-        codpropietario)));
-    edFactura->setText(db::VariantToString(PrimerValor(
-        QStringLiteral("SELECT ULTFACTURA FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"), QStringLiteral("COD"),
-        codrecaudacion)).trimmed());
+    edPropietario->setText(db::VariantToString(db::ReadValue(
+        dm->datos, dm->transacion, QStringLiteral("SELECT APEYNOM FROM ALQ_PROPIETARIOS WHERE CODIGO = :COD"),
+        {{QStringLiteral("COD"), codpropietario}})));
+    edFactura->setText(
+        db::VariantToString(
+            db::ReadValue(dm->datos, dm->transacion,
+                          QStringLiteral("SELECT ULTFACTURA FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"),
+                          {{QStringLiteral("COD"), codrecaudacion}}))
+            .trimmed());
 }
 
 void TfrmCambiaFactura::btnGrabarClick()

@@ -224,7 +224,7 @@ void TfrmGeneraRecibo::bAceptarClick()
         // A failed save kept nothing (its savepoint was rolled back to) and may be tried again; a
         // failed commit keeps the receipt in the transaction, and Grabado bars writing it twice.
         grabando_ = false;
-        MostrarMensaje(TextoRechazo(e), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return;
     }
     grabando_ = false;

@@ -65,7 +65,7 @@ void TfrmModSepa::bAceptarClick()
     try {
         GrabaPresentadorSepa(presentador);
     } catch (const db::Error &error) {
-        MostrarMensaje(TextoRechazo(error), 1, 4);
+        MostrarMensaje(TextoError(error), 1, 4);
         return;
     }
     Acepta = true;

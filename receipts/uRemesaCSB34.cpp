@@ -7,11 +7,9 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
 #include "receipts/transferencias.h"
 #include "receipts/uAltaRemesaCSB34.h"
-#include "report/error.h"
-#include "report/tablexlsx.h"
-#include "sys/shellopen.h"
 #include "ui/errors.h"
 
 void AbreTransferencias()
@@ -112,13 +110,8 @@ QString TfrmRemesaCSB34::btnImprimirClick()
     const QString fichero = FicheroTemporal(QStringLiteral("xlsx"));
     if (fichero.isEmpty())
         return {};
-    try {
-        report::ExportTableXlsx(*grTabla2->View(), fichero);
-    } catch (const report::Error &e) {
-        MostrarMensaje(e.Text(), 1, 4);
+    if (!ExportaRejilla(*grTabla2->View(), fichero))
         return {};
-    }
-    if (!sys::ShellOpen(fichero))
-        MostrarMensaje(TextoSinHojaTransferencias(fichero), 2, 4);
+    AbreHoja(fichero, TextoSinHojaTransferencias(fichero));
     return fichero;
 }

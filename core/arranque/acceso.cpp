@@ -104,11 +104,10 @@ TResultadoAcceso CompruebaAcceso(const QString &usuario, const QString &tecleada
     if (!ContrasenaCorrecta(contrasena, almacenada))
         return TResultadoAcceso::Rechazado;
     if (!EsContrasenaCifrada(almacenada)) {
-        db::Dataset u(dm->datos, dm->transacion);
-        u.SetSQL(QStringLiteral("UPDATE USUARIOS SET CONTRASENA = :CONTRASENA WHERE USUARIO = :USUARIO"));
-        u.ParamByName(QStringLiteral("CONTRASENA")) = CifraContrasena(contrasena);
-        u.ParamByName(QStringLiteral("USUARIO")) = usuario.trimmed();
-        u.ExecSQL();
+        db::ExecSql(dm->datos, dm->transacion,
+                    QStringLiteral("UPDATE USUARIOS SET CONTRASENA = :CONTRASENA WHERE USUARIO = :USUARIO"),
+                    {{QStringLiteral("CONTRASENA"), CifraContrasena(contrasena)},
+                     {QStringLiteral("USUARIO"), usuario.trimmed()}});
         dm->transacion.CommitRetaining();
     }
     return TResultadoAcceso::Aceptado;
@@ -136,9 +135,9 @@ std::optional<TRechazo> CompruebaUsuario(const TDatosUsuario &datos,
 
 bool ExisteUsuario(const QString &usuario)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS CUANTOS FROM USUARIOS WHERE USUARIO = :USUARIO"));
-    q.ParamByName(QStringLiteral("USUARIO")) = usuario.trimmed();
-    q.Open();
-    return q.FieldByName(QStringLiteral("CUANTOS")).AsInteger() > 0;
+    return db::VariantToInteger(
+               db::ReadValue(dm->datos, dm->transacion,
+                             QStringLiteral("SELECT COUNT(*) AS CUANTOS FROM USUARIOS WHERE USUARIO = :USUARIO"),
+                             {{QStringLiteral("USUARIO"), usuario.trimmed()}}))
+           > 0;
 }

@@ -1,7 +1,10 @@
 #include "core/arranque/moduloDatos.h"
 
+#include <QRegularExpression>
+
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
+#include "core/comun/textos.h"
 
 TRegion Region;
 Tdm *dm = nullptr;
@@ -36,6 +39,20 @@ Tdm::Tdm(QObject *parent)
 }
 
 Tdm::~Tdm() = default;
+
+// Read by a statement of its own: tbConfiguracion may be open in the configuration window, and
+// reading one option must neither close it nor move it.
+QString Tdm::LeeConfiguracion(const QString &columna) { return ::LeeConfiguracion(datos, transacion, columna); }
+
+QString LeeConfiguracion(db::Database &datos, db::Transaction &transaccion, const QString &columna)
+{
+    static const QRegularExpression nombre(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!nombre.match(columna).hasMatch())
+        throw db::Error(0, 0, QStringLiteral("Not a column name: '%1'").arg(columna), QStringLiteral("CONFIGURACION"));
+    const QVariant valor =
+        db::ReadValue(datos, transaccion, QStringLiteral("SELECT %1 FROM CONFIGURACION").arg(columna));
+    return Recorta(db::VariantToString(valor));
+}
 
 void Tdm::datosBeforeConnect(db::Database &)
 {

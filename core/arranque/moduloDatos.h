@@ -46,11 +46,18 @@ public:
     // The configuration row, offered by this name to every report template.
     report::ReportDataset fsConfiguracion;
 
+    // One column of the configuration row as stored now, trimmed; empty when there is no row.
+    QString LeeConfiguracion(const QString &columna);
+
     void datosBeforeConnect(db::Database &conexion);
     void dbInformesBeforeConnect(db::Database &conexion);
 };
 
 extern Tdm *dm;
+
+// The same on a database of its own (another workstation's connection): `columna` is a column name
+// written in the program, never a user's text; anything else is refused before it reaches the SQL.
+QString LeeConfiguracion(db::Database &datos, db::Transaction &transaccion, const QString &columna);
 
 // The connection texts of the two files for a database location.
 QString RutaDatos(const QString &ubicacion);

@@ -9,6 +9,7 @@
 #include "core/arranque/configuracion.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 
 // ---- Ribbon commands -------------------------------------------------------------------------
@@ -453,7 +454,7 @@ bool CierraAplicacion()
         CierraBasesDatos();
         return true;
     } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "core/arranque/acceso.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/uInicio.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 
@@ -119,10 +120,10 @@ void TfrmEntrada::bEntrarClick()
             return;
         }
     } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return;
     } catch (const std::exception &e) {
-        MostrarMensaje(QString::fromUtf8(e.what()), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return;
     }
     MostrarMensaje(QStringLiteral("Contraseña incorrecta"), 0, 4);

@@ -12,6 +12,7 @@
 
 #include "core/arranque/configuracion.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 
@@ -94,7 +95,7 @@ void TfrmConfigura::leeFila()
         edPrefijo->setText(hayFila ? qryConfiguracion->FieldByName(QStringLiteral("FACTURA_PREFIJO")).AsString().trimmed()
                                    : QString());
     } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
     }
 }
 
@@ -114,7 +115,7 @@ void TfrmConfigura::bGrabarClick()
         qryConfiguracion->ApplyUpdates();
         dm->transacion.CommitRetaining();
     } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return;
     }
     AplicaDocumentacionEnRed(cbOpciones.value(QStringLiteral("DOCU_RED"))->isChecked());
@@ -130,7 +131,7 @@ void TfrmConfigura::bCancelarClick()
             qryConfiguracion->CancelUpdates();
         }
     } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
     }
     reject();
 }

@@ -5,7 +5,21 @@
 #include <QPointer>
 
 #include "core/arranque/uMain.h"
-#include "core/comun/formularios.h"
+
+std::function<QList<QWidget *>()> VentanasHijas;
+
+QWidget *FormularioHijo(const QString &nombre)
+{
+    if (!VentanasHijas)
+        return nullptr;
+    for (QWidget *ventana : VentanasHijas()) {
+        if (ventana && ventana->objectName() == nombre)
+            return ventana;
+    }
+    return nullptr;
+}
+
+bool FormularioAbierto(const QString &nombre) { return FormularioHijo(nombre) != nullptr; }
 
 QWidget *TraeVentanaHija(const QString &nombre)
 {

@@ -5,8 +5,18 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+// The child windows open in the main window. The main window sets it when it starts; before that
+// (and in tools without a main window) no window is open.
+extern std::function<QList<QWidget *>()> VentanasHijas;
+
+// The open child window of that component name, or nullptr.
+QWidget *FormularioHijo(const QString &nombre);
+// Whether a child window of the main window has exactly that component name ("frmCaja").
+bool FormularioAbierto(const QString &nombre);
 
 // The open child window of that component name, brought forward (restored when minimised and made
 // the active one); nullptr when none is open.

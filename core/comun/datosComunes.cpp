@@ -4,40 +4,23 @@
 #include "core/comun/fechas.h"
 #include "core/comun/textos.h"
 
-// The dataset is freed on every path, a failing statement included.
-QVariant PrimerValor(const QString &sql, const QString &parametro, const QVariant &valor)
-{
-    db::Dataset consulta(dm->datos, dm->transacion);
-    consulta.SetSQL(sql);
-    if (!parametro.isEmpty())
-        consulta.ParamByName(parametro) = valor;
-    consulta.Open();
-    return consulta.IsEmpty() ? QVariant() : consulta.Fields(0).Value();
-}
-
 QDateTime DameFechaMandato(int codinmueble)
 {
-    const QDateTime fecha = db::VariantToDateTime(PrimerValor(
-        QStringLiteral(" select fecha_mandato -1 from alq_inmuebles where codigo =:codigo"), QStringLiteral("codigo"),
-        codinmueble));
+    const QDateTime fecha = db::VariantToDateTime(db::ReadValue(
+        dm->datos, dm->transacion, QStringLiteral(" select fecha_mandato -1 from alq_inmuebles where codigo =:codigo"),
+        {{QStringLiteral("codigo"), codinmueble}}));
     return FechaVacia(fecha) ? QDateTime(QDate::currentDate(), QTime(0, 0)) : fecha;
 }
 
 QString DameCifEmpresa()
 {
-    return Recorta(db::VariantToString(PrimerValor(QStringLiteral("SELECT CIF FROM EMPRESA"))));
+    return Recorta(
+        db::VariantToString(db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT CIF FROM EMPRESA"))));
 }
 
-QString DameRecibosPorCodigo()
-{
-    return db::VariantToString(PrimerValor(QStringLiteral("select recibos_por_codigo from configuracion")));
-}
+QString DameRecibosPorCodigo() { return dm->LeeConfiguracion(QStringLiteral("RECIBOS_POR_CODIGO")); }
 
-bool Imprimir20Digitos()
-{
-    return db::VariantToString(PrimerValor(QStringLiteral("select c.imprimir_20digitos from configuracion c")))
-        == u"S";
-}
+bool Imprimir20Digitos() { return dm->LeeConfiguracion(QStringLiteral("IMPRIMIR_20DIGITOS")) == u"S"; }
 
 QString DameSwift(const QString &banco)
 {
@@ -49,4 +32,11 @@ QString DameSwift(const QString &banco)
     const QString swift = consulta.IsEmpty() ? QString() : consulta.FieldByName(QStringLiteral("SWIFT")).AsString();
     consulta.Close();
     return swift;
+}
+
+QString DameNombreFinca(int codfinca)
+{
+    return Recorta(db::VariantToString(db::ReadValue(
+        dm->datos, dm->transacion, QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :CODIGO"),
+        {{QStringLiteral("CODIGO"), codfinca}})));
 }

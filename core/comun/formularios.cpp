@@ -2,9 +2,8 @@
 
 #include <QWidget>
 
+#include "core/arranque/ventanasHijas.h"
 #include "db/dataset.h"
-
-std::function<QList<QWidget *>()> VentanasHijas;
 
 namespace {
 
@@ -52,22 +51,6 @@ void RefrescarConservandoPosicion(db::Dataset &query)
     if (clave.isNull() || !query.Locate(campo, clave))
         if (!query.IsEmpty())
             query.SetRecNo(qMin(recNo, query.RecordCount()));
-}
-
-QWidget *FormularioHijo(const QString &nombre)
-{
-    if (!VentanasHijas)
-        return nullptr;
-    for (QWidget *ventana : VentanasHijas()) {
-        if (ventana && ventana->objectName() == nombre)
-            return ventana;
-    }
-    return nullptr;
-}
-
-bool FormularioAbierto(const QString &nombre)
-{
-    return FormularioHijo(nombre) != nullptr;
 }
 
 void RefrescaFormulariosAbiertos()

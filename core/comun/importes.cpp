@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/arranque/moduloDatos.h"
 #include "sys/rounding.h"
+#include "ui/formats.h"
 
 namespace {
 
@@ -46,4 +48,18 @@ qint64 Centimos(double importe)
 double ImporteDeCentimos(qint64 centimos)
 {
     return double(centimos) / 100.0;
+}
+
+void PonFormatosNumericos(bool conFecha)
+{
+    ui::FormatSettings &f = ui::Formats();
+    // Region.Moneda, which the report database's connection leaves empty: amounts then show no symbol.
+    f.CurrencyString = Region.Moneda;
+    f.CurrencyDecimals = 2;
+    f.DecimalSeparator = u',';
+    f.ThousandSeparator = u'.';
+    if (conFecha) {
+        f.DateSeparator = u'/';
+        f.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    }
 }

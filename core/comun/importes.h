@@ -15,3 +15,7 @@ double Redondea(int decimales, double valor);
 // (2.135*100 gives it 213), so amounts are stored as ImporteDeCentimos(Centimos(x)): on those both agree.
 qint64 Centimos(double importe);
 double ImporteDeCentimos(qint64 centimos);
+
+// Sets the process-wide number formats of editors and grids (amounts in the region's currency, comma
+// decimals, dotted thousands; with the date format when `conFecha`), as the base windows do on creation.
+void PonFormatosNumericos(bool conFecha);

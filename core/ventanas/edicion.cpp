@@ -46,7 +46,7 @@ bool AplicaCambios(db::Dataset &conjunto, TConfirmacion confirmacion)
             conjunto.transaction().CommitRetaining();
         return true;
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoRechazo(e), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         VuelveAlRechazado(conjunto);
         return false;
     }
@@ -61,7 +61,7 @@ bool GrabaCambios(db::Dataset &conjunto, TConfirmacion confirmacion)
         return false;
     } catch (const db::Error &e) {
         // Only a dataset that writes at once refuses here; it stays in edit with what was typed.
-        MostrarMensaje(TextoRechazo(e), 1, 4);
+        MostrarMensaje(TextoError(e), 1, 4);
         return false;
     }
     return !Editando(conjunto) && AplicaCambios(conjunto, confirmacion);
@@ -96,7 +96,7 @@ bool BorraRegistro(db::Dataset &conjunto, const QString &textoReferencias, TConf
         if (e.IsForeignKeyViolation())
             MostrarMensaje(textoReferencias, 2, 4);
         else
-            MostrarMensaje(TextoRechazo(e), 1, 4);
+            MostrarMensaje(TextoError(e), 1, 4);
         conjunto.RevertRow(fila);
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The one save, delete and close flow of every base window and dialog. A refusal of the database is
-// never lost: it is told (TextoRechazo) and the refused row goes back into edit with what was typed,
+// never lost: it is told (TextoError) and the refused row goes back into edit with what was typed,
 // so that the user corrects it or gives it up; a window whose changes were refused or are still being
 // typed asks before it closes. Commit points stay with the caller: each write says whether it commits.
 

@@ -1,6 +1,7 @@
 #include "core/ventanas/uBuscaFinca.h"
 
 #include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
 
 QString SqlBuscaFinca(bool todas)
 {
@@ -21,7 +22,7 @@ TfrmBuscaFinca::TfrmBuscaFinca(QWidget *parent) : TTfrmBuscar(parent)
 
 void TfrmBuscaFinca::FormShow()
 {
-    const bool codigoPrimero = OpcionConfiguracion(QStringLiteral("BUSQUEDA_FINCA_CODIGO")) != QLatin1String("N");
+    const bool codigoPrimero = dm->LeeConfiguracion(QStringLiteral("BUSQUEDA_FINCA_CODIGO")) != QLatin1String("N");
     const TReg codigo{QStringLiteral("Codigo"), QStringLiteral("Código")};
     const TReg finca{QStringLiteral("NOMBRE_FINCA"), QStringLiteral("Finca")};
     const TReg propietario{QStringLiteral("APEYNOM"), QStringLiteral("Propietario")};
@@ -55,4 +56,12 @@ void BuscaFinca(QString &campo, bool todas, bool &encontrado)
     encontrado = EjecutaBusqueda(dialogo, campo, QStringLiteral("Ha ocurrido el siguiente error: "), [&] {
         FincaActual = dialogo.qrybuscar->FieldByName(QStringLiteral("CODIGO")).AsString().trimmed();
     });
+}
+
+int PideFinca(bool todas)
+{
+    QString campo = QStringLiteral("CODIGO");
+    bool encontrado = false;
+    BuscaFinca(campo, todas, encontrado);
+    return encontrado ? campo.toInt() : 0;
 }

@@ -19,3 +19,5 @@ QString SqlBuscaFinca(bool todas);
 // On Seleccionar: encontrado, `campo` gets the chosen building's value of the column it named and
 // FincaActual its CODIGO. Otherwise nothing changes.
 void BuscaFinca(QString &campo, bool todas, bool &encontrado);
+// The chosen building's code (every one, or only the active ones); 0 when none was chosen.
+int PideFinca(bool todas);

@@ -1,5 +1,7 @@
 #include "core/ventanas/uBuscaPropietario.h"
 
+#include "core/arranque/moduloDatos.h"
+
 TfrmBuscaPropietario::TfrmBuscaPropietario(QWidget *parent) : TTfrmBuscar(parent)
 {
     setWindowTitle(QStringLiteral("Localiza un Propietario - Empresa"));
@@ -10,7 +12,8 @@ TfrmBuscaPropietario::TfrmBuscaPropietario(QWidget *parent) : TTfrmBuscar(parent
 
 void TfrmBuscaPropietario::FormShow()
 {
-    const bool codigoPrimero = OpcionConfiguracion(QStringLiteral("BUSQUEDA_PROPIETARIO_CODIGO")) != QLatin1String("N");
+    const bool codigoPrimero =
+        dm->LeeConfiguracion(QStringLiteral("BUSQUEDA_PROPIETARIO_CODIGO")) != QLatin1String("N");
     const TReg codigo{QStringLiteral("CODIGOPROPIETARIO"), QStringLiteral("Código")};
     const TReg nombre{QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y Nombre")};
     CamposBusqueda[0] = codigoPrimero ? codigo : nombre;

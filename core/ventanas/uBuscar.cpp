@@ -177,14 +177,3 @@ bool EjecutaBusqueda(TTfrmBuscar &dialogo, QString &campo, const QString &textoE
         alElegir();
     return true;
 }
-
-QString OpcionConfiguracion(const QString &campo)
-{
-    db::Table &configuracion = dm->tbConfiguracion;
-    configuracion.Open();
-    QString valor;
-    if (!configuracion.IsEmpty())
-        valor = configuracion.FieldByName(campo).AsString().trimmed();
-    configuracion.Close();
-    return valor;
-}

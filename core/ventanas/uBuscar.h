@@ -68,6 +68,3 @@ private:
 bool EjecutaBusqueda(TTfrmBuscar &dialogo, QString &campo,
                      const QString &textoError = QStringLiteral("Ha ocurrido el siguiente error: "),
                      const std::function<void()> &alElegir = {});
-
-// The value of a configuration option, read by opening and closing the configuration row.
-QString OpcionConfiguracion(const QString &campo);

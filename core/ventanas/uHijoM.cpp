@@ -6,31 +6,17 @@
 #include "core/arranque/servicios.h"
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
+#include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "db/error.h"
 #include "ui/errors.h"
-#include "ui/formats.h"
 #include "ui/icons.h"
 
 namespace {
 const QString kGrabar = QStringLiteral("¿Está seguro de grabar los cambios?");
 const QString kCancelar = QStringLiteral("¿Está seguro de cancelar los cambios?");
 } // namespace
-
-void PonFormatosNumericos(bool conFecha)
-{
-    ui::FormatSettings &f = ui::Formats();
-    // Region.Moneda, which the report database's connection leaves empty: amounts then show no symbol.
-    f.CurrencyString = Region.Moneda;
-    f.CurrencyDecimals = 2;
-    f.DecimalSeparator = u',';
-    f.ThousandSeparator = u'.';
-    if (conFecha) {
-        f.DateSeparator = u'/';
-        f.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    }
-}
 
 TfrmHijoM::TfrmHijoM(QWidget *parent) : TfrmHijoM(parent, SinCreacion{})
 {

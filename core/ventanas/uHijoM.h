@@ -92,6 +92,3 @@ private:
     void construye();
     std::map<ui::BarItem *, ui::BarItem *> gemelos_;
 };
-
-// Sets the process-wide number formats as the base windows do on creation.
-void PonFormatosNumericos(bool conFecha);

@@ -9,6 +9,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
+#include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/uHijoM.h"

@@ -7,4 +7,5 @@
 #include "db/error.h"
 #include "db/field.h"
 #include "db/savepoint.h"
+#include "db/statements.h"
 #include "db/transaction.h"

@@ -16,6 +16,7 @@
 
 #include "core/arranque/instalacion.h"
 #include "core/comun/importes.h"
+#include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
@@ -113,12 +114,7 @@ protected:
         Ejecuta("INSERT INTO CONCEPTOS_RECIBOS (CODIGO, DESCRIPCION, IPC) VALUES (9004, 'AGUA PRUEBA', 'Concepto ordinario')");
         dm->transacion.CommitRetaining();
     }
-    static void Ejecuta(const char *sql)
-    {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(QString::fromUtf8(sql));
-        q.ExecSQL();
-    }
+    static void Ejecuta(const char *sql) { db::ExecSql(dm->datos, dm->transacion, QString::fromUtf8(sql)); }
     // A concept of unit 9100: base, VAT and withholding rate codes, rounding flag.
     static void Concepto(int codigo, double base, int iva, int irpf, const char *redondear, int concepto = 9001)
     {

@@ -21,19 +21,10 @@ protected:
     EntornoPrueba entorno;
     ReciboCobradoDePrueba cobrado{entorno};
 
-    double Real(const QString &sql)
-    {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(sql);
-        q.Open();
-        return q.Fields(0).AsFloat();
-    }
+    double Real(const QString &sql) { return db::VariantToFloat(db::ReadValue(dm->datos, dm->transacion, sql)); }
     QString Texto(const QString &sql)
     {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(sql);
-        q.Open();
-        return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+        return db::VariantToString(db::ReadValue(dm->datos, dm->transacion, sql)).trimmed();
     }
     int Cuenta(const QString &sql) { return entorno.Entero(sql); }
 };

@@ -21,15 +21,20 @@ TEST(CreaRemesa, UnaRemesaVaciaConSuTextoYFechaSinConfirmar)
         EXPECT_GT(codigo, anterior) << "above every batch: a new batch lists first";
         anterior = codigo;
         const QString donde = QStringLiteral(" from ALQ_REMESAS where CODREMESAS = %1").arg(codigo);
-        EXPECT_EQ(PrimerValor(QStringLiteral("select TEXTOREMESA") + donde).toString(), c.guardado) << c.porque;
-        EXPECT_EQ(db::VariantToDateTime(PrimerValor(QStringLiteral("select FECHAEMISION") + donde)),
+        EXPECT_EQ(db::ReadValue(dm->datos, dm->transacion, QStringLiteral("select TEXTOREMESA") + donde).toString(),
+                  c.guardado)
+            << c.porque;
+        EXPECT_EQ(db::VariantToDateTime(
+                      db::ReadValue(dm->datos, dm->transacion, QStringLiteral("select FECHAEMISION") + donde)),
                   QDateTime(QDate(2025, 11, 3), QTime(0, 0)));
-        EXPECT_EQ(db::VariantToDateTime(PrimerValor(QStringLiteral("select FECHACARGO") + donde)),
+        EXPECT_EQ(db::VariantToDateTime(
+                      db::ReadValue(dm->datos, dm->transacion, QStringLiteral("select FECHACARGO") + donde)),
                   QDateTime(QDate(2025, 11, 3), QTime(0, 0)));
-        EXPECT_EQ(db::VariantToDateTime(PrimerValor(QStringLiteral("select FALTA") + donde)),
-                  QDateTime(QDate::currentDate(), QTime(0, 0)));
-        EXPECT_EQ(PrimerValor(QStringLiteral("select NUMERORECIBOS") + donde).toInt(), 0);
-        EXPECT_EQ(PrimerValor(QStringLiteral("select EUROTOTAL") + donde).toDouble(), 0.0);
+        EXPECT_EQ(
+            db::VariantToDateTime(db::ReadValue(dm->datos, dm->transacion, QStringLiteral("select FALTA") + donde)),
+            QDateTime(QDate::currentDate(), QTime(0, 0)));
+        EXPECT_EQ(db::ReadValue(dm->datos, dm->transacion, QStringLiteral("select NUMERORECIBOS") + donde).toInt(), 0);
+        EXPECT_EQ(db::ReadValue(dm->datos, dm->transacion, QStringLiteral("select EUROTOTAL") + donde).toDouble(), 0.0);
     }
 }
 

@@ -27,10 +27,7 @@ protected:
 
     QString Texto(const QString &sql)
     {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(sql);
-        q.Open();
-        return q.Fields(0).AsString().trimmed();
+        return db::VariantToString(db::ReadValue(dm->datos, dm->transacion, sql)).trimmed();
     }
 };
 

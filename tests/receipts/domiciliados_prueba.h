@@ -99,12 +99,7 @@ struct OtroPuesto
         transaccion.AddDatabase(base);
         transaccion.StartTransaction();
     }
-    void Ejecuta(const QString &sql)
-    {
-        db::Dataset q(base, transaccion);
-        q.SetSQL(sql);
-        q.ExecSQL();
-    }
+    void Ejecuta(const QString &sql) { db::ExecSql(base, transaccion, sql); }
     db::Database base;
     db::Transaction transaccion;
 };

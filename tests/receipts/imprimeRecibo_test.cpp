@@ -1,5 +1,6 @@
 // Printing one receipt: the VeriFactu check first, the note of the T1 format, the preview and the
 // PDF file that says whether it was written.
+#include "core/arranque/ventanasHijas.h"
 #include "receipts/prueba_impresion.h"
 
 #include <QApplication>

@@ -12,6 +12,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
 #include "masterdata/inmuebles.h"
 #include "platform/report/herramientas_pdf.h"
 #include "receipts/listadosRemesa.h"

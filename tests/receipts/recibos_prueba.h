@@ -6,9 +6,9 @@
 #include <QVariant>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/datosComunes.h"
 #include "db/dataset.h"
 #include "db/field.h"
+#include "db/statements.h"
 #include "support/entorno_prueba.h"
 
 namespace pruebas {
@@ -32,7 +32,7 @@ inline void Recibo(EntornoPrueba &e, int codigo, int remesa, double cobrado = 0,
                   .arg(estado ? QStringLiteral("'%1'").arg(QLatin1String(estado)) : QStringLiteral("NULL")));
 }
 
-inline QVariant Valor(const QString &sql) { return PrimerValor(sql); }
-inline int Cuenta(const QString &sql) { return PrimerValor(sql).toInt(); }
+inline QVariant Valor(const QString &sql) { return db::ReadValue(dm->datos, dm->transacion, sql); }
+inline int Cuenta(const QString &sql) { return Valor(sql).toInt(); }
 
 } // namespace pruebas

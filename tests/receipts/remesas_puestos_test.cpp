@@ -25,18 +25,10 @@ struct Puesto
     }
     void Ejecuta(const QString &sql)
     {
-        db::Dataset q(base, transaccion);
-        q.SetSQL(sql);
-        q.ExecSQL();
+        db::ExecSql(base, transaccion, sql);
         transaccion.CommitRetaining();
     }
-    int Entero(const QString &sql)
-    {
-        db::Dataset q(base, transaccion);
-        q.SetSQL(sql);
-        q.Open();
-        return q.Fields(0).AsInteger();
-    }
+    int Entero(const QString &sql) { return db::VariantToInteger(db::ReadValue(base, transaccion, sql)); }
     TNuevaRemesa Remesa()
     {
         return {Entero(QStringLiteral("SELECT CODIGO FROM ALQ_CODREMESAS")), QStringLiteral("PUESTO"), QDate(2025, 3, 1),

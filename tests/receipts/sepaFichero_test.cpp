@@ -15,8 +15,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/cuentas.h"
-#include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "receipts/cobros.h"
@@ -48,7 +48,7 @@ protected:
                                        QDateTime(QDate(2025, 2, 3), QTime(9, 30)), adeudos));
         return salida.data();
     }
-    QString Texto(const QString &sql) { return PrimerValor(sql).toString().trimmed(); }
+    QString Texto(const QString &sql) { return db::ReadValue(dm->datos, dm->transacion, sql).toString().trimmed(); }
 };
 
 // Runs the whole file through its dialogs: the concept typed, `elegido` chosen in the save dialog.

@@ -11,9 +11,10 @@ int Remesas() { return pruebas::Cuenta(QStringLiteral("select count(*) from ALQ_
 
 void Inserta(int codigo)
 {
-    EjecutaSql(QStringLiteral("insert into ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO) "
-                              "values (:C, 'X', 'TODAY', 'TODAY')"),
-               {{"C", codigo}});
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("insert into ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO) "
+                               "values (:C, 'X', 'TODAY', 'TODAY')"),
+                {{"C", codigo}});
 }
 
 TEST(PuntoSalvado, UnErrorAMitadNoDejaNadaDeLoSuyoYSiLoDeAntes)
@@ -40,7 +41,9 @@ TEST(PuntoSalvado, UnErrorAMitadNoDejaNadaDeLoSuyoYSiLoDeAntes)
     }
     EXPECT_EQ(pruebas::Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS where CODREMESAS in (700, 702)")), 2);
     EXPECT_EQ(pruebas::Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS where CODREMESAS in (701, 703)")), 0);
-    EXPECT_EQ(EjecutaSql(QStringLiteral("update ALQ_REMESAS set TEXTOREMESA = 'Y' where CODREMESAS >= 700")), 2);
+    EXPECT_EQ(db::ExecSql(dm->datos, dm->transacion,
+                          QStringLiteral("update ALQ_REMESAS set TEXTOREMESA = 'Y' where CODREMESAS >= 700")),
+              2);
 }
 
 } // namespace

@@ -54,16 +54,11 @@ EntornoPrueba::~EntornoPrueba()
 
 void EntornoPrueba::Ejecuta(const QString &sql)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
-    q.ExecSQL();
+    db::ExecSql(dm->datos, dm->transacion, sql);
     dm->transacion.CommitRetaining();
 }
 
 int EntornoPrueba::Entero(const QString &sql)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(sql);
-    q.Open();
-    return q.Fields(0).AsInteger();
+    return db::VariantToInteger(db::ReadValue(dm->datos, dm->transacion, sql));
 }

@@ -100,3 +100,39 @@ TEST_F(ModuloDatosTest, CerrarConfirmaLoPendienteEnAmbasBases)
 }
 
 } // namespace
+
+namespace {
+
+// One option read as stored now, without disturbing the configuration row a window holds open.
+TEST(LeeConfiguracion, LeeLaColumnaComoEstaAhoraSinTocarLaFilaAbierta)
+{
+    EntornoPrueba entorno;
+    dm->tbConfiguracion.Open();
+    dm->tbConfiguracion.Edit();
+    const struct
+    {
+        const char *guardado;
+        QString leido;
+    } casos[] = {
+        {"' A '", "A"}, // blanks around it as stored: trimmed
+        {"'FA'", "FA"},
+        {"NULL", ""},
+    };
+    for (const auto &c : casos) {
+        db::ExecSql(dm->datos, dm->transacion,
+                    QStringLiteral("UPDATE CONFIGURACION SET FACTURA_PREFIJO = %1").arg(QLatin1String(c.guardado)));
+        EXPECT_EQ(dm->LeeConfiguracion("FACTURA_PREFIJO"), c.leido) << c.guardado;
+        EXPECT_EQ(LeeConfiguracion(dm->datos, dm->transacion, "factura_prefijo"), c.leido) << c.guardado;
+    }
+    EXPECT_EQ(dm->tbConfiguracion.State(), db::DatasetState::Edit) << "the open row is left as it was";
+    dm->tbConfiguracion.Cancel();
+
+    // Only a column name reaches the statement.
+    for (const char *columna : {"", "MAIL_PROGRAMA FROM EMPRESA --", "1", "MAIL_PROGRAMA, CIF"})
+        EXPECT_THROW(dm->LeeConfiguracion(QString::fromLatin1(columna)), db::Error) << columna;
+
+    db::ExecSql(dm->datos, dm->transacion, "DELETE FROM CONFIGURACION");
+    EXPECT_EQ(dm->LeeConfiguracion("MAIL_PROGRAMA"), "") << "no configuration row";
+}
+
+} // namespace

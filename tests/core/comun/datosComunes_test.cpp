@@ -60,3 +60,21 @@ TEST_F(DatosComunes, ElBicDeUnBanco)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NombreFinca, ElNombreRecortadoOVacio)
+{
+    EntornoPrueba entorno;
+    entorno.Ejecuta("INSERT INTO ALQ_FINCAS (CODIGO, NOMBRE_FINCA) VALUES (77, '  CALLE MAYOR 3  ')");
+    entorno.Ejecuta("INSERT INTO ALQ_FINCAS (CODIGO, NOMBRE_FINCA) VALUES (78, NULL)");
+    const struct { int codigo; QString nombre; } casos[] = {
+        {77, "CALLE MAYOR 3"},
+        {78, ""},       // a building with no name
+        {99, ""},       // no such building
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(DameNombreFinca(c.codigo), c.nombre) << c.codigo;
+}
+
+} // namespace

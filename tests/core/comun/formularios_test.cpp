@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"

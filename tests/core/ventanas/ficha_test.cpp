@@ -31,10 +31,7 @@ class Ficha : public ::testing::Test
 protected:
     QString Valor(const QString &sql) const
     {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(sql);
-        q.Open();
-        return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+        return db::VariantToString(db::ReadValue(dm->datos, dm->transacion, sql)).trimmed();
     }
     EntornoPrueba entorno;
 };

@@ -1,0 +1,33 @@
+#include "core/informes/hojaRejilla.h"
+
+#include <QTableView>
+
+#include "core/comun/errores.h"
+#include "core/comun/umensajes.h"
+#include "report/error.h"
+#include "report/tablexlsx.h"
+#include "sys/shellopen.h"
+
+bool ExportaRejilla(QTableView &vista, const QString &fichero)
+{
+    try {
+        report::ExportTableXlsx(vista, fichero);
+    } catch (const report::Error &e) {
+        MostrarMensaje(TextoError(e), 1, 4);
+        return false;
+    }
+    return true;
+}
+
+bool AbreHoja(const QString &fichero, const QString &sinPrograma)
+{
+    if (sys::ShellOpen(fichero))
+        return true;
+    MostrarMensaje(sinPrograma, 2, 4);
+    return false;
+}
+
+bool ExportaRejillaYAbre(QTableView &vista, const QString &fichero)
+{
+    return ExportaRejilla(vista, fichero) && AbreHoja(fichero);
+}
