@@ -25,9 +25,6 @@ void AbreInquilinos();
 // Asks a tenant among every building's and opens its building's tenants on it.
 void BuscaInquilinoSinFinca();
 
-// Puts `control` across the whole width of `pagina` (a page of a field table), under its rows.
-void AnadeAlPie(QWidget *pagina, QWidget *control);
-
 class TfrmInquilinos : public TfrmHijoM
 {
     Q_OBJECT
