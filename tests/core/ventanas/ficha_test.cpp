@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "core/arranque/moduloDatos.h"
@@ -14,10 +15,12 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/campos.h"
 #include "core/ventanas/ficha.h"
+#include "core/ventanas/rejilla.h"
 #include "core/ventanas/uHijoM.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"
 #include "ui/dbcontrols.h"
+#include "ui/dbgrid.h"
 
 namespace {
 
@@ -367,6 +370,31 @@ TEST_F(Ficha, UnBotonConectadoCuentaSusFallosSinDejarlosSalir)
     EXPECT_EQ(pulsaciones, 2) << "the button still works after a failure";
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+}
+
+TEST_F(Ficha, UnaCasillaEnUnaCeldaSeMarcaYDesmarcaConUnClic)
+{
+    db::Dataset fincas(dm->datos, dm->transacion);
+    fincas.SetSQL("select CODIGO, NOMBRE_FINCA, ACTIVA from ALQ_FINCAS order by CODIGO");
+    fincas.SetCachedUpdates(true);
+    fincas.Open();
+    ui::DBGrid rejilla;
+    new TEditoresRejilla(&rejilla, {{"NOMBRE_FINCA", "Finca", Editor::Texto, SoloLectura},
+                                    {"ACTIVA", "Activa", Editor::Casilla, Ninguna, 0, {}, {"S", "N"}}});
+    rejilla.SetEditable(true);
+    rejilla.SetDataset(&fincas);
+    rejilla.resize(400, 200);
+    rejilla.show();
+    ASSERT_TRUE(fincas.Locate("CODIGO", 7));
+    const QString antes = fincas.FieldByName("ACTIVA").AsString().trimmed();
+    QTableView *vista = rejilla.View();
+    const QRect celda = vista->visualRect(vista->model()->index(fincas.CurrentRow(), 1));
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, celda.center());
+    EXPECT_EQ(fincas.FieldByName("ACTIVA").AsString().trimmed(), antes == "S" ? "N" : "S");
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, celda.center());
+    EXPECT_EQ(fincas.FieldByName("ACTIVA").AsString().trimmed(), antes);
+    EXPECT_EQ(fincas.State(), db::DatasetState::Edit) << "a click starts the row's edit, as typing does";
+    fincas.Cancel();
 }
 
 } // namespace
