@@ -19,6 +19,7 @@ void RegistraFacturacion()
     RegistraServicio(ServicioListarCertificados, ListarCertificados);
     RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
     RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
+    RegistraServicio(ServicioImportaCertificado, ImportaCertificadoElegido);
     RegistraServicio(ServicioPosicionCertificadoPropietario, [](int codigo, const QStringList &lista) {
         return PosicionCertificado(FicheroCertificadoPropietario(codigo), lista);
     });

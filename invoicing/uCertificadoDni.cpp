@@ -119,31 +119,54 @@ void Tfrmcertificadodni::bPostClick()
     close();
 }
 
-void Tfrmcertificadodni::bImportarClick()
-{
-    const QString fichero = QFileDialog::getOpenFileName(this, QStringLiteral("Importar certificado"), {},
-                                                         QStringLiteral("Certificados (*.p12 *.pfx);;Todos (*)"));
-    if (fichero.isEmpty())
-        return;
-    bool aceptado = false;
-    const QString clave = QInputDialog::getText(this, QStringLiteral("Importar certificado"),
-                                                QStringLiteral("Contraseña del certificado:"), QLineEdit::Password, {},
-                                                &aceptado);
-    if (aceptado)
-        ImportaDesde(fichero, clave);
-}
+namespace {
 
-bool Tfrmcertificadodni::ImportaDesde(const QString &fichero, const QString &clave)
+// The certificate's display name once it is in the store; a refusal told, and nothing.
+QString ImportaYAvisa(const QString &fichero, const QString &clave)
 {
     const TCertificadoImportado importado = ImportaCertificado(fichero, clave);
     if (!importado.fallo.isEmpty()) {
         MostrarMensaje(importado.fallo, 1, 4);
-        return false;
+        return {};
     }
+    return importado.nombre;
+}
+
+} // namespace
+
+QString ImportaCertificadoElegido(QWidget *padre)
+{
+    const QString fichero = QFileDialog::getOpenFileName(padre, QStringLiteral("Importar certificado"), {},
+                                                         QStringLiteral("Certificados (*.p12 *.pfx);;Todos (*)"));
+    if (fichero.isEmpty())
+        return {};
+    bool aceptado = false;
+    const QString clave = QInputDialog::getText(padre, QStringLiteral("Importar certificado"),
+                                                QStringLiteral("Contraseña del certificado:"), QLineEdit::Password, {},
+                                                &aceptado);
+    return aceptado ? ImportaYAvisa(fichero, clave) : QString();
+}
+
+void Tfrmcertificadodni::bImportarClick()
+{
+    const QString nombre = ImportaCertificadoElegido(this);
+    if (!nombre.isEmpty())
+        muestraImportado(nombre);
+}
+
+bool Tfrmcertificadodni::ImportaDesde(const QString &fichero, const QString &clave)
+{
+    const QString nombre = ImportaYAvisa(fichero, clave);
+    if (nombre.isEmpty())
+        return false;
+    muestraImportado(nombre);
+    return true;
+}
+
+void Tfrmcertificadodni::muestraImportado(const QString &nombre)
+{
     llenaLista();
-    const QList<QListWidgetItem *> encontrados =
-        lbCertificados->findItems(TextoCertificado(importado.nombre), Qt::MatchExactly);
+    const QList<QListWidgetItem *> encontrados = lbCertificados->findItems(TextoCertificado(nombre), Qt::MatchExactly);
     if (!encontrados.isEmpty())
         lbCertificados->setCurrentItem(encontrados.first());
-    return true;
 }

@@ -10,6 +10,9 @@ class QTabWidget;
 
 // Shows the dialog modally.
 void ConfiguraCertificado();
+// The file dialog and the password, then the PKCS#12 file into the user's store: the display name
+// of the certificate taken, empty when the user gave up or the file was refused (told).
+QString ImportaCertificadoElegido(QWidget *padre);
 
 class Tfrmcertificadodni : public TfrmHijoM
 {
@@ -33,4 +36,5 @@ public:
 
 private:
     void llenaLista();
+    void muestraImportado(const QString &nombre);
 };

@@ -62,9 +62,10 @@ const std::vector<PaginaFicha> &PaginasExpedidor()
     static const std::vector<PaginaFicha> paginas = {
         {QStringLiteral("Datos generales"),
          {{"CODIGO"}, {"NOMBRE"}, {"LINEA1"}, {"LINEA2"}, {"LINEA3"}, {"LINEA4"}, {"POBLACION_EXPEDICION"},
-          {"NOMBRE_FISCAL"}, {"NIF"},
-          {"FACTURA_GLOBAL", "FACTURA_VERTICAL", "FACTURA_HORIZONTAL", "FACTURA_OTROS"},
-          {"RECIBO_GLOBAL", "RECIBO_VERTICAL", "RECIBO_HORIZONTAL", "RECIBO_OTROS"}}},
+          {"NOMBRE_FISCAL"}, {"NIF"}},
+         {{QStringLiteral("Numeración de las facturas de honorarios "),
+           {{"FACTURA_GLOBAL", "FACTURA_VERTICAL", "FACTURA_HORIZONTAL", "FACTURA_OTROS"},
+            {"RECIBO_GLOBAL", "RECIBO_VERTICAL", "RECIBO_HORIZONTAL", "RECIBO_OTROS"}}}}},
         {QStringLiteral("Representante"),
          {{"REP_APELLIDOS", "REP_NOMBRE"}, {"REP_SIGLA", "REP_DIR"}, {"REP_DIRNUM", "REP_DIRPISO", "REP_DIRLETRA"},
           {"REP_CP", "REP_POB"}, {"REP_PROVINCIA", "REP_TELEFONO"}, {"REP_PERSONA"}, {"REP_ADMHACIENDA"},

@@ -8,12 +8,17 @@
 
 #include "core/arranque/servicios.h"
 
+class QWidget;
+
 // The display names of the user's certificates, in the store's order; returns how many.
 inline constexpr TServicio<int(QStringList &lista)> ServicioListarCertificados{"ListarCertificados"};
 // The tax agency's identification check: on an answer its result ("identificado" in lower case is a
 // match) and the registered name; both empty on a failure, already told to the user.
 inline constexpr TServicio<void(const QString &nif, const QString &nombre, QString &resultado, QString &nombreRegistrado)>
     ServicioConsultarNifAeat{"ConsultarNifAeat"};
+// The file dialog and the password that take a certificate file into the user's store: the display
+// name of the certificate taken, empty when the user gave up or the file was refused (told).
+inline constexpr TServicio<QString(QWidget *padre)> ServicioImportaCertificado{"ImportaCertificado"};
 // The dialog that chooses the certificate for those checks.
 inline constexpr TServicio<void()> ServicioConfiguraCertificado{"ConfiguraCertificado"};
 // The owner's certificate choice file: the position in `lista` (texts "CN = name") of the

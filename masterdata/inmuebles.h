@@ -28,12 +28,6 @@ inline std::function<void(int codigoInmueble, int codigoConcepto, const QString 
 // uInmuebles.cpp).
 const std::vector<CampoFicha> &CamposInmueble();
 const std::vector<PaginaFicha> &PaginasInmueble();
-// The pages of PaginasInmueble, by title, as the window places them.
-namespace PaginaInmueble {
-inline constexpr int Datos = 0, Generales = 1, Conceptos = 2, Avalistas = 3, Fianza = 4, Registro = 5,
-                     Observaciones = 6, Desglose = 7;
-}
-
 inline constexpr char SqlInmuebles[] =
     "SELECT i.*, a.APEYNOM FROM ALQ_INMUEBLES i LEFT JOIN ALQ_INQUILINOS a ON a.CODIGO = i.CODINQUILINO1 "
     "WHERE i.CODFINCA = :CODFINCA ORDER BY i.CODIGO";

@@ -45,12 +45,16 @@ const std::vector<CampoFicha> &CamposInquilino()
 
 const std::vector<PaginaFicha> &PaginasInquilino()
 {
+    // Two groups a row, so that the window fits a 1366-pixel screen: each group's columns are its own.
     static const std::vector<PaginaFicha> paginas = {
         {QStringLiteral("  Datos  "),
-         {{"CODIGO"}, {"APEYNOM"}, {"CODTIPOIDENTICACION", "NIF"}, {"DIRSIGLA", "DIR"},
-          {"DIRNUM", "DIRPISO", "DIRLETRA"}, {"POB", "CP"}, {"PROVINCIA", "PAIS"}, {"TEL", "FAX"}, {"MAIL"},
-          {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}, {"MERCANTIL_NOMBRE", "MERCANTIL_CIF"}}},
-        {QStringLiteral("Observaciones"), {{"OBSERVACIONES"}}},
+         {},
+         {{QString(), {{"CODIGO"}, {"APEYNOM"}, {"CODTIPOIDENTICACION"}, {"NIF"}, {"TEL"}, {"FAX"}, {"MAIL"}}},
+          {QString(), {{"DIRSIGLA+DIR"}, {"DIRNUM"}, {"DIRPISO+DIRLETRA"}, {"POB"}, {"CP"}, {"PROVINCIA"}, {"PAIS"}}, true},
+          {QString(), {{"IBAN+BANCO+SUCURSAL+CUENTA1+CUENTA2+CUENTA3"}}},
+          {QStringLiteral("Datos mercantiles, si el inquilino representa a una empresa"),
+           {{"MERCANTIL_NOMBRE"}, {"MERCANTIL_CIF"}}}},
+         {{QStringLiteral("Observaciones"), {{"OBSERVACIONES"}}}, {QStringLiteral("Facturas  generadas"), {{"@RECIBOS"}}}}},
     };
     return paginas;
 }

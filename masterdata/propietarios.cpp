@@ -61,9 +61,9 @@ const std::vector<CampoFicha> &CamposPropietario()
         {"CP", "C.P.", Editor::Texto, SoloDigitos},
         {"PROVINCIA", "Provincia"},
         {"PAIS", "País"},
-        {"TEL", "Teléfono"},
+        {"TEL", "Teléfono", Editor::Texto, Ninguna, 15},
         {"FAX", "Móvil"},
-        {"MAIL", "E-Mail"},
+        {"MAIL", "E-Mail", Editor::Texto, Ninguna, 40},
         {"MERCANTIL", "Línea del registro mercantil para las facturas ( Hoja, Fojo, Tomo )"},
         {"IBAN", "Cuenta bancaria formato IBAN", Editor::Texto, Mayusculas},
         {"BANCO", ""},
@@ -97,16 +97,25 @@ const std::vector<CampoFicha> &CamposPropietario()
 
 const std::vector<PaginaFicha> &PaginasPropietario()
 {
+    // Two groups a row, so that the window fits a 1366-pixel screen: each group's columns are its own.
     static const std::vector<PaginaFicha> paginas = {
-        {QStringLiteral("Datos generales"),
-         {{"CODIGOPROPIETARIO", "PERSONA"}, {"APELLIDOS", "NOMBRE"}, {"NIF", "CODTIPOIDENTICACION"},
-          {"DIRSIGLA", "DIR"}, {"DIRNUM", "DIRPISO", "DIRLETRA"}, {"POB", "CP"}, {"PROVINCIA", "PAIS"},
-          {"TEL", "FAX"}, {"MAIL"}, {"MERCANTIL"},
-          {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}, {"SUFIJO", "DISCO_DOMICILIADOS"},
-          {"OBSERVACIONES"}}},
-        {QStringLiteral("Datos para la renta"), {{"DEL_HACIENDA"}, {"ADM_HACIENDA"}, {"CODEXPEDIDOR"}, {"IRPF"}}},
-        {QStringLiteral("Configuración Verifactu"),
-         {{"VERIFACTU_ENTORNO"}, {"VERIFACTU_DESTIPOFACTURA"}, {"VERIFACTU_IMPUESTO"}, {"VERIFACTU_FECHAINICIO"}}},
+        {QStringLiteral("  Datos  "),
+         {},
+         {{QStringLiteral("Identificación fiscal"),
+           {{"CODIGOPROPIETARIO", "PERSONA"}, {"APELLIDOS"}, {"NOMBRE"}, {"NIF"}, {"CODTIPOIDENTICACION"}}},
+          {QStringLiteral("Dirección"),
+           {{"DIRSIGLA+DIR"}, {"DIRNUM+DIRPISO+DIRLETRA"}, {"POB", "CP"}, {"PROVINCIA"}, {"PAIS"}},
+           true},
+          {QStringLiteral("Datos de contacto"), {{"TEL+FAX"}, {"MAIL"}}},
+          {QStringLiteral("Cuenta bancaria"),
+           {{"IBAN+BANCO+SUCURSAL+CUENTA1+CUENTA2+CUENTA3"}, {"SUFIJO+DISCO_DOMICILIADOS"}},
+           true},
+          {QString(), {{"MERCANTIL"}, {"OBSERVACIONES"}}}},
+         {{QStringLiteral("Configuración Verifactu"),
+           {{"VERIFACTU_ENTORNO"}, {"VERIFACTU_DESTIPOFACTURA"}, {"VERIFACTU_IMPUESTO"}, {"VERIFACTU_FECHAINICIO"},
+            {"@CERTIFICADO"}}},
+          {QStringLiteral("Datos para la renta"), {{"DEL_HACIENDA"}, {"ADM_HACIENDA"}, {"CODEXPEDIDOR"}, {"IRPF"}}}}},
+        {QStringLiteral("Listado de Propietarios - Empresas"), {{"@LISTA"}}},
     };
     return paginas;
 }

@@ -40,8 +40,10 @@ const std::vector<PaginaFicha> &PaginasProveedor()
         {QStringLiteral("Datos Generales"),
          {{"CODIGO"}, {"NOMBRECOMERCIAL"}, {"NOMBREFISCAL"}, {"CIF", "EMAIL"}, {"CONTACTO"}, {"DOMICILIO"},
           {"POBLACION", "CODPOSTAL"}, {"PROVINCIA"}, {"TELEFONO1", "TELEFONO2", "FAX"},
-          {"CODACTIVIDAD", "PORCENTAJE_IVA", "PORCENTAJE_IRPF"}}},
-        {QStringLiteral("Observaciones"), {{"OBERVACIONES"}}},
+          {"CODACTIVIDAD", "PORCENTAJE_IVA", "PORCENTAJE_IRPF"}},
+         {},
+         {{QStringLiteral("Tipo de servicios que presta"), {{"@SERVICIOS"}}},
+          {QStringLiteral("Observaciones"), {{"OBERVACIONES"}}}}},
     };
     return paginas;
 }

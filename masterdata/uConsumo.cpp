@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +19,7 @@
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
+#include "core/ventanas/barraNavegacion.h"
 #include "core/ventanas/uBuscaConsumo.h"
 #include "db/error.h"
 #include "masterdata/consumo.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr int kPaginaLecturas = 1;
-constexpr int kPaginaTarifas = 2;
+constexpr int kPaginaLecturas = 0;
+constexpr int kPaginaTarifas = 1;
 
 const std::vector<CampoFicha> &CamposConsumo()
 {
@@ -66,8 +67,7 @@ const std::vector<CampoFicha> CamposTramo = {
     {"HASTA", "Hasta", Editor::Numero},
     {"EUROSUNIDAD", "Importe x Unidad", Editor::Numero},
     {"EUROSTRAMO", "Importe Tramo", Editor::Importe},
-    {"ACUMULA", "Acumula", Editor::Lista, Ninguna, 0, {QStringLiteral("S"), QStringLiteral("N")},
-     {QStringLiteral("S"), QStringLiteral("N")}},
+    {"ACUMULA", "Acumula", Editor::Casilla, Ninguna, 0, {}, {QStringLiteral("S"), QStringLiteral("N")}},
 };
 
 db::Dataset *Detalle(TfrmHijoM &ventana, const char *nombre, const char *sql, const QString &tabla,
@@ -100,13 +100,6 @@ ui::DBGrid *Rejilla(QWidget *padre, const std::vector<CampoFicha> &campos, TEdit
     return rejilla;
 }
 
-QPushButton *Boton(const QString &texto, QWidget *padre)
-{
-    auto *b = new QPushButton(texto, padre);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void AbreConsumos()
@@ -126,12 +119,16 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
     resize(820, 600);
 
     DeclaraFicha(QStringLiteral("CONSUMO"), CamposConsumo(),
-                 {{QStringLiteral("Datos"), {{"FECHALECTURA"}, {"OPERADOR"}, {"DESCRIPCION"}, {"CODCONCEPTO"}, {"ACTIVA"}}},
-                  {QStringLiteral("Tarifas"), {{"IMPORTEFIJO", "IMPORTEMINIMO"}}}},
+                 {{QStringLiteral("Datos"),
+                   {{"FECHALECTURA"}, {"OPERADOR"}, {"DESCRIPCION"}, {"CODCONCEPTO"}, {"ACTIVA"}},
+                   {},
+                   {{QStringLiteral("Lecturas"), {{"@LECTURAS"}}},
+                    {QStringLiteral("Tarifas"), {{"IMPORTEFIJO", "IMPORTEMINIMO"}, {"@TRAMOS"}}}}}},
                  QLatin1String(SqlConsumos));
     if (QWidget *activa = Ficha->Editor(QStringLiteral("ACTIVA")))
         activa->setToolTip(QStringLiteral("Si está marcada el consumo se tendrá en cuenta al generar los recibos"));
     Paginas = Ficha->Paginas();
+    PaginasDatos = Ficha->PaginasDe(QStringLiteral("Datos"));
 
     // The readings: their unit's name, the consumption as worked here and the database's tariff.
     qryDatos2 = Detalle(*this, "qryDatos2", SqlLecturas, QStringLiteral("CONSUMO_LECTURAS"), CamposLectura);
@@ -159,15 +156,20 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
     qryDatos2->AfterPost = aplica;
     qryDatos2->AfterDelete = aplica;
 
-    auto *lecturas = new QWidget(Paginas);
+    auto *lecturas = new QWidget(this);
     grLecturas = Rejilla(lecturas, CamposLectura, CeldasLecturas,
                          {QStringLiteral("CONSUMOCALC"), QStringLiteral("IMPORTETARIFA"), QStringLiteral("IMPORTE")});
-    bBorrarLectura = Boton(QStringLiteral("Borrar lectura"), lecturas);
+    // The readings come from the database, one a unit: moved through and changed, never added.
+    BarraLecturas = new TBarraNavegacion(*qryDatos2, TBarraNavegacion::Movimiento | TBarraNavegacion::Borrar |
+                                                         TBarraNavegacion::Grabar | TBarraNavegacion::Cancelar,
+                                         lecturas);
+    bBorrarLectura = BarraLecturas->Pulsador(TBarraNavegacion::Borrar);
     auto *cajaLecturas = new QVBoxLayout(lecturas);
-    cajaLecturas->addWidget(bBorrarLectura, 0, Qt::AlignLeft);
+    cajaLecturas->setContentsMargins(0, 0, 0, 0);
+    cajaLecturas->addWidget(BarraLecturas);
     cajaLecturas->addWidget(grLecturas, 1);
     cajaLecturas->addWidget(new QLabel(QStringLiteral("* Lectura Activa : Si está marcada el consumo se incluye en los recibos"), lecturas));
-    Paginas->insertTab(kPaginaLecturas, lecturas, QStringLiteral("Lecturas"));
+    Ficha->Coloca(QStringLiteral("LECTURAS"), lecturas);
 
     // The bands, under the fixed and minimum amounts.
     qryTramos = Detalle(*this, "qryTramos", SqlTramos, QStringLiteral("CONSUMO_TRAMOS"), CamposTramo);
@@ -176,20 +178,19 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
         fila.FieldByName(QStringLiteral("CODCONSUMO")) = qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger();
         fila.FieldByName(QStringLiteral("ACUMULA")) = "S";
     };
-    QWidget *tarifas = Paginas->widget(kPaginaTarifas);
-    grTramos = Rejilla(tarifas, CamposTramo, CeldasTramos);
-    bNuevoTramo = Boton(QStringLiteral("Nuevo tramo"), tarifas);
-    bBorrarTramo = Boton(QStringLiteral("Borrar tramo"), tarifas);
-    auto *tramos = new QWidget(tarifas);
-    auto *barraTramos = new QHBoxLayout;
-    barraTramos->addWidget(bNuevoTramo);
-    barraTramos->addWidget(bBorrarTramo);
-    barraTramos->addStretch(1);
+    auto *tramos = new QWidget(this);
+    grTramos = Rejilla(tramos, CamposTramo, CeldasTramos);
+    BarraTramos = new TBarraNavegacion(*qryTramos, TBarraNavegacion::Nuevo | TBarraNavegacion::Borrar |
+                                                       TBarraNavegacion::Editar | TBarraNavegacion::Grabar |
+                                                       TBarraNavegacion::Cancelar,
+                                       tramos);
+    bNuevoTramo = BarraTramos->Pulsador(TBarraNavegacion::Nuevo);
+    bBorrarTramo = BarraTramos->Pulsador(TBarraNavegacion::Borrar);
     auto *cajaTramos = new QVBoxLayout(tramos);
     cajaTramos->setContentsMargins(0, 0, 0, 0);
-    cajaTramos->addLayout(barraTramos);
+    cajaTramos->addWidget(BarraTramos);
     cajaTramos->addWidget(grTramos, 1);
-    AnadeAlPie(tarifas, tramos);
+    Ficha->Coloca(QStringLiteral("TRAMOS"), tramos);
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de consumos"),
                                {{QStringLiteral("FECHALECTURA"), QStringLiteral("Fecha Lectura"), 0, ui::Summary::Count},
@@ -208,25 +209,9 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btncancel, [this] { bCancelClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
     Enlaza(bimprimir, [this] { Imprime(); });
-    connect(bNuevoTramo, &QPushButton::clicked, this, [this] {
-        ui::Guarded([this] {
-            qryTramos->Append();
-            CeldasTramos->EditaCelda(QStringLiteral("DESDE"));
-        });
-    });
-    connect(bBorrarTramo, &QPushButton::clicked, this, [this] {
-        ui::Guarded([this] {
-            if (qryTramos->Active() && !qryTramos->IsEmpty())
-                qryTramos->Delete();
-        });
-    });
-    connect(bBorrarLectura, &QPushButton::clicked, this, [this] {
-        ui::Guarded([this] {
-            if (qryDatos2->Active() && !qryDatos2->IsEmpty())
-                qryDatos2->Delete();
-        });
-    });
-    connect(Paginas, &QTabWidget::currentChanged, this, [this](int pagina) {
+    // A new band is typed from its first cell.
+    ConectaBoton(bNuevoTramo, [this] { CeldasTramos->EditaCelda(QStringLiteral("DESDE")); });
+    connect(PaginasDatos, &QTabWidget::currentChanged, this, [this](int pagina) {
         const int anterior = paginaAnterior_;
         paginaAnterior_ = pagina;
         ui::Guarded([this, anterior] { cambiaPagina(anterior); });
@@ -273,9 +258,9 @@ void TfrmConsumo::PonFinca(int codFinca)
 void TfrmConsumo::sigueEstado()
 {
     const bool hojeando = qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse && !qryDatos->IsEmpty();
-    for (QWidget *w : std::initializer_list<QWidget *>{grTramos, bNuevoTramo, bBorrarTramo})
-        w->setEnabled(hojeando);
-    bBorrarLectura->setEnabled(hojeando);
+    grTramos->setEnabled(hojeando);
+    BarraTramos->PonActiva(hojeando);
+    BarraLecturas->PonActiva(hojeando);
 }
 
 bool TfrmConsumo::valida()
@@ -357,8 +342,8 @@ void TfrmConsumo::aplicaTramos()
 
 void TfrmConsumo::cambiaPagina(int anterior)
 {
-    const bool entreTarifas = (anterior == kPaginaLecturas && Paginas->currentIndex() == kPaginaTarifas) ||
-                              (anterior == kPaginaTarifas && Paginas->currentIndex() == kPaginaLecturas);
+    const bool entreTarifas = (anterior == kPaginaLecturas && PaginasDatos->currentIndex() == kPaginaTarifas) ||
+                              (anterior == kPaginaTarifas && PaginasDatos->currentIndex() == kPaginaLecturas);
     if (!entreTarifas)
         return;
     aplicaTramos();

@@ -7,7 +7,8 @@
 
 #include "core/ventanas/uHijoM.h"
 
-class QPushButton;
+class QToolButton;
+class TBarraNavegacion;
 class QTabWidget;
 class TEditoresRejilla;
 class TPaginaLista;
@@ -24,10 +25,12 @@ public:
 
     db::Dataset *qryDatos2;      // the readings of the current consumption
     db::Dataset *qryTramos;      // its bands
-    QTabWidget *Paginas;         // "Datos", "Lecturas", "Tarifas", "Listado de consumos"
+    QTabWidget *Paginas;         // "Datos" (the consumption, with "Lecturas" and "Tarifas" inside), "Listado de consumos"
+    QTabWidget *PaginasDatos;    // "Lecturas", "Tarifas"
+    TBarraNavegacion *BarraLecturas, *BarraTramos;
     ui::DBGrid *grLecturas, *grTramos;
     TEditoresRejilla *CeldasLecturas, *CeldasTramos;
-    QPushButton *bNuevoTramo, *bBorrarTramo, *bBorrarLectura;
+    QToolButton *bNuevoTramo, *bBorrarTramo, *bBorrarLectura;    // on the bars
     TPaginaLista *Listado;
 
     void bInsertClick();

@@ -29,10 +29,13 @@ public:
     }
 };
 
+// One page: the logo on the left of the fiscal data, the contact under them.
 const std::vector<PaginaFicha> PaginasEmpresa = {
-    {QStringLiteral("Datos fiscales"), {{"NOMBRE"}, {"DIRECCION"}, {"PROVINCIA"}, {"MUNICIPIO"}, {"CODPOSTAL", "CIF"}}},
-    {QStringLiteral("Datos de contacto"), {{"TELEFONO", "FAX"}, {"MAIL"}}},
-    {QStringLiteral("Logotipo"), {{"LOGO"}}},
+    {QString(),
+     {},
+     {{QString(), {{"LOGO"}, {"@IMAGEN"}}},
+      {QStringLiteral("Datos fiscales"), {{"NOMBRE"}, {"DIRECCION"}, {"PROVINCIA"}, {"MUNICIPIO"}, {"CODPOSTAL", "CIF"}}, true},
+      {QStringLiteral("Datos de contacto"), {{"TELEFONO", "FAX"}, {"MAIL"}}}}},
 };
 
 } // namespace
@@ -70,14 +73,14 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent) : TfrmHijoM(parent)
         botones->addWidget(b);
     }
     botones->addStretch();
-    Ficha->AnadeFila({}, imagen);
+    Ficha->Coloca(QStringLiteral("IMAGEN"), imagen);
 
     Valida = [this] { return valida(); };
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btncancel, [this] { bCancelClick(); });
-    connect(btnMunicipio, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnMunicipioClick(); }); });
-    connect(bSeleccionaImagen, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bSeleccionaImagenClick(); }); });
-    connect(bEliminaImagen, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bEliminaImagenClick(); }); });
+    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
+    ConectaBoton(bSeleccionaImagen, [this] { bSeleccionaImagenClick(); });
+    ConectaBoton(bEliminaImagen, [this] { bEliminaImagenClick(); });
     // Typing into an empty table starts the row: it takes its key then.
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoEmpresa(); };
 

@@ -38,7 +38,7 @@ const std::vector<CampoFicha> CamposProindiviso = {
     {"CODFINCA", {}, Editor::Ninguno},
     {"CODPROPIETARIO", {}, Editor::Ninguno},
     {"APEYNOM", "Apellidos y nombre", Editor::Texto, SoloLectura | NoSeGraba},
-    {"PARTICIPACION", "Participacion", Editor::Numero},
+    {"PARTICIPACION", "Participacion", Editor::Numero, Porcentaje},
 };
 
 const QStringList Informes = {
@@ -121,7 +121,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     qryProindivisos->setObjectName(QStringLiteral("qryProindivisos"));
     PreparaEscritura(*qryProindivisos, QStringLiteral("ALQ_INMUEBLES_INDIVISOS"), ColumnasGrabadas(CamposProindiviso));
     qryProindivisos->SetCachedUpdates(true);
-    auto *propietarios = new QGroupBox(QStringLiteral("Propietarios de la finca"), paginas->widget(0));
+    auto *propietarios = new QWidget(this);
     grProindivisos = new ui::DBGrid(propietarios);
     CeldasProindivisos = new TEditoresRejilla(grProindivisos, CamposProindiviso);
     grProindivisos->SetEditable(true);
@@ -132,16 +132,14 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     botonesPropietarios->addWidget(bQuitarPropietario);
     botonesPropietarios->addStretch(1);
     auto *cajaPropietarios = new QHBoxLayout(propietarios);
+    cajaPropietarios->setContentsMargins(0, 0, 0, 0);
     cajaPropietarios->addWidget(grProindivisos, 1);
     cajaPropietarios->addLayout(botonesPropietarios);
-    auto *general = static_cast<QGridLayout *>(paginas->widget(0)->layout());
-    general->setRowStretch(general->rowCount() - 1, 0);
-    general->addWidget(propietarios, general->rowCount(), 0, 1, -1);
-    general->setRowStretch(general->rowCount() - 1, 1);
+    Ficha->Coloca(QStringLiteral("PROPIETARIOS"), propietarios);
 
     // The settlements, newest first.
     qryLiquidaciones = Detalle(*this, SqlLiquidacionesFinca);
-    auto *liquidaciones = new QWidget(paginas);
+    auto *liquidaciones = new QWidget(this);
     grLiquidaciones = new ui::DBGrid(liquidaciones);
     grLiquidaciones->SetColumns({{QStringLiteral("FECHA_SALDO"), QStringLiteral("Fecha Liquidacion")},
                                  {QStringLiteral("SALDO"), QStringLiteral("Total Cobros - Total Pagos"), 0, ui::Summary::None, true},
@@ -171,13 +169,14 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
         barraLiquidaciones->addWidget(w);
     barraLiquidaciones->addStretch(1);
     auto *cajaLiquidaciones = new QVBoxLayout(liquidaciones);
+    cajaLiquidaciones->setContentsMargins(0, 0, 0, 0);
     cajaLiquidaciones->addLayout(barraLiquidaciones);
     cajaLiquidaciones->addWidget(grLiquidaciones, 1);
-    paginas->insertTab(2, liquidaciones, QStringLiteral("Liquidaciones Realizadas"));
+    Ficha->Coloca(QStringLiteral("LIQUIDACIONES"), liquidaciones);
 
     // The units, read only here.
     qryInmuebles = Detalle(*this, SqlInmueblesFinca);
-    auto *inmuebles = new QWidget(paginas);
+    auto *inmuebles = new QWidget(this);
     grInmuebles = new ui::DBGrid(inmuebles);
     grInmuebles->SetColumns({{QStringLiteral("CODIGOINMUEBLE"), QStringLiteral("Codigo")},
                              {QStringLiteral("DIR"), QStringLiteral("Calle")},
@@ -189,9 +188,10 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
                              {QStringLiteral("FECHAVENCIMIENTO"), QStringLiteral("Fin Contrato")}});
     bConsultarInmuebles = Boton(QStringLiteral("Consultar los inmuebles "), inmuebles, true);
     auto *cajaInmuebles = new QVBoxLayout(inmuebles);
+    cajaInmuebles->setContentsMargins(0, 0, 0, 0);
     cajaInmuebles->addWidget(grInmuebles, 1);
     cajaInmuebles->addWidget(bConsultarInmuebles, 0, Qt::AlignLeft);
-    paginas->insertTab(4, inmuebles, QStringLiteral("Inmuebles incluidos en la finca"));
+    Ficha->Coloca(QStringLiteral("INMUEBLES"), inmuebles);
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de Fincas"),
                                {{QStringLiteral("CODIGO"), QStringLiteral("Codigo"), 0, ui::Summary::Count},
@@ -216,7 +216,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
     const auto guardado = [this](QAbstractButton *boton, void (TfrmFincas::*manejador)()) {
-        connect(boton, &QAbstractButton::clicked, this, Guardado([this, manejador] { (this->*manejador)(); }));
+        ConectaBoton(boton, [this, manejador] { (this->*manejador)(); });
     };
     guardado(btnPropietario, &TfrmFincas::btnPropietarioClick);
     guardado(btnPoblacion, &TfrmFincas::btnPoblacionClick);

@@ -66,14 +66,12 @@ void MuestraHoja(QWidget *hoja)
 }
 
 // An editor with its caption, shown or hidden together.
-void MuestraConTitulo(QWidget *editor, bool visible)
+void MuestraConTitulo(const TFicha &ficha, const QString &columna, bool visible)
 {
-    if (!editor)
-        return;
-    editor->setVisible(visible);
-    for (QLabel *titulo : editor->parentWidget()->findChildren<QLabel *>())
-        if (titulo->buddy() == editor)
-            titulo->setVisible(visible);
+    if (QWidget *editor = ficha.Editor(columna))
+        editor->setVisible(visible);
+    if (QLabel *titulo = ficha.Etiqueta(columna))
+        titulo->setVisible(visible);
 }
 
 } // namespace
@@ -172,58 +170,34 @@ QComboBox *TfrmInmuebles::lista(const char *columna) const { return Ficha->Edito
 void TfrmInmuebles::montaPaginas()
 {
     PageControl1 = Ficha->Paginas();
-    QWidget *datos = PageControl1->widget(PaginaInmueble::Datos);
-    std::vector<QWidget *> hojas;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        hojas.push_back(PageControl1->widget(i));
-    while (PageControl1->count() > 1)
-        PageControl1->removeTab(1);
-    const auto subpaginas = [](QWidget *padre, std::initializer_list<std::pair<QWidget *, const char *>> hojasTitulos) {
-        auto *paginas = new QTabWidget(padre);
-        for (const auto &[hoja, titulo] : hojasTitulos)
-            paginas->addTab(hoja, QString::fromUtf8(titulo));
-        return paginas;
-    };
-    PageControl2 = new QTabWidget(datos);
-    PageControl2->addTab(hojas[PaginaInmueble::Generales], QStringLiteral("Datos Generales"));
+    PageControl2 = Ficha->PaginasDe(QStringLiteral("Datos"));
 
-    // The billing concepts: the grid over qryConceptos, its buttons, then what the receipts left.
-    QWidget *conceptos = hojas[PaginaInmueble::Conceptos];
+    // The billing concepts: the grid over qryConceptos under its buttons.
+    auto *conceptos = new QWidget(this);
     grConceptos = new ui::DBGrid(conceptos);
     CeldasConceptos = new TCeldasConceptos(grConceptos, *qryConceptoRecibos);
     grConceptos->SetEditable(true);
-    auto *barra = new QWidget(conceptos);
-    auto *filaBotones = new QHBoxLayout(barra);
-    cxButton17 = BotonPagina(QStringLiteral("Nuevo concepto"), barra);
-    cxButton18 = BotonPagina(QStringLiteral("Editar concepto"), barra);
-    cxButton19 = BotonPagina(QStringLiteral("Eliminar concepto"), barra);
+    auto *filaBotones = new QHBoxLayout;
+    cxButton17 = BotonPagina(QStringLiteral("Nuevo concepto"), conceptos);
+    cxButton18 = BotonPagina(QStringLiteral("Editar concepto"), conceptos);
+    cxButton19 = BotonPagina(QStringLiteral("Eliminar concepto"), conceptos);
     for (QPushButton *b : {cxButton17, cxButton18, cxButton19})
         filaBotones->addWidget(b);
     filaBotones->addStretch();
-    auto *caja = new QWidget(conceptos);
-    auto *columna = new QVBoxLayout(caja);
+    auto *columna = new QVBoxLayout(conceptos);
     columna->setContentsMargins(0, 0, 0, 0);
-    columna->addWidget(barra);
+    columna->addLayout(filaBotones);
     columna->addWidget(grConceptos, 1);
-    AnadeAlPie(conceptos, caja);
-    PageControl2->addTab(conceptos, QStringLiteral("Conceptos a Cobrar"));
+    Ficha->Coloca(QStringLiteral("CONCEPTOS"), conceptos);
 
-    PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Avalistas], "Avalistas"},
-                                                   {hojas[PaginaInmueble::Fianza], "Datos de la Fianza"}}),
-                         QStringLiteral("Datos de la Fianza"));
-    Recibos = new TPaginaRecibos(TPaginaRecibos::Ventana::Inmuebles, PageControl2);
+    Recibos = new TPaginaRecibos(TPaginaRecibos::Ventana::Inmuebles, this);
     Recibos->Navegando = [this] { return qryDatos->State() == db::DatasetState::Browse; };
     Recibos->CodInmueble = [this] { return qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(); };
     Recibos->CodSerie = [this] { return qryDatos->FieldByName(QStringLiteral("CODSERIE")).AsInteger(); };
     Recibos->NombreInquilino = [this] { return lista("CODINQUILINO1") ? lista("CODINQUILINO1")->currentText() : QString(); };
     Recibos->NombrePagador = [this] { return lista("CODPAGADOR") ? lista("CODPAGADOR")->currentText() : QString(); };
-    PageControl2->addTab(Recibos, QStringLiteral("Facturas Generadas"));
-    AnadeAlPie(hojas[PaginaInmueble::Desglose], Recibos->CreaDesglose(hojas[PaginaInmueble::Desglose]));
-    PageControl2->addTab(hojas[PaginaInmueble::Registro], QStringLiteral("Mas datos del registro mercantil"));
-    PageControl2->addTab(subpaginas(PageControl2, {{hojas[PaginaInmueble::Observaciones], "Observaciones"},
-                                                   {hojas[PaginaInmueble::Desglose], "Desglose"}}),
-                         QStringLiteral("Observaciones"));
-    AnadeAlPie(datos, PageControl2);
+    Ficha->Coloca(QStringLiteral("RECIBOS"), Recibos);
+    Ficha->Coloca(QStringLiteral("DESGLOSE"), Recibos->CreaDesglose(this));
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de inmuebles de la Finca"),
         {{QStringLiteral("CODIGOINMUEBLE"), QStringLiteral("Codigo"), 0, ui::Summary::Count},
@@ -316,30 +290,27 @@ void TfrmInmuebles::montaBotones()
     ImprimirContrato->setEnabled(false);
     ImprimirConceptos->setEnabled(false);
 
-    const auto guardado = [this](QAbstractButton *boton, std::function<void()> manejador) {
-        connect(boton, &QAbstractButton::clicked, this, Guardado(std::move(manejador)));
-    };
-    guardado(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });
-    guardado(BitBtn2, [this] {
+    ConectaBoton(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });
+    ConectaBoton(BitBtn2, [this] {
         eligeMunicipio(QStringLiteral("AVAL_MUNICIPIO"), QStringLiteral("AVAL_PROVINCIA"), QStringLiteral("AVAL_CP"));
     });
-    guardado(BitBtn3, [this] {
+    ConectaBoton(BitBtn3, [this] {
         eligeMunicipio(QStringLiteral("AVAL2_MUNICIPIO"), QStringLiteral("AVAL2_PROVINCIA"), QStringLiteral("AVAL2_CP"));
     });
-    guardado(BitBtn4, [this] {
+    ConectaBoton(BitBtn4, [this] {
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             if (c.accion == QLatin1String("AbrePreferenciaPagos"))
                 AbreCatalogo(c);
         qryPreferencias->Reopen();
     });
-    guardado(Button2, [this] { completaNif(QStringLiteral("AVAL_NIF"), QStringLiteral("AVAL_DIRECCION")); });
-    guardado(Button1, [this] { completaNif(QStringLiteral("AVAL2_NIF"), QStringLiteral("AVAL2_DIRECCION")); });
-    guardado(FlaTcxButton2, [this] { correo(QStringLiteral("AVAL_MAIL")); });
-    guardado(cxButton16, [this] { correo(QStringLiteral("AVAL2_MAIL")); });
-    guardado(FlaTcxButton1, [this] { FlaTcxButton1Click(); });
-    guardado(cxButton17, [this] { cxButton17Click(); });
-    guardado(cxButton18, [this] { cxButton18Click(); });
-    guardado(cxButton19, [this] { cxButton19Click(); });
+    ConectaBoton(Button2, [this] { completaNif(QStringLiteral("AVAL_NIF"), QStringLiteral("AVAL_DIRECCION")); });
+    ConectaBoton(Button1, [this] { completaNif(QStringLiteral("AVAL2_NIF"), QStringLiteral("AVAL2_DIRECCION")); });
+    ConectaBoton(FlaTcxButton2, [this] { correo(QStringLiteral("AVAL_MAIL")); });
+    ConectaBoton(cxButton16, [this] { correo(QStringLiteral("AVAL2_MAIL")); });
+    ConectaBoton(FlaTcxButton1, [this] { FlaTcxButton1Click(); });
+    ConectaBoton(cxButton17, [this] { cxButton17Click(); });
+    ConectaBoton(cxButton18, [this] { cxButton18Click(); });
+    ConectaBoton(cxButton19, [this] { cxButton19Click(); });
     grConceptos->View()->installEventFilter(this);
     connect(grConceptos, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { cxButton18Click(); }); });
 }
@@ -389,10 +360,10 @@ void TfrmInmuebles::sigueEstado()
     const bool trastero = departamento == u"Trastero", parking = departamento == u"Parking";
     for (const char *c : {"MODULO", "VOLUMEN"})
         Ficha->Editor(QLatin1String(c))->setEnabled(trastero);
-    MuestraConTitulo(Ficha->Editor(QStringLiteral("MODULO")), !parking);
-    MuestraConTitulo(Ficha->Editor(QStringLiteral("VOLUMEN")), !parking);
+    MuestraConTitulo(*Ficha, QStringLiteral("MODULO"), !parking);
+    MuestraConTitulo(*Ficha, QStringLiteral("VOLUMEN"), !parking);
     for (const char *c : kVehiculo)
-        MuestraConTitulo(Ficha->Editor(QLatin1String(c)), parking);
+        MuestraConTitulo(*Ficha, QLatin1String(c), parking);
 }
 
 void TfrmInmuebles::paginaInterior()

@@ -1,8 +1,6 @@
 #include "masterdata/uInquilinoHistorico.h"
 
-#include <QGroupBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/datosComunes.h"
@@ -50,9 +48,13 @@ const std::vector<CampoFicha> CamposHistorico = {
 
 const std::vector<PaginaFicha> PaginasHistorico = {
     {QStringLiteral("  Datos  "),
-     {{"CODIGO"}, {"APEYNOM"}, {"NIF"}, {"DIRSIGLA", "DIR"}, {"DIRNUM", "DIRPISO", "DIRLETRA"}, {"POB", "CP"},
-      {"PROVINCIA", "PAIS"}, {"TEL", "FAX"}, {"MAIL"}, {"TITULAR"},
-      {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}, {"OBSERVACIONES"}}},
+     {{"CODIGO"}, {"APEYNOM"}, {"NIF"}},
+     {{QStringLiteral("Dirección de corrrespondencia"),
+       {{"DIRSIGLA+DIR"}, {"DIRNUM+DIRPISO+DIRLETRA"}, {"POB", "CP"}, {"PROVINCIA"}, {"PAIS"}}},
+      {QString(), {{"TEL"}, {"FAX"}, {"MAIL"}}, true},
+      {QString(), {{"TITULAR"}, {"IBAN+BANCO+SUCURSAL+CUENTA1+CUENTA2+CUENTA3"}}},
+      {QStringLiteral("Datos en el momento de darse de baja"), {{"@BAJA"}}, true},
+      {QString(), {{"OBSERVACIONES"}}}}},
 };
 
 const std::vector<CampoFicha> CamposBaja = {
@@ -94,9 +96,7 @@ TfrmInquilinoHistorico::TfrmInquilinoHistorico(QWidget *parent) : TfrmHijoM(pare
     qryDetalle->SetSQL(QString::fromUtf8(SqlDetalle));
     qryDetalle->SetDataSource(qryDatos);
     FichaDetalle = new TFicha(*qryDetalle, QStringLiteral("ALQ_INQUILINOS_H_DETALLE"), CamposBaja, this);
-    auto *grupo = new QGroupBox(QStringLiteral("Datos en el momento de darse de baja"));
-    (new QVBoxLayout(grupo))->addWidget(FichaDetalle->Monta(grupo));
-    AnadeAlPie(Ficha->Paginas()->widget(0), grupo);
+    Ficha->Coloca(QStringLiteral("BAJA"), FichaDetalle->Monta(this));
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de Inquilinos"),
         {{QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre")}, {QStringLiteral("NIF"), QStringLiteral("Nif")},

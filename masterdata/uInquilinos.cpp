@@ -92,15 +92,9 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
 
     DeclaraFicha(QStringLiteral("ALQ_INQUILINOS"), CamposInquilino(), PaginasInquilino(), QString::fromUtf8(SqlInquilinos));
     PageControl1 = Ficha->Paginas();
-    QWidget *datos = PageControl1->widget(0);
-    // The notes go inside the data page, beside the receipts that come with their own feature.
-    QWidget *notas = PageControl1->widget(1);
-    PageControl1->removeTab(1);
-    PageControl2 = new QTabWidget(datos);
-    PageControl2->addTab(notas, QStringLiteral("Observaciones"));
-    Recibos = new TPaginaRecibos(TPaginaRecibos::Ventana::Inquilinos, PageControl2);
-    PageControl2->addTab(Recibos, QStringLiteral("Facturas  generadas"));
-    AnadeAlPie(datos, PageControl2);
+    PageControl2 = Ficha->PaginasDe(QStringLiteral("  Datos  "));
+    Recibos = new TPaginaRecibos(TPaginaRecibos::Ventana::Inquilinos, this);
+    Ficha->Coloca(QStringLiteral("RECIBOS"), Recibos);
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de Inquilinos"),
         {{QStringLiteral("APEYNOM"), QStringLiteral("Apellidos y nombre")}, {QStringLiteral("NIF"), QStringLiteral("Nif")},
@@ -153,13 +147,13 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(bBuscar, [this] { bBuscarClick(); });
     connect(BuscarEnFinca, &QAction::triggered, this, Guardado([this] { BuscarEnFincaClick(); }));
     connect(BuscarEnTodas, &QAction::triggered, this, Guardado([this] { BuscarEnTodasClick(); }));
-    connect(Button1, &QPushButton::clicked, this, Guardado([this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, Guardado([this] { Button2Click(); }));
-    connect(cxButton1, &QPushButton::clicked, this, Guardado([this] { cxButton1Click(); }));
+    ConectaBoton(Button1, [this] { Button1Click(); });
+    ConectaBoton(Button2, [this] { Button2Click(); });
+    ConectaBoton(cxButton1, [this] { cxButton1Click(); });
     connect(labelaeat, &QLabel::linkActivated, this, Guardado([this] { labelaeatClick(); }));
-    connect(BitBtn1, &QToolButton::clicked, this, Guardado([this] { BitBtn1Click(); }));
-    connect(FlatButton1, &QToolButton::clicked, this, Guardado([this] { FlatButton1Click(); }));
-    connect(FlaTcxButton2, &QToolButton::clicked, this, Guardado([this] { FlaTcxButton2Click(); }));
+    ConectaBoton(BitBtn1, [this] { BitBtn1Click(); });
+    ConectaBoton(FlatButton1, [this] { FlatButton1Click(); });
+    ConectaBoton(FlaTcxButton2, [this] { FlaTcxButton2Click(); });
     for (const char *columna : kGruposCuenta)
         Ficha->Editor(QLatin1String(columna))->installEventFilter(this);
 
@@ -175,8 +169,8 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     connect(qryFinca, &db::Dataset::currentChanged, this, [this] {
         setWindowTitle(QStringLiteral("Inquilinos de la finca: ") + qryFinca->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString());
     });
+    DeclaraClave(QStringLiteral("CODIGO"), [] { return QVariant(NuevoCodigoInquilino()); });
     qryDatos->OnNewRecord = [this](db::Dataset &fila) {
-        fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoInquilino();
         fila.FieldByName(QStringLiteral("CODFINCA")) = codFinca_;
         fila.FieldByName(QStringLiteral("PAIS")) = QStringLiteral("España");
         fila.FieldByName(QStringLiteral("CODTIPOIDENTICACION")) = TipoIdentificacionNif;
@@ -214,7 +208,7 @@ bool TfrmInquilinos::MuestraInquilino(int codigo, int codFinca)
 void TfrmInquilinos::paginaInterior()
 {
     const bool inquilino = qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert;
-    if (PageControl2->currentWidget() == Recibos && inquilino)
+    if (PageControl2->currentWidget()->isAncestorOf(Recibos) && inquilino)
         Recibos->Abre(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), codFinca_);
     else
         Recibos->Cierra();
@@ -262,9 +256,6 @@ bool TfrmInquilinos::Validar()
                                 campo("POB"), campo("PROVINCIA"), campo("MAIL")};
     if (!MuestraRechazo(CompruebaInquilino(datos), *Ficha) || !MuestraRechazo(CompruebaCuenta(cuenta), *Ficha))
         return false;
-    // The key taken when the tenant was started is given up: the one it is saved under is taken now.
-    if (qryDatos->State() == db::DatasetState::Insert)
-        qryDatos->FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoInquilino();
     return true;
 }
 

@@ -10,7 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieLegendMarker>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +30,7 @@
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaProveedor.h"
+#include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "masterdata/inmuebles.h"
 #include "masterdata/uContratos.h"
@@ -164,6 +169,7 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
                              {QStringLiteral("FECHA_PRE_AVISO"), QStringLiteral("Fecha Preaviso")},
                              {QStringLiteral("TITULO"), QStringLiteral("Descripción")}});
     grContratos->SetFooterVisible(true);
+    new TVistaPrevia(grContratos, QStringLiteral("TITULO"));
     grContratos->setToolTip(QStringLiteral("Haz doble clic para ver los detalles del contrato"));
     // Expired rows: red on a light blue, a deeper one on the current row.
     grContratos->SetRowStyle([this](int fila) -> std::optional<ui::RowStyle> {
@@ -229,6 +235,10 @@ void TfrmListadoContratos::Consulta()
     Sectores->clear();
     for (const auto &[proveedor, cuantos] : CuentaContratosProveedor(filtro, ahora))
         Sectores->append(proveedor, cuantos)->setLabelVisible(true);
+    // The legend tells how many contracts each sector stands for.
+    for (QLegendMarker *marca : Grafico->chart()->legend()->markers(Sectores))
+        if (auto *sector = qobject_cast<QPieLegendMarker *>(marca))
+            marca->setLabel(QStringLiteral("%1 (%2)").arg(sector->slice()->label()).arg(sector->slice()->value()));
 }
 
 void TfrmListadoContratos::RellenaServicios()

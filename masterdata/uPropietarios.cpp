@@ -41,15 +41,6 @@ const QString kAvisoBorrado = QStringLiteral(
     "ATENCION , Está a punto de eliminar un propietario, si lo \r\nelimina eliminará tambien sus inmuebles, ¿Está "
     "seguro de \r\neliminar el propietario seleccionado?");
 
-// The caption the field table put beside an editor.
-QLabel *Etiqueta(QWidget *editor)
-{
-    for (QLabel *l : editor->parentWidget()->findChildren<QLabel *>())
-        if (l->buddy() == editor)
-            return l;
-    return nullptr;
-}
-
 bool EsCifra(const QString &texto) { return texto.size() == 1 && texto.front() >= u'0' && texto.front() <= u'9'; }
 
 } // namespace
@@ -87,9 +78,10 @@ TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
     cbDelegacion = Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("DEL_HACIENDA"));
     cbAdministracion = Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("ADM_HACIENDA"));
     cbExpedidor = Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("CODEXPEDIDOR"));
-    lblApellidos = Etiqueta(Ficha->Editor(QStringLiteral("APELLIDOS")));
-    lblNombre = Etiqueta(Ficha->Editor(QStringLiteral("NOMBRE")));
-    lblNif = Etiqueta(edNif);
+    lblApellidos = Ficha->Etiqueta(QStringLiteral("APELLIDOS"));
+    lblNombre = Ficha->Etiqueta(QStringLiteral("NOMBRE"));
+    lblNif = Ficha->Etiqueta(QStringLiteral("NIF"));
+    cxPageControl1 = Ficha->Paginas();
 
     colocaControles();
     montaPaginas();
@@ -133,30 +125,17 @@ void TfrmPropietarios::colocaControles()
     btnIban = new QToolButton(this);
     btnIban->setIcon(ui::ThemeIcon(QStringLiteral("accessories-calculator")));
     btnIban->setToolTip(QStringLiteral("Calcular el IBAN"));
-    // The six groups of the account read as one number: side by side after the IBAN group, their
-    // captions (none) left out.
-    auto *grupos = new QWidget(this);
-    auto *filaCuenta = new QHBoxLayout(grupos);
-    filaCuenta->setContentsMargins(0, 0, 0, 0);
-    for (const char *columna : {"BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"}) {
-        QWidget *grupo = Ficha->Editor(QLatin1String(columna));
-        delete Etiqueta(grupo);
-        grupo->parentWidget()->layout()->removeWidget(grupo);
-        filaCuenta->addWidget(grupo);
-    }
-    filaCuenta->addWidget(btnIban);
-    filaCuenta->addStretch();
-    Ficha->AnadeJunto(QStringLiteral("IBAN"), grupos);
+    Ficha->AnadeJunto(QStringLiteral("CUENTA3"), btnIban);
 
     cbCertificados = new QComboBox(this);
     cbCertificados->setObjectName(QStringLiteral("cbCertificados"));
-    if (const auto listar = Servicio(ServicioListarCertificados)) {
-        QStringList nombres;
-        listar(nombres);
-        for (const QString &n : nombres)
-            cbCertificados->addItem(QStringLiteral("CN = ") + n);
-    }
-    Ficha->AnadeFila(QStringLiteral("Certificado"), cbCertificados, QStringLiteral("CERTIFICADO"));
+    LlenaCertificados();
+    Ficha->Coloca(QStringLiteral("CERTIFICADO"), cbCertificados, QStringLiteral("Certificado"));
+    bImportarCertificado = BotonPagina(QStringLiteral("Importar certificado"), this);
+    Ficha->AnadeJunto(QStringLiteral("CERTIFICADO"), bImportarCertificado);
+    SigueServicios(bImportarCertificado, [this] {
+        bImportarCertificado->setEnabled(ServicioRegistrado(ServicioImportaCertificado));
+    });
 }
 
 void TfrmPropietarios::montaPaginas()
@@ -185,17 +164,15 @@ void TfrmPropietarios::montaPaginas()
                               {QStringLiteral("DIRLETRA"), QStringLiteral("Letra")},
                               {QStringLiteral("RENTA"), QStringLiteral("Renta"), 0, ui::Summary::None, true},
                               {QStringLiteral("FORMALIQUIDACION"), QStringLiteral("Forma Liquidacion")},
-                              {QStringLiteral("PARTICIPACION"), QStringLiteral("Participacion")}});
+                              {QStringLiteral("PARTICIPACION"), QStringLiteral("Participacion"), 0, ui::Summary::None, false,
+                               QStringLiteral("0.00 %")}});
 
-    cxPageControl1 = new QTabWidget(Panel3);
-    auto *datos = new QWidget(cxPageControl1);
-    (new QVBoxLayout(datos))->addWidget(Ficha->Paginas());
-    cxPageControl1->addTab(datos, QStringLiteral("  Datos  "));
-    auto *lista = new QWidget(cxPageControl1);
+    auto *lista = new QWidget(this);
     auto *columnaLista = new QVBoxLayout(lista);
+    columnaLista->setContentsMargins(0, 0, 0, 0);
     columnaLista->addWidget(grdPropietarios, 2);
     columnaLista->addWidget(grdInmuebles, 1);
-    cxPageControl1->addTab(lista, QStringLiteral("Listado de Propietarios - Empresas"));
+    Ficha->Coloca(QStringLiteral("LISTA"), lista);
     (new QVBoxLayout(Panel3))->addWidget(cxPageControl1);
 
     // Hidden boxes are skipped: a person goes on to the surnames and name, a company to its name,
@@ -224,11 +201,12 @@ void TfrmPropietarios::conecta()
     Enlaza(btncancel, [this] { bCancelClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
     Enlaza(bBuscar, [this] { bBuscarClick(); });
-    connect(bValidaNif, &QPushButton::clicked, this, Guardado([this] { bValidaNifClick(); }));
-    connect(lnkAeat, &QPushButton::clicked, this, Guardado([this] { lnkAeatClick(); }));
-    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
-    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
-    connect(btnIban, &QToolButton::clicked, this, Guardado([this] { btnIbanClick(); }));
+    ConectaBoton(bValidaNif, [this] { bValidaNifClick(); });
+    ConectaBoton(lnkAeat, [this] { lnkAeatClick(); });
+    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
+    ConectaBoton(btnMail, [this] { btnMailClick(); });
+    ConectaBoton(btnIban, [this] { btnIbanClick(); });
+    ConectaBoton(bImportarCertificado, [this] { bImportarCertificadoClick(); });
     connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
     connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
@@ -274,9 +252,9 @@ void TfrmPropietarios::conecta()
         if (estado == db::DatasetState::Insert)
             cbCertificados->setCurrentIndex(-1);
     });
+    DeclaraClave(QStringLiteral("CODIGO"), [] { return QVariant(NuevoCodigoPropietario()); });
     qryDatos->OnNewRecord = [](db::Dataset &fila) {
         const std::pair<const char *, QVariant> valores[] = {
-            {"CODIGO", NuevoCodigoPropietario()},
             {"CODIGOPROPIETARIO", NuevoNumeroPropietario()},
             {"PERSONA", PersonaFisica},
             {"CODTIPOIDENTICACION", 1},
@@ -309,7 +287,7 @@ void TfrmPropietarios::enfoca(const QString &columna)
 {
     cxPageControl1->setCurrentIndex(0);
     if (columna == QLatin1String("EMPRESA")) {
-        Ficha->Paginas()->setCurrentIndex(0);
+        Ficha->Enfoca(QStringLiteral("APELLIDOS"));
         edEmpresa->setFocus();
     } else {
         Ficha->Enfoca(columna);
@@ -383,8 +361,6 @@ void TfrmPropietarios::completaAlGrabar()
     if (cbExpedidor->currentIndex() < 0 || expedidor.AsInteger() == 0)
         expedidor.Clear();
     qryDatos->FieldByName(QStringLiteral("VERIFACTU_TIPOFACTURA")) = TipoFacturaVerifactu(campo("VERIFACTU_DESTIPOFACTURA"));
-    if (qryDatos->State() == db::DatasetState::Insert)
-        qryDatos->FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoPropietario();
 }
 
 void TfrmPropietarios::bInsertClick()
@@ -477,6 +453,29 @@ void TfrmPropietarios::btnIbanClick()
     editaSiNavegando();
     for (const auto &[columna, valor] : grupos->PorColumna())
         qryDatos->FieldByName(QLatin1String(columna)) = valor;
+}
+
+void TfrmPropietarios::LlenaCertificados()
+{
+    cbCertificados->clear();
+    if (const auto listar = Servicio(ServicioListarCertificados)) {
+        QStringList nombres;
+        listar(nombres);
+        for (const QString &n : nombres)
+            cbCertificados->addItem(QStringLiteral("CN = ") + n);
+    }
+}
+
+void TfrmPropietarios::bImportarCertificadoClick()
+{
+    const auto importa = Servicio(ServicioImportaCertificado);
+    const QString nombre = importa ? importa(this) : QString();
+    if (nombre.isEmpty())
+        return;
+    // The store lists it now; chosen for this owner, it is saved with Grabar.
+    editaSiNavegando();
+    LlenaCertificados();
+    cbCertificados->setCurrentIndex(cbCertificados->findText(QStringLiteral("CN = ") + nombre));
 }
 
 void TfrmPropietarios::CargaCertificado()

@@ -38,6 +38,7 @@ public:
     QPushButton *lnkAeat;           // "Validar en la aeat"
     QToolButton *btnMunicipio, *btnMail, *btnIban;
     QComboBox *cbCertificados = nullptr;  // "CN = " + each certificate of the user's store
+    QPushButton *bImportarCertificado;    // a certificate file into the store, chosen for the owner
 
     void bInsertClick();
     // The base save, then the certificate choice file; true when the row was written.
@@ -55,6 +56,10 @@ public:
     void btnMunicipioClick();
     void btnMailClick();
     void btnIbanClick();
+    // The certificate box lists the user's store again.
+    void LlenaCertificados();
+    // A certificate file taken into the store and chosen for the current owner.
+    void bImportarCertificadoClick();
     // The certificate box shows the choice of the current owner's file, found by name.
     void CargaCertificado();
     // The boxes of a person or of a company, as PERSONA says.

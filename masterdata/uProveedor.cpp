@@ -51,10 +51,8 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     resize(820, 620);
 
     DeclaraFicha(QStringLiteral("PROVEEDORES"), CamposProveedor(), PaginasProveedor(), QLatin1String(SqlProveedores));
-    QTabWidget *paginas = Ficha->Paginas();
-    QWidget *datos = paginas->widget(0);
 
-    // The services and the notes go inside the general data.
+    // The services a supplier offers, in their place under its general data.
     qryServicios = new db::Dataset(dm->datos, dm->transacion, this);
     qryServicios->setObjectName(QStringLiteral("qryServicios"));
     qryServicios->SetSQL(QLatin1String(SqlServiciosDeProveedor));
@@ -62,7 +60,7 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     PreparaEscritura(*qryServicios, QStringLiteral("PROVEEDORES_SERVASOC"),
                      {QStringLiteral("CODIGO"), QStringLiteral("CODPROVEEDOR"), QStringLiteral("CODSERVICIO")});
     qryServicios->SetCachedUpdates(true);
-    auto *servicios = new QWidget(datos);
+    auto *servicios = new QWidget(this);
     grServicios = new ui::DBGrid(servicios);
     grServicios->SetColumns({{QStringLiteral("CODSERVICIO"), QStringLiteral("Código"), 70},
                              {QStringLiteral("DESCRIPCION"), QStringLiteral("Descripción del servicio")}});
@@ -75,12 +73,9 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     auto *cajaServicios = new QHBoxLayout(servicios);
     cajaServicios->addWidget(grServicios, 1);
     cajaServicios->addLayout(botonesServicios);
-    QWidget *notas = paginas->widget(1);
-    paginas->removeTab(1);
-    PageControl2 = new QTabWidget(datos);
-    PageControl2->addTab(servicios, QStringLiteral("Tipo de servicios que presta"));
-    PageControl2->addTab(notas, QStringLiteral("Observaciones"));
-    AnadeAlPie(datos, PageControl2);
+    cajaServicios->setContentsMargins(0, 0, 0, 0);
+    Ficha->Coloca(QStringLiteral("SERVICIOS"), servicios);
+    PageControl2 = Ficha->PaginasDe(QStringLiteral("Datos Generales"));
 
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de proveedores"),
                                {{QStringLiteral("NOMBRECOMERCIAL"), QStringLiteral("Empresa"), 0, ui::Summary::Count},

@@ -34,6 +34,7 @@ enum OpcionCampo : unsigned {
                         // another window owns)
     RetrocesoVacia = 16,      // Consulta: backspace empties the field
     DespliegaAlTeclear = 32,  // Consulta: a letter or digit typed drops the list down
+    Porcentaje = 64,          // Numero: a share, shown in a grid with two decimals and "%"
 };
 
 struct CampoFicha
@@ -69,11 +70,31 @@ inline CampoFicha CampoConsulta(const char *columna, const char *titulo, const c
 }
 inline CampoFicha CampoOculto(const char *columna) { return {columna, {}, Editor::Ninguno}; }
 
-// One page of a window: rows of columns, laid out side by side with their captions.
+// The rows of a page or of a group box. Each entry of a row is a cell, laid out side by side with
+// the others with its caption before it:
+//   "COLUMNA"     the editor of a field;
+//   "A+B+C"       the editors of several fields in one cell, behind the caption of A (the captions
+//                 of the others, when they have one, just before their editors): a value typed in parts;
+//   "@nombre"     a place the window fills itself (TFicha::Coloca): its grid, its row of buttons, a box
+//                 that is not bound. Alone in its row it takes the whole width.
+using FilasFicha = std::vector<QStringList>;
+
+// A group box with its caption (none: the rows without a frame) over its own rows, so that the
+// columns of one group never widen another's.
+struct GrupoFicha
+{
+    QString titulo;
+    FilasFicha filas;
+    bool alLado = false;    // beside the group before it instead of under it
+};
+
+// One page of a window: its rows, then its group boxes, then a set of inner pages under them.
 struct PaginaFicha
 {
     QString titulo;
-    std::vector<QStringList> filas;
+    FilasFicha filas;
+    std::vector<GrupoFicha> grupos = {};
+    std::vector<PaginaFicha> paginas = {};
 };
 
 // The columns the statements write: every field but those marked NoSeGraba.

@@ -1,9 +1,15 @@
 #include "core/ventanas/rejilla.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
@@ -29,14 +35,26 @@ QRegularExpressionValidator *Numerico(bool decimales, QObject *padre)
         padre);
 }
 
+// What a check-box field stores ticked and unticked.
+QString Marcado(const CampoFicha &c) { return c.valores.size() == 2 ? c.valores[0] : QStringLiteral("S"); }
+QString Desmarcado(const CampoFicha &c) { return c.valores.size() == 2 ? c.valores[1] : QStringLiteral("N"); }
+
 } // namespace
 
 std::vector<ui::GridColumn> ColumnasRejilla(const std::vector<CampoFicha> &campos)
 {
     std::vector<ui::GridColumn> columnas;
-    for (const CampoFicha &c : campos)
-        if (c.editor != Editor::Ninguno)
-            columnas.push_back({c.columna.toUpper(), c.titulo});
+    for (const CampoFicha &c : campos) {
+        if (c.editor == Editor::Ninguno)
+            continue;
+        // Amounts and numbers read with their thousands grouped, as their editors show them.
+        QString formato;
+        if (c.opciones & Porcentaje)
+            formato = QStringLiteral("#,##0.00 %");
+        else if (c.editor == Editor::Numero || c.editor == Editor::Importe)
+            formato = QStringLiteral("#,##0.00");
+        columnas.push_back({c.columna.toUpper(), c.titulo, 0, ui::Summary::None, false, formato});
+    }
     return columnas;
 }
 
@@ -206,4 +224,98 @@ void TEditoresRejilla::EditaCelda(const QString &columna)
     vista->setCurrentIndex(celda);
     vista->setFocus();
     vista->edit(celda);
+}
+
+void TEditoresRejilla::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const CampoFicha *c = campo(index);
+    if (!c || c->editor != Editor::Casilla) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell's background and selection as any other, and a check box in place of the stored letter.
+    QStyleOptionViewItem fondo = option;
+    initStyleOption(&fondo, index);
+    fondo.text.clear();
+    QWidget *vista = rejilla_->View();
+    vista->style()->drawControl(QStyle::CE_ItemViewItem, &fondo, painter, vista);
+    QStyleOptionButton casilla;
+    casilla.rect = vista->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &casilla, vista);
+    casilla.rect.moveCenter(option.rect.center());
+    const bool marcada = Recorta(db::VariantToString(index.data(Qt::EditRole))) == Marcado(*c);
+    casilla.state = QStyle::State_Enabled | (marcada ? QStyle::State_On : QStyle::State_Off);
+    vista->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &casilla, painter, vista);
+}
+
+bool TEditoresRejilla::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    const CampoFicha *c = campo(index);
+    if (!c || c->editor != Editor::Casilla)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const bool clic = event->type() == QEvent::MouseButtonRelease &&
+                      static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    const bool espacio = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true;    // two clicks tick and untick; the double click opens nothing
+    if (!clic && !espacio)
+        return false;
+    const db::Field *f = campoDatos(index);
+    if (!f || (c->opciones & SoloLectura) || f->ReadOnly || !(model->flags(index) & Qt::ItemIsEditable))
+        return true;
+    const bool marcada = Recorta(db::VariantToString(index.data(Qt::EditRole))) == Marcado(*c);
+    empiezaEdicion();
+    model->setData(index, marcada ? Desmarcado(*c) : Marcado(*c), Qt::EditRole);
+    return true;
+}
+
+TVistaPrevia::TVistaPrevia(ui::DBGrid *rejilla, const QString &columna)
+    : QStyledItemDelegate(rejilla), rejilla_(rejilla), columna_(columna.toUpper())
+{
+    QTableView *vista = rejilla->View();
+    vista->setItemDelegate(this);
+    vista->setWordWrap(false);
+    // Two lines a row: the cells, then the preview.
+    vista->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    vista->verticalHeader()->setDefaultSectionSize(2 * vista->fontMetrics().height() + 8);
+    const auto ocultaColumna = [this] {
+        const std::vector<ui::GridColumn> &columnas = rejilla_->Model()->columns;
+        for (size_t c = 0; c < columnas.size(); ++c)
+            if (columnas[c].field.compare(columna_, Qt::CaseInsensitive) == 0)
+                rejilla_->View()->setColumnHidden(int(c), true);
+    };
+    ocultaColumna();
+    connect(rejilla->Model(), &QAbstractItemModel::modelReset, this, ocultaColumna);
+}
+
+QString TVistaPrevia::Texto(int fila) const
+{
+    db::Dataset *conjunto = rejilla_->Dataset();
+    const db::Field *campo = conjunto && conjunto->Active() ? conjunto->FindField(columna_) : nullptr;
+    if (!campo || fila < 0 || fila >= rejilla_->Model()->rowCount())
+        return {};
+    return Recorta(db::VariantToString(conjunto->RowValue(fila, campo->Index())));
+}
+
+void TVistaPrevia::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The cell in the upper half; the preview in the lower half, drawn from the row's left edge and
+    // cut to this cell, so that the cells of a row together show it whole.
+    QStyleOptionViewItem celda = option;
+    const int alto = option.rect.height() / 2;
+    celda.rect.setHeight(alto);
+    QStyleOptionViewItem fondo = option;
+    initStyleOption(&fondo, index);
+    fondo.text.clear();
+    QTableView *vista = rejilla_->View();
+    vista->style()->drawControl(QStyle::CE_ItemViewItem, &fondo, painter, vista);
+    QStyledItemDelegate::paint(painter, celda, index);
+    painter->save();
+    QRect linea = option.rect.adjusted(0, alto, 0, 0);
+    painter->setClipRect(linea);
+    linea.setLeft(linea.left() - vista->columnViewportPosition(index.column()) + 4);
+    linea.setRight(vista->viewport()->width());
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(linea, Qt::AlignLeft | Qt::AlignVCenter, Texto(index.row()));
+    painter->restore();
 }

@@ -2,7 +2,8 @@
 // A grid whose rows are edited in their cells, declared by a table of fields (core/ventanas/campos.h)
 // as a register window declares its editors: the columns are the fields shown, in their order, with
 // their captions; a cell takes at most what its column holds (in capitals for Mayusculas), a Lista
-// field offers its fixed items, and a SoloLectura field is never typed in.
+// field offers its fixed items, a Casilla field is a check box ticked by a click or the space bar,
+// and a SoloLectura field is never typed in.
 
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
 
 private:
     const CampoFicha *campo(const QModelIndex &index) const;
@@ -44,4 +48,22 @@ private:
     ui::DBGrid *rejilla_;
     std::vector<CampoFicha> mostrados_;
     mutable QPointer<QWidget> abierto_;
+};
+
+// A preview line under each row of a grid: the text of one column of the row (a description too
+// long for a cell) across the whole width, the column itself not shown. Owned by the grid.
+class TVistaPrevia : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    TVistaPrevia(ui::DBGrid *rejilla, const QString &columna);
+
+    // The preview text of a row of the grid.
+    QString Texto(int fila) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    ui::DBGrid *rejilla_;
+    QString columna_;
 };

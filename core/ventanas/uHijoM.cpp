@@ -154,6 +154,18 @@ QWidget *TfrmHijoM::DeclaraFicha(const QString &tabla, std::vector<CampoFicha> c
     return Ficha->Monta(Panel3, paginas);
 }
 
+void TfrmHijoM::DeclaraClave(const QString &columna, std::function<QVariant()> nueva)
+{
+    columnaClave_ = columna;
+    nuevaClave_ = std::move(nueva);
+}
+
+void TfrmHijoM::tomaClave()
+{
+    if (nuevaClave_ && qryDatos->State() == db::DatasetState::Insert)
+        qryDatos->FieldByName(columnaClave_) = nuevaClave_();
+}
+
 bool TfrmHijoM::PulsaSiActivo(ui::BarItem *item)
 {
     if (!item->isEnabled() || item->visibility() != ui::BarItem::Visibility::Always)
@@ -172,6 +184,7 @@ bool TfrmHijoM::bPostClick()
         return false;
     if (MostrarMensaje(PreguntaGrabar, 3, 1 | 2) != kSi)
         return false;
+    tomaClave();
     const bool alta = qryDatos->State() == db::DatasetState::Insert;
     // The post's own event writes and commits; a refusal leaves the row in edit with what was typed.
     if (!GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) || qryDatos->RefusedRow() != 0)
@@ -256,6 +269,7 @@ void TfrmHijoM::qryDatosAfterInsert()
     // Only the commit: every earlier change was written by its own post or delete, and a refused one
     // is in edit, which keeps Nuevo disabled. The commit makes the key that a new-record handler took
     // from its procedure final.
+    tomaClave();
     dm->transacion.CommitRetaining();
 }
 

@@ -40,6 +40,9 @@ public:
     QWidget *DeclaraFicha(const QString &tabla, std::vector<CampoFicha> campos, const std::vector<PaginaFicha> &paginas = {},
                           const QString &select = {});
     TFicha *Ficha = nullptr;
+    // The key of a new row: `nueva` gives it when the row is started and again when it is saved, so
+    // that two workstations entering rows at once never save one key twice.
+    void DeclaraClave(const QString &columna, std::function<QVariant()> nueva);
     // The window's checks, in their order, run by Grabar before anything else; false stops the save
     // with the row still in edit. Once they pass it may complete values of the row.
     std::function<bool()> Valida;
@@ -90,5 +93,8 @@ protected:
 
 private:
     void construye();
+    void tomaClave();
     std::map<ui::BarItem *, ui::BarItem *> gemelos_;
+    QString columnaClave_;
+    std::function<QVariant()> nuevaClave_;
 };

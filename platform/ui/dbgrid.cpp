@@ -45,10 +45,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     db::Dataset &ds = Source()->dataset();
     const db::Field &f = ds.Fields(fieldIndex);
     const QVariant value = ds.RowValue(index.row(), fieldIndex);
-    const bool currency = index.column() < int(columns.size()) && columns[size_t(index.column())].currency;
-    if (currency && !value.isNull())
+    const GridColumn *column = index.column() < int(columns.size()) ? &columns[size_t(index.column())] : nullptr;
+    if (column && column->currency && !value.isNull())
         return FormatCurrency(db::VariantToFloat(value));
-    return FormatValue(value, int(f.Type()), f.DisplayFormat);
+    return FormatValue(value, int(f.Type()), column && !column->format.isEmpty() ? column->format : f.DisplayFormat);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

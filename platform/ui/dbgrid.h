@@ -29,6 +29,7 @@ struct GridColumn
     int width = 0;                 // 0: fitted to its content and caption
     Summary summary = Summary::None;
     bool currency = false;         // for sums and cells: the currency form
+    QString format = {};           // the cells' DisplayFormat, in place of the field's ("0.00 %")
 };
 
 struct RowStyle

@@ -6,10 +6,32 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QScreen>
 
 #include "ui/errors.h"
 
 namespace ui {
+
+namespace {
+
+// Moves a window that stands partly off its screen to lie on it, its title bar first.
+void KeepOnScreen(QWidget &window)
+{
+    const QScreen *display = window.screen();
+    if (!display)
+        return;
+    // A window whose title bar is above the screen's top cannot be dragged back by it: centred on
+    // a taller parent, or put there by hand, it comes down (and in from the sides) as far as needed.
+    const QRect area = display->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    QPoint target = frame.topLeft();
+    target.setX(std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width())));
+    target.setY(std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height())));
+    if (target != frame.topLeft())
+        window.move(target);
+}
+
+} // namespace
 
 Form::Form(QWidget *parent) : QDialog(parent)
 {
@@ -34,9 +56,12 @@ void Form::showEvent(QShowEvent *event)
         resize(titulo, height());
     }
     QDialog::showEvent(event);
+    if (!event->spontaneous() && isWindow())
+        KeepOnScreen(*this);
     if (!event->spontaneous() && OnShow)
         Guarded(OnShow);
 }
+
 
 void Form::closeEvent(QCloseEvent *event)
 {

@@ -99,9 +99,14 @@ QString FormatValue(const QVariant &value, int dataType, const QString &displayF
         const double v = db::VariantToFloat(value);
         if (displayFormat.contains(u'€') || displayFormat.contains(u'¤'))
             return FormatCurrency(v);
-        const qsizetype point = displayFormat.indexOf(u'.');
-        const int decimals = point < 0 ? 0 : int(displayFormat.size() - point - 1);
-        return FormatFloat(v, decimals, displayFormat.contains(u','));
+        // What follows the last digit place is shown as it stands ("0.00 %").
+        qsizetype digits = displayFormat.size();
+        while (digits > 0 && displayFormat[digits - 1] != u'0' && displayFormat[digits - 1] != u'#')
+            --digits;
+        const QString pattern = displayFormat.left(digits);
+        const qsizetype point = pattern.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+        return FormatFloat(v, decimals, pattern.contains(u',')) + displayFormat.mid(digits);
     }
     if (type == db::DataType::Float)
         return FormatFloat(db::VariantToFloat(value), 2, false);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "core/arranque/defines.h"
 #include "core/comun/importes.h"
@@ -291,8 +292,8 @@ TEST_F(ConsumoVentana, ArrastrarUnConsumoParteDeSusLecturasYUnTramoNuevoAcumula)
     frm->qryTramos->FieldByName("EUROSTRAMO") = 1.0;
     frm->qryTramos->Post();
     // Switching from the bands to the readings writes the bands and prices the readings by them.
-    frm->Paginas->setCurrentIndex(2);
-    frm->Paginas->setCurrentIndex(1);
+    frm->PaginasDatos->setCurrentIndex(1);
+    frm->PaginasDatos->setCurrentIndex(0);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM CONSUMO_TRAMOS WHERE CODCONSUMO = %1").arg(codigo)), 1);
     ASSERT_TRUE(frm->qryDatos2->Locate("CODINMUEBLE", 103));
     frm->qryDatos2->Edit();

@@ -10,6 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
+#include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QHeaderView>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +30,7 @@
 #include "masterdata/documentos.h"
 #include "masterdata/editores.h"
 #include "masterdata/uContratos.h"
+#include "core/ventanas/rejilla.h"
 #include "masterdata/uListadoContratos.h"
 #include "prueba_maestros.h"
 #include "support/modal.h"
@@ -388,6 +393,23 @@ TEST_F(ListadoContratosTest, SoloLoVencidoAntesDeHoySeVeEnRojo)
     EXPECT_EQ(color(20, Qt::BackgroundRole), QColor(0xCC, 0xD8, 0xF7)) << "the current row's own shade";
 }
 
+TEST_F(ListadoContratosTest, LaDescripcionSeLeeBajoLaFilaDeSuContrato)
+{
+    TfrmListadoContratos listado;
+    auto *vista = qobject_cast<TVistaPrevia *>(listado.grContratos->View()->itemDelegate());
+    ASSERT_TRUE(vista);
+    ASSERT_TRUE(listado.qryContratos->Locate("CODIGO", 3));
+    const int fila = listado.qryContratos->CurrentRow();
+    EXPECT_EQ(vista->Texto(fila), listado.qryContratos->FieldByName("TITULO").AsString().trimmed());
+    EXPECT_FALSE(vista->Texto(fila).isEmpty());
+    const auto &columnas = listado.grContratos->Model()->columns;
+    for (size_t c = 0; c < columnas.size(); ++c)
+        EXPECT_EQ(listado.grContratos->View()->isColumnHidden(int(c)), columnas[c].field == "TITULO") << columnas[c].field.toStdString();
+    EXPECT_GE(listado.grContratos->View()->verticalHeader()->defaultSectionSize(),
+              2 * listado.grContratos->View()->fontMetrics().height())
+        << "room for the line under the cells";
+}
+
 TEST_F(ListadoContratosTest, ElGraficoCuentaLosContratosDeCadaProveedorConElFiltro)
 {
     TfrmListadoContratos listado;
@@ -401,6 +423,11 @@ TEST_F(ListadoContratosTest, ElGraficoCuentaLosContratosDeCadaProveedorConElFilt
     listado.cbEstado->setCurrentText("Vencidos");
     listado.Consulta();
     EXPECT_EQ(sectores(), (QStringList{"ASCENSORES NORTE=1", "FONTANERÍA RÁPIDA=2", "LIMPIEZAS SOL=1"}));
+    // Each sector's count stands beside its name in the legend.
+    QStringList leyenda;
+    for (QLegendMarker *m : listado.Grafico->chart()->legend()->markers(listado.Sectores))
+        leyenda << m->label();
+    EXPECT_EQ(leyenda, (QStringList{"ASCENSORES NORTE (1)", "FONTANERÍA RÁPIDA (2)", "LIMPIEZAS SOL (1)"}));
 }
 
 // The browser is a child window of the main window, one at a time: a new one starts on the building

@@ -318,6 +318,39 @@ TEST_F(PropietariosTest, UnAltaTomaSuClaveElNumeroSiguienteYSuNombreSinAcentos)
     EXPECT_EQ(Guardado("APEYNOM", codigo), "Construcciones Avila, S.L.");
 }
 
+TEST_F(PropietariosTest, UnCertificadoImportadoDesdeLaPaginaVerifactuQuedaElegido)
+{
+    {   // Without the import of invoicing the button is off.
+        const ServicioDePrueba<QString(QWidget *)> sinImportar{ServicioImportaCertificado};
+        RegistraServicio(ServicioImportaCertificado, std::function<QString(QWidget *)>());
+        Abre(1);
+        EXPECT_FALSE(frm->bImportarCertificado->isEnabled());
+    }
+    // The import's dialogs stand aside: the user took "PROPIETARIO C" into the store, or gave up.
+    QString importado;
+    const ServicioDePrueba<QString(QWidget *)> importa{ServicioImportaCertificado, [&](QWidget *) {
+        if (!importado.isEmpty())
+            Almacen({"PROPIETARIO B", importado});
+        return importado;
+    }};
+    Abre(1);
+    ASSERT_TRUE(frm->bImportarCertificado->isEnabled());
+    EXPECT_TRUE(frm->Ficha->PaginasDe("  Datos  ")->widget(0)->isAncestorOf(frm->bImportarCertificado))
+        << "on the page of the settings it signs for";
+    frm->bImportarCertificado->click();
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Browse) << "given up: nothing changes";
+    importado = "PROPIETARIO C";
+    frm->bImportarCertificado->click();
+    EXPECT_EQ(frm->cbCertificados->count(), 2);
+    EXPECT_EQ(frm->cbCertificados->currentText(), "CN = PROPIETARIO C");
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
+    {
+        GuionMensajes guion({kSi});
+        ASSERT_TRUE(frm->bPostClick());
+    }
+    EXPECT_EQ(Eleccion(1), QByteArray("1\nCN = PROPIETARIO C\n"));
+}
+
 TEST_F(PropietariosTest, ElCertificadoSeEncuentraPorSuNombreAunqueCambieElAlmacen)
 {
     Abre(1);

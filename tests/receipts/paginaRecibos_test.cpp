@@ -188,13 +188,13 @@ TEST(PaginaRecibosInquilinos, AReceiptIsListedOnceWhetherTheTenantPaysOrIsTheFir
     frm->AbreFinca(12);
     frm->show();
     frm->qryDatos->Locate(QStringLiteral("CODIGO"), 1);
-    frm->PageControl2->setCurrentWidget(frm->Recibos);
+    frm->PageControl2->setCurrentIndex(1);    // "Facturas  generadas"
     EXPECT_EQ(Codigos(*frm->Recibos->qryVolunta), (QList<int>{9011, 9002, 9001}));
     // Another tenant: back to the notes, and the list is read again when its page is chosen.
     frm->qryDatos->Locate(QStringLiteral("CODIGO"), 2);
     EXPECT_EQ(frm->PageControl2->currentIndex(), 0);
     EXPECT_FALSE(frm->Recibos->qryVolunta->Active());
-    frm->PageControl2->setCurrentWidget(frm->Recibos);
+    frm->PageControl2->setCurrentIndex(1);    // "Facturas  generadas"
     EXPECT_TRUE(Codigos(*frm->Recibos->qryVolunta).isEmpty());
     GuionMensajes guion({});
     frm->Recibos->EliminarClick();

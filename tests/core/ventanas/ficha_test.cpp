@@ -2,18 +2,25 @@
 
 #include <memory>
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/campos.h"
 #include "core/ventanas/ficha.h"
+#include "core/ventanas/rejilla.h"
 #include "core/ventanas/uHijoM.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"
 #include "ui/dbcontrols.h"
+#include "ui/dbgrid.h"
 
 namespace {
 
@@ -182,6 +189,209 @@ TEST_F(Ficha, UnaVentanaDeclaradaGrabaComprobandoYEnlazaSusBotones)
     EXPECT_EQ(w->qryDatos->FieldByName("CODIGO").AsInteger(), 5);
     EXPECT_EQ(w->qryDatos->RecNo(), 1) << "5 comes first by code";
     w->close();
+}
+
+// The group box around a widget, or nullptr.
+QString GrupoDe(QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *g = qobject_cast<QGroupBox *>(p))
+            return g->title();
+    return {};
+}
+
+TEST_F(Ficha, UnaTablaDePaginasMontaLaVentanaEntera)
+{
+    db::Dataset fincas(dm->datos, dm->transacion);
+    fincas.SetSQL("select * from ALQ_FINCAS order by CODIGO");
+    const std::vector<CampoFicha> campos = {
+        {"CODIGO", "Código", Editor::Entero, SoloLectura},
+        {"NOMBRE_FINCA", "Finca", Editor::Texto, Mayusculas},
+        {"DIRSIGLA", "Dirección", Editor::Texto, Mayusculas},
+        {"DIR", "", Editor::Texto, Mayusculas},
+        {"DIRNUM", "Nº", Editor::Texto},
+        {"POB", "Municipio", Editor::Texto, Mayusculas},
+        {"ACTIVA", "Finca Activa", Editor::Casilla},
+        {"CODPROPIETARIO", "Propietario", Editor::Texto, SoloDigitos},
+    };
+    const std::vector<PaginaFicha> paginas = {
+        {"Datos generales", {{"CODIGO", "NOMBRE_FINCA"}},
+         {{"Dirección", {{"DIRSIGLA+DIR+DIRNUM"}, {"POB"}}}, {"Estado", {{"ACTIVA"}}, true}, {"", {{"@PROPIOS"}}}},
+         {{"Interior", {{"@CAJA"}}}, {"Propiedad", {{"CODPROPIETARIO"}}}}},
+        {"Listado", {{"@LISTA"}}},
+    };
+    TFicha ficha(fincas, "ALQ_FINCAS", campos);
+    QWidget padre;
+    auto *exteriores = qobject_cast<QTabWidget *>(ficha.Monta(&padre, paginas));
+    ASSERT_TRUE(exteriores);
+    ASSERT_EQ(exteriores->count(), 2);
+    QTabWidget *interiores = ficha.PaginasDe("Datos generales");
+    ASSERT_TRUE(interiores);
+    EXPECT_EQ(interiores->tabText(1), "Propiedad");
+    EXPECT_TRUE(exteriores->widget(0)->isAncestorOf(interiores));
+
+    // Group boxes carry their captions; the parts of one value share one cell, behind the caption
+    // of the first, in the order laid out.
+    EXPECT_EQ(GrupoDe(ficha.Editor("DIR")), "Dirección");
+    EXPECT_EQ(GrupoDe(ficha.Editor("ACTIVA")), "Estado");
+    EXPECT_EQ(GrupoDe(ficha.Editor("CODIGO")), "");
+    ASSERT_TRUE(ficha.Etiqueta("DIRSIGLA"));
+    EXPECT_EQ(ficha.Etiqueta("DIRSIGLA")->buddy(), ficha.Editor("DIRSIGLA"));
+    EXPECT_FALSE(ficha.Etiqueta("DIR")) << "a part without a caption gets no label";
+    ASSERT_TRUE(ficha.Etiqueta("DIRNUM"));
+    padre.resize(1000, 700);
+    padre.show();
+    const auto x = [](QWidget *w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); };
+    const auto y = [](QWidget *w) { return w->mapTo(w->window(), QPoint(0, 0)).y(); };
+    EXPECT_LT(x(ficha.Etiqueta("DIRSIGLA")), x(ficha.Editor("DIRSIGLA")));
+    EXPECT_LT(x(ficha.Editor("DIRSIGLA")), x(ficha.Editor("DIR")));
+    EXPECT_LT(x(ficha.Editor("DIR")), x(ficha.Etiqueta("DIRNUM")));
+    EXPECT_LT(x(ficha.Etiqueta("DIRNUM")), x(ficha.Editor("DIRNUM")));
+    EXPECT_EQ(y(ficha.Editor("DIRSIGLA")), y(ficha.Editor("DIRNUM")));
+    // A group beside the one before it, not under it.
+    EXPECT_GT(x(ficha.Editor("ACTIVA")), x(ficha.Editor("DIRNUM")));
+    EXPECT_LT(y(ficha.Editor("ACTIVA")), y(ficha.Editor("POB")));
+
+    // A control beside an editor joins its cell, before the parts after it.
+    auto *boton = new QPushButton("...");
+    ficha.AnadeJunto("DIRSIGLA", boton);
+    QApplication::processEvents();
+    EXPECT_GT(x(boton), x(ficha.Editor("DIRSIGLA")));
+    EXPECT_LT(x(boton), x(ficha.Editor("DIR")));
+
+    // The window's own controls go in their places; a box put there is known by its name.
+    auto *propios = new QPushButton("Propio");
+    ficha.Coloca("PROPIOS", propios);
+    auto *caja = new QLineEdit;
+    ficha.Coloca("CAJA", caja, "Caja");
+    auto *lista = new QLabel("lista");
+    ficha.Coloca("lista", lista);
+    EXPECT_EQ(ficha.Editor("CAJA"), caja);
+    EXPECT_EQ(ficha.Etiqueta("CAJA")->buddy(), caja);
+    EXPECT_TRUE(exteriores->widget(1)->isAncestorOf(lista));
+    EXPECT_TRUE(interiores->widget(0)->isAncestorOf(caja));
+    EXPECT_THROW(ficha.Coloca("LISTA", new QLabel("otra")), db::Error) << "a place holds one control";
+    EXPECT_THROW(ficha.Coloca("NINGUNO", new QLabel("otra")), db::Error);
+
+    // Focusing a field on an inner page shows the outer page and the inner one.
+    exteriores->setCurrentIndex(1);
+    ficha.Enfoca("CODPROPIETARIO");
+    EXPECT_EQ(exteriores->currentIndex(), 0);
+    EXPECT_EQ(interiores->currentIndex(), 1);
+    ficha.Enfoca("CAJA");
+    EXPECT_EQ(interiores->currentIndex(), 0);
+
+    // A column or a place laid out twice is the window's fault.
+    const struct { std::vector<PaginaFicha> paginas; const char *porque; } malas[] = {
+        {{{"Datos", {{"CODIGO", "NOMBRE_FINCA", "DIRSIGLA+DIR+DIRNUM", "POB", "ACTIVA", "CODPROPIETARIO", "CODIGO"}}}},
+         "a column twice"},
+        {{{"Datos", {{"CODIGO", "NOMBRE_FINCA", "DIRSIGLA+DIR+DIRNUM", "POB", "ACTIVA", "CODPROPIETARIO"}, {"@A"}, {"@a"}}}},
+         "a place twice"},
+        {{{"Datos", {{"CODIGO", "NOMBRE_FINCA", "DIRSIGLA+DIR+NADA", "POB", "ACTIVA", "CODPROPIETARIO", "DIRNUM"}}}},
+         "a part that is no field"},
+    };
+    for (const auto &m : malas) {
+        TFicha otra(fincas, "ALQ_FINCAS", campos);
+        QWidget otroPadre;
+        EXPECT_THROW(otra.Monta(&otroPadre, m.paginas), db::Error) << m.porque;
+    }
+}
+
+TEST_F(Ficha, UnFormularioDeLecturaSigueLaFilaActualDeSuLista)
+{
+    db::Dataset fincas(dm->datos, dm->transacion);
+    fincas.SetSQL("select CODIGO, NOMBRE_FINCA from ALQ_FINCAS order by CODIGO");
+    fincas.SetCachedUpdates(true);
+    fincas.Open();
+    QWidget padre;
+    TFicha *ficha = TFicha::SoloLecturaSobre(fincas, {{"CODIGO", "Código", Editor::Entero},
+                                                      {"NOMBRE_FINCA", "Finca", Editor::Texto, Mayusculas}}, &padre);
+    ficha->Monta(&padre);
+    padre.show();
+    ASSERT_TRUE(fincas.Locate("CODIGO", 12));
+    auto *nombre = ficha->EditorDe<ui::DBEdit>("NOMBRE_FINCA");
+    ASSERT_TRUE(nombre);
+    EXPECT_EQ(nombre->text(), "CALLE MAYOR 12");
+    ASSERT_TRUE(fincas.Locate("CODIGO", 7));
+    EXPECT_NE(nombre->text(), "CALLE MAYOR 12") << "it follows the list's row";
+    QTest::keyClicks(nombre, "X");
+    EXPECT_EQ(fincas.State(), db::DatasetState::Browse) << "typing starts no edit";
+    EXPECT_TRUE(ficha->Clave().isEmpty());
+    EXPECT_GE(nombre->minimumWidth(), nombre->fontMetrics().averageCharWidth() * 20)
+        << "sized from the list's column, not as a four-letter box";
+}
+
+TEST_F(Ficha, LaClaveDeUnaFilaNuevaSeTomaAlEmpezarlaYOtraVezAlGrabar)
+{
+    auto *w = new TfrmHijoM;
+    w->DeclaraFicha("ALQ_FINCAS", CamposFinca, {}, "select * from ALQ_FINCAS order by CODIGO");
+    // A stand-in for the key procedure: each call the next number, as a generator gives them.
+    int siguiente = 900;
+    w->DeclaraClave("CODIGO", [&] { return siguiente++; });
+    w->qryDatos->Open();
+    w->show();
+    w->bInsertClick();
+    EXPECT_EQ(w->qryDatos->FieldByName("CODIGO").AsInteger(), 900);
+    w->qryDatos->FieldByName("NOMBRE_FINCA") = "PLAZA 1";
+    {
+        GuionMensajes guion({kSi});
+        EXPECT_TRUE(w->bPostClick());
+    }
+    EXPECT_EQ(Valor("select NOMBRE_FINCA from ALQ_FINCAS where CODIGO = 901"), "PLAZA 1")
+        << "the key is taken again at the save";
+    EXPECT_EQ(Valor("select count(*) from ALQ_FINCAS where CODIGO = 900"), "0");
+
+    // A change of a saved row keeps its key.
+    w->qryDatos->Edit();
+    w->qryDatos->FieldByName("NOMBRE_FINCA") = "PLAZA 2";
+    {
+        GuionMensajes guion({kSi});
+        EXPECT_TRUE(w->bPostClick());
+    }
+    EXPECT_EQ(Valor("select NOMBRE_FINCA from ALQ_FINCAS where CODIGO = 901"), "PLAZA 2");
+    w->close();
+}
+
+TEST_F(Ficha, UnBotonConectadoCuentaSusFallosSinDejarlosSalir)
+{
+    InstalaAvisoErrores();
+    QPushButton boton("Probar");
+    int pulsaciones = 0;
+    ConectaBoton(&boton, [&] {
+        ++pulsaciones;
+        throw db::Error(-803, 335544665, "violation of PRIMARY or UNIQUE KEY constraint", "insert");
+    });
+    GuionMensajes guion({});
+    boton.click();
+    boton.click();
+    EXPECT_EQ(pulsaciones, 2) << "the button still works after a failure";
+    ASSERT_EQ(guion.Mostrados().size(), 2u);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+}
+
+TEST_F(Ficha, UnaCasillaEnUnaCeldaSeMarcaYDesmarcaConUnClic)
+{
+    db::Dataset fincas(dm->datos, dm->transacion);
+    fincas.SetSQL("select CODIGO, NOMBRE_FINCA, ACTIVA from ALQ_FINCAS order by CODIGO");
+    fincas.SetCachedUpdates(true);
+    fincas.Open();
+    ui::DBGrid rejilla;
+    new TEditoresRejilla(&rejilla, {{"NOMBRE_FINCA", "Finca", Editor::Texto, SoloLectura},
+                                    {"ACTIVA", "Activa", Editor::Casilla, Ninguna, 0, {}, {"S", "N"}}});
+    rejilla.SetEditable(true);
+    rejilla.SetDataset(&fincas);
+    rejilla.resize(400, 200);
+    rejilla.show();
+    ASSERT_TRUE(fincas.Locate("CODIGO", 7));
+    const QString antes = fincas.FieldByName("ACTIVA").AsString().trimmed();
+    QTableView *vista = rejilla.View();
+    const QRect celda = vista->visualRect(vista->model()->index(fincas.CurrentRow(), 1));
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, celda.center());
+    EXPECT_EQ(fincas.FieldByName("ACTIVA").AsString().trimmed(), antes == "S" ? "N" : "S");
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, celda.center());
+    EXPECT_EQ(fincas.FieldByName("ACTIVA").AsString().trimmed(), antes);
+    EXPECT_EQ(fincas.State(), db::DatasetState::Edit) << "a click starts the row's edit, as typing does";
+    fincas.Cancel();
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QScreen>
 #include <QTest>
 
 #include "basedatos_temporal.h"
 #include "ui/barmanager.h"
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"
+#include "ui/form.h"
 #include "ui/formats.h"
 
 namespace {
@@ -205,3 +207,27 @@ TEST_F(Controles, ElementosQueSiguenElEstado)
 }
 
 } // namespace
+
+TEST(Ventana, SeAbreEnteraEnLaPantallaAunqueSeHayaPuestoFuera)
+{
+    // A window put with its title bar above the top, or past the left edge, opens on the screen;
+    // one that is on it stays where it was put.
+    const struct { QPoint puesta; bool seMueve; } casos[] = {
+        {{40, -300}, true},
+        {{-500, 30}, true},
+        {{20, 30}, false},
+    };
+    for (const auto &c : casos) {
+        ui::Form w;
+        w.resize(300, 200);
+        w.move(c.puesta);
+        w.show();
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_GE(w.frameGeometry().top(), area.top()) << c.puesta.y();
+        EXPECT_GE(w.frameGeometry().left(), area.left()) << c.puesta.x();
+        if (!c.seMueve) {
+            EXPECT_EQ(w.frameGeometry().topLeft(), c.puesta);
+        }
+        w.hide();
+    }
+}

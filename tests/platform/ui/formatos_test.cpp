@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/casos_redondeo.h"
+#include "db/field.h"
 #include "ui/formats.h"
 
 using namespace ui;
@@ -25,6 +26,16 @@ TEST(Formatos, NumerosYFechasALaEspanola)
     Formats().CurrencyString.clear();
     EXPECT_EQ(FormatCurrency(3), QStringLiteral("3,00"));
     Formats() = guardado;
+
+    // A display format: its digit places, grouped when it has ","; what follows them as it stands.
+    const struct { double valor; const char *formato; const char *esperado; } formatos[] = {
+        {1234.5, "#,##0.00", "1.234,50"},
+        {1234.5, "0.00", "1234,50"},
+        {33.333, "0.00 %", "33,33 %"},     // a share
+        {12, "0", "12"}};
+    for (const auto &c : formatos)
+        EXPECT_EQ(FormatValue(c.valor, int(db::DataType::Float), QString::fromUtf8(c.formato)),
+                  QString::fromUtf8(c.esperado)) << c.formato;
 
     EXPECT_EQ(FormatDate(QDateTime(QDate(2025, 1, 5), QTime(13, 0))), QStringLiteral("05/01/2025"));
     EXPECT_EQ(FormatDate(QDateTime()), QString());
