@@ -236,6 +236,7 @@ DECLARE VARIABLE CONSUMOS DOUBLE PRECISION;
 DECLARE VARIABLE CENTIMOS DOUBLE PRECISION = 0;
 DECLARE VARIABLE CONCEPTO INTEGER;
 DECLARE VARIABLE DESCRIPCION VARCHAR(60);
+DECLARE VARIABLE IMPORTE DOUBLE PRECISION;
 DECLARE VARIABLE BASE DOUBLE PRECISION;
 DECLARE VARIABLE IVA DOUBLE PRECISION;
 DECLARE VARIABLE IRPF DOUBLE PRECISION;
@@ -270,23 +271,20 @@ BEGIN
                                        AND LPAD(CAST(:REFERENCIA + :HECHOS AS INTEGER), 10, '0'))) DO
         REFERENCIA = GEN_ID(GEN_REFRECIBO, HECHOS) - HECHOS;
 
-    -- Each line is LINEA_RECIBO's, written out here in variables: a procedure call a line costs
-    -- about as much again as the rest of the line's work in the engine (some 10 microseconds each,
-    -- a fifth of a month's batch), and a set-based form of these roundings makes the engine evaluate
-    -- every step again wherever a later one refers to it. The tests hold every line of a batch to
-    -- LINEA_RECIBO over a table of amounts.
+    -- Each line is worked out by LINEA_RECIBO in this loop: a set-based form of these roundings
+    -- makes the engine evaluate every step again wherever a later one refers to it.
     -- Every unit with concepts gets its row of sums, lines or not.
     -- The units come in order and each unit's concepts together, in the order they are stored,
     -- which is nearly always their own; DESORDEN records a unit where it is not.
     ANTERIOR = NULL;
     FOR SELECT U.ORDEN, U.CODPROPIETARIO, U.CODSERIE, c.CODINMUEBLE, c.CODIGO, c.CODCONCEPTO, c.DESCRIPCION,
-               COALESCE(c.EUROIMPORTE, 0) * 100, c.CODTIPOIVA, c.CODTIPOIRPF, c.REDONDEAR,
+               c.EUROIMPORTE, c.CODTIPOIVA, c.CODTIPOIRPF, c.REDONDEAR,
                COALESCE(c.LIQUIDABLE, 'N'), c.IPC
         FROM REMESA_UNIDADES U
         JOIN ALQ_CONCEPTOS c ON c.CODINMUEBLE = U.CODINMUEBLE
         WHERE U.ORDEN BETWEEN :DESDE AND :HASTA
         ORDER BY U.ORDEN
-        INTO :ORDEN, :PROPIETARIO, :SERIE, :CODINMUEBLE, :CODIGO, :CONCEPTO, :DESCRIPCION, :BASE, :TIPO_IVA, :TIPO_IRPF,
+        INTO :ORDEN, :PROPIETARIO, :SERIE, :CODINMUEBLE, :CODIGO, :CONCEPTO, :DESCRIPCION, :IMPORTE, :TIPO_IVA, :TIPO_IRPF,
              :REDONDEAR, :LIQUIDABLE, :IPC
     DO
     BEGIN
@@ -323,15 +321,8 @@ BEGIN
             SUMA_LINEA = 0;
             GRAVADO = 'N';
         END
-        BASE = IIF(ABS(BASE - TRUNC(BASE)) >= 0.5 - 0.00005, TRUNC(BASE) + SIGN(BASE), TRUNC(BASE));
-        IVA = BASE * PORCENTAJE_IVA / 100;
-        IVA = IIF(ABS(IVA - TRUNC(IVA)) >= 0.5 - 0.00005, TRUNC(IVA) + SIGN(IVA), TRUNC(IVA));
-        IRPF = BASE * PORCENTAJE_IRPF / 100;
-        IRPF = IIF(ABS(IRPF - TRUNC(IRPF)) >= 0.5 - 0.00005, TRUNC(IRPF) + SIGN(IRPF), TRUNC(IRPF));
-        LINEA = BASE + IVA - IRPF;
-        IF (REDONDEAR = 'S') THEN
-            LINEA = IIF(ABS(LINEA / 100 - TRUNC(LINEA / 100)) >= 0.5 - 0.00005,
-                        TRUNC(LINEA / 100) + SIGN(LINEA), TRUNC(LINEA / 100)) * 100;
+        EXECUTE PROCEDURE LINEA_RECIBO :IMPORTE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :REDONDEAR
+            RETURNING_VALUES :BASE, :IVA, :IRPF, :LINEA;
         IF (BASE <> 0 OR LINEA <> 0 OR CONCEPTOSCERO = 'S') THEN
         BEGIN
             SUMA_BASE = SUMA_BASE + BASE;

@@ -1,6 +1,6 @@
 // A receipt line in cents, worked out in the database: LINEA_RECIBO and the schema's one rounding
 // (REDONDEA_UNIDADES) against the program's rounding over tables of amounts, and every line a batch
-// writes (with its own copy of the line in the engine) against LINEA_RECIBO.
+// writes against LINEA_RECIBO.
 
 #include <gtest/gtest.h>
 
@@ -148,8 +148,8 @@ TEST_F(LineaRecibo, UnCobroYSuPendienteRedondeanComoElPrograma)
     EXPECT_EQ(Centimos(q.Fields(2).AsFloat()), 5786) << "pending";
 }
 
-// The batch writes its lines with its own copy of the line: each of them, over the whole table,
-// must be LINEA_RECIBO's for its concept.
+// Every line a batch writes, over the whole table, is LINEA_RECIBO's for its concept: the batch's
+// loop hands the routine each concept's amount and rates as they stand.
 TEST_F(LineaRecibo, CadaLineaDeUnaRemesaEsLaDelMotor)
 {
     entorno.Ejecuta(QStringLiteral("INSERT INTO COMUN_IVA (CODIGO, PORCENTAJE) VALUES (101, 15)"));
