@@ -153,7 +153,7 @@ void BM_RemesaDelPrograma(benchmark::State &state)
     });
 }
 
-// The program's former form, one ALQ_VOLUNTA_I call a receipt: what writing by ranges saves.
+// The same batch in ranges of one receipt: what writing by ranges saves.
 void BM_RemesaReciboARecibo(benchmark::State &state)
 {
     Administracion &b = Banco();

@@ -45,8 +45,8 @@ QString TextoInmueble(const QString &sigla, const QString &dir, const QString &n
 // which is then undone.
 int GeneraRemesa(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
                  const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso = {});
-// The same batch written receipt by receipt through ALQ_VOLUNTA_I, the form a receipt takes on its
-// own; `progreso` runs after each receipt. The batch form must write exactly what this writes.
+// The same batch written receipt by receipt, a range of one unit at a time; `progreso` runs after
+// each receipt. Writing by ranges must write exactly what this writes.
 int GeneraRemesaReciboARecibo(db::Database &database, db::Transaction &transaction, const TNuevaRemesa &remesa,
                               const TCriteriosRemesa &criterios, const std::function<void(int, int)> &progreso = {});
 

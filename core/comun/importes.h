@@ -9,10 +9,10 @@ qint64 RedondeaDiezmilesimas(int decimales, double valor);
 // The same as an amount: the nearest double to the rounded value.
 double Redondea(int decimales, double valor);
 
-// Whole cents of an amount, halves away from zero as CAST(x*100 AS INTEGER) rounds in dialect 1,
-// and guarded against the binary form of the amount (2.675 is held as 2.67499999...; it gives 268).
-// Every comparison and store of amounts goes through here. The engine's CAST does not guard
-// (2.135*100 gives it 213), so amounts are stored as ImporteDeCentimos(Centimos(x)): on those both agree.
+// Whole cents of an amount, halves away from zero and guarded against the binary form of the
+// amount (2.675 is held as 2.67499999...; it gives 268), as REDONDEA_UNIDADES rounds in the
+// database. Every comparison and store of amounts goes through here: amounts are stored as
+// ImporteDeCentimos(Centimos(x)).
 qint64 Centimos(double importe);
 double ImporteDeCentimos(qint64 centimos);
 

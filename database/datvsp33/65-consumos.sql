@@ -80,9 +80,8 @@ END ^
 -- The tariff of one unit's reading, worked in whole numbers held in DOUBLE PRECISION (dialect 1
 -- has no 64-bit integer; a double holds them exactly up to 2^53): the consumption in
 -- ten-thousandths of a unit, prices per unit in ten-thousandths of a euro (they are typed with at
--- most four decimals), amounts in cents. A band's price is then an exact count of 10^-8 euros, and
--- its rounding to cents (halves away from zero) is exact: no binary remainder reaches a band edge
--- or a half cent.
+-- most four decimals), amounts in cents. A band's price is then an exact count of 10^-8 euros, so
+-- no binary remainder reaches a band edge, and it is rounded to cents by REDONDEA_UNIDADES.
 --   * a band marked ACUMULA prices the part of the consumption above its DESDE and up to its HASTA
 --     at EUROSUNIDAD, plus its EUROSTRAMO once the consumption passes DESDE (a scale by steps);
 --   * a band not marked ACUMULA, when the consumption lies within it (DESDE < consumption <= HASTA),
@@ -112,14 +111,14 @@ BEGIN
     SELECT l.LECTURAANT, l.LECTURAACT FROM CONSUMO_LECTURAS l
         WHERE l.CODCONSUMO = :CODCONSUMO AND l.CODINMUEBLE = :CODINMUEBLE
         INTO :LECTURAANT, :LECTURAACT;
-    SELECT ROUND(COALESCE(c.IMPORTEFIJO, 0) * 100, 0), ROUND(COALESCE(c.IMPORTEMINIMO, 0) * 100, 0), k.DESCRIPCION
+    SELECT REDONDEA_UNIDADES(COALESCE(c.IMPORTEFIJO, 0) * 100), REDONDEA_UNIDADES(COALESCE(c.IMPORTEMINIMO, 0) * 100), k.DESCRIPCION
         FROM CONSUMO c LEFT JOIN CONSUMO_CONCEPTOS k ON k.CODIGO = c.CODCONCEPTO
         WHERE c.CODIGO = :CODCONSUMO
         INTO :FIJO, :MINIMO, :DESCONCEPTO;
     C = DIEZMILESIMAS_LECTURA(LECTURAACT) - DIEZMILESIMAS_LECTURA(LECTURAANT);
     OCONSUMO = C / 10000;
-    FOR SELECT ROUND(COALESCE(t.DESDE, 0) * 10000, 0), ROUND(COALESCE(t.HASTA, 0) * 10000, 0),
-               ROUND(COALESCE(t.EUROSUNIDAD, 0) * 10000, 0), ROUND(COALESCE(t.EUROSTRAMO, 0) * 100, 0),
+    FOR SELECT REDONDEA_UNIDADES(COALESCE(t.DESDE, 0) * 10000), REDONDEA_UNIDADES(COALESCE(t.HASTA, 0) * 10000),
+               REDONDEA_UNIDADES(COALESCE(t.EUROSUNIDAD, 0) * 10000), REDONDEA_UNIDADES(COALESCE(t.EUROSTRAMO, 0) * 100),
                COALESCE(t.ACUMULA, 'S')
         FROM CONSUMO_TRAMOS t WHERE t.CODCONSUMO = :CODCONSUMO
         ORDER BY t.DESDE, t.CODIGO
@@ -140,9 +139,9 @@ BEGIN
             SINACUMULAR = 'S';
             PARTE = C;
         END
-        -- PARTE * PRECIO counts 10^-8 euros: to cents, halves away from zero (both are positive).
+        -- PARTE * PRECIO counts 10^-8 euros: to cents.
         IF (PARTE IS NOT NULL) THEN
-            TOTAL = TOTAL + FLOOR((PARTE * PRECIO + 500000) / 1000000) + TRAMO;
+            TOTAL = TOTAL + REDONDEA_UNIDADES(PARTE * PRECIO / 1000000) + TRAMO;
     END
     TOTAL = TOTAL + FIJO;
     IF (TOTAL < MINIMO) THEN

@@ -1,30 +1,14 @@
--- The receipt amount of a unit from its billing concepts.
--- Amounts are counted in whole cents held in DOUBLE PRECISION (dialect 1 has no 64-bit integer; a
--- double holds whole numbers exactly far beyond any receipt). Every rounding goes through
--- REDONDEA_UNIDADES, the program's rounding: halves away from zero, and a fraction within 0.00005 of
--- a half counts as the half, so that 2.675 (held as 2.67499999...) gives 268 cents as it does in the
--- windows and reports.
+-- The receipt amount of a unit from its billing concepts, in whole cents held in DOUBLE PRECISION:
+-- each line is LINEA_RECIBO's, the one that receipts bill, so a receipt bills exactly the quota the
+-- units window shows.
 
 SET TERM ^ ;
 
-CREATE FUNCTION REDONDEA_UNIDADES (X DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS
-DECLARE VARIABLE ENTERO DOUBLE PRECISION;
-BEGIN
-    IF (X IS NULL) THEN
-        RETURN NULL;
-    ENTERO = TRUNC(X);
-    IF (ABS(X - ENTERO) >= 0.5 - 0.00005) THEN
-        ENTERO = ENTERO + SIGN(X);
-    RETURN ENTERO;
-END ^
-
--- Each concept line is rounded on its own: its base to cents, then its VAT and its withholding, in
--- cents, from that base; the line is base + VAT - withholding, and a line marked REDONDEAR is then
--- taken to whole euros. The receipt is the sum of the lines, so IMPORTE_RECIBO differs from
--- IMPORTE_PRINCIPAL + IMPORTE_IVA - IMPORTE_IRPF by the whole-euro rounding of such lines: the base
--- and the taxes stay as the taxes are worked out. A unit with no concepts gets 0.
--- CODRECAUDACION 0 is the unit's quota: the amount is stored in ALQ_INMUEBLES.IMPORTE_RECIBO. RENTA
--- is left as it is.
+-- Each concept line is rounded on its own (LINEA_RECIBO). The receipt is the sum of the lines, so
+-- IMPORTE_RECIBO differs from IMPORTE_PRINCIPAL + IMPORTE_IVA - IMPORTE_IRPF by the whole-euro
+-- rounding of lines marked REDONDEAR: the base and the taxes stay as the taxes are worked out. A
+-- unit with no concepts gets 0. CODRECAUDACION 0 is the unit's quota: the amount is stored in
+-- ALQ_INMUEBLES.IMPORTE_RECIBO. RENTA is left as it is.
 CREATE PROCEDURE CALCULACUOTA (CODINMUEBLE INTEGER, CODRECAUDACION INTEGER)
 RETURNS (IMPORTE_RECIBO DOUBLE PRECISION, IMPORTE_PRINCIPAL DOUBLE PRECISION,
          IMPORTE_IVA DOUBLE PRECISION, IMPORTE_IRPF DOUBLE PRECISION)
@@ -50,12 +34,8 @@ BEGIN
         INTO :IMPORTE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :REDONDEAR
     DO
     BEGIN
-        BASE = REDONDEA_UNIDADES(IMPORTE * 100);
-        IVA = REDONDEA_UNIDADES(BASE * PORCENTAJE_IVA / 100);
-        IRPF = REDONDEA_UNIDADES(BASE * PORCENTAJE_IRPF / 100);
-        LINEA = BASE + IVA - IRPF;
-        IF (REDONDEAR = 'S') THEN
-            LINEA = REDONDEA_UNIDADES(LINEA / 100) * 100;
+        EXECUTE PROCEDURE LINEA_RECIBO :IMPORTE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :REDONDEAR
+            RETURNING_VALUES :BASE, :IVA, :IRPF, :LINEA;
         TOTAL = TOTAL + LINEA;
         PRINCIPAL = PRINCIPAL + BASE;
         TOTAL_IVA = TOTAL_IVA + IVA;

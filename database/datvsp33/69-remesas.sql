@@ -1,7 +1,8 @@
--- The receipt of a batch, written whole by the database: ALQ_VOLUNTA_I stores the receipt with the
--- unit's, payer's and owner's data the program hands it, and completes it with its lines, totals,
--- series, invoice number and reference. Line amounts are whole cents (exact in the lines'
--- ten-thousandths); the receipt's totals are the sums of its lines, rounded once.
+-- The receipts of a batch, written whole by the database: ALQ_REMESA_UNIDADES numbers the units to
+-- bill and ALQ_VOLUNTA_TRAMO writes their receipts, a range of units at a time, with the unit's,
+-- payer's and owner's data, their lines, totals, series, invoice numbers and references. Line
+-- amounts are whole cents (exact in the lines' ten-thousandths); the receipt's totals are the sums
+-- of its lines.
 
 -- The buildings a batch is generated for, private to each connection: any number of them, and the
 -- selection's text stays the same whatever they are.
@@ -141,164 +142,6 @@ BEGIN
 
 END ^
 
--- One receipt of a batch, written on its own. The program passes the placeholders '0000000000' and
--- '00' for the reference; the stored receipt carries a new one from REFRECIBO and its check digits.
--- ALQ_VOLUNTA_TRAMO writes the same receipts for a range of units at once.
---   * lines: one per billing concept of the unit, worked out as CALCULACUOTA works out the unit's
---     quota (so a receipt bills exactly the quota the units window shows), then its consumption
---     lines (LINEAS_CONSUMO); a concept line of no amount is left out unless
---     CONFIGURACION.CONCEPTOSCERO is 'S';
---   * totals: the sums of the lines, in cents, so the receipt is exactly its lines;
---   * CODSERIE: the unit's series, series 1 when it has none (every receipt is listed with its
---     series);
---   * ULTFACTURA: a number from DAMEFACTURA when a concept bears VAT or withholding above 0, when
---     the owner uses VeriFactu, or when CONFIGURACION.FACTURA_PISOS is 'S'; otherwise null, a plain
---     receipt. DAMEFACTURA keeps its
---     counter row locked until commit: a second workstation numbering the same issuer is refused
---     (lock conflict) rather than given the same number;
---   * a concept 'Se genera recibo y se pone a 0' that was billed is set to 0, and the unit's quota
---     worked out again;
---   * the unit records its first and last receipt dates, its last reference and invoice number.
-CREATE PROCEDURE ALQ_VOLUNTA_I (
-    CODRECAUDACION INTEGER, CODINQUILINO INTEGER, CODPAGADOR INTEGER, APEYNOM VARCHAR(50), NIF VARCHAR(15),
-    DIRSIGLA VARCHAR(2), DIR VARCHAR(30), DIRNUM VARCHAR(15), DIRPISO VARCHAR(4), DIRLETRA VARCHAR(4),
-    PAIS VARCHAR(60), PROVINCIA VARCHAR(35), POBLACION VARCHAR(30), CODPOSTAL VARCHAR(5), INMUEBLE VARCHAR(60),
-    IBAN VARCHAR(4), BANCO VARCHAR(4), SUCURSAL VARCHAR(4), DC VARCHAR(2), CUENTA VARCHAR(10),
-    CUENTA1 VARCHAR(4), CUENTA2 VARCHAR(4), CUENTA3 VARCHAR(10),
-    TITULAR VARCHAR(50), REFRECIBO VARCHAR(10), DCREFRECI VARCHAR(2), REFDOMICI VARCHAR(11), DCREFDOMI VARCHAR(1),
-    FECHAEMISION TIMESTAMP, FECHACARGO TIMESTAMP, CODREMESAS INTEGER, MESEMISION SMALLINT, ANOEMISION SMALLINT,
-    IBAN_COBRO VARCHAR(4), BANCO_COBRO VARCHAR(4), SUCURSAL_COBRO VARCHAR(4), DC_COBRO VARCHAR(2),
-    CUENTA_COBRO VARCHAR(10), CUENTA1_COBRO VARCHAR(4), CUENTA2_COBRO VARCHAR(4), CUENTA3_COBRO VARCHAR(10),
-    PROPIETARIO VARCHAR(100), CODINMUEBLE INTEGER, CODPROPIETARIO INTEGER, CODFINCA INTEGER, TRIMESTRE VARCHAR(1))
-AS
-DECLARE VARIABLE SERIE INTEGER;
-DECLARE VARIABLE MARCA VARCHAR(15);
-DECLARE VARIABLE MODELO VARCHAR(15);
-DECLARE VARIABLE MATRICULA VARCHAR(15);
-DECLARE VARIABLE FACTURA_PISOS CHAR(1);
-DECLARE VARIABLE CONCEPTOSCERO CHAR(1);
-DECLARE VARIABLE NUMFACTURA VARCHAR(10);
-DECLARE VARIABLE GRAVADO CHAR(1) = 'N';
-DECLARE VARIABLE LINEA_CODIGO INTEGER;
-DECLARE VARIABLE CONCEPTO INTEGER;
-DECLARE VARIABLE DESCRIPCION VARCHAR(60);
-DECLARE VARIABLE PORCENTAJE_IVA DOUBLE PRECISION;
-DECLARE VARIABLE BASE DOUBLE PRECISION;
-DECLARE VARIABLE IVA DOUBLE PRECISION;
-DECLARE VARIABLE IRPF DOUBLE PRECISION;
-DECLARE VARIABLE LINEA DOUBLE PRECISION;
-DECLARE VARIABLE LIQUIDABLE CHAR(1);
-DECLARE VARIABLE PORCENTAJE_IRPF DOUBLE PRECISION;
-DECLARE VARIABLE REDONDEAR CHAR(1);
-DECLARE VARIABLE IPC VARCHAR(30);
-DECLARE VARIABLE CLAVE INTEGER;
-DECLARE VARIABLE PUESTOS_A_CERO INTEGER = 0;
-DECLARE VARIABLE TOTAL DOUBLE PRECISION = 0;
-DECLARE VARIABLE PRINCIPAL DOUBLE PRECISION = 0;
-DECLARE VARIABLE TOTAL_IVA DOUBLE PRECISION = 0;
-DECLARE VARIABLE TOTAL_IRPF DOUBLE PRECISION = 0;
-DECLARE VARIABLE R1 DOUBLE PRECISION;
-DECLARE VARIABLE R2 DOUBLE PRECISION;
-DECLARE VARIABLE R3 DOUBLE PRECISION;
-DECLARE VARIABLE R4 DOUBLE PRECISION;
-BEGIN
-    SELECT COALESCE(i.CODSERIE, 1), i.VEHICULO_MARCA, i.VEHICULO_MODELO, i.VEHICULO_MATRICULA
-        FROM ALQ_INMUEBLES i WHERE i.CODIGO = :CODINMUEBLE
-        INTO :SERIE, :MARCA, :MODELO, :MATRICULA;
-    SELECT COALESCE(FACTURA_PISOS, 'N'), COALESCE(CONCEPTOSCERO, 'N') FROM CONFIGURACION
-        INTO :FACTURA_PISOS, :CONCEPTOSCERO;
-    EXECUTE PROCEDURE REFRECIBO RETURNING_VALUES :REFRECIBO;
-    -- Check digits: ISO 7064 MOD 97-10 over the ten digits, as bank references carry them, so that
-    -- a reference typed back with a digit wrong is caught; in steps below 2^31 (no 64-bit integer
-    -- in dialect 1).
-    DCREFRECI = LPAD(98 - MOD(MOD(CAST(REFRECIBO AS INTEGER), 97) * 100, 97), 2, '0');
-
-    INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODINQUILINO, CODPAGADOR, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM,
-            DIRPISO, DIRLETRA, PAIS, PROVINCIA, POBLACION, CODPOSTAL, INMUEBLE, IBAN, BANCO, SUCURSAL, DC,
-            CUENTA, CUENTA1, CUENTA2, CUENTA3, TITULAR, REFRECIBO, DCREFRECI, REFDOMICI, DCREFDOMI,
-            FECHAEMISION, FECHACARGO, CODREMESAS, MESEMISION, ANOEMISION, TRIMESTRE,
-            EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE, AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, AEUROIRPF,
-            IBAN_COBRO, BANCO_COBRO, SUCURSAL_COBRO, DC_COBRO, CUENTA_COBRO, CUENTA1_COBRO, CUENTA2_COBRO,
-            CUENTA3_COBRO, PROPIETARIO, CODINMUEBLE, CODPROPIETARIO, CODFINCA, CODSERIE,
-            VEHICULO_MARCA, VEHICULO_MODELO, VEHICULO_MATRICULA)
-        VALUES (:CODRECAUDACION, :CODINQUILINO, :CODPAGADOR, :APEYNOM, :NIF, :DIRSIGLA, :DIR, :DIRNUM,
-            :DIRPISO, :DIRLETRA, :PAIS, :PROVINCIA, :POBLACION, :CODPOSTAL, :INMUEBLE, :IBAN, :BANCO, :SUCURSAL, :DC,
-            :CUENTA, :CUENTA1, :CUENTA2, :CUENTA3, :TITULAR, :REFRECIBO, :DCREFRECI, :REFDOMICI, :DCREFDOMI,
-            :FECHAEMISION, :FECHACARGO, :CODREMESAS, :MESEMISION, :ANOEMISION, CAST(:TRIMESTRE AS SMALLINT),
-            0, 0, 0, 0, 0, 0, 0, 0,
-            :IBAN_COBRO, :BANCO_COBRO, :SUCURSAL_COBRO, :DC_COBRO, :CUENTA_COBRO, :CUENTA1_COBRO, :CUENTA2_COBRO,
-            :CUENTA3_COBRO, :PROPIETARIO, :CODINMUEBLE, :CODPROPIETARIO, :CODFINCA, :SERIE,
-            :MARCA, :MODELO, :MATRICULA);
-
-    -- A batch makes this for every unit of the administration, and a PSQL routine call costs tens
-    -- of microseconds: CALCULACUOTA's line and REDONDEA_UNIDADES (halves away from zero, a fraction
-    -- within 0.00005 of a half counting as the half) are written out here, in cents. The tests
-    -- hold every receipt to the unit's quota.
-    FOR SELECT c.CODIGO, c.CODCONCEPTO, c.DESCRIPCION, COALESCE(c.EUROIMPORTE, 0) * 100, COALESCE(v.PORCENTAJE, 0),
-               COALESCE(r.PORCENTAJE, 0), c.REDONDEAR, COALESCE(c.LIQUIDABLE, 'N'), c.IPC
-        FROM ALQ_CONCEPTOS c
-        LEFT JOIN COMUN_IVA v ON v.CODIGO = c.CODTIPOIVA
-        LEFT JOIN COMUN_IRPF r ON r.CODIGO = c.CODTIPOIRPF
-        WHERE c.CODINMUEBLE = :CODINMUEBLE
-        ORDER BY c.CODIGO
-        INTO :LINEA_CODIGO, :CONCEPTO, :DESCRIPCION, :BASE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :REDONDEAR,
-             :LIQUIDABLE, :IPC
-    DO
-    BEGIN
-        BASE = IIF(ABS(BASE - TRUNC(BASE)) >= 0.5 - 0.00005, TRUNC(BASE) + SIGN(BASE), TRUNC(BASE));
-        IVA = BASE * PORCENTAJE_IVA / 100;
-        IVA = IIF(ABS(IVA - TRUNC(IVA)) >= 0.5 - 0.00005, TRUNC(IVA) + SIGN(IVA), TRUNC(IVA));
-        IRPF = BASE * PORCENTAJE_IRPF / 100;
-        IRPF = IIF(ABS(IRPF - TRUNC(IRPF)) >= 0.5 - 0.00005, TRUNC(IRPF) + SIGN(IRPF), TRUNC(IRPF));
-        LINEA = BASE + IVA - IRPF;
-        IF (REDONDEAR = 'S') THEN
-            LINEA = IIF(ABS(LINEA / 100 - TRUNC(LINEA / 100)) >= 0.5 - 0.00005,
-                        TRUNC(LINEA / 100) + SIGN(LINEA), TRUNC(LINEA / 100)) * 100;
-        IF (BASE <> 0 OR LINEA <> 0 OR CONCEPTOSCERO = 'S') THEN
-        BEGIN
-            -- CODTRIVAR_R's key, keys loaded by hand skipped.
-            CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, 1);
-            WHILE (EXISTS (SELECT 1 FROM ALQ_ATRIVAR_R WHERE CODTRIVAR_R = :CLAVE)) DO
-                CLAVE = GEN_ID(GEN_ALQ_ATRIVAR_R, 1);
-            INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, EUROIVA, EURORETENCION,
-                    EUROIMPORTE, LIQUIDABLE, CODCONCEPTO, PORCENTAJEIVA)
-                VALUES (:CLAVE, :CODRECAUDACION, :DESCRIPCION, :BASE / 100, :IVA / 100, :IRPF / 100,
-                    :LINEA / 100, :LIQUIDABLE, :CONCEPTO, :PORCENTAJE_IVA);
-            TOTAL = TOTAL + LINEA;
-            PRINCIPAL = PRINCIPAL + BASE;
-            TOTAL_IVA = TOTAL_IVA + IVA;
-            TOTAL_IRPF = TOTAL_IRPF + IRPF;
-        END
-        IF (PORCENTAJE_IVA > 0 OR PORCENTAJE_IRPF > 0) THEN
-            GRAVADO = 'S';
-        -- Billed once: the next receipts no longer carry it.
-        IF (TRIM(IPC) = 'Se genera recibo y se pone a 0' AND BASE <> 0) THEN
-        BEGIN
-            UPDATE ALQ_CONCEPTOS SET EUROIMPORTE = 0 WHERE CODIGO = :LINEA_CODIGO AND CODINMUEBLE = :CODINMUEBLE;
-            PUESTOS_A_CERO = PUESTOS_A_CERO + 1;
-        END
-    END
-
-    EXECUTE PROCEDURE LINEAS_CONSUMO :CODRECAUDACION, :CODINMUEBLE, :CODFINCA, :CONCEPTOSCERO
-        RETURNING_VALUES :BASE;
-    TOTAL = TOTAL + BASE;
-    PRINCIPAL = PRINCIPAL + BASE;
-
-    -- Numbered once its concepts are known: the counter row is held from here to the commit.
-    IF (FACTURA_PISOS = 'S' OR GRAVADO = 'S' OR PROPIETARIO_VERIFACTU(CODPROPIETARIO) = 'S') THEN
-        EXECUTE PROCEDURE DAMEFACTURA :CODINMUEBLE, :ANOEMISION RETURNING_VALUES :NUMFACTURA;
-    UPDATE ALQ_VOLUNTA SET EUROPRINCIPAL = :PRINCIPAL / 100, EUROIVA = :TOTAL_IVA / 100,
-            EUROIRPF = :TOTAL_IRPF / 100, EUROIMPORTE = :TOTAL / 100, ULTFACTURA = :NUMFACTURA
-        WHERE CODRECAUDACION = :CODRECAUDACION;
-    IF (PUESTOS_A_CERO > 0) THEN
-        EXECUTE PROCEDURE CALCULACUOTA :CODINMUEBLE, 0 RETURNING_VALUES :R1, :R2, :R3, :R4;
-    UPDATE ALQ_INMUEBLES SET FECHA_1ER_RECIBO = MINVALUE(COALESCE(FECHA_1ER_RECIBO, :FECHAEMISION), :FECHAEMISION),
-            FECHA_ULT_RECIBO = MAXVALUE(COALESCE(FECHA_ULT_RECIBO, :FECHAEMISION), :FECHAEMISION),
-            ULTIMA_REFRECIBO = :REFRECIBO,
-            ULTFACTURA = COALESCE(:NUMFACTURA, ULTFACTURA)
-        WHERE CODIGO = :CODINMUEBLE;
-END ^
-
 -- Numbers the units a batch bills into REMESA_UNIDADES, in the order their receipts are coded (by
 -- owner, building and unit): the units of the buildings in REMESA_FINCAS that are let, have the
 -- payment method FORMAPAGO (0: any method, a unit without one still left out), an owner and a payer
@@ -329,9 +172,20 @@ BEGIN
     SUSPEND;
 END ^
 
--- The receipts of the units numbered DESDE to HASTA in REMESA_UNIDADES, written as ALQ_VOLUNTA_I
--- writes each of them, in a few statements for the whole range: a batch is written in a handful of
--- ranges (its progress is shown between them) instead of ten statements a receipt.
+-- The receipts of the units numbered DESDE to HASTA in REMESA_UNIDADES, in a few statements for the
+-- whole range: a batch is written in a handful of ranges (its progress is shown between them)
+-- instead of ten statements a receipt.
+--   * lines: one per billing concept of the unit, worked out by LINEA_RECIBO as CALCULACUOTA works
+--     out the unit's quota (so a receipt bills exactly the quota the units window shows), then its
+--     consumption lines (LINEAS_CONSUMO); a concept line of no amount is left out unless
+--     CONFIGURACION.CONCEPTOSCERO is 'S';
+--   * CODSERIE: the unit's series, series 1 when it has none (every receipt is listed with its
+--     series);
+--   * ULTFACTURA: a number when a concept bears VAT or withholding above 0, when the owner uses
+--     VeriFactu, or when CONFIGURACION.FACTURA_PISOS is 'S'; otherwise null, a plain receipt;
+--   * a concept 'Se genera recibo y se pone a 0' that was billed is set to 0, and the unit's quota
+--     worked out again;
+--   * the unit records its first and last receipt dates, its last reference and invoice number;
 --   * receipt codes and references are reserved from their generators in one step, a block of
 --     consecutive values none of which is in use (a block holding one is left unused), and given
 --     in the units' order; references stay below 2^31 (CAST fails beyond);
@@ -382,6 +236,7 @@ DECLARE VARIABLE CONSUMOS DOUBLE PRECISION;
 DECLARE VARIABLE CENTIMOS DOUBLE PRECISION = 0;
 DECLARE VARIABLE CONCEPTO INTEGER;
 DECLARE VARIABLE DESCRIPCION VARCHAR(60);
+DECLARE VARIABLE IMPORTE DOUBLE PRECISION;
 DECLARE VARIABLE BASE DOUBLE PRECISION;
 DECLARE VARIABLE IVA DOUBLE PRECISION;
 DECLARE VARIABLE IRPF DOUBLE PRECISION;
@@ -416,20 +271,20 @@ BEGIN
                                        AND LPAD(CAST(:REFERENCIA + :HECHOS AS INTEGER), 10, '0'))) DO
         REFERENCIA = GEN_ID(GEN_REFRECIBO, HECHOS) - HECHOS;
 
-    -- Each line is worked out as in ALQ_VOLUNTA_I, in variables: a set-based form of these
-    -- roundings makes the engine evaluate every step again wherever a later one refers to it.
+    -- Each line is worked out by LINEA_RECIBO in this loop: a set-based form of these roundings
+    -- makes the engine evaluate every step again wherever a later one refers to it.
     -- Every unit with concepts gets its row of sums, lines or not.
     -- The units come in order and each unit's concepts together, in the order they are stored,
     -- which is nearly always their own; DESORDEN records a unit where it is not.
     ANTERIOR = NULL;
     FOR SELECT U.ORDEN, U.CODPROPIETARIO, U.CODSERIE, c.CODINMUEBLE, c.CODIGO, c.CODCONCEPTO, c.DESCRIPCION,
-               COALESCE(c.EUROIMPORTE, 0) * 100, c.CODTIPOIVA, c.CODTIPOIRPF, c.REDONDEAR,
+               c.EUROIMPORTE, c.CODTIPOIVA, c.CODTIPOIRPF, c.REDONDEAR,
                COALESCE(c.LIQUIDABLE, 'N'), c.IPC
         FROM REMESA_UNIDADES U
         JOIN ALQ_CONCEPTOS c ON c.CODINMUEBLE = U.CODINMUEBLE
         WHERE U.ORDEN BETWEEN :DESDE AND :HASTA
         ORDER BY U.ORDEN
-        INTO :ORDEN, :PROPIETARIO, :SERIE, :CODINMUEBLE, :CODIGO, :CONCEPTO, :DESCRIPCION, :BASE, :TIPO_IVA, :TIPO_IRPF,
+        INTO :ORDEN, :PROPIETARIO, :SERIE, :CODINMUEBLE, :CODIGO, :CONCEPTO, :DESCRIPCION, :IMPORTE, :TIPO_IVA, :TIPO_IRPF,
              :REDONDEAR, :LIQUIDABLE, :IPC
     DO
     BEGIN
@@ -466,15 +321,8 @@ BEGIN
             SUMA_LINEA = 0;
             GRAVADO = 'N';
         END
-        BASE = IIF(ABS(BASE - TRUNC(BASE)) >= 0.5 - 0.00005, TRUNC(BASE) + SIGN(BASE), TRUNC(BASE));
-        IVA = BASE * PORCENTAJE_IVA / 100;
-        IVA = IIF(ABS(IVA - TRUNC(IVA)) >= 0.5 - 0.00005, TRUNC(IVA) + SIGN(IVA), TRUNC(IVA));
-        IRPF = BASE * PORCENTAJE_IRPF / 100;
-        IRPF = IIF(ABS(IRPF - TRUNC(IRPF)) >= 0.5 - 0.00005, TRUNC(IRPF) + SIGN(IRPF), TRUNC(IRPF));
-        LINEA = BASE + IVA - IRPF;
-        IF (REDONDEAR = 'S') THEN
-            LINEA = IIF(ABS(LINEA / 100 - TRUNC(LINEA / 100)) >= 0.5 - 0.00005,
-                        TRUNC(LINEA / 100) + SIGN(LINEA), TRUNC(LINEA / 100)) * 100;
+        EXECUTE PROCEDURE LINEA_RECIBO :IMPORTE, :PORCENTAJE_IVA, :PORCENTAJE_IRPF, :REDONDEAR
+            RETURNING_VALUES :BASE, :IVA, :IRPF, :LINEA;
         IF (BASE <> 0 OR LINEA <> 0 OR CONCEPTOSCERO = 'S') THEN
         BEGIN
             SUMA_BASE = SUMA_BASE + BASE;
@@ -623,8 +471,8 @@ BEGIN
             RETURNING_VALUES :CONSUMOS;
         -- Consumption lines bear no tax: they add to the principal and the total.
         IF (CONSUMOS <> 0) THEN
-            UPDATE ALQ_VOLUNTA SET EUROPRINCIPAL = (ROUND(EUROPRINCIPAL * 100, 0) + :CONSUMOS) / 100,
-                    EUROIMPORTE = (ROUND(EUROIMPORTE * 100, 0) + :CONSUMOS) / 100
+            UPDATE ALQ_VOLUNTA SET EUROPRINCIPAL = (REDONDEA_UNIDADES(EUROPRINCIPAL * 100) + :CONSUMOS) / 100,
+                    EUROIMPORTE = (REDONDEA_UNIDADES(EUROIMPORTE * 100) + :CONSUMOS) / 100
                 WHERE CODRECAUDACION = :CODRECAUDACION;
         CENTIMOS = CENTIMOS + CONSUMOS;
     END
@@ -633,7 +481,7 @@ BEGIN
     SELECT :CENTIMOS + COALESCE(SUM(TOTAL), 0) FROM REMESA_TOTALES WHERE ORDEN BETWEEN :DESDE AND :HASTA
         INTO :CENTIMOS;
     UPDATE ALQ_REMESAS SET NUMERORECIBOS = NUMERORECIBOS + :HECHOS,
-            EUROTOTAL = (ROUND(EUROTOTAL * 100, 0) + :CENTIMOS) / 100
+            EUROTOTAL = (REDONDEA_UNIDADES(EUROTOTAL * 100) + :CENTIMOS) / 100
         WHERE CODREMESAS = :CODREMESAS;
 
     SUSPEND;

@@ -19,13 +19,12 @@ ALTER TABLE ALQ_REMESAS ADD MARCA CHAR(1);
 
 -- The receipts a direct-debit file takes and "Pagos" books: domiciled, above zero and pending in
 -- whole cents, returned or not. One rule for both, so the bank is never sent an amount the program
--- keeps showing owed, nor one it books without sending. Cents are rounded half away from zero as
--- a cast to INTEGER does, but in double precision: an amount above 21,474,836.47 would overflow
--- the cast and stop the whole file.
+-- keeps showing owed, nor one it books without sending. Cents through the one rounding rule, in
+-- double precision: an amount above 21,474,836.47 would overflow a cast to INTEGER.
 CREATE VIEW DOMICILIADOS_PENDIENTES AS
     SELECT V.* FROM ALQ_VOLUNTA V
     WHERE COALESCE(TRIM(V.BANCO), '') <> '' AND V.EUROIMPORTE > 0
-        AND ROUND(V.EUROIMPORTE * 100, 0) > ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0);
+        AND REDONDEA_UNIDADES(V.EUROIMPORTE * 100) > REDONDEA_UNIDADES(COALESCE(V.AEUROIMPORTE, 0) * 100);
 
 CREATE EXCEPTION REMESA_YA_APLICADA 'La remesa ya ha sido aplicada';
 CREATE EXCEPTION REMESA_INEXISTENTE 'La remesa no existe';
@@ -63,7 +62,7 @@ BEGIN
     END
     SELECT FECHACARGO FROM ALQ_REMESAS WHERE CODREMESAS = :CODREMESA INTO :CARGO;
     FOR SELECT V.CODRECAUDACION,
-            (ROUND(V.EUROIMPORTE * 100, 0) - ROUND(COALESCE(V.AEUROIMPORTE, 0) * 100, 0)) / 100
+            REDONDEA_UNIDADES(V.EUROIMPORTE * 100) / 100.0 - REDONDEA_UNIDADES(COALESCE(V.AEUROIMPORTE, 0) * 100) / 100.0
         FROM DOMICILIADOS_PENDIENTES V
         WHERE V.CODREMESAS = :CODREMESA
         ORDER BY V.CODRECAUDACION

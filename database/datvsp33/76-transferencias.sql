@@ -57,7 +57,7 @@ RETURNS (CODIGO INTEGER, CODFINCA INTEGER, SALDO_TOTAL DOUBLE PRECISION)
 AS
 BEGIN
     FOR SELECT CODIGO, CODFINCA, SALDO_TOTAL FROM LIQUIDACION
-        WHERE CERRADA = 'S' AND CAST(SALDO_TOTAL * 100 AS INTEGER) > 0
+        WHERE CERRADA = 'S' AND REDONDEA_UNIDADES(SALDO_TOTAL * 100) > 0
           AND FECHA_SALDO >= :FECHA_INICIO AND FECHA_SALDO < :FECHA_FIN + 1
         ORDER BY CODIGO
         INTO :CODIGO, :CODFINCA, :SALDO_TOTAL
@@ -69,7 +69,7 @@ END ^
 CREATE PROCEDURE SUMA_CSB34 (CODREMESA INTEGER, CODPROPIETARIO INTEGER, CENTIMOS INTEGER)
 AS
 BEGIN
-    UPDATE CSB34 SET IMPORTE = (CAST(IMPORTE * 100 AS INTEGER) + :CENTIMOS) / 100.0
+    UPDATE CSB34 SET IMPORTE = (REDONDEA_UNIDADES(IMPORTE * 100) + :CENTIMOS) / 100.0
         WHERE CODREMESA = :CODREMESA AND CODPROPIETARIO = :CODPROPIETARIO;
     IF (ROW_COUNT = 0) THEN
         INSERT INTO CSB34 (CODREMESA, CODPROPIETARIO, APEYNOM, IBAN, BANCO, SUCURSAL, DC, CUENTA,
@@ -80,7 +80,7 @@ BEGIN
 END ^
 
 -- A new transfer batch and its lines. A settlement's balance goes to the building's co-owners by
--- their shares, or whole to its principal owner when it has none; the shares are cut in whole
+-- their shares, or whole to its principal owner when it has none; the shares are rounded to whole
 -- cents and the last co-owner takes what rounding left, so the lines add up to the balances.
 -- ORDEN numbers the lines by owner name. Nothing is committed here.
 CREATE PROCEDURE INSERTA_CSB34 (
@@ -122,7 +122,7 @@ BEGIN
         INTO :CODFINCA, :SALDO
     DO
     BEGIN
-        TOTAL = CAST(SALDO * 100 AS INTEGER);
+        TOTAL = REDONDEA_UNIDADES(SALDO * 100);
         ULTIMO = NULL;
         SELECT MAX(CODIGO) FROM ALQ_INMUEBLES_INDIVISOS WHERE CODFINCA = :CODFINCA INTO :ULTIMO;
         IF (ULTIMO IS NULL) THEN
@@ -141,7 +141,7 @@ BEGIN
                 IF (CODINDIVISO = ULTIMO) THEN
                     PARTE = RESTO;
                 ELSE
-                    PARTE = CAST(TOTAL * COALESCE(PARTICIPACION, 0) / 100 AS INTEGER);
+                    PARTE = REDONDEA_UNIDADES(TOTAL * COALESCE(PARTICIPACION, 0) / 100);
                 RESTO = RESTO - PARTE;
                 -- A co-owner with no share has nothing to be paid: no line of 0.
                 IF (PARTE > 0) THEN

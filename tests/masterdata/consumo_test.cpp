@@ -175,6 +175,8 @@ TEST_F(TarifaConsumo, UnTramoSinAcumularPreciaTodoElConsumoAlDelTramoEnQueCae)
     for (const auto &c : casos)
         EXPECT_EQ(Tarifa(escala, 0, 0, 0, c.actual), c.centimos) << c.actual;
     EXPECT_EQ(Tarifa({}, 12.34, 0, 0, 50), 1234) << "without bands, the fixed amount";
+    EXPECT_EQ(Tarifa({}, 2.135, 0, 0, 50), 214) << "a fixed amount held as 2.13499...: the half cent goes up";
+    EXPECT_EQ(Tarifa({}, 0, 1.005, 0, 0), 101) << "and a minimum held as 1.00499...";
     EXPECT_EQ(Tarifa({{0, 0, 0.0125, 0, "S"}}, 0, 0, 0, 100.57), 126) << "1.257125 euros";
 }
 

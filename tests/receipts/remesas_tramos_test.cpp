@@ -1,5 +1,5 @@
-// A batch written a range of units at a time writes exactly what ALQ_VOLUNTA_I writes receipt by
-// receipt: two copies of one database, one batch form on each, every row they touch compared but
+// A batch written a range of units at a time writes exactly what it writes receipt by receipt (ranges
+// of one): two copies of one database, one batch form on each, every row they touch compared but
 // the keys drawn from generators, which are checked on their own.
 
 #include <gtest/gtest.h>
