@@ -14,7 +14,7 @@
 #include "core/informes/imprimir.h"
 #include "db/db.h"
 #include "entorno_bench.h"
-#include "receipts/impresionMasiva.h"
+#include "receipts/impresion/impresionMasiva.h"
 #include "report/export.h"
 #include "report/report.h"
 #include "report/reportdataset.h"

@@ -13,7 +13,7 @@
 
 #include "db/db.h"
 #include "entorno_bench.h"
-#include "receipts/remesas.h"
+#include "receipts/remesas/remesas.h"
 
 namespace {
 

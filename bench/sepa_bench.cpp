@@ -31,10 +31,10 @@
 #include "core/comun/cuentas.h"
 #include "db/dataset.h"
 #include "entorno_bench.h"
-#include "receipts/empresaSepa.h"
-#include "receipts/ficheroSepa.h"
-#include "receipts/sepa.h"
-#include "receipts/sepaValores.h"
+#include "receipts/domiciliados/empresaSepa.h"
+#include "receipts/domiciliados/ficheroSepa.h"
+#include "receipts/domiciliados/sepa.h"
+#include "receipts/domiciliados/sepaValores.h"
 
 namespace {
 

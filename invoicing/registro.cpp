@@ -10,7 +10,7 @@
 #include "invoicing/eleccionCertificado.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
-#include "masterdata/facturacion.h"
+#include "masterdata/comun/facturacion.h"
 
 void RegistraFacturacion()
 {

@@ -15,7 +15,7 @@
 #include "core/ventanas/edicion.h"
 #include "invoicing/configuraVerifactu.h"
 #include "invoicing/uMensajesAeat.h"
-#include "masterdata/identificacion.h"
+#include "masterdata/empresa/identificacion.h"
 #include "ui/errors.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "invoicing/uEstadoVerifactu.h"
 #include "invoicing/verifactuHonorarios.h"
 #include "invoicing/verifactuRecibos.h"
-#include "masterdata/uPropietarios.h"
+#include "masterdata/propietarios/uPropietarios.h"
 #include "report/barcode.h"
 #include "ui/errors.h"
 

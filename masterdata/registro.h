@@ -9,5 +9,5 @@
 // The ribbon actions of the registers, by name.
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesMaestros();
 // Registers every one of them (RegistraAccionCinta), and the field-table editors of the registers
-// (masterdata/editores.h); run once, before the main window is made.
+// (masterdata/comun/editores.h); run once, before the main window is made.
 void RegistraMaestros();

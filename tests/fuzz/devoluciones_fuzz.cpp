@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "receipts/ficheroDevoluciones.h"
+#include "receipts/devoluciones/ficheroDevoluciones.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *datos, std::size_t tamano)
 {

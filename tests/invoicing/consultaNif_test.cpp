@@ -9,7 +9,7 @@
 #include "core/comun/umensajes.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/rutas_prueba.h"
-#include "masterdata/facturacion.h"
+#include "masterdata/comun/facturacion.h"
 #include "platform/certs/certificados_prueba.h"
 #include "platform/certs/secretos_prueba.h"
 #include "platform/net/servidor_https.h"

@@ -1,0 +1,73 @@
+#pragma once
+// Buildings (ALQ_FINCAS) and their co-owners (ALQ_INMUEBLES_INDIVISOS): the fields of the buildings
+// window, its checks, the name rebuilt from the address, the share rule and the statements of its
+// lists; no widgets (the window is masterdata/fincas/uFincas.h).
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+#include "core/arranque/servicios.h"
+#include "core/comun/rechazo.h"
+#include "core/ventanas/campos.h"
+
+// Every column of ALQ_FINCAS the window shows or sets, on its form pages.
+const std::vector<CampoFicha> &CamposFinca();
+const std::vector<PaginaFicha> &PaginasFinca();
+// What a new building starts with, column by column.
+const std::vector<std::pair<QString, QVariant>> &ValoresNuevaFinca();
+
+inline constexpr char SqlFincas[] = "SELECT * FROM ALQ_FINCAS ORDER BY CODIGO";
+inline constexpr char SqlPropietariosFinca[] = "SELECT CODIGO, APEYNOM FROM ALQ_PROPIETARIOS ORDER BY APEYNOM";
+// The co-owners of the building current in the window (its CODIGO), with each owner's name.
+inline constexpr char SqlProindivisos[] =
+    "SELECT i.CODIGO, i.CODFINCA, i.CODPROPIETARIO, i.PARTICIPACION, p.APEYNOM FROM ALQ_INMUEBLES_INDIVISOS i "
+    "LEFT JOIN ALQ_PROPIETARIOS p ON p.CODIGO = i.CODPROPIETARIO WHERE i.CODFINCA = :CODIGO ORDER BY i.CODIGO";
+inline constexpr char SqlInmueblesFinca[] =
+    "SELECT i.CODIGO, i.CODIGOINMUEBLE, i.DIR, i.DIRNUM, i.DIRPISO, i.DIRLETRA, a.APEYNOM, i.FECHAINICIO, "
+    "i.FECHAVENCIMIENTO FROM ALQ_INMUEBLES i LEFT JOIN ALQ_INQUILINOS a ON i.CODINQUILINO1 = a.CODIGO "
+    "WHERE i.CODFINCA = :CODIGO ORDER BY i.CODIGO";
+// Newest first.
+inline constexpr char SqlLiquidacionesFinca[] =
+    "SELECT * FROM LIQUIDACION WHERE CODFINCA = :CODIGO ORDER BY FECHA_SALDO DESC";
+
+// What Grabar checks, as the boxes hold it.
+struct TDatosFinca
+{
+    QString codigo;
+    QVariant propietario;
+    QString sigla;
+    QString calle;
+};
+// The first failing check, in the window's order.
+std::optional<TRechazo> CompruebaFinca(const TDatosFinca &datos);
+// NOMBRE_FINCA: sigla, street and number, each trimmed, joined by blanks.
+QString NombreFinca(const QString &sigla, const QString &calle, const QString &numero);
+// The window's caption for a building.
+QString TituloFinca(int codigo, const QString &nombre);
+
+// The share rule: the shares, each in whole hundredths as amounts are rounded, add up to exactly
+// 100 (10000 hundredths). No shares at all is 0.
+bool ParticipacionesCompletas(const std::vector<double> &participaciones);
+// The shares of a building's co-owners as the database holds them.
+std::vector<double> ParticipacionesFinca(int codigoFinca);
+// What a new co-owner starts with: the share still missing up to 100, never below 0.
+double ParticipacionRestante(const std::vector<double> &participaciones);
+
+// Keys of new rows (procedures ALQ_CODFINCA and SP_INDIVISOS_ID).
+int NuevoCodigoFinca();
+int NuevoCodigoIndiviso();
+bool ExisteFinca(int codigo);
+// The code of an open settlement of the building, if any.
+std::optional<int> LiquidacionAbierta(int codigoFinca);
+
+// The settlement work the buildings window starts, registered at start-up by the settlements
+// subsystem; its button is off while either is missing.
+// The dialog that asks the date and generates the building's settlement.
+inline constexpr TServicio<void(int codigoFinca, int codigoPropietario)> ServicioGeneraLiquidacionFinca{
+    "GeneraLiquidacionFinca"};
+// Closes a settlement (SPLIQUIDACION_CIERRE).
+inline constexpr TServicio<void(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};

@@ -1,0 +1,320 @@
+#include "masterdata/proveedores/uListadoContratos.h"
+
+#include <algorithm>
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/arranque/ventanasHijas.h"
+#include "core/comun/datosComunes.h"
+#include "core/comun/ficheros.h"
+#include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
+#include "core/ventanas/uBuscaFinca.h"
+#include "core/ventanas/uBuscaProveedor.h"
+#include "core/ventanas/rejilla.h"
+#include "db/dataset.h"
+#include "masterdata/inmuebles/inmuebles.h"
+#include "masterdata/proveedores/uContratos.h"
+#include "ui/barmanager.h"
+#include "ui/dbgrid.h"
+#include "ui/errors.h"
+#include "ui/icons.h"
+
+namespace {
+
+const QString kTodas = QStringLiteral("Todas");
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
+// The list is refilled each time it drops down: service types added meanwhile appear.
+class TListaServicios : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> AlDesplegar;
+    void showPopup() override
+    {
+        if (AlDesplegar)
+            AlDesplegar();
+        QComboBox::showPopup();
+    }
+};
+
+QLineEdit *CajaMayusculas(QWidget *padre, int caracteres)
+{
+    auto *caja = new QLineEdit(padre);
+    caja->setMaxLength(caracteres);
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
+        const int cursor = caja->cursorPosition();
+        caja->setText(texto.toUpper());
+        caja->setCursorPosition(cursor);
+    });
+    return caja;
+}
+
+// A search dialog's answer written into `caja`.
+void Elige(QLineEdit *caja, bool finca)
+{
+    QString campo = finca ? QStringLiteral("NOMBRE_FINCA") : QStringLiteral("NOMBRECOMERCIAL");
+    bool encontrado = false;
+    finca ? BuscaFinca(campo, false, encontrado) : BuscaProveedor(campo, encontrado);
+    if (encontrado)
+        caja->setText(campo.trimmed());
+}
+
+} // namespace
+
+void AbreListadoContratos()
+{
+    // A new one reads its list as it is made (on FincaActual's building); the open one is left as it is.
+    AbreVentanaHija<TfrmListadoContratos>(QStringLiteral("frmListadoContratos"), [] { return new TfrmListadoContratos; });
+}
+
+TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmListadoContratos"));
+    setWindowTitle(QStringLiteral("Fichero de contratos"));
+    setSizeGripEnabled(true);
+    resize(1000, 640);
+
+    auto *titulo = new QLabel(QStringLiteral(" GESTION DE CONTRATOS DE LAS FINCAS"), this);
+    QFont grande = titulo->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.3);
+    titulo->setFont(grande);
+
+    auto *filtros = new QGroupBox(QStringLiteral("Filtrado de datos"), this);
+    auto *rejillaFiltros = new QGridLayout(filtros);
+    const auto conBoton = [&](const QString &rotulo, QLineEdit *caja, bool finca, int fila, int columna) {
+        auto *boton = new QToolButton(filtros);
+        boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
+        connect(boton, &QToolButton::clicked, this, [caja, finca] { ui::Guarded([caja, finca] { Elige(caja, finca); }); });
+        rejillaFiltros->addWidget(new QLabel(rotulo, filtros), fila, columna);
+        rejillaFiltros->addWidget(caja, fila, columna + 1);
+        rejillaFiltros->addWidget(boton, fila, columna + 2);
+    };
+    edDesdeFinca = CajaMayusculas(filtros, 50);
+    edHastaFinca = CajaMayusculas(filtros, 50);
+    edDesdeProveedor = CajaMayusculas(filtros, 60);
+    edHastaProveedor = CajaMayusculas(filtros, 60);
+    conBoton(QStringLiteral("Desde la finca"), edDesdeFinca, true, 0, 0);
+    conBoton(QStringLiteral("Hasta la finca"), edHastaFinca, true, 1, 0);
+    conBoton(QStringLiteral("Desde el proveedor"), edDesdeProveedor, false, 0, 3);
+    conBoton(QStringLiteral("Hasta el proveedor"), edHastaProveedor, false, 1, 3);
+    auto *servicios = new TListaServicios(filtros);
+    servicios->AlDesplegar = [this] { ui::Guarded([this] { RellenaServicios(); }); };
+    cbTipoServicio = servicios;
+    cbTipoServicio->addItem(kTodas);
+    cbEstado = new QComboBox(filtros);
+    cbEstado->addItems({QStringLiteral("Todos"), QStringLiteral("En Vigor"), QStringLiteral("Vencidos")});
+    edPoliza = CajaMayusculas(filtros, 35);
+    edVencimiento = new QLineEdit(filtros);
+    edVencimiento->setInputMask(QStringLiteral("99/99/9999;_"));
+    rejillaFiltros->addWidget(new QLabel(QStringLiteral("Tipo de Servicio"), filtros), 2, 0);
+    rejillaFiltros->addWidget(cbTipoServicio, 2, 1);
+    rejillaFiltros->addWidget(new QLabel(QStringLiteral("Estado del contrato"), filtros), 2, 3);
+    rejillaFiltros->addWidget(cbEstado, 2, 4);
+    rejillaFiltros->addWidget(new QLabel(QStringLiteral("Número de póliza"), filtros), 3, 0);
+    rejillaFiltros->addWidget(edPoliza, 3, 1);
+    rejillaFiltros->addWidget(new QLabel(QStringLiteral("Fecha vencimiento\nantes del dia"), filtros), 3, 3);
+    rejillaFiltros->addWidget(edVencimiento, 3, 4);
+    bConsultar = new QPushButton(QStringLiteral("Realizar Consulta"), filtros);
+    bLimpiar = new QPushButton(QStringLiteral("Limpiar Consulta"), filtros);
+    rejillaFiltros->addWidget(bConsultar, 0, 6);
+    rejillaFiltros->addWidget(bLimpiar, 1, 6);
+
+    auto *menu = new ui::BarManager(this);
+    QToolBar *barra = menu->AddBar(QStringLiteral("Barra"), this);
+    bNuevo = menu->AddItem(QStringLiteral("bNuevo"), QStringLiteral("Nuevo Contrato"), {}, ui::ThemeIcon(QStringLiteral("document-new")));
+    bEliminar = menu->AddItem(QStringLiteral("bEliminar"), QStringLiteral("Eliminar Contrato"), {},
+                              ui::ThemeIcon(QStringLiteral("edit-delete")));
+    bExportar = menu->AddItem(QStringLiteral("bExportar"), QStringLiteral("Exportar Listado"), {},
+                              ui::ThemeIcon(QStringLiteral("x-office-spreadsheet")));
+    bCerrar = menu->AddItem(QStringLiteral("bCerrar"), QStringLiteral("Cerrar"), {}, ui::ThemeIcon(QStringLiteral("window-close")));
+    for (ui::BarItem *b : {bNuevo, bEliminar, bExportar, bCerrar})
+        menu->Link(barra, b);
+    bNuevo->OnClick = [this] { bNuevoClick(); };
+    bEliminar->OnClick = [this] { bEliminarClick(); };
+    bExportar->OnClick = [this] { bExportarClick(); };
+    bCerrar->OnClick = [this] { close(); };
+
+    Paginas = new QTabWidget(this);
+    qryContratos = new db::Dataset(dm->datos, dm->transacion, this);
+    qryContratos->setObjectName(QStringLiteral("qryContratos"));
+    grContratos = new ui::DBGrid(Paginas);
+    grContratos->SetColumns({{QStringLiteral("FINCA_NOMBRE"), QStringLiteral("Finca"), 0, ui::Summary::Count},
+                             {QStringLiteral("INMUEBLE"), QStringLiteral("Inmueble")},
+                             {QStringLiteral("PROVEEDOR"), QStringLiteral("Proveedor")},
+                             {QStringLiteral("TIPO_SERVICIO"), QStringLiteral("Tipo de Servicio")},
+                             {QStringLiteral("FECHA_ALTA"), QStringLiteral("Fecha Alta")},
+                             {QStringLiteral("FECHA_VENCIMIENTO"), QStringLiteral("Fecha Vencimiento")},
+                             {QStringLiteral("FECHA_PRE_AVISO"), QStringLiteral("Fecha Preaviso")},
+                             {QStringLiteral("TITULO"), QStringLiteral("Descripción")}});
+    grContratos->SetFooterVisible(true);
+    new TVistaPrevia(grContratos, QStringLiteral("TITULO"));
+    grContratos->setToolTip(QStringLiteral("Haz doble clic para ver los detalles del contrato"));
+    // Expired rows: red on a light blue, a deeper one on the current row.
+    grContratos->SetRowStyle([this](int fila) -> std::optional<ui::RowStyle> {
+        if (!qryContratos->Active())
+            return std::nullopt;
+        const int columna = qryContratos->FieldByName(QStringLiteral("FECHA_VENCIMIENTO")).Index();
+        if (!ContratoVencido(db::VariantToDateTime(qryContratos->RowValue(fila, columna)), QDate::currentDate()))
+            return std::nullopt;
+        const bool actual = grContratos->View()->currentIndex().row() == fila;
+        return ui::RowStyle{actual ? QColor(0xCC, 0xD8, 0xF7) : QColor(0xD9, 0xEA, 0xF7), Qt::red};
+    });
+    Paginas->addTab(grContratos, QStringLiteral("Resultado de la búsqueda"));
+
+    Sectores = new QPieSeries(this);
+    auto *grafico = new QChart;
+    grafico->setTitle(QStringLiteral("Número de contratos por proveedor"));
+    grafico->addSeries(Sectores);
+    Grafico = new QChartView(grafico, Paginas);
+    Paginas->addTab(Grafico, QStringLiteral("Estadísticas número de contratos por proveedor"));
+
+    auto *caja = new QVBoxLayout(this);
+    caja->addWidget(barra);
+    caja->addWidget(titulo);
+    caja->addWidget(filtros);
+    caja->addWidget(Paginas, 1);
+
+    connect(bConsultar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Consulta(); }); });
+    connect(bLimpiar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bLimpiarClick(); }); });
+    connect(grContratos, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grContratosDblClick(); }); });
+
+    ui::Guarded([this] {
+        if (!FincaActual.trimmed().isEmpty()) {
+            const QString nombre = DameNombreFinca(FincaActual.trimmed().toInt());
+            if (!nombre.isEmpty()) {
+                edDesdeFinca->setText(nombre);
+                edHastaFinca->setText(nombre);
+            }
+        }
+        Consulta();
+        grContratos->SetDataset(qryContratos);
+    });
+}
+
+TFiltroContratos TfrmListadoContratos::Filtro() const
+{
+    TFiltroContratos f;
+    f.desdeFinca = edDesdeFinca->text();
+    f.hastaFinca = edHastaFinca->text();
+    f.desdeProveedor = edDesdeProveedor->text();
+    f.hastaProveedor = edHastaProveedor->text();
+    f.tipoServicio = cbTipoServicio->currentText();
+    f.estado = static_cast<TEstadoContrato>(std::max(0, cbEstado->currentIndex()));
+    f.poliza = edPoliza->text();
+    f.vencimientoAntes = QDate::fromString(edVencimiento->text(), kFormatoFecha);
+    return f;
+}
+
+void TfrmListadoContratos::Consulta()
+{
+    const TFiltroContratos filtro = Filtro();
+    const QDateTime ahora = QDateTime::currentDateTime();
+    AbreConsultaContratos(*qryContratos, filtro, ahora);
+    Sectores->clear();
+    for (const auto &[proveedor, cuantos] : CuentaContratosProveedor(filtro, ahora))
+        Sectores->append(proveedor, cuantos)->setLabelVisible(true);
+    // The legend tells how many contracts each sector stands for.
+    for (QLegendMarker *marca : Grafico->chart()->legend()->markers(Sectores))
+        if (auto *sector = qobject_cast<QPieLegendMarker *>(marca))
+            marca->setLabel(QStringLiteral("%1 (%2)").arg(sector->slice()->label()).arg(sector->slice()->value()));
+}
+
+void TfrmListadoContratos::RellenaServicios()
+{
+    const QString elegido = cbTipoServicio->currentText();
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("select descripcion from proveedores_servicios order by descripcion"));
+    q.Open();
+    cbTipoServicio->clear();
+    cbTipoServicio->addItem(kTodas);
+    for (; !q.Eof(); q.Next())
+        cbTipoServicio->addItem(q.Fields(0).AsString().trimmed());
+    cbTipoServicio->setCurrentIndex(std::max(0, cbTipoServicio->findText(elegido)));
+}
+
+void TfrmListadoContratos::bLimpiarClick()
+{
+    for (QLineEdit *caja : {edDesdeFinca, edHastaFinca, edDesdeProveedor, edHastaProveedor, edPoliza, edVencimiento})
+        caja->clear();
+    cbTipoServicio->setCurrentIndex(0);
+    cbEstado->setCurrentIndex(0);
+    Consulta();
+}
+
+int TfrmListadoContratos::codigoActual() const
+{
+    return qryContratos->Active() && !qryContratos->IsEmpty() ? qryContratos->FieldByName(QStringLiteral("CODIGO")).AsInteger()
+                                                              : 0;
+}
+
+// The list read again and back on `codigo`; a contract no longer listed leaves it on its first row.
+void TfrmListadoContratos::relee(int codigo)
+{
+    Consulta();
+    if (codigo > 0)
+        qryContratos->Locate(QStringLiteral("CODIGO"), codigo);
+}
+
+void TfrmListadoContratos::grContratosDblClick()
+{
+    const int codigo = codigoActual();
+    if (codigo <= 0)
+        return;
+    const int finca = qryContratos->FieldByName(QStringLiteral("CODFINCA")).AsInteger();
+    FincaActual = QString::number(finca);
+    AbreContrato(codigo, finca);
+    relee(codigo);
+}
+
+void TfrmListadoContratos::bNuevoClick()
+{
+    QString codigo;
+    NuevoContrato(codigo);
+    relee(codigo.toInt());
+}
+
+void TfrmListadoContratos::bEliminarClick()
+{
+    const int codigo = codigoActual();
+    if (codigo <= 0)
+        return;
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el contrato actual? "), 3, 1 | 2) != kSi)
+        return;
+    BorraContrato(codigo);
+    dm->transacion.CommitRetaining();
+    relee(0);
+}
+
+bool TfrmListadoContratos::ExportaListado(const QString &fichero)
+{
+    return ExportaRejilla(*grContratos->View(), fichero);
+}
+
+void TfrmListadoContratos::bExportarClick()
+{
+    const QString fichero = FicheroTemporal(QStringLiteral("xlsx"));
+    if (!fichero.isEmpty() && ExportaListado(fichero))
+        AbreHoja(fichero);
+}

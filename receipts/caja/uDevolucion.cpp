@@ -1,0 +1,126 @@
+#include "receipts/caja/uDevolucion.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/comun/umensajes.h"
+#include "masterdata/comun/paginas.h"
+#include "masterdata/catalogos/uCuentaConta.h"
+#include "receipts/caja/filaBotones.h"
+#include "ui/errors.h"
+#include "ui/formats.h"
+
+bool DevolucionRecibo(int, TDevolucion &devolucion)
+{
+    TfrmDevolucion dialogo;
+    dialogo.exec();
+    if (dialogo.Acepta)
+        devolucion = dialogo.Devolucion();
+    return dialogo.Acepta;
+}
+
+TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmDevolucion"));
+    setWindowTitle(QStringLiteral("Devolución bancaria del recibo"));
+    edFecha = new QDateEdit(QDate::currentDate(), this);
+    edFecha->setCalendarPopup(true);
+    edFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edMotivo = new QLineEdit(this);
+    edMotivo->setObjectName(QStringLiteral("edMotivo"));
+    edMotivo->setMaxLength(45);
+    edConcepto = new QLineEdit(QStringLiteral("GASTOS DE DEVOLUCION"), this);
+    edConcepto->setReadOnly(true);
+    edCuenta = new QLineEdit(this);
+    edCuenta->setObjectName(QStringLiteral("edCuenta"));
+    edCuenta->setMaxLength(7);
+    edCuenta->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), edCuenta));
+    btnCuenta = new QToolButton(this);
+    btnCuenta->setText(QStringLiteral("..."));
+    edBase = new QLineEdit(this);
+    edBase->setObjectName(QStringLiteral("edBase"));
+    edIva = new QLineEdit(this);
+    edIva->setObjectName(QStringLiteral("edIva"));
+    edTotal = new QLineEdit(this);
+    edTotal->setReadOnly(true);
+    edTotal->setFocusPolicy(Qt::NoFocus);
+    btnAceptar = BotonPagina(QStringLiteral("&Aceptar"), this);
+    btnCancelar = BotonPagina(QStringLiteral("&Cancelar"), this);
+
+    auto *cuenta = new QHBoxLayout;
+    cuenta->addWidget(edCuenta);
+    cuenta->addWidget(btnCuenta);
+    auto *filas = new QFormLayout;
+    filas->addRow(QStringLiteral("Fecha de la Devolución"), edFecha);
+    filas->addRow(QStringLiteral("Motivo de la devolución"), edMotivo);
+    filas->addRow(new QLabel(QStringLiteral("Puede incluir un gasto de devolución, que se sumará al importe del recibo"),
+                             this));
+    filas->addRow(QStringLiteral("Concepto"), edConcepto);
+    filas->addRow(QStringLiteral("Cuenta Contable"), cuenta);
+    filas->addRow(QStringLiteral("Base Imponible"), edBase);
+    filas->addRow(QStringLiteral("Iva"), edIva);
+    filas->addRow(QStringLiteral("Total Importe"), edTotal);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filas);
+    layout->addLayout(FilaBotones(btnAceptar, btnCancelar));
+
+    connect(edBase, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
+    connect(edIva, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
+    connect(edCuenta, &QLineEdit::editingFinished, this, [this] { ui::Guarded([this] { edCuentaExit(); }); });
+    connect(btnCuenta, &QToolButton::clicked, this, [this] {
+        ui::Guarded([this] {
+            QString elegida = edCuenta->text();
+            SeleccionaCuentaContable(elegida);
+            edCuenta->setText(elegida);
+        });
+    });
+    connect(btnAceptar, &QPushButton::clicked, this, &TfrmDevolucion::btnAceptarClick);
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        Acepta = false;
+        close();
+    });
+    OnShow = [this] { edMotivo->setFocus(); };
+    ActualizaTotal();
+}
+
+TDevolucion TfrmDevolucion::Devolucion() const
+{
+    TDevolucion d;
+    d.fecha = QDateTime(edFecha->date(), QTime(0, 0));
+    d.motivo = edMotivo->text();
+    d.gasto.base = ui::ParseFloat(edBase->text()).value_or(0);
+    d.gasto.iva = ui::ParseFloat(edIva->text()).value_or(0);
+    d.gasto.cuenta = edCuenta->text().trimmed();
+    return d;
+}
+
+void TfrmDevolucion::ActualizaTotal()
+{
+    edTotal->setText(ui::FormatFloat(Devolucion().gasto.Total(), 2, false));
+}
+
+void TfrmDevolucion::edCuentaExit()
+{
+    const QString cuenta = edCuenta->text().trimmed();
+    if (!cuenta.isEmpty() && !ExisteCuentaContable(cuenta)) {
+        MostrarMensaje(QStringLiteral("La cuenta no está dada de alta"), 1, 4);
+        edCuenta->clear();
+    }
+}
+
+void TfrmDevolucion::btnAceptarClick()
+{
+    if (const auto rechazo = CompruebaGastoDevolucion(Devolucion().gasto)) {
+        MostrarMensaje(*rechazo, 1, 4);
+        return;
+    }
+    Acepta = true;
+    close();
+}

@@ -1,0 +1,66 @@
+#include "receipts/devoluciones/uDevoluciones.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/arranque/principal.h"
+#include "core/comun/formularios.h"
+#include "core/comun/umensajes.h"
+#include "receipts/devoluciones/devoluciones.h"
+#include "ui/errors.h"
+
+void AbreFicheroDevoluciones(const QString &fichero)
+{
+    TfrmDevoluciones ventana;
+    if (ventana.Lee(fichero))
+        ventana.exec();
+}
+
+TfrmDevoluciones::TfrmDevoluciones(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDevoluciones"));
+    setWindowTitle(QStringLiteral("Fichero de Devoluciones"));
+    resize(560, 480);
+    libro = new QListWidget(this);
+    libro->setObjectName(QStringLiteral("libro"));
+    libro->setSelectionMode(QAbstractItemView::NoSelection);
+    btnAplicar = new QPushButton(QStringLiteral("&Aplicar las devoluciones"), this);
+    btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(btnAplicar);
+    botones->addWidget(btnCerrar);
+    auto *todo = new QVBoxLayout(this);
+    todo->addWidget(libro);
+    todo->addLayout(botones);
+    connect(btnAplicar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnAplicarClick(); }); });
+    connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool TfrmDevoluciones::Lee(const QString &nombre)
+{
+    fichero = nombre;
+    libro->clear();
+    const auto devoluciones = LeeDevoluciones(fichero);
+    if (!devoluciones) {
+        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+        return false;
+    }
+    for (const TDevolucionLeida &d : *devoluciones)
+        libro->addItem(TextoDevolucion(d));
+    return true;
+}
+
+void TfrmDevoluciones::btnAplicarClick()
+{
+    // The file is read again: it may have changed since it was listed, and a broken one applies nothing.
+    if (!AplicaDevoluciones(fichero, QDate::currentDate())) {
+        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+        return;
+    }
+    RefrescaFormulariosAbiertos();
+    MostrarMensaje(QString::fromUtf8(TextoDevolucionesAplicadas), 2, 4);
+    btnAplicar->setEnabled(false);
+}

@@ -1,0 +1,115 @@
+#include "receipts/domiciliados/aplicaDomiciliados.h"
+
+#include <QDate>
+#include <QList>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/dataset.h"
+#include "db/error.h"
+#include "receipts/caja/cobros.h"
+
+namespace {
+
+// What every "Pagos" starts with: the row's mark as stored, the refusal of an applied one and the
+// question; false when it must stop (also when the row is gone).
+bool PuedeAplicar(const QString &tabla, const QString &clave, int codigo)
+{
+    const QVariant marca = db::ReadValue(
+        dm->datos, dm->transacion,
+        QStringLiteral("SELECT COALESCE(APLICADO_DOMI, 'N') FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave),
+        {{QStringLiteral("CODIGO"), codigo}});
+    if (!marca.isValid())
+        return false;
+    if (marca.toString().trimmed() == QLatin1String("S")) {
+        MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
+        return false;
+    }
+    return MostrarMensaje(QString::fromUtf8(TextoConfirmaAplicar), 3, 1 | 2) == 6;
+}
+
+QDate FechaCargo(const QString &tabla, const QString &clave, int codigo)
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT FECHACARGO FROM %1 WHERE %2 = :CODIGO").arg(tabla, clave),
+                         {{QStringLiteral("CODIGO"), codigo}})
+        .toDate();
+}
+
+} // namespace
+
+void DaCobroDomiciliados(int codremesas, const QDate &cargo)
+{
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRODOMI"),
+                      {{QStringLiteral("CODREMESA"), codremesas},
+                       {QStringLiteral("EJERCICIO"), cargo.year()},
+                       {QStringLiteral("PERIODO"), PeriodoCobro(cargo)},
+                       {QStringLiteral("DEVOLUCION"), QStringLiteral("N")}});
+}
+
+bool EsRemesaYaAplicada(const db::Error &error)
+{
+    return error.EngineMessage().contains(QLatin1String("REMESA_YA_APLICADA"));
+}
+
+bool AplicaCobrosRemesa(int codremesas)
+{
+    if (!PuedeAplicar(QStringLiteral("ALQ_REMESAS"), QStringLiteral("CODREMESAS"), codremesas))
+        return false;
+    try {
+        DaCobroDomiciliados(codremesas, FechaCargo(QStringLiteral("ALQ_REMESAS"), QStringLiteral("CODREMESAS"), codremesas));
+    } catch (const db::Error &error) {
+        // Applied from another workstation since this one read the batch.
+        if (!EsRemesaYaAplicada(error))
+            throw;
+        MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
+        return false;
+    }
+    dm->transacion.CommitRetaining();
+    return true;
+}
+
+bool AplicaCobrosRemesaBancaria(int codigo)
+{
+    if (!PuedeAplicar(QStringLiteral("REMESAS_BANCARIAS"), QStringLiteral("CODIGO"), codigo))
+        return false;
+    // Writing the row first holds it until the commit: a second workstation applying the same
+    // grouped remittance meets a lock conflict, or finds it applied once this one has committed.
+    {
+        if (db::ExecSql(dm->datos, dm->transacion,
+                        QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'N'"
+                                       " WHERE CODIGO = :CODIGO AND COALESCE(APLICADO_DOMI, 'N') <> 'S'"),
+                        {{QStringLiteral("CODIGO"), codigo}})
+            == 0) {
+            MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
+            return false;
+        }
+    }
+    const QDate cargo = FechaCargo(QStringLiteral("REMESAS_BANCARIAS"), QStringLiteral("CODIGO"), codigo);
+    QList<int> remesas;
+    {
+        db::Dataset q(dm->datos, dm->transacion);
+        q.SetSQL(QStringLiteral("SELECT DISTINCT R.CODREMESAS FROM ALQ_VOLUNTA V JOIN ALQ_REMESAS R ON R.CODREMESAS = V.CODREMESAS"
+                                " WHERE V.CODREMESA_BANCARIA = :CODIGO AND COALESCE(R.APLICADO_DOMI, 'N') <> 'S'"
+                                " ORDER BY 1"));
+        q.ParamByName(QStringLiteral("CODIGO")) = codigo;
+        for (q.Open(); !q.Eof(); q.Next())
+            remesas << q.Fields(0).AsInteger();
+    }
+    for (const int remesa : remesas) {
+        try {
+            DaCobroDomiciliados(remesa, cargo);
+        } catch (const db::Error &error) {
+            // A batch applied on its own meanwhile is done already.
+            if (EsRemesaYaAplicada(error))
+                continue;
+            dm->transacion.CommitRetaining();
+            throw;
+        }
+    }
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO"),
+                {{QStringLiteral("CODIGO"), codigo}});
+    dm->transacion.CommitRetaining();
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "receipts/domiciliados/ficheroDomiciliacion.h"
+
+#include <stdexcept>
+
+#include <QSaveFile>
+
+#include "core/comun/errores.h"
+#include "core/comun/formularios.h"
+#include "core/comun/umensajes.h"
+#include "receipts/devoluciones/devueltos.h"
+#include "receipts/remesas/sqlRecibos.h"
+
+namespace {
+
+constexpr int kFaltasMostradas = 15;
+
+[[noreturn]] void FalloFichero(const char *texto, const QString &nombre, const QSaveFile &fichero)
+{
+    throw std::runtime_error(
+        (QString::fromUtf8(texto) + nombre + QStringLiteral(": ") + fichero.errorString()).toStdString());
+}
+
+} // namespace
+
+QList<int> EscribeDomiciliacion(const TOrigenFichero &origen, TEscritorDomiciliacion &escritor)
+{
+    QList<int> escritos;
+    RecorreFichero(
+        origen, [&](const TBloqueFichero &bloque) { escritor.Bloque(bloque); },
+        [&](const TAdeudo &adeudo) {
+            escritor.Adeudo(adeudo);
+            escritos.append(adeudo.codrecaudacion);
+        });
+    escritor.Termina();
+    return escritos;
+}
+
+QString TextoFaltasFichero(const QStringList &faltas)
+{
+    QString texto = QStringLiteral("No se ha generado el fichero:");
+    for (qsizetype i = 0; i < faltas.size() && i < kFaltasMostradas; ++i)
+        texto += QStringLiteral("\r\n") + faltas[i];
+    if (faltas.size() > kFaltasMostradas)
+        texto += QStringLiteral("\r\n(y %1 más)").arg(faltas.size() - kFaltasMostradas);
+    return texto;
+}
+
+void GrabaFicheroDomiciliacion(const QString &nombre, const TOrigenFichero &origen, const TCreaEscritor &crea)
+{
+    // A run that ends half way leaves no file a bank could take for complete: the bytes go under a
+    // temporary name, renamed once flushed to disk.
+    QSaveFile salida(nombre);
+    if (!salida.open(QIODevice::WriteOnly))
+        FalloFichero("No se ha podido crear el fichero ", nombre, salida);
+    const std::unique_ptr<TEscritorDomiciliacion> escritor = crea(salida);
+    const QList<int> escritos = EscribeDomiciliacion(origen, *escritor);
+    if (!escritor->Faltas().isEmpty())
+        throw TFicheroIncompleto{escritor->Faltas()};
+    if (origen.tipo != TTipoFichero::Reenvio) {
+        if (!salida.commit())
+            FalloFichero("No se ha podido escribir el fichero ", nombre, salida);
+        return;
+    }
+    // File and collections are one step: booked under a savepoint, kept once the file is in place
+    // and committed with it; a failure before leaves none of them booked.
+    const QDate cargo = FechaCargoFichero(origen);
+    PuntoSalvado punto("FICHERO_REENVIO");
+    for (const int recibo : escritos)
+        CobraReciboDevuelto(recibo, cargo);
+    if (!salida.commit())
+        FalloFichero("No se ha podido escribir el fichero ", nombre, salida);
+    punto.ConfirmaYGraba();
+}
+
+bool GeneraFicheroDomiciliacion(const TOrigenFichero &origen, const TFormatoFichero &formato)
+{
+    QString nombre;
+    try {
+        if (formato.previa && !formato.previa())
+            return false;
+        if (formato.vacioRechazado && TotalesFichero(origen).recibos == 0) {
+            MostrarMensaje(QStringLiteral("No hay recibos pendientes para incluir en el fichero"), 2, 4);
+            return false;
+        }
+        if (formato.confirma && !formato.confirma())
+            return false;
+        if (formato.dialogo && !formato.dialogo())
+            return false;
+        nombre = formato.pideNombre();
+        if (nombre.isEmpty())
+            return false;
+        GrabaFicheroDomiciliacion(nombre, origen, formato.crea);
+    } catch (const TFicheroIncompleto &incompleto) {
+        MostrarMensaje(TextoFaltasFichero(incompleto.faltas), 1, 4);
+        return false;
+    } catch (const std::exception &error) {
+        MostrarMensaje(TextoError(error), 1, 4);
+        return false;
+    }
+    if (origen.tipo != TTipoFichero::Reenvio) {
+        MostrarMensaje(formato.textoGenerado + nombre, 2, 4);
+        return true;
+    }
+    MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, 2, 4);
+    MostrarMensaje(QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"), 2, 4);
+    try {
+        RefrescaFormulariosAbiertos();
+    } catch (const std::exception &error) {
+        MostrarMensaje(TextoError(error), 1, 4);
+    }
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "receipts/domiciliados/sepaValores.h"
+
+#include "core/comun/cuentas.h"
+#include "core/comun/importes.h"
+#include "core/comun/textos.h"
+
+namespace {
+
+QString Cuenta(const QString &iban, const QString &banco, const QString &sucursal, const QString &dc,
+               const QString &cuenta)
+{
+    const QString ccc = Recorta(banco) + Recorta(sucursal) + Recorta(dc) + Recorta(cuenta);
+    if (Recorta(iban).isEmpty()) {
+        const QString completa = CalculaIBAN(ccc, QStringLiteral("ES"));
+        if (!completa.isEmpty())
+            return completa;
+    }
+    return Recorta(iban) + ccc;
+}
+
+// Cut to what the schema's Max70Text takes.
+constexpr int kNombreSepa = 70;
+
+// The receipt's IBAN start, bank and branch, each trimmed, then the account groups as stored.
+QString IbanDeudor(const TAdeudo &a)
+{
+    return Recorta(a.iban) + Recorta(a.banco) + Recorta(a.sucursal) + a.cuenta1 + a.cuenta2 + a.cuenta3;
+}
+
+QString Receptor(const TAdeudo &a)
+{
+    return QStringLiteral("El recibo ") + Recorta(a.refrecibo) + QStringLiteral(" de ") + Recorta(a.apeynom);
+}
+
+QString ParteImporte(const QString &etiqueta, double importe)
+{
+    return etiqueta + ImporteConcepto(importe) + QStringLiteral(" Eur.");
+}
+
+} // namespace
+
+TAcreedorSepa AcreedorSepa(const TBloqueFichero &b, const TEmpresaSepa &e)
+{
+    if (b.empresa)
+        return {Recorta(e.nombre), Recorta(e.banco), Recorta(e.cuenta), Cuenta(e.iban, e.banco, e.sucursal, e.dc, e.cuenta),
+                IdentificadorAcreedor(e.sufijo, e.cif)};
+    return {Recorta(b.apeynom), Recorta(b.banco), Recorta(b.cuenta), Cuenta(b.iban, b.banco, b.sucursal, b.dc, b.cuenta),
+            IdentificadorAcreedor(b.sufijo, b.nif)};
+}
+
+TCabeceraSepa CabeceraSepa(const TEmpresaSepa &e, const TTotalesFichero &totales, const QDateTime &momento,
+                           int numero)
+{
+    QString id = IdMensajeSepa(momento);
+    // "PRE", the date and the time take 17 characters; five zeros follow.
+    id.replace(17, 5, QString::number(numero % 100000).rightJustified(5, u'0'));
+    return {id, momento.date(), totales, Recorta(e.presentadorNombre).left(kNombreSepa),
+            IdentificadorAcreedor(e.presentadorSufijo, e.presentadorNif)};
+}
+
+TBloqueSepa BloqueSepa(const TAcreedorSepa &a, const TTotalesFichero &totales, const QDate &fechaCargo,
+                       const QString &bicAcreedor)
+{
+    return {a.cuenta, totales, fechaCargo, a.nombre.left(kNombreSepa), a.iban, bicAcreedor, a.identificador};
+}
+
+QString ImporteConcepto(double importe)
+{
+    const qint64 centimos = RedondeaDiezmilesimas(4, importe) / 100;    // cut, not rounded
+    const qint64 absoluto = centimos < 0 ? -centimos : centimos;
+    QString texto = (centimos < 0 ? QStringLiteral("-") : QString()) + QString::number(absoluto / 100);
+    const qint64 resto = absoluto % 100;
+    if (resto % 10)
+        texto += u',' + QString::number(resto).rightJustified(2, u'0');
+    else if (resto)
+        texto += u',' + QString::number(resto / 10);
+    return texto;
+}
+
+QString ConceptoAdeudo(const TAdeudo &a, TTipoFichero tipo, const QString &concepto)
+{
+    const QString inmueble = Recorta(QStringLiteral("INMUEBLE:") + Recorta(a.dir) + u' ' + Recorta(a.dirnum) + u' '
+                                     + Recorta(Recorta(a.dirpiso) + u'-' + Recorta(a.dirletra) + u'-'
+                                               + Recorta(a.poblacion)));
+    QString texto = Recorta(Recorta(concepto) + u' ' + inmueble);
+    if (tipo != TTipoFichero::RemesaBancaria) {
+        QString importes = ParteImporte(QStringLiteral("BASE:"), a.europrincipal);
+        if (a.euroiva > 0)
+            importes += u' ' + ParteImporte(QStringLiteral("IVA/IGIC:"), a.euroiva);
+        if (a.euroirpf > 0)
+            importes += u' ' + ParteImporte(QStringLiteral("RETENCION: "), a.euroirpf);
+        // A re-presented receipt states what each line charges; a first one, each line's base.
+        const bool reenvio = tipo == TTipoFichero::Reenvio;
+        for (const TLineaAdeudo &l : a.lineas) {
+            const double valor = reenvio ? l.euroimporte : l.eurobase;
+            if (valor != 0)
+                importes += u' ' + ParteImporte(Recorta(l.desconcepto) + u' ', valor);
+        }
+        texto += u' ' + Recorta(importes);
+    }
+    return Recorta(texto.left(140));
+}
+
+TAdeudoSepa AdeudoSepa(const TAdeudo &a, TTipoFichero tipo, const QString &concepto)
+{
+    TAdeudoSepa s;
+    s.referencia = a.refrecibo;
+    s.importe = a.PendienteDiezmilesimas();
+    s.mandato = a.refdomici + a.dcrefdomi;
+    s.firma = a.fechamandato.date();
+    s.bic = a.swift;
+    s.nombre = Recorta(a.apeynom.left(50));
+    const QString iban = Recorta(a.iban);
+    s.iban = IbanDeudor(a);
+    // A Spanish debtor is found by the account alone; any other needs the address.
+    if (iban.left(2) != u"ES") {
+        TDireccionSepa d;
+        d.calle = Recorta(a.dir.left(70));
+        d.numero = Recorta(a.dirnum);
+        d.codpostal = Recorta(a.codpostal);
+        d.poblacion = Recorta(a.poblacion);
+        d.provincia = Recorta(a.provincia);
+        d.pais = iban.left(2);
+        d.linea = Recorta(a.dir).left(70) + u' ' + Recorta(a.dirnum);
+        if (Recorta(d.linea).isEmpty())
+            d.linea.clear();
+        s.direccion = d;
+    }
+    s.concepto = ConceptoAdeudo(a, tipo, concepto);
+    return s;
+}
+
+bool FormaIbanValida(const QString &iban)
+{
+    if (iban.size() < 5 || iban.size() > 34)
+        return false;
+    for (qsizetype i = 0; i < iban.size(); ++i) {
+        const char16_t c = iban.at(i).unicode();
+        const bool letra = (c >= u'A' && c <= u'Z') || (i >= 4 && c >= u'a' && c <= u'z');
+        const bool digito = c >= u'0' && c <= u'9';
+        if (i < 2 ? !letra : i < 4 ? !digito : !(letra || digito))
+            return false;
+    }
+    return true;
+}
+
+bool IbanValido(const QString &iban)
+{
+    return FormaIbanValida(iban) && DigitosControlIBAN(iban.mid(4), iban.left(2)) == iban.mid(2, 2);
+}
+
+QStringList FaltasAcreedorSepa(const TAcreedorSepa &a)
+{
+    QStringList faltas;
+    const QString quien = QStringLiteral("La cuenta de ") + (a.nombre.isEmpty() ? QStringLiteral("un acreedor sin nombre") : a.nombre);
+    if (!IbanValido(a.iban))
+        faltas << quien + QStringLiteral(" no es un IBAN correcto: ") + (a.iban.isEmpty() ? QStringLiteral("(vacía)") : a.iban);
+    if (Recorta(a.identificador).isEmpty())
+        faltas << QStringLiteral("El acreedor ") + a.nombre + QStringLiteral(" no tiene NIF con el que identificarlo");
+    return faltas;
+}
+
+QStringList FaltasAdeudoSepa(const TAdeudo &a)
+{
+    QStringList faltas;
+    if (Recorta(a.refrecibo).isEmpty())
+        faltas << QStringLiteral("Un recibo de ") + Recorta(a.apeynom) + QStringLiteral(" no tiene referencia");
+    if (Recorta(a.refdomici).isEmpty())
+        faltas << Receptor(a) + QStringLiteral(" no tiene referencia de mandato");
+    const QString iban = IbanDeudor(a);
+    if (!FormaIbanValida(iban))
+        faltas << Receptor(a) + QStringLiteral(" no tiene una cuenta IBAN válida: ") + iban;
+    return faltas;
+}

@@ -1,0 +1,108 @@
+#include "receipts/domiciliados/uAltaRemesaBancaria.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/comun/umensajes.h"
+#include "receipts/caja/listaMarcas.h"
+#include "receipts/domiciliados/textoMayusculas.h"
+#include "ui/errors.h"
+
+bool AltaRemesaBancaria()
+{
+    TfrmAltaRemesaBancaria dialogo;
+    dialogo.exec();
+    return dialogo.lAceptar;
+}
+
+TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(parent)
+{
+    setObjectName(QStringLiteral("frmAltaRemesaBancaria"));
+    setWindowTitle(QStringLiteral("Alta de remesas bancarias agrupadas"));
+    FlatButton2->setText(QStringLiteral("&Grabar"));
+    edFechaCargo = EditorFecha(Panel1, QStringLiteral("edFechaCargo"));
+    edFechaEmision = EditorFecha(Panel1, QStringLiteral("edFechaEmision"));
+    edTexto = new QLineEdit(Panel1);
+    edTexto->setObjectName(QStringLiteral("edTexto"));
+    edTexto->setMaxLength(100);
+    EscribeEnMayusculas(edTexto);
+
+    grRemesas = new QTableWidget(0, 3, Panel1);
+    grRemesas->setObjectName(QStringLiteral("grRemesas"));
+    grRemesas->setHorizontalHeaderLabels({QStringLiteral("Seleccionado"), QStringLiteral("Fecha Cargo"), QStringLiteral("Remesa")});
+    grRemesas->horizontalHeader()->setStretchLastSection(true);
+    grRemesas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grRemesas->verticalHeader()->hide();
+    rbMarcar = new QRadioButton(QStringLiteral("Marcar Todos"), Panel1);
+    rbDesmarcar = new QRadioButton(QStringLiteral("Desmarcar Todos"), Panel1);
+    rbDesmarcar->setChecked(true);
+
+    auto *datos = new QFormLayout;
+    datos->addRow(QStringLiteral("Fecha de Cargo"), edFechaCargo);
+    datos->addRow(QStringLiteral("Fecha de Emision"), edFechaEmision);
+    datos->addRow(QStringLiteral("Texto de la Remesa"), edTexto);
+    auto *marcas = new QHBoxLayout;
+    marcas->addWidget(rbMarcar);
+    marcas->addWidget(rbDesmarcar);
+    marcas->addStretch();
+    auto *todo = new QVBoxLayout(Panel1);
+    todo->addLayout(datos);
+    todo->addWidget(new QLabel(QStringLiteral("Remesas existentes con la fecha de cargo indicada"), Panel1));
+    todo->addWidget(grRemesas, 1);
+    todo->addLayout(marcas);
+    resize(600, 460);
+
+    connect(edFechaCargo, &QDateEdit::dateChanged, this, [this] { CargaRemesas(); });
+    connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
+    connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
+    disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { FlatButton2Click(); }); });
+    CargaRemesas();
+    edFechaCargo->setFocus();
+}
+
+void TfrmAltaRemesaBancaria::CargaRemesas()
+{
+    grRemesas->setRowCount(0);
+    for (const TRemesaOfrecida &r : RemesasOfrecidas(edFechaCargo->date())) {
+        const int fila = grRemesas->rowCount();
+        grRemesas->insertRow(fila);
+        grRemesas->setItem(fila, 0, CeldaMarca(r.codremesas, r.marcada));
+        grRemesas->setItem(fila, 1, CeldaTexto(r.cargo.toString(QStringLiteral("dd/MM/yyyy"))));
+        grRemesas->setItem(fila, 2, CeldaTexto(r.texto));
+    }
+}
+
+void TfrmAltaRemesaBancaria::Marca(bool marcada) { MarcaTodas(grRemesas, marcada); }
+
+TNuevaRemesaBancaria TfrmAltaRemesaBancaria::DameRemesa() const
+{
+    TNuevaRemesaBancaria remesa;
+    remesa.texto = edTexto->text().trimmed();
+    remesa.cargo = edFechaCargo->date();
+    remesa.emision = edFechaEmision->date();
+    for (const int codigo : CodigosMarcados(grRemesas))
+        remesa.remesas << codigo;
+    return remesa;
+}
+
+void TfrmAltaRemesaBancaria::FlatButton2Click()
+{
+    const TNuevaRemesaBancaria remesa = DameRemesa();
+    if (const auto rechazo = CompruebaRemesaBancaria(remesa)) {
+        MostrarMensaje(rechazo->texto, 2, 4);
+        if (rechazo->enTexto)
+            edTexto->setFocus();
+        return;
+    }
+    const TRemesaBancariaGrabada grabada = GrabaRemesaBancaria(remesa);
+    MostrarMensaje(TextoRecibosIncluidos(grabada.recibos), 2, 4);
+    TfrmHijo2A::FlatButton2Click();
+}

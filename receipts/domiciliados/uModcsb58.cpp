@@ -1,0 +1,231 @@
+#include "receipts/domiciliados/uModcsb58.h"
+
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/arranque/instalacion.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/arranque/principal.h"
+#include "core/comun/textos.h"
+#include "core/comun/umensajes.h"
+#include "core/ventanas/uBancos.h"
+#include "db/dataset.h"
+#include "db/field.h"
+#include "receipts/domiciliados/textoMayusculas.h"
+#include "ui/errors.h"
+
+namespace {
+
+QString Texto(db::Dataset &q, const char *campo)
+{
+    return q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+}
+
+} // namespace
+
+TEmpresaCsb58 LeeEmpresaCsb58()
+{
+    db::Dataset sinPresentador(dm->datos, dm->transacion);
+    sinPresentador.SetSQL(QStringLiteral("SELECT CODIGO, NOMBRE, CIF FROM EMPRESA WHERE PRESENTADOR_NIF IS NULL"));
+    sinPresentador.Open();
+    if (!sinPresentador.Eof()) {
+        db::Dataset graba(dm->datos, dm->transacion);
+        graba.SetSQL(QStringLiteral("UPDATE EMPRESA SET PRESENTADOR_NOMBRE = :NOMBRE, PRESENTADOR_NIF = :NIF "
+                                    "WHERE CODIGO = :CODIGO"));
+        graba.ParamByName(QStringLiteral("NOMBRE")) =
+            sinPresentador.FieldByName(QStringLiteral("NOMBRE")).AsString().left(40).trimmed();
+        graba.ParamByName(QStringLiteral("NIF")) = sinPresentador.FieldByName(QStringLiteral("CIF")).AsString().left(9).trimmed();
+        graba.ParamByName(QStringLiteral("CODIGO")) = sinPresentador.FieldByName(QStringLiteral("CODIGO")).AsInteger();
+        graba.ExecSQL();
+    }
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT PRESENTADOR_NIF, PRESENTADOR_SUFIJO, PRESENTADOR_NOMBRE, PRESENTADOR_BANCO, "
+                            "PRESENTADOR_SUCURSAL, CODIGOINE, NOMBRE, BANCO, SUCURSAL, DC, CUENTA, MUNICIPIO, "
+                            "CODPOSTAL FROM EMPRESA"));
+    q.Open();
+    TEmpresaCsb58 e;
+    e.presentador = {Texto(q, "PRESENTADOR_NIF"),     Texto(q, "PRESENTADOR_SUFIJO"), Texto(q, "PRESENTADOR_NOMBRE"),
+                     Texto(q, "PRESENTADOR_BANCO"),   Texto(q, "PRESENTADOR_SUCURSAL"), Texto(q, "CODIGOINE")};
+    e.nombre = Texto(q, "NOMBRE");
+    // Bank and branch are written as stored: read them untrimmed.
+    e.banco = q.FieldByName(QStringLiteral("BANCO")).AsString();
+    e.sucursal = q.FieldByName(QStringLiteral("SUCURSAL")).AsString();
+    e.presentador.banco = q.FieldByName(QStringLiteral("PRESENTADOR_BANCO")).AsString();
+    e.presentador.sucursal = q.FieldByName(QStringLiteral("PRESENTADOR_SUCURSAL")).AsString();
+    e.dc = Texto(q, "DC");
+    e.cuenta = Texto(q, "CUENTA");
+    e.municipio = Texto(q, "MUNICIPIO");
+    e.codpostal = Texto(q, "CODPOSTAL");
+    return e;
+}
+
+std::optional<TRechazo> CompruebaPresentadorCsb58(const TPresentadorCsb58 &p)
+{
+    const struct { const QString &valor; const char *campo, *texto; } campos[] = {
+        {p.nif, "PRESENTADOR_NIF", "Debe indicar el CIF del presentador"},
+        {p.nombre, "PRESENTADOR_NOMBRE", "Debe indicar el NOMBRE del presentador"},
+        {p.banco, "PRESENTADOR_BANCO", "Debe indicar el BANCO receptor del fichero"},
+        {p.sucursal, "PRESENTADOR_SUCURSAL", "Debe indicar la SUCURSAL receptora del presentador"},
+        {p.sufijo, "PRESENTADOR_SUFIJO", "Debe indicar el SUFIJO del presentador"},
+        {p.codigoine, "CODIGOINE", "Debe indicar el código ine de su población"}};
+    for (const auto &c : campos)
+        if (c.valor.trimmed().isEmpty())
+            return TRechazo{QString::fromLatin1(c.campo), QString::fromUtf8(c.texto)};
+    return std::nullopt;
+}
+
+TPresentadorCsb58 GrabaPresentadorCsb58(const TPresentadorCsb58 &presentador)
+{
+    TPresentadorCsb58 p = presentador;
+    p.nif = p.nif.trimmed();
+    p.nombre = p.nombre.trimmed();
+    p.banco = RellenaIzquierda(p.banco, 4, QLatin1Char('0'));
+    p.sucursal = RellenaIzquierda(p.sucursal, 4, QLatin1Char('0'));
+    p.sufijo = RellenaIzquierda(p.sufijo, 3, QLatin1Char('0'));
+    p.codigoine = p.codigoine.trimmed();
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("UPDATE EMPRESA SET PRESENTADOR_NIF = :NIF, PRESENTADOR_NOMBRE = :NOMBRE, "
+                            "PRESENTADOR_BANCO = :BANCO, PRESENTADOR_SUCURSAL = :SUCURSAL, "
+                            "PRESENTADOR_SUFIJO = :SUFIJO, CODIGOINE = :INE"));
+    q.ParamByName(QStringLiteral("NIF")) = p.nif;
+    q.ParamByName(QStringLiteral("NOMBRE")) = p.nombre;
+    q.ParamByName(QStringLiteral("BANCO")) = p.banco;
+    q.ParamByName(QStringLiteral("SUCURSAL")) = p.sucursal;
+    q.ParamByName(QStringLiteral("SUFIJO")) = p.sufijo;
+    q.ParamByName(QStringLiteral("INE")) = p.codigoine;
+    q.ExecSQL();
+    return p;
+}
+
+bool AbreListaCodigosIne()
+{
+    const QString direccion = Instalacion.webCodigosIne.trimmed();
+    if (!direccion.isEmpty() && QDesktopServices::openUrl(QUrl::fromUserInput(direccion)))
+        return true;
+    MostrarMensaje(QString::fromUtf8(TextoSinManual), 2, 4);
+    return false;
+}
+
+TfrmModcsb58::TfrmModcsb58(QWidget *parent) : TfrmHijo2A(parent)
+{
+    setObjectName(QStringLiteral("frmModcsb58"));
+    setWindowTitle(QStringLiteral("Datos del presentador del CSB58"));
+    const auto campo = [this](const char *nombre, int longitud) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nombre));
+        e->setMaxLength(longitud);
+        return e;
+    };
+    edCif = campo("edCif", 9);
+    edNombre = campo("edNombre", 40);
+    edBanco = campo("edBanco", 4);
+    edSucursal = campo("edSucursal", 4);
+    EscribeEnMayusculas(edSucursal);
+    edSufijo = campo("edSufijo", 3);
+    edIne = campo("edIne", 9);
+    btnBanco = new QPushButton(QStringLiteral("..."), this);
+    btnBanco->setObjectName(QStringLiteral("btnBanco"));
+    btnIne = new QPushButton(QStringLiteral("!"), this);
+    btnIne->setObjectName(QStringLiteral("btnIne"));
+
+    Paginas = new QTabWidget(Panel1);
+    auto *pagina = new QWidget(Paginas);
+    Paginas->addTab(pagina, QStringLiteral("Datos del presentador del fichero "));
+    auto *receptor = new QHBoxLayout;
+    receptor->addWidget(edBanco);
+    receptor->addWidget(btnBanco);
+    receptor->addWidget(edSucursal);
+    auto *ine = new QHBoxLayout;
+    ine->addWidget(edIne);
+    ine->addWidget(btnIne);
+    auto *filas = new QFormLayout(pagina);
+    filas->addRow(QStringLiteral("Cif"), edCif);
+    filas->addRow(QStringLiteral("Nombre"), edNombre);
+    filas->addRow(QStringLiteral("Entidad y Sucursal receptora del fichero"), receptor);
+    filas->addRow(QStringLiteral("Sufijo"), edSufijo);
+    filas->addRow(QStringLiteral("Código INE de su población"), ine);
+    auto *contenido = new QVBoxLayout(Panel1);
+    contenido->addWidget(Paginas);
+
+    FlatButton3->setText(QStringLiteral("&Cancelar"));
+    FlatButton2->setDefault(true);
+    disconnect(FlatButton2, &QPushButton::clicked, nullptr, nullptr);
+    disconnect(FlatButton3, &QPushButton::clicked, nullptr, nullptr);
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAceptarClick(); }); });
+    connect(FlatButton3, &QPushButton::clicked, this, &TfrmModcsb58::bCancelarClick);
+    connect(btnBanco, &QPushButton::clicked, this, &TfrmModcsb58::btnBancoClick);
+    connect(btnIne, &QPushButton::clicked, this, [] { AbreListaCodigosIne(); });
+    OnShow = [this] {
+        if (const QScreen *pantalla = screen())
+            move(pantalla->availableGeometry().center() - rect().center());
+    };
+}
+
+void TfrmModcsb58::Carga(const TPresentadorCsb58 &p)
+{
+    edCif->setText(p.nif);
+    edNombre->setText(p.nombre);
+    edBanco->setText(p.banco.trimmed());
+    edSucursal->setText(p.sucursal.trimmed());
+    edSufijo->setText(p.sufijo);
+    edIne->setText(p.codigoine);
+}
+
+TPresentadorCsb58 TfrmModcsb58::Presentador() const
+{
+    return {edCif->text(),   edSufijo->text(),   edNombre->text(),
+            edBanco->text(), edSucursal->text(), edIne->text()};
+}
+
+void TfrmModcsb58::btnBancoClick()
+{
+    QString banco, sucursal, sufijo;
+    SeleccionaBancoReceptor(banco, sucursal, sufijo);
+    if (banco.trimmed().isEmpty())
+        return;
+    edBanco->setText(banco.trimmed());
+    edSucursal->setText(sucursal.trimmed());
+    edSufijo->setText(sufijo.trimmed());
+}
+
+void TfrmModcsb58::bAceptarClick()
+{
+    const TPresentadorCsb58 p = Presentador();
+    if (const auto rechazo = CompruebaPresentadorCsb58(p)) {
+        MostrarMensaje(rechazo->texto, 1, 4);
+        const std::pair<const char *, QLineEdit *> foco[] = {
+            {"PRESENTADOR_NIF", edCif},           {"PRESENTADOR_NOMBRE", edNombre},
+            {"PRESENTADOR_BANCO", edBanco},       {"PRESENTADOR_SUCURSAL", edSucursal},
+            {"PRESENTADOR_SUFIJO", edSufijo},     {"CODIGOINE", edIne}};
+        for (const auto &[columna, editor] : foco)
+            if (rechazo->campo == QLatin1String(columna))
+                editor->setFocus();
+        return;
+    }
+    Carga(GrabaPresentadorCsb58(p));
+    Acepta = true;
+    lAceptar = true;
+    close();
+}
+
+void TfrmModcsb58::bCancelarClick()
+{
+    Acepta = false;
+    lAceptar = false;
+    close();
+}
+
+bool DatosPresentadorCsb58()
+{
+    TfrmModcsb58 dialogo;
+    if (!ui::Guarded([&] { dialogo.Carga(LeeEmpresaCsb58().presentador); }))
+        return false;
+    dialogo.exec();
+    return dialogo.Acepta;
+}

@@ -1,0 +1,107 @@
+#include "receipts/impresion/uImprimirRecibosInq.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "core/ventanas/uBuscaInquilino.h"
+#include "ui/errors.h"
+#include "ui/formats.h"
+#include "ui/icons.h"
+
+namespace {
+
+QLineEdit *CajaMayusculas(QWidget *padre)
+{
+    auto *caja = new QLineEdit(padre);
+    caja->setMaxLength(50);
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
+        const int cursor = caja->cursorPosition();
+        caja->setText(texto.toUpper());
+        caja->setCursorPosition(cursor);
+    });
+    return caja;
+}
+
+QDate Fecha(const QLineEdit *caja)
+{
+    const auto fecha = ui::ParseDate(caja->text());
+    return fecha ? fecha->date() : QDate();
+}
+
+} // namespace
+
+void ImprimeRecibosFinca(int codfinca)
+{
+    TfrmImprimirRecibosInq frm;
+    frm.codfinca = codfinca;
+    frm.exec();
+}
+
+TfrmImprimirRecibosInq::TfrmImprimirRecibosInq(QWidget *parent) : TfrmBaseImpresionMasiva(parent)
+{
+    setObjectName(QStringLiteral("frmImprimirRecibosInq"));
+    QWidget *pagina = Paginas->widget(0);
+    edDesdeInquilino = CajaMayusculas(pagina);
+    edHastaInquilino = CajaMayusculas(pagina);
+    bDesdeInquilino = new QToolButton(pagina);
+    bHastaInquilino = new QToolButton(pagina);
+    edDesdeFecha = new QLineEdit(pagina);
+    edHastaFecha = new QLineEdit(pagina);
+    for (QLineEdit *fecha : {edDesdeFecha, edHastaFecha})
+        fecha->setInputMask(QStringLiteral("99/99/9999;_"));
+    const struct { const char *rotulo; QLineEdit *caja; QToolButton *boton; } filas[] = {
+        {"Desde Inquilino", edDesdeInquilino, bDesdeInquilino},
+        {"Hasta el Inquilino", edHastaInquilino, bHastaInquilino},
+        {"Desde fecha Emisión", edDesdeFecha, nullptr},
+        {"Hasta Fecha Emisión", edHastaFecha, nullptr}};
+    int fila = 0;
+    for (const auto &f : filas) {
+        Rejilla->addWidget(new QLabel(QString::fromUtf8(f.rotulo), pagina), fila, 0);
+        Rejilla->addWidget(f.caja, fila, 1, 1, f.boton ? 2 : 3);
+        if (f.boton) {
+            f.boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
+            QLineEdit *caja = f.caja;
+            connect(f.boton, &QToolButton::clicked, this, [this, caja] { ui::Guarded([&] { EligeInquilino(caja); }); });
+            Rejilla->addWidget(f.boton, fila, 3);
+        }
+        ++fila;
+    }
+    AnadeComunes(fila);
+    cbDomiciliacion->setCurrentIndex(int(TDomiciliacion::Todos));
+    chkSinDeuda->setChecked(true);
+    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+}
+
+void TfrmImprimirRecibosInq::EligeInquilino(QLineEdit *caja)
+{
+    QString campo = QStringLiteral("APEYNOM");
+    int finca = codfinca;
+    bool encontrado = false;
+    BuscaInquilino(campo, finca, encontrado);
+    if (encontrado)
+        caja->setText(campo.trimmed());
+}
+
+TFiltroFinca TfrmImprimirRecibosInq::Filtro() const
+{
+    TFiltroFinca f;
+    static_cast<TFiltroImpresion &>(f) = FiltroComun();
+    f.codfinca = codfinca;
+    f.desdeInquilino = edDesdeInquilino->text();
+    f.hastaInquilino = edHastaInquilino->text();
+    f.desdeFecha = Fecha(edDesdeFecha);
+    f.hastaFecha = Fecha(edHastaFecha);
+    return f;
+}
+
+bool TfrmImprimirRecibosInq::bImprimirClick()
+{
+    // This dialog never asks for a note, whatever the format.
+    return Imprime(LeeSeleccion(SeleccionFinca(Filtro(), QDate::currentDate())), {});
+}

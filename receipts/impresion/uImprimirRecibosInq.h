@@ -1,0 +1,27 @@
+#pragma once
+// TfrmImprimirRecibosInq: mass printing of one building's receipts, by payer name, issue dates and
+// state.
+
+#include "receipts/impresion/uImpresionMasiva.h"
+
+class QLineEdit;
+class QToolButton;
+
+// The dialog on building `codfinca`, modal.
+void ImprimeRecibosFinca(int codfinca);
+
+class TfrmImprimirRecibosInq : public TfrmBaseImpresionMasiva
+{
+    Q_OBJECT
+public:
+    explicit TfrmImprimirRecibosInq(QWidget *parent = nullptr);
+
+    int codfinca = 0;
+    QLineEdit *edDesdeInquilino, *edHastaInquilino, *edDesdeFecha, *edHastaFecha;
+    QToolButton *bDesdeInquilino, *bHastaInquilino;
+
+    TFiltroFinca Filtro() const;
+    // False when nothing was printed.
+    bool bImprimirClick();
+    void EligeInquilino(QLineEdit *caja);
+};

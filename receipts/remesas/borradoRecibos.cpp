@@ -1,0 +1,46 @@
+#include "receipts/remesas/borradoRecibos.h"
+
+#include "core/arranque/moduloDatos.h"
+
+namespace {
+
+// The rule lives in the database, where the delete triggers apply it too.
+int Motivo(const QVariant &codremesas, const QVariant &codrecaudacion)
+{
+    return db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_MOTIVO_NO_BORRAR"),
+                             {{"ICODREMESAS", codremesas}, {"ICODRECAUDACION", codrecaudacion}},
+                             QStringLiteral("MOTIVO"))
+        .toInt();
+}
+
+QString Texto(int motivo, const char *verifactu, const char *cobrado)
+{
+    switch (motivo) {
+    case 1: return QString::fromUtf8(verifactu);
+    case 2: return QString::fromUtf8(cobrado);
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString MotivoNoBorrarRecibo(int codrecaudacion)
+{
+    return Texto(Motivo(QVariant(), codrecaudacion), TextoReciboVerifactu, TextoReciboCobrado);
+}
+
+QString MotivoNoBorrarRemesa(int codremesas)
+{
+    return Texto(Motivo(codremesas, QVariant()), TextoRemesaVerifactu, TextoRemesaCobrada);
+}
+
+bool RemesaConReciboPresentado(int codremesas)
+{
+    return Motivo(codremesas, QVariant()) == 1;    // the first reason looked at
+}
+
+bool EstadoPresentadoEnHacienda(const QString &estado)
+{
+    const QString e = estado.trimmed().toLower();
+    return e == QLatin1String("correcto") || e == QLatin1String("aceptadoconerrores") || e == QLatin1String("duplicado");
+}

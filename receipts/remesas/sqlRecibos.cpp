@@ -1,0 +1,13 @@
+#include "receipts/remesas/sqlRecibos.h"
+
+#include "core/arranque/moduloDatos.h"
+#include "db/database.h"
+#include "db/transaction.h"
+
+PuntoSalvado::PuntoSalvado(const char *nombre) : db::Savepoint(dm->datos, dm->transacion, QString::fromLatin1(nombre)) {}
+
+void PuntoSalvado::ConfirmaYGraba()
+{
+    Release();
+    dm->transacion.CommitRetaining();
+}

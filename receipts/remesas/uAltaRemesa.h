@@ -1,0 +1,46 @@
+#pragma once
+// TfrmAltaRemesa: the new batch's text and dates, the buildings it covers and the payment method.
+
+#include <vector>
+
+#include "core/ventanas/uHijo2A.h"
+#include "receipts/remesas/remesas.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QRadioButton;
+class QTableWidget;
+
+// Shows the dialog over the new batch (its code set, dates today); true when the user accepted,
+// and then `remesa` holds the text and dates, `criterios` the marked buildings and the payment
+// method. With no active building it says so and shows nothing.
+bool AltaRemesa(TNuevaRemesa &remesa, TCriteriosRemesa &criterios);
+
+class TfrmAltaRemesa : public TfrmHijo2A
+{
+    Q_OBJECT
+public:
+    explicit TfrmAltaRemesa(QWidget *parent = nullptr);
+
+    QLineEdit *edTexto;
+    QDateEdit *edFechaEmision;
+    QDateEdit *edFechaCargo;
+    QTableWidget *grFincas;
+    QRadioButton *rbMarcar;
+    QRadioButton *rbDesmarcar;
+    QComboBox *cbFormaPago;
+
+    // Fills the buildings and methods; false when there is no active building.
+    bool Abre();
+    // The codes of the marked buildings, in list order.
+    std::vector<int> DameFiltro() const;
+    // The chosen method: 0 for "Todos".
+    int DameFormaPago() const;
+    bool validar();
+    void FlatButton2Click();
+
+private:
+    // The marks live in this list only: two workstations preparing batches never share them.
+    void Marca(bool marcada);
+};

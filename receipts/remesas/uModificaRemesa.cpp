@@ -1,0 +1,138 @@
+#include "receipts/remesas/uModificaRemesa.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/comun/umensajes.h"
+#include "db/error.h"
+#include "receipts/remesas/modificaRemesa.h"
+#include "receipts/domiciliados/textoMayusculas.h"
+
+namespace {
+
+
+// "&Aceptar" runs the dialog's own handler, which closes only once the change is written.
+void PreparaBotones(TfrmHijo2A &dialogo, const std::function<void()> &aceptar)
+{
+    dialogo.FlatButton3->setText(QStringLiteral("&Cancelar"));
+    dialogo.FlatButton2->setDefault(true);
+    QObject::disconnect(dialogo.FlatButton2, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(dialogo.FlatButton2, &QPushButton::clicked, &dialogo, aceptar);
+}
+
+QDateEdit *EditorFecha(QWidget *padre, const QDate &fecha)
+{
+    auto *editor = new QDateEdit(fecha, padre);
+    editor->setCalendarPopup(true);
+    editor->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return editor;
+}
+
+// Runs a step that may refuse (its text) or fail in the database, and says either; true when it went.
+bool SinRechazo(const std::function<QString()> &paso)
+{
+    try {
+        const QString rechazo = paso();
+        if (!rechazo.isEmpty()) {
+            MostrarMensaje(rechazo, 1, 4);
+            return false;
+        }
+    } catch (const db::Error &) {
+        MostrarMensaje(QStringLiteral("El proceso no se ha podido realizar"), 1, 4);
+        return false;
+    }
+    return true;
+}
+
+// The question, the write and its outcome, shared by both dialogs; true when written.
+bool ConfirmaYGraba(const std::function<QString()> &graba)
+{
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), 3, 1 | 2) != kSi || !SinRechazo(graba))
+        return false;
+    MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
+    return true;
+}
+
+} // namespace
+
+TfrmModificaRemesa::TfrmModificaRemesa(QWidget *parent) : TfrmHijo2A(parent)
+{
+    setObjectName(QStringLiteral("frmModificaRemesa"));
+    setWindowTitle(QStringLiteral("Modifica el texto de la remesa"));
+    edTexto = new QLineEdit(Panel1);
+    edTexto->setObjectName(QStringLiteral("edTexto"));
+    edTexto->setMaxLength(50);
+    EscribeEnMayusculas(edTexto);
+    auto *filas = new QFormLayout(Panel1);
+    filas->addRow(QStringLiteral("Texto de la remesa"), edTexto);
+    PreparaBotones(*this, [this] { bAceptarClick(); });
+}
+
+void TfrmModificaRemesa::bAceptarClick()
+{
+    const QString texto = edTexto->text().trimmed();
+    if (texto.isEmpty()) {
+        MostrarMensaje(QStringLiteral("Debe indicar el texto de la remesa"), 2, 4);
+        edTexto->setFocus();
+        return;
+    }
+    if (!ConfirmaYGraba([&] {
+            GrabaTextoRemesa(CodRemesas, texto);
+            return QString();
+        }))
+        return;
+    Grabado = true;
+    lAceptar = true;
+    close();
+}
+
+bool ModificaTextoRemesa(int codremesas, const QString &texto)
+{
+    TfrmModificaRemesa dialogo;
+    dialogo.CodRemesas = codremesas;
+    dialogo.edTexto->setText(texto.trimmed().toUpper());
+    dialogo.exec();
+    return dialogo.Grabado;
+}
+
+TfrmModificaFechas::TfrmModificaFechas(QWidget *parent) : TfrmHijo2A(parent)
+{
+    setObjectName(QStringLiteral("frmModificaFechas"));
+    setWindowTitle(QStringLiteral("Modifica las fechas"));
+    lbTitulo = new QLabel(QStringLiteral("Modificar las fechas"), Panel1);
+    edFechaEmision = EditorFecha(Panel1, QDate::currentDate());
+    edFechaEmision->setObjectName(QStringLiteral("edFechaEmision"));
+    edFechaCargo = EditorFecha(Panel1, QDate::currentDate());
+    edFechaCargo->setObjectName(QStringLiteral("edFechaCargo"));
+    auto *filas = new QFormLayout(Panel1);
+    filas->addRow(lbTitulo);
+    filas->addRow(QStringLiteral("Fecha Emisión"), edFechaEmision);
+    filas->addRow(QStringLiteral("Fecha Cargo"), edFechaCargo);
+    PreparaBotones(*this, [this] { bAceptarClick(); });
+}
+
+void TfrmModificaFechas::bAceptarClick()
+{
+    // A disabled issue date still writes back the date it was given.
+    const QDate emision = edFechaEmision->date(), cargo = edFechaCargo->date();
+    if (!ConfirmaYGraba([&] { return GrabaFechasRemesa(CodRemesas, emision, cargo); }))
+        return;
+    Grabado = true;
+    lAceptar = true;
+    close();
+}
+
+bool ModificaFechasRemesa(int codremesas, bool cambiaEmision, const QDate &fechaEmision, const QDate &fechaCargo)
+{
+    if (!SinRechazo([&] { return MotivoNoCambiarFechas(codremesas); }))
+        return false;
+    TfrmModificaFechas dialogo;
+    dialogo.CodRemesas = codremesas;
+    dialogo.edFechaEmision->setDate(fechaEmision);
+    dialogo.edFechaEmision->setEnabled(cambiaEmision);
+    dialogo.edFechaCargo->setDate(fechaCargo);
+    dialogo.exec();
+    return dialogo.Grabado;
+}

@@ -1,0 +1,322 @@
+// Payments and the changes made to one receipt, on a copy of the sample database: receipt 9001
+// (2401.25 with 416.75 VAT, owner 1, series 1, 2024, invoice 0000000007), 9002 (60.00, pending)
+// and 9011 (60.00, 20.00 of it collected).
+
+#include <gtest/gtest.h>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/cuentas.h"
+#include "db/dataset.h"
+#include "receipts/caja/accionesRecibo.h"
+#include "receipts/remesas/borradoRecibos.h"
+#include "receipts/caja/cobros.h"
+#include "receipts/cobro_muestra.h"
+#include "support/entorno_prueba.h"
+
+namespace {
+
+class Cobros : public ::testing::Test
+{
+protected:
+    EntornoPrueba entorno;
+    ReciboCobradoDePrueba cobrado{entorno};
+
+    double Real(const QString &sql) { return db::VariantToFloat(db::ReadValue(dm->datos, dm->transacion, sql)); }
+    QString Texto(const QString &sql)
+    {
+        return db::VariantToString(db::ReadValue(dm->datos, dm->transacion, sql)).trimmed();
+    }
+    int Cuenta(const QString &sql) { return entorno.Entero(sql); }
+};
+
+TEST(PeriodoCobro, QuarterOfThePaymentDate)
+{
+    const struct { QDate fecha; const char *periodo; } casos[] = {
+        {QDate(2024, 1, 1), "1T"},  {QDate(2024, 3, 31), "1T"}, {QDate(2024, 4, 1), "2T"},
+        {QDate(2024, 6, 30), "2T"}, {QDate(2024, 9, 30), "3T"}, {QDate(2024, 10, 1), "4T"},
+        {QDate(2024, 12, 31), "4T"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(PeriodoCobro(c.fecha), QLatin1String(c.periodo)) << c.fecha.toString().toStdString();
+}
+
+TEST(CompruebaImporteCobro, AboveZeroAndNotAboveThePendingCents)
+{
+    const QString demasiado = QStringLiteral("Está intentado dar un cobro de mas importe del pendiente");
+    const QString nada = QStringLiteral("El importe del cobro debe ser mayor que cero");
+    const struct { double importe, pendiente; QString esperado; } casos[] = {
+        {100.00, 100.00, {}},
+        {100.01, 100.00, demasiado},
+        {100.00, 99.999, demasiado},       // the pending amount is cut to 99.99, not rounded up
+        {40.00, 100.00, {}},
+        {0.0, 100.00, nada},               // a payment of nothing would still book a movement
+        {0.004, 100.00, nada},
+        {-5.00, 100.00, nada}};
+    for (const auto &c : casos)
+        EXPECT_EQ(CompruebaImporteCobro(c.importe, c.pendiente).value_or(QString()), c.esperado)
+            << c.importe << " of " << c.pendiente;
+}
+
+TEST(CompruebaFechaCobro, NotBeforeTheIssueDay)
+{
+    const QDateTime emision(QDate(2024, 3, 1), QTime(17, 30));
+    EXPECT_FALSE(CompruebaFechaCobro(QDate(2024, 3, 1), emision)) << "the issue day itself, whatever its time";
+    const auto rechazo = CompruebaFechaCobro(QDate(2024, 2, 29), emision);
+    ASSERT_TRUE(rechazo);
+    EXPECT_TRUE(rechazo->endsWith(QString::fromUtf8("la fecha de emisión del recibo es el 01/03/2024")));
+}
+
+TEST_F(Cobros, APaymentRaisesTheCollectedAmountsAndWritesItsRowsAndMovement)
+{
+    EXPECT_DOUBLE_EQ(ImportePendienteRecibo(9002), 60.0);
+    DaCobroRecibo(9002, QDate(2024, 9, 30), 40.0);
+    EXPECT_DOUBLE_EQ(ImportePendienteRecibo(9002), 20.0) << "60.00 less 40.00 is proposed next";
+    EXPECT_EQ(Texto("SELECT PERIODO || '/' || EJERCICIO FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9002"),
+              QStringLiteral("3T/2024"));
+    EXPECT_EQ(Texto("SELECT TIPOMVTO FROM ALQ_COBRO_BASE_MVTO WHERE CODRECAUDACION = 9002"), QStringLiteral("COBRO"));
+
+    // The whole of the VAT receipt: the parts follow the receipt's own.
+    DaCobroRecibo(9001, QDate(2024, 10, 1), 2401.25);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9001"), 2401.25);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIVA FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9001"), 416.75);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROPRINCIPAL FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9001"), 1984.5);
+    EXPECT_EQ(Texto("SELECT PERIODO FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9001"), QStringLiteral("4T"));
+}
+
+TEST_F(Cobros, TheDatabaseRefusesAPaymentOfNothingAndKeepsNoPartOfIt)
+{
+    for (const double importe : {0.0, -10.0}) {
+        EXPECT_THROW(DaCobroRecibo(9002, QDate(2024, 4, 1), importe), db::Error) << importe;
+        dm->transacion.CommitRetaining();
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_COBRO_BASE_MVTO WHERE CODRECAUDACION = 9002"), 0);
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9002"), 0);
+        EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), 0.0);
+    }
+}
+
+TEST_F(Cobros, CollectedAmountsNeverSetCountAsNothing)
+{
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET AEUROIMPORTE = NULL, AEUROPRINCIPAL = NULL, AEUROIVA = NULL, "
+                    "AEUROIRPF = NULL WHERE CODRECAUDACION = 9002");
+    EXPECT_DOUBLE_EQ(ImportePendienteRecibo(9002), 60.0);
+    DaCobroRecibo(9002, QDate(2024, 4, 1), 60.0);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROPRINCIPAL FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), 60.0);
+}
+
+TEST_F(Cobros, UndoingTheCollectionLeavesTheReceiptPendingWithTheUndoInItsHistory)
+{
+    AnulaCobroRecibo(9011);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 0.0);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROPRINCIPAL FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 0.0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9011"), 0);
+    EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_COBRO_BASE_MVTO WHERE CODRECAUDACION = 9011 "
+                          "AND TIPOMVTO = 'ANULACION'"),
+                     -20.0);
+    EXPECT_DOUBLE_EQ(ImportePendienteRecibo(9011), 60.0);
+}
+
+TEST_F(Cobros, AReturnWithAChargeBooksItsExpenseAndAddsItToTheReceipt)
+{
+    TDevolucion devolucion{QDateTime(QDate(2024, 4, 20), QTime(0, 0)), QStringLiteral("CUENTA CANCELADA"),
+                           {10.0, 2.1, QStringLiteral("6220000")}};
+    AplicaDevolucion(9011, devolucion);
+    EXPECT_EQ(Texto("SELECT DEVUELTO || MOTIVODEVOLUCION FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"),
+              QStringLiteral("SCUENTA CANCELADA"));
+    EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 72.1);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 0.0);
+    EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = 9011 "
+                          "AND DESCONCEPTO = 'GASTOS DE DEVOLUCION'"),
+                     12.1);
+    EXPECT_EQ(Texto("SELECT CUENTACONTABLE || '/' || CODFINCA FROM ALQ_GASTOSINGRESOS "
+                    "WHERE DESCRIPCION = 'GASTOS DE DEVOLUCION'"),
+              QStringLiteral("6220000/12"));
+
+    // Without a base no charge is booked at all.
+    const int gastos = Cuenta("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS");
+    DaCobroRecibo(9002, QDate(2024, 4, 1), 60.0);
+    AplicaDevolucion(9002, {QDateTime(QDate(2024, 4, 20), QTime(0, 0)), QString(), {0.0, 0.0, QString()}});
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS"), gastos);
+    EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), 60.0);
+}
+
+TEST_F(Cobros, AReturnThatFailsHalfWayLeavesNeitherTheChargeNorTheMark)
+{
+    // The undo of the collection, the last step, is refused by a trigger of this test's copy.
+    entorno.Ejecuta("CREATE EXCEPTION PRUEBA_RECHAZO 'rechazado por la prueba'");
+    entorno.Ejecuta("CREATE TRIGGER PRUEBA_NO_BORRA FOR ALQ_COBRO_BASE BEFORE DELETE AS BEGIN "
+                    "EXCEPTION PRUEBA_RECHAZO; END");
+    const int gastos = Cuenta("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS");
+    const TDevolucion devolucion{QDateTime(QDate(2024, 4, 20), QTime(0, 0)), QStringLiteral("SIN FONDOS"),
+                                 {10.0, 2.1, QStringLiteral("6220000")}};
+    EXPECT_THROW(AplicaDevolucion(9011, devolucion), db::Error);
+    dm->transacion.CommitRetaining();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS"), gastos);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = 9011"), 1);
+    EXPECT_EQ(Texto("SELECT COALESCE(DEVUELTO, '-') FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), QStringLiteral("-"));
+    EXPECT_DOUBLE_EQ(Real("SELECT EUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 60.0);
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 20.0);
+}
+
+TEST(CompruebaGastoDevolucion, AnAccountOnlyWhenThereIsACharge)
+{
+    EXPECT_FALSE(CompruebaGastoDevolucion({0.0, 0.0, QString()}));
+    EXPECT_EQ(CompruebaGastoDevolucion({10.0, 0.0, QString()}).value_or(QString()),
+              QStringLiteral("Debe indicar la cuenta contable"));
+    EXPECT_FALSE(CompruebaGastoDevolucion({10.0, 2.1, QStringLiteral("6220000")}));
+}
+
+// A Spanish account with right control digits, built from its CCC.
+TCuentaRecibo CuentaValida()
+{
+    const QString banco = QStringLiteral("2100"), sucursal = QStringLiteral("0418"),
+                  numero = QStringLiteral("0200051332");
+    const QString dc = CalculaDC(banco, sucursal, numero);
+    const QString iban = CalculaIBAN(banco + sucursal + dc + numero, QStringLiteral("ES")).left(4);
+    const QString resto = dc + numero;
+    return {iban, banco, sucursal, resto.mid(0, 4), resto.mid(4, 4), resto.mid(8, 4)};
+}
+
+TEST(CompruebaCuentaRecibo, BankBranchAndGroupsInOrderThenTheCheckDigits)
+{
+    const TCuentaRecibo buena = CuentaValida();
+    auto con = [&](auto cambio) {
+        TCuentaRecibo c = buena;
+        cambio(c);
+        return c;
+    };
+    const struct { TCuentaRecibo cuenta; const char *campo; const char *por; } casos[] = {
+        {buena, "", "right control digits"},
+        {con([](TCuentaRecibo &c) { c.banco.clear(); c.sucursal = QStringLiteral("x"); }), "", "no bank: not domiciled"},
+        {con([](TCuentaRecibo &c) { c.banco = QStringLiteral("21A0"); c.sucursal = QStringLiteral("04"); }), "BANCO",
+         "the bank comes before a wrong branch"},
+        {con([](TCuentaRecibo &c) { c.sucursal = QStringLiteral("04"); c.cuenta1 = QStringLiteral("1"); }), "SUCURSAL",
+         "the branch before the groups"},
+        {con([](TCuentaRecibo &c) { c.cuenta2 = QStringLiteral("12"); }), "CUENTA2", "a short group"},
+        {con([](TCuentaRecibo &c) { c.cuenta3 = QStringLiteral("12345"); }), "CUENTA3", "a long last group"},
+        {con([](TCuentaRecibo &c) { c.cuenta3[3] = c.cuenta3[3] == u'9' ? u'8' : u'9'; }), "IBAN",
+         "a changed digit fails the check"},
+        {{QStringLiteral("DE89"), QStringLiteral("3704"), QStringLiteral("0044"), QStringLiteral("0532"),
+          QStringLiteral("0130"), QStringLiteral("00")},
+         "", "a foreign IBAN passes unchecked"}};
+    for (const auto &c : casos) {
+        const auto rechazo = CompruebaCuentaRecibo(c.cuenta);
+        EXPECT_EQ(rechazo ? rechazo->campo : QString(), QLatin1String(c.campo)) << c.por;
+        if (rechazo) {
+            EXPECT_EQ(rechazo->texto, QStringLiteral("El número de cuenta IBAN no es correcto")) << c.por;
+        }
+    }
+}
+
+TEST(CompletaCuentaRecibo, SpanishFieldsAreZeroFilledToFour)
+{
+    const TCuentaRecibo completa = CompletaCuentaRecibo(
+        {QStringLiteral("es12"), QStringLiteral("21"), QStringLiteral(" 12 "), QStringLiteral("1"), QStringLiteral("22"),
+         QStringLiteral("333")});
+    EXPECT_EQ(completa.iban, QStringLiteral("ES12"));
+    EXPECT_EQ(completa.sucursal, QStringLiteral("0012"));
+    EXPECT_EQ(completa.banco + completa.cuenta1 + completa.cuenta2 + completa.cuenta3,
+              QStringLiteral("0021000100220333"));
+    const TCuentaRecibo ajena{QStringLiteral("DE89"), QStringLiteral("37"), QString(), QString(), QString(),
+                              QStringLiteral("1")};
+    EXPECT_EQ(CompletaCuentaRecibo(ajena).banco, QStringLiteral("37")) << "foreign accounts are kept as typed";
+}
+
+// The check character of a mandate reference, worked out here independently of the database.
+QString Control(const QString &referencia)
+{
+    const int pesos[] = {1, 3, 7};
+    int suma = 0;
+    for (int i = 0; i < referencia.size(); ++i)
+        suma += referencia[i].digitValue() * pesos[i % 3];
+    return QString::number(suma % 10);
+}
+
+TEST_F(Cobros, AnAccountChangeWritesANewMandateReferenceWithItsOwnCheckCharacter)
+{
+    const TCuentaRecibo cuenta = CuentaValida();
+    GrabaCuentaRecibo(9002, cuenta);
+    const QString primera = Texto("SELECT REFDOMICI FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002");
+    EXPECT_EQ(primera.size(), 11);
+    EXPECT_EQ(Texto("SELECT DCREFDOMI FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), Control(primera));
+    const QString resto = cuenta.cuenta1 + cuenta.cuenta2 + cuenta.cuenta3;
+    EXPECT_EQ(Texto("SELECT DC || '/' || CUENTA || '/' || BANCO FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"),
+              resto.left(2) + u'/' + resto.mid(2) + QStringLiteral("/2100"));
+
+    GrabaCuentaRecibo(9002, cuenta);
+    const QString segunda = Texto("SELECT REFDOMICI FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002");
+    EXPECT_NE(segunda, primera) << "every change gets a reference of its own";
+    EXPECT_EQ(Texto("SELECT DCREFDOMI FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), Control(segunda));
+
+    // A foreign account has no CCC number: CUENTA keeps what it held.
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET CUENTA = '9999999999' WHERE CODRECAUDACION = 9001");
+    GrabaCuentaRecibo(9001, {QStringLiteral("DE89"), QStringLiteral("3704"), QStringLiteral("0044"),
+                             QStringLiteral("0532"), QStringLiteral("0130"), QStringLiteral("00")});
+    EXPECT_EQ(Texto("SELECT CUENTA || IBAN FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9001"),
+              QStringLiteral("9999999999DE89"));
+}
+
+TEST(EstadoPresentadoEnHacienda, EveryAcceptedStateAndNoRefusal)
+{
+    const struct { const char *estado; bool registrada; } casos[] = {
+        {"correcto", true},       {"Correcto", true},  {" DUPLICADO ", true},  {"aceptadoconerrores", true}, {"duplicado", true},
+        {"incorrecto", false},    {"", false},         {"anulada", false},           {"No obligado", false},
+        {"error de envío", false}};
+    for (const auto &c : casos)
+        EXPECT_EQ(EstadoPresentadoEnHacienda(QString::fromUtf8(c.estado)), c.registrada) << c.estado;
+}
+
+TEST_F(Cobros, AnInvoiceNumberIsZeroFilledUniquePerIssuerAndNeverEmptyOrRenumberedOnceRegistered)
+{
+    EXPECT_EQ(CompletaNumeroFactura(QStringLiteral("57")), QStringLiteral("0000000057"));
+    const struct { const char *tecleado; const char *estado; QString esperado; } casos[] = {
+        {"57", "", {}},
+        {"", "", QStringLiteral("Debe indicar el número de factura")},
+        {"7", "", QStringLiteral("El número de factura ya existe")},    // 9001's, same owner, series and year
+        {"57", "correcto", QStringLiteral("La factura está registrada en hacienda mediante Verifactu y no se puede "
+                                          "cambiar su número")},
+        {"57", "incorrecto", {}}};
+    for (const auto &c : casos) {
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET VERIFACTU_ESTADO = '%1' WHERE CODRECAUDACION = 9002")
+                            .arg(QLatin1String(c.estado)));
+        EXPECT_EQ(CompruebaNumeroFactura(9002, 1, QString::fromLatin1(c.tecleado)).value_or(QString()), c.esperado)
+            << c.tecleado << " " << c.estado;
+    }
+    EXPECT_FALSE(CompruebaNumeroFactura(9002, 3, QStringLiteral("7"))) << "another issuer may use the number";
+    GrabaNumeroFactura(9002, QStringLiteral("57"));
+    EXPECT_EQ(Texto("SELECT ULTFACTURA FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002"), QStringLiteral("0000000057"));
+}
+
+TEST_F(Cobros, ARefusedDeleteOfACollectedReceiptKeepsItsCollection)
+{
+    // A row elsewhere that refers to the receipt makes the delete fail after the undo ran.
+    entorno.Ejecuta("CREATE TABLE REFERENCIA_PRUEBA (CODRECAUDACION INTEGER REFERENCES ALQ_VOLUNTA (CODRECAUDACION))");
+    entorno.Ejecuta("INSERT INTO REFERENCIA_PRUEBA VALUES (9011)");
+    EXPECT_THROW(BorraRecibo(9011), db::Error);
+    dm->transacion.CommitRetaining();
+    EXPECT_DOUBLE_EQ(Real("SELECT AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 20.0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9011"), 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_COBRO_BASE_MVTO WHERE CODRECAUDACION = 9011"), 1);
+
+    entorno.Ejecuta("DELETE FROM REFERENCIA_PRUEBA");
+    BorraRecibo(9011);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"), 0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9011"), 0);
+}
+
+TEST_F(Cobros, CancellationAndItsUndoing)
+{
+    DaDeBajaRecibo(9002, QDateTime(QDate(2024, 5, 2), QTime(0, 0)), QStringLiteral("ERROR DE EMISIÓN"));
+    EXPECT_TRUE(ReleeRecibo(9002).DeBaja());
+    EXPECT_EQ(ReleeRecibo(9002).motivobaja.trimmed(), QStringLiteral("ERROR DE EMISIÓN"));
+    AnulaBajaRecibo(9002);
+    EXPECT_FALSE(ReleeRecibo(9002).DeBaja());
+}
+
+TEST_F(Cobros, TheSettlementFlagOfALine)
+{
+    CambiaLiquidable(9111, false);
+    EXPECT_EQ(Texto("SELECT LIQUIDABLE FROM ALQ_ATRIVAR_R WHERE CODTRIVAR_R = 9111"), QStringLiteral("N"));
+    CambiaLiquidable(9111, true);
+    EXPECT_EQ(Texto("SELECT LIQUIDABLE FROM ALQ_ATRIVAR_R WHERE CODTRIVAR_R = 9111"), QStringLiteral("S"));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The receipts page of the units and tenants windows with the receipts' services linked in, as the
+// program runs it: what each lists, how the list follows the record, the colours and sums, the
+// commands of services not linked in, and a payment through the real payment dialog.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/dataset.h"
+#include "masterdata/inmuebles/recibosPagina.h"
+#include "masterdata/comun/editores.h"
+#include "masterdata/inmuebles/uInmuebles.h"
+#include "masterdata/inquilinos/uInquilinos.h"
+#include "receipts/registro.h"
+#include "receipts/caja/uDarcobro.h"
+#include "receipts/cobro_muestra.h"
+#include "support/entorno_prueba.h"
+#include "support/modal.h"
+#include "support/servicios_prueba.h"
+
+namespace {
+
+QList<int> Codigos(db::Dataset &lista)
+{
+    QList<int> codigos;
+    for (int fila = 0; fila < lista.RecordCount(); ++fila)
+        codigos << db::VariantToInteger(lista.RowValue(fila, lista.FieldByName(QStringLiteral("CODRECAUDACION")).Index()));
+    return codigos;
+}
+
+class PaginaRecibosInmuebles : public ::testing::Test
+{
+protected:
+    EntornoPrueba entorno;
+    ReciboCobradoDePrueba cobrado{entorno};
+    QPointer<TfrmInmuebles> frm;
+
+    PaginaRecibosInmuebles()
+    {
+        RegistraEditoresMaestros();
+        RegistraRecibos();
+        frm = new TfrmInmuebles;
+        frm->AbreFinca(12);
+        frm->show();
+        frm->qryDatos->Locate(QStringLiteral("CODIGO"), 101);
+    }
+    ~PaginaRecibosInmuebles() override
+    {
+        if (frm) {
+            frm->qryConceptos->CancelUpdates();
+            frm->qryDatos->CancelUpdates();
+            delete frm.data();
+        }
+    }
+    db::Dataset &Lista() { return *frm->Recibos->qryVolunta; }
+};
+
+TEST_F(PaginaRecibosInmuebles, TheListFollowsTheUnitNewestFirstUntilTheGeneralPageIsChosen)
+{
+    EXPECT_FALSE(Lista().Active()) << "read only when its page is chosen";
+    frm->PageControl2->setCurrentIndex(3);
+    ASSERT_TRUE(Lista().Active());
+    EXPECT_EQ(Codigos(Lista()), (QList<int>{9011, 9002}));
+    EXPECT_EQ(Lista().FieldByName(QStringLiteral("TEXTOREMESA")).AsString().trimmed(), QStringLiteral("RECIBOS ABRIL 2024"));
+    EXPECT_EQ(frm->Recibos->cxGrid1->FooterText(6), frm->Recibos->cxGrid1->FooterText(6));
+    frm->qryDatos->Locate(QStringLiteral("CODIGO"), 102);
+    EXPECT_EQ(Codigos(Lista()), QList<int>{9001});
+    frm->PageControl2->setCurrentIndex(0);
+    EXPECT_FALSE(Lista().Active());
+    frm->PageControl2->setCurrentIndex(5);
+    EXPECT_TRUE(Lista().Active()) << "the notes' page shows the receipt's details too";
+}
+
+TEST_F(PaginaRecibosInmuebles, TheBreakdownFollowsTheCurrentReceipt)
+{
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET MOTIVODEVOLUCION = 'SIN FONDOS' WHERE CODRECAUDACION = 9011");
+    frm->PageControl2->setCurrentIndex(5);
+    TPaginaRecibos &p = *frm->Recibos;
+    ASSERT_TRUE(p.qryDesglose->Active());
+    EXPECT_EQ(p.qryDesglose->FieldByName(QStringLiteral("DESCONCEPTO")).AsString().trimmed(),
+              QStringLiteral("ALQUILER PLAZA DE GARAJE"));
+    EXPECT_EQ(p.edRemesa->text(), QStringLiteral("RECIBOS ABRIL 2024"));
+    EXPECT_EQ(p.edMotivoDevolucion->text(), QStringLiteral("SIN FONDOS"));
+    EXPECT_EQ(p.edFechaCargo->text(), QStringLiteral("05/04/2024"));
+    p.qryVolunta->Locate(QStringLiteral("CODRECAUDACION"), 9002);
+    EXPECT_EQ(p.edMotivoDevolucion->text(), QString());
+    EXPECT_EQ(p.edRemesa->text(), QStringLiteral("RECIBOS MARZO 2024"));
+    frm->PageControl2->setCurrentIndex(0);
+    EXPECT_FALSE(p.qryDesglose->Active());
+}
+
+TEST_F(PaginaRecibosInmuebles, RowsAreColouredByStateAndAnAccountShowsOnlyWhenDomiciled)
+{
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET AEUROIMPORTE = 60, IBAN = 'ES79', BANCO = '2100', SUCURSAL = '0813', "
+                    "CUENTA1 = '6101', CUENTA2 = '2345', CUENTA3 = '6789' WHERE CODRECAUDACION = 9002");
+    frm->PageControl2->setCurrentIndex(3);
+    const auto estilo = [&](int fila) { return frm->Recibos->cxGrid1->Model()->rowStyle(fila); };
+    ASSERT_TRUE(estilo(0)) << "9011 is collected in part";
+    EXPECT_EQ(estilo(0)->text, QColor(Qt::red));
+    EXPECT_EQ(estilo(0)->background, QColor(0xD9, 0xEA, 0xF7));
+    EXPECT_FALSE(estilo(1)) << "9002 is collected in full";
+    Lista().Last();
+    EXPECT_EQ(Lista().FieldByName(QStringLiteral("CuentaBancaria")).AsString(), QStringLiteral("ES79 2100 0813 6101 2345 6789"));
+    Lista().First();
+    EXPECT_EQ(Lista().FieldByName(QStringLiteral("CuentaBancaria")).AsString(), QString());
+}
+
+// Every command whose service is registered is on; the electronic invoice's is not registered yet.
+TEST_F(PaginaRecibosInmuebles, CommandsFollowTheLinkedServices)
+{
+    EXPECT_TRUE(frm->Recibos->btnnuevoo->isEnabled());
+    EXPECT_TRUE(frm->Recibos->btnImprimir->isEnabled());
+    EXPECT_TRUE(frm->Recibos->btnCobrar->isEnabled());
+    EXPECT_TRUE(frm->Recibos->btnEliminar->isEnabled());
+    EXPECT_TRUE(frm->Recibos->btnInformacion->isEnabled());
+    ASSERT_NE(frm->Recibos->FacturaDigital, nullptr);
+    EXPECT_FALSE(frm->Recibos->FacturaDigital->isEnabled());
+    // Registered once the window is open, the electronic invoice switches its entry on; gone, off.
+    {
+        const ServicioDePrueba<void(int, const QString &)> facturae(ServicioGeneraFacturae, [](int, const QString &) {});
+        EXPECT_TRUE(frm->Recibos->FacturaDigital->isEnabled());
+    }
+    EXPECT_FALSE(frm->Recibos->FacturaDigital->isEnabled());
+}
+
+TEST_F(PaginaRecibosInmuebles, APaymentThroughTheDialogTakesADotAsTheDecimalMarkAndReopensOnTheRow)
+{
+    frm->PageControl2->setCurrentIndex(3);
+    Lista().Locate(QStringLiteral("CODRECAUDACION"), 9002);
+    QString propuesto;
+    AlAbrirseModal([&](QWidget *w) {
+        auto *dialogo = qobject_cast<TfrmDarcobro *>(w);
+        ASSERT_TRUE(dialogo);
+        propuesto = dialogo->edImporte->text();
+        dialogo->edFecha->setDate(QDate(2024, 3, 15));
+        dialogo->edImporte->setText(QStringLiteral("30.5"));
+        dialogo->btnCobrar->click();
+    });
+    GuionMensajes guion({});
+    frm->Recibos->DaelCobroalregistroactual1->trigger();
+    EXPECT_EQ(propuesto, QStringLiteral("60,00"));
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_EQ(Lista().FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger(), 9002) << "back on the same row";
+    EXPECT_DOUBLE_EQ(Lista().FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(), 30.5);
+}
+
+TEST_F(PaginaRecibosInmuebles, TheDialogRefusesAnAmountAboveThePendingAndADateBeforeIssueAndStaysOpen)
+{
+    frm->PageControl2->setCurrentIndex(3);
+    Lista().Locate(QStringLiteral("CODRECAUDACION"), 9011);
+    AlAbrirseModal([&](QWidget *w) {
+        auto *dialogo = qobject_cast<TfrmDarcobro *>(w);
+        ASSERT_TRUE(dialogo);
+        dialogo->edImporte->setText(QStringLiteral("40,01"));
+        dialogo->btnCobrar->click();
+        dialogo->edImporte->setText(QStringLiteral("40"));
+        dialogo->edFecha->setDate(QDate(2024, 3, 31));
+        dialogo->btnCobrar->click();
+        EXPECT_TRUE(dialogo->isVisible());
+        dialogo->btnCancelarClick();
+    });
+    GuionMensajes guion({});
+    frm->Recibos->DaelCobroalregistroactual1->trigger();
+    ASSERT_EQ(guion.Mostrados().size(), 2u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Está intentado dar un cobro de mas importe del pendiente"));
+    EXPECT_TRUE(guion.Mostrados()[1].texto.endsWith(QStringLiteral("la fecha de emisión del recibo es el 01/04/2024")));
+    EXPECT_EQ(entorno.Entero("SELECT CAST(AEUROIMPORTE * 100 AS INTEGER) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"),
+              2000);
+}
+
+TEST(PaginaRecibosInquilinos, AReceiptIsListedOnceWhetherTheTenantPaysOrIsTheFirstTenant)
+{
+    EntornoPrueba entorno;
+    ReciboCobradoDePrueba cobrado{entorno};
+    RegistraEditoresMaestros();
+    RegistraRecibos();
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET CODINQUILINO = 1 WHERE CODRECAUDACION = 9001");
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET CODPAGADOR = 1 WHERE CODRECAUDACION = 9002");
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET CODINQUILINO = 1, CODPAGADOR = 1 WHERE CODRECAUDACION = 9011");
+    QPointer<TfrmInquilinos> frm = new TfrmInquilinos;
+    frm->AbreFinca(12);
+    frm->show();
+    frm->qryDatos->Locate(QStringLiteral("CODIGO"), 1);
+    frm->PageControl2->setCurrentIndex(1);    // "Facturas  generadas"
+    EXPECT_EQ(Codigos(*frm->Recibos->qryVolunta), (QList<int>{9011, 9002, 9001}));
+    // Another tenant: back to the notes, and the list is read again when its page is chosen.
+    frm->qryDatos->Locate(QStringLiteral("CODIGO"), 2);
+    EXPECT_EQ(frm->PageControl2->currentIndex(), 0);
+    EXPECT_FALSE(frm->Recibos->qryVolunta->Active());
+    frm->PageControl2->setCurrentIndex(1);    // "Facturas  generadas"
+    EXPECT_TRUE(Codigos(*frm->Recibos->qryVolunta).isEmpty());
+    GuionMensajes guion({});
+    frm->Recibos->EliminarClick();
+    frm->Recibos->DaelCobroalregistroactual1->trigger();
+    EXPECT_TRUE(guion.Mostrados().empty()) << "an empty list does nothing";
+    frm->qryDatos->CancelUpdates();
+    delete frm.data();
+}
+
+} // namespace

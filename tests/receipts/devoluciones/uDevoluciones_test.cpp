@@ -1,0 +1,86 @@
+// The returns window and the ribbon's returns commands over the receipts of devoluciones_prueba.h:
+// what it lists, the apply step and its button, and files that are not return files.
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "core/arranque/principal.h"
+#include "core/comun/umensajes.h"
+#include "receipts/devoluciones/devoluciones.h"
+#include "receipts/devoluciones/devoluciones_prueba.h"
+#include "receipts/registro.h"
+#include "receipts/devoluciones/uDevoluciones.h"
+
+namespace {
+
+class VentanaDevoluciones : public ::testing::Test
+{
+protected:
+    EntornoPrueba entorno;
+    DevolucionesDePrueba datos{entorno};
+
+    static QStringList Lineas(const QListWidget *libro)
+    {
+        QStringList lineas;
+        for (int i = 0; i < libro->count(); ++i)
+            lineas << libro->item(i)->text();
+        return lineas;
+    }
+};
+
+TEST_F(VentanaDevoluciones, ListsTheDebitsAndAppliesThemOnce)
+{
+    TfrmDevoluciones ventana;
+    EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Fichero de Devoluciones"));
+    ASSERT_TRUE(ventana.Lee(datos.Fichero({"0000009402", "0000009403", "DUPLICADA1"}, true)));
+    EXPECT_EQ(Lineas(ventana.libro), (QStringList{"0000009402...BEATRIZ SOLA MAS",
+                                                  "0000009403...RECIBO NO ENCONTRADO EN LA BASE DE DATOS",
+                                                  "DUPLICADA1...DIANA FERRER GIL"}));
+    GuionMensajes guion({});
+    ventana.btnAplicar->click();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("las devoluciones se han aplicado correctamente"));
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_FALSE(ventana.btnAplicar->isEnabled()) << "applied once for the window's life";
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE DEVUELTO = 'S' AND "
+                                            "MOTIVODEVOLUCION = 'Incorriente' AND CODRECAUDACION IN (9402, 9404)")), 2);
+}
+
+TEST_F(VentanaDevoluciones, AFileBrokenSinceItWasListedAppliesNothing)
+{
+    const QString fichero = datos.Fichero({"0000009401"});
+    TfrmDevoluciones ventana;
+    ASSERT_TRUE(ventana.Lee(fichero));
+    {
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<Document><OrgnlEndToEndId>0000009401</OrgnlEndToEndId>");
+    }
+    const QStringList antes = datos.Estado();
+    GuionMensajes guion({});
+    ventana.btnAplicar->click();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFicheroDevolucionesIncorrecto));
+    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_TRUE(ventana.btnAplicar->isEnabled());
+    EXPECT_EQ(datos.Estado(), antes);
+}
+
+TEST_F(VentanaDevoluciones, RibbonCommandsCheckTheFileFirst)
+{
+    RegistraRecibos();
+    for (const char *accion : {"AbreRecibosDevueltos", "AbreFicheroDevoluciones", "EsFicheroDevoluciones"})
+        EXPECT_NE(AccionCinta(QString::fromLatin1(accion)), nullptr) << accion;
+    const TAccionCinta &es = *AccionCinta(QStringLiteral("EsFicheroDevoluciones"));
+    EXPECT_TRUE(es(datos.Fichero({"0000009401"})));
+    EXPECT_FALSE(es(datos.Escribe("OrgnlEndToEndId 0000009401")));
+    // Opened on a file that is not one, the window says so and does not show.
+    GuionMensajes guion({});
+    AbreFicheroDevoluciones(datos.Escribe("<Document><OrgnlEndToEndId>1</OrgnlEndToEndId>"));
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFicheroDevolucionesIncorrecto));
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// Printing one receipt: the VeriFactu check first, the note of the T1 format, the preview and the
+// PDF file that says whether it was written.
+#include "core/arranque/ventanasHijas.h"
+#include "receipts/prueba_impresion.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include "core/arranque/arranque.h"
+#include "core/arranque/globales_prueba.h"
+#include "core/arranque/principal.h"
+#include "core/comun/formularios.h"
+#include "core/comun/umensajes.h"
+#include "platform/report/herramientas_pdf.h"
+#include "receipts/impresion/impRecibo.h"
+#include "receipts/impresion/imprimeRecibo.h"
+#include "receipts/notas/uListadoNotas.h"
+#include "report/preview.h"
+#include "support/modal.h"
+
+using pruebas::PruebaImpresion;
+using pruebas::TRecibo;
+
+namespace {
+
+class ImprimeReciboTest : public PruebaImpresion
+{
+protected:
+    int UltimaFila() { return entorno.Entero(QStringLiteral("SELECT MAX(CODIGO) FROM IMP_RECIBO")); }
+};
+
+// Closes the preview when it opens (another modal window may come first); its page count in `paginas`.
+void CierraVistaPrevia(int &paginas, int intentos = 500)
+{
+    QTimer::singleShot(10, [&paginas, intentos] {
+        if (auto *v = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget())) {
+            paginas = v->PageCount();
+            v->reject();
+        } else if (intentos > 0) {
+            CierraVistaPrevia(paginas, intentos - 1);
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
+{
+    // Owner 3 sends from 2025 on and has no certificate chosen: an unregistered receipt of his is refused.
+    Recibo({.codigo = 70, .propietario = 3, .fecha = QStringLiteral("2025-03-01")});
+    // More lines than the print row has columns: refused with its reason, nothing written.
+    Recibo({.codigo = 71});
+    for (int i = 0; i < 21; ++i)
+        Linea(71, QStringLiteral("LINEA %1").arg(i), i);
+    const struct { int recibo; QString fichero; bool escrito; bool fila; std::size_t mensajes; } casos[] = {
+        {9001, Salida(QStringLiteral("documento_9001.pdf")), true, true, 0},
+        {9001, QStringLiteral("/no/existe/documento_9001.pdf"), false, true, 1},
+        {70, Salida(QStringLiteral("documento_70.pdf")), false, false, 2},   // no certificate, not configured
+        {71, Salida(QStringLiteral("documento_71.pdf")), false, false, 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.fichero.toStdString());
+        GuionMensajes guion({});
+        const int antes = Filas();
+        EXPECT_EQ(ImprimeReciboPDF(c.recibo, QStringLiteral("alq_recibo"), c.fichero), c.escrito);
+        EXPECT_EQ(QFile::exists(c.fichero), c.escrito);
+        EXPECT_EQ(Filas(), antes + (c.fila ? 1 : 0));
+        EXPECT_EQ(guion.Mostrados().size(), c.mensajes);
+        if (c.recibo == 71 && !guion.Mostrados().empty()) {
+            EXPECT_EQ(guion.Mostrados()[0].texto, TextoExcesoConceptos());
+        }
+    }
+}
+
+TEST_F(ImprimeReciboTest, TrasEntrarEnCatalanElReciboSaleDeLaCarpetaCatalana)
+{
+    GlobalesGuardados globales;
+    // The program folder as the installation lays it out.
+    QTemporaryDir programa;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/scripts/informes.sh"),
+                                                         programa.path()}),
+              0);
+    const struct { bool catalan; int recibo; QStringList salen, noSalen; } casos[] = {
+        {false, 80, {"Fecha", "Inmueble", "Pagado", "Domiciliación: ES79", "MARCA:SEAT MODELO:IBIZA"}, {"Referència Rebut", "Domiciliació:"}},
+        {true, 81, {"Referència Rebut", "Número Factura", "Data", "Immoble", "Retenció", "PAGAT", "Domiciliació: ES79",
+                    "MARCA:SEAT MODEL:IBIZA"},
+         {"Fecha", "Domiciliación", "MODELO:"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.catalan ? "catalan" : "castellano");
+        // The login as start-up runs it, the language chosen.
+        CierraBasesDatos();
+        RutaBaseDatos = entorno.Ubicacion();
+        RutaPrograma = RutaProgramaBase = programa.path();
+        TPasosArranque pasos;
+        pasos.pideAcceso = [] { return true; };
+        pasos.catalan = [&c] { return c.catalan; };
+        GuionMensajes guion({});
+        ASSERT_EQ(Arranca(pasos), TFinArranque::Iniciado);
+        ASSERT_EQ(RutaPrograma, programa.path() + (c.catalan ? QStringLiteral("/cat") : QString()));
+
+        Recibo({.codigo = c.recibo, .banco = QStringLiteral("0049")});
+        Linea(c.recibo, QStringLiteral("RENTA"), 100, 1);
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET VEHICULO_MARCA = 'SEAT', VEHICULO_MODELO = 'IBIZA' "
+                                       "WHERE CODRECAUDACION = %1").arg(c.recibo));
+        const QString pdf = Salida(QStringLiteral("recibo_%1.pdf").arg(c.recibo));
+        ASSERT_TRUE(ImprimeReciboPDF(c.recibo, QStringLiteral("alq_recibo"), pdf));
+        EXPECT_TRUE(guion.Mostrados().empty());
+        const QString texto = pruebas::TextoPdf(pdf);
+        for (const QString &t : c.salen)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        for (const QString &t : c.noSalen)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    }
+}
+
+TEST_F(ImprimeReciboTest, FormatoT1PreguntaLaNotaSoloEnVistaPrevia)
+{
+    entorno.Ejecuta(QStringLiteral("INSERT INTO NOTAS (CODIGO, TITULO, DESCRIPCION) VALUES (3, 'PAGO', 'Pague antes del dia 5')"));
+    const struct { bool acepta; QString nota; } casos[] = {{false, QString()}, {true, QStringLiteral("Pague antes del dia 5")}};
+    for (const auto &c : casos) {
+        GuionMensajes guion({});
+        int paginas = -1;
+        bool picker = false;
+        AlAbrirseModal([&, acepta = c.acepta](QWidget *w) {
+            auto *notas = qobject_cast<TfrmListadoNotas *>(w);
+            picker = notas != nullptr;
+            CierraVistaPrevia(paginas);
+            if (notas && acepta)
+                notas->bAceptarClick();
+            else
+                w->close();
+        });
+        ImprimeRecibo(9001, QStringLiteral("alq_reciboT1"));
+        EXPECT_TRUE(picker);
+        EXPECT_EQ(paginas, 1);
+        EXPECT_EQ(Texto(Fila(UltimaFila()), "NOTAS"), c.nota) << c.acepta;
+        EXPECT_TRUE(guion.Mostrados().empty());
+    }
+    // The PDF asks nothing: no window opens.
+    bool abierta = false;
+    AlAbrirseModal([&](QWidget *w) { abierta = true; w->close(); }, 50);
+    EXPECT_TRUE(ImprimeReciboPDF(9001, QStringLiteral("alq_reciboT1"), Salida(QStringLiteral("t1.pdf"))));
+    QTest::qWait(700);
+    EXPECT_FALSE(abierta);
+    EXPECT_EQ(Texto(Fila(UltimaFila()), "NOTAS"), QString());
+}
+
+TEST_F(ImprimeReciboTest, VistaPreviaDeUnReciboLiquidado)
+{
+    entorno.Ejecuta(QStringLiteral(
+        "INSERT INTO LIQUIDACION_ALQ_VOLUNTA (CODRECAUDACION, CODINQUILINO, APEYNOM, REFRECIBO, FECHAEMISION, CODREMESAS, "
+        "EUROIMPORTE, AEUROIMPORTE, CODINMUEBLE, CODPROPIETARIO, CODFINCA, CODSERIE) "
+        "VALUES (9001, 0, 'PAGADOR LIQUIDADO', '0000000007', '2024-03-01', 1, 2401.25, 2401.25, 102, 1, 12, 1)"));
+    GuionMensajes guion({});
+    int paginas = -1;
+    CierraVistaPrevia(paginas);
+    const int antes = Filas();
+    ImprimeReciboHistorico(9001, QStringLiteral("alq_recibo"));
+    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(Filas(), antes + 1);
+    EXPECT_EQ(Texto(Fila(UltimaFila()), "INQUILINO_NOMBRE"), QStringLiteral("PAGADOR LIQUIDADO"));
+    EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+TEST_F(ImprimeReciboTest, ElControlDeFacturasAbiertoSeReleeTrasImprimir)
+{
+    QWidget caja;
+    caja.setObjectName(QStringLiteral("frmCaja"));
+    auto *qryDatos = new db::Dataset(dm->datos, dm->transacion, &caja);
+    qryDatos->setObjectName(QStringLiteral("qryDatos"));
+    qryDatos->SetSQL(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO"));
+    qryDatos->Open();
+    const int antes = qryDatos->Fields(0).AsInteger();
+    const auto anteriores = VentanasHijas;
+    const struct { bool abierta; int leidas; } casos[] = {{false, antes}, {true, antes + 2}};
+    for (const auto &c : casos) {
+        VentanasHijas = [&c, &caja] { return c.abierta ? QList<QWidget *>{&caja} : QList<QWidget *>{}; };
+        GuionMensajes guion({});
+        EXPECT_TRUE(ImprimeReciboPDF(9001, QStringLiteral("alq_recibo"), Salida(QStringLiteral("caja.pdf"))));
+        EXPECT_EQ(qryDatos->Fields(0).AsInteger(), c.leidas) << c.abierta;
+    }
+    VentanasHijas = anteriores;
+}
