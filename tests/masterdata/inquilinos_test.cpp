@@ -1,7 +1,6 @@
 // Tenants: Grabar's checks, the account as saved, the country, the folder under the final code, the
 // tax-id buttons, the move to the history and the history window that reads it.
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "prueba_maestros.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
+#include "ui/dateedit.h"
 #include "ui/dbcontrols.h"
 
 namespace {

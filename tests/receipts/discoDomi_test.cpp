@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 
@@ -16,6 +15,7 @@
 #include "receipts/uDiscoDomi.h"
 #include "receipts/uModificaRemesa.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 
 using pruebas::OtroPuesto;
 using pruebas::TReciboDomi;
