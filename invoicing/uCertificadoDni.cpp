@@ -30,9 +30,12 @@ const std::vector<CampoFicha> CamposCertificadoDni = {
 
 void ConfiguraCertificado()
 {
-    Tfrmcertificadodni frm;
-    if (ui::Guarded([&frm] { frm.FormShow(); }))
-        frm.exec();
+    // Built on the heap: the window frees itself once closed (the base window's contract).
+    auto *frm = new Tfrmcertificadodni;
+    if (ui::Guarded([frm] { frm->FormShow(); }))
+        frm->exec();
+    else
+        delete frm;
 }
 
 Tfrmcertificadodni::Tfrmcertificadodni(QWidget *parent) : TfrmHijoM(parent)

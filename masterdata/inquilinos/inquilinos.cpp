@@ -113,6 +113,26 @@ QString PaisInquilino(const QString &pais)
     return p.isEmpty() ? QStringLiteral("ESPAÑA") : p;
 }
 
+namespace {
+
+// A unit as the user knows it: its number within its building, and the building by its code and name.
+QString DescribeInmueble(int codigo)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT i.CODIGOINMUEBLE, i.CODFINCA, f.NOMBRE_FINCA FROM ALQ_INMUEBLES i "
+                            "LEFT JOIN ALQ_FINCAS f ON f.CODIGO = i.CODFINCA WHERE i.CODIGO = :CODIGO"));
+    q.ParamByName(QStringLiteral("CODIGO")) = codigo;
+    q.Open();
+    if (q.IsEmpty())
+        return {};
+    const QString numero = q.Fields(0).IsNull() ? QStringLiteral("sin número") : q.Fields(0).AsString();
+    const QString nombre = Recorta(q.Fields(2).AsString());
+    return QStringLiteral("%1 de la finca %2").arg(numero, q.Fields(1).AsString())
+        + (nombre.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nombre));
+}
+
+} // namespace
+
 TBajaInquilino PasaAHistorico(int codigo, const QDate &fecha)
 {
     db::StoredProc baja(dm->datos, dm->transacion);
@@ -122,15 +142,22 @@ TBajaInquilino PasaAHistorico(int codigo, const QDate &fecha)
     baja.ExecProc();
     TBajaInquilino r;
     r.resultado = TBajaInquilino::Resultado(baja.ParamByName(QStringLiteral("RESULTADO")).AsInteger());
-    r.inmuebles = Recorta(baja.ParamByName(QStringLiteral("INMUEBLES")).AsString());
+    // The procedure names the units by their internal keys; the user is told what the units window shows.
+    for (const QString &clave : baja.ParamByName(QStringLiteral("INMUEBLES")).AsString().split(u',', Qt::SkipEmptyParts)) {
+        bool numero = false;
+        const int inmueble = clave.trimmed().toInt(&numero);
+        if (numero)
+            if (const QString texto = DescribeInmueble(inmueble); !texto.isEmpty())
+                r.inmuebles << texto;
+    }
     return r;
 }
 
-QString TextoBajaConInmuebles(const QString &inmuebles)
+QString TextoBajaConInmuebles(const QStringList &inmuebles)
 {
-    if (inmuebles.contains(u','))
+    if (inmuebles.size() > 1)
         return QStringLiteral("No se puede enviar el inquilino al histórico: figura como inquilino o pagador en "
-                              "los inmuebles %1. Quítelo de esos inmuebles antes de darlo de baja.").arg(inmuebles);
+                              "los inmuebles %1. Quítelo de esos inmuebles antes de darlo de baja.").arg(inmuebles.join(QStringLiteral(", ")));
     return QStringLiteral("No se puede enviar el inquilino al histórico: figura como inquilino o pagador en "
-                          "el inmueble %1. Quítelo de ese inmueble antes de darlo de baja.").arg(inmuebles);
+                          "el inmueble %1. Quítelo de ese inmueble antes de darlo de baja.").arg(inmuebles.value(0));
 }

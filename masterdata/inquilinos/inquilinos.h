@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "core/comun/rechazo.h"
 #include "core/ventanas/campos.h"
@@ -64,11 +65,12 @@ inline constexpr int TipoIdentificacionNif = 1;
 struct TBajaInquilino
 {
     enum Resultado { Hecha = 0, ConInmuebles = 1, NoExiste = 2 } resultado = NoExiste;
-    QString inmuebles;           // ConInmuebles: the units that still name the tenant ("101, 102")
+    // ConInmuebles: the units that still name the tenant, as the user knows them ("1 de la finca 12 (CALLE MAYOR 12)").
+    QStringList inmuebles;
 };
 TBajaInquilino PasaAHistorico(int codigo, const QDate &fecha);
 // What the user is told when a unit keeps the tenant.
-QString TextoBajaConInmuebles(const QString &inmuebles);
+QString TextoBajaConInmuebles(const QStringList &inmuebles);
 
 inline constexpr char TextoFaltaNombreInquilino[] = "Debe indicar los apellidos y nombre del propietario";
 inline constexpr char TextoCorreoIncorrecto[] = "El correo electrónico no es correcto";

@@ -1,7 +1,8 @@
 #include "masterdata/inquilinos/uFechaBaja.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
+
+#include "ui/dateedit.h"
 
 void PideFechaBaja(QDate &fecha, bool &aceptado)
 {
@@ -18,10 +19,9 @@ TfrmFechaBaja::TfrmFechaBaja(QWidget *parent) : TfrmHijo2A(parent)
     setWindowTitle(QStringLiteral("Indique la fecha de baja"));
     FlatButton3->setText(QStringLiteral("&Cancelar"));
     FlatButton2->setDefault(true);
-    edFechaBaja = new QDateEdit(QDate::currentDate(), Panel1);
+    edFechaBaja = new ui::DateEdit(QDate::currentDate(), Panel1);
     edFechaBaja->setObjectName(QStringLiteral("edFechaBaja"));
     edFechaBaja->setCalendarPopup(true);
-    edFechaBaja->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     auto *filas = new QFormLayout(Panel1);
     filas->addRow(QStringLiteral("Fecha Baja"), edFechaBaja);
 }

@@ -5,7 +5,7 @@
 
 #include "core/ventanas/uHijo2A.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 
 // Shows the dialog modally: `aceptado` when "&Aceptar" closed it, and then `fecha` the date chosen.
 void PideFechaBaja(QDate &fecha, bool &aceptado);
@@ -16,5 +16,5 @@ class TfrmFechaBaja : public TfrmHijo2A
 public:
     explicit TfrmFechaBaja(QWidget *parent = nullptr);
 
-    QDateEdit *edFechaBaja;
+    ui::DateEdit *edFechaBaja;
 };

@@ -331,7 +331,7 @@ void Dataset::CancelUpdates()
     const auto it = std::find_if(s.rows.begin(), s.rows.end(), [&](const Row &r) { return r.id == keep; });
     current_ = it != s.rows.end() ? s.base + int(it - s.rows.begin()) : heldEnd() == 0 ? -1 : s.base;
     bof_ = eof_ = heldEnd() == 0;
-    if (current_ != before)
+    if (current_ != before || GetBookmark() != keep)
         emitCurrent();
 }
 
@@ -377,6 +377,7 @@ void Dataset::RevertRow(Bookmark id)
         refusedRow_ = 0;
     Storage &s = *st_;
     const int before = current_;
+    const Bookmark shown = GetBookmark();
     const auto changed = std::find_if(s.changes.begin(), s.changes.end(), [&](const Extra *e) { return row(e->at).id == id; });
     if (changed != s.changes.end()) {
         Extra *e = *changed;
@@ -400,7 +401,9 @@ void Dataset::RevertRow(Bookmark id)
         current_ = giveBackDeleted(size_t(gone - s.deleted.begin()));
     }
     bof_ = eof_ = heldEnd() == 0;
-    if (current_ != before)
+    // A deleted row given back takes its old place, where its neighbour stood: the same position
+    // is another row, and the editors must show it.
+    if (current_ != before || GetBookmark() != shown)
         emitCurrent();
     // The row given back, moved to or restored, is the one the details now follow.
     detailsFollow();

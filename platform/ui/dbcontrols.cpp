@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 
+#include <stdexcept>
+
+#include "ui/errors.h"
 #include "ui/formats.h"
 
 namespace ui {
@@ -56,6 +59,12 @@ void DBNumberEdit::refresh()
     const db::Field *f = link_.Field();
     const QVariant v = link_.Value();
     setReadOnly(!Editable(link_));
+    // Only what the field can hold is typed: a letter never sits on screen beside the number written.
+    const bool whole = f && f->Type() == db::DataType::Integer;
+    if (!validator() || whole != whole_) {
+        whole_ = whole;
+        setValidator(NumberValidator(!whole, this));
+    }
     if (!f || v.isNull()) {
         setText({});
         return;
@@ -97,6 +106,8 @@ void DBNumberEdit::focusOutEvent(QFocusEvent *event)
 DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    setValidator(DateValidator(this));
+    setMaxLength(10);
     link_.OnDataChange = [this] { refresh(); };
     connect(this, &QLineEdit::textEdited, this, &DBDateEdit::edited);
 }
@@ -120,10 +131,18 @@ void DBDateEdit::edited(const QString &text)
 void DBDateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!isReadOnly() && text().trimmed().split(Formats().DateSeparator).value(2).size() == 2)
-        if (const auto date = ParseDate(text()))
+    // A popup or another window taking the focus is not leaving the box: what is typed stays.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    const QString typed = text();
+    const QString problem = isReadOnly() ? QString() : DateProblem(typed);
+    if (problem.isEmpty() && !isReadOnly() && typed.trimmed().split(Formats().DateSeparator).value(2).size() == 2)
+        if (const auto date = ParseDate(typed))
             link_.Write(*date);
     refresh();
+    // The field keeps its date: the box shows it again, and says why what was typed was not taken.
+    if (!problem.isEmpty())
+        ReportError(std::runtime_error(problem.toStdString()));
 }
 
 DBCheckBox::DBCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)

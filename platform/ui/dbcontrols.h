@@ -51,9 +51,11 @@ private:
     void refresh();
     void edited(const QString &text);
     FieldLink link_;
+    bool whole_ = false;
 };
 
-// A date typed as dd/mm/yyyy; an unfinished text is not written, and is put back on leaving.
+// A date typed as dd/mm/yyyy; an unfinished or impossible text is not written: leaving the box
+// reports it and shows the field's date again.
 class DBDateEdit : public QLineEdit
 {
     Q_OBJECT

@@ -271,6 +271,8 @@ void DBGrid::totalsReset()
     const int rows = dataset_ && dataset_->Active() ? dataset_->FetchedCount() : 0;
     if (rows > 0)
         totalsInserted(0, rows - 1);
+    else
+        updateFooter();    // no rows come in to say so: an empty result shows its 0 now
     // Totals of the whole result: the rows still in the cursor come in through rowsInserted.
     if (FooterVisible() && wantsTotals() && dataset_ && dataset_->Active())
         dataset_->FetchAll();

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
 #include "db/field.h"
 #include "sys/rounding.h"
 
@@ -57,12 +60,24 @@ std::optional<double> ParseFloat(const QString &text)
     t.remove(u'€').remove(u' ').remove(QChar(0xA0));
     if (t.isEmpty())
         return std::nullopt;
+    // Thousands only in groups of three: "12.345.6" is no number, not 123456.
+    const auto grouped = [&f](const QString &whole) {
+        const QStringList groups = whole.split(f.ThousandSeparator);
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3)
+                return false;
+        return true;
+    };
     if (t.contains(f.DecimalSeparator)) {
+        if (!grouped(t.section(f.DecimalSeparator, 0, 0)))
+            return std::nullopt;
         t.remove(f.ThousandSeparator);
         t.replace(f.DecimalSeparator, u'.');
     } else if (t.count(f.ThousandSeparator) == 1 && t.section(f.ThousandSeparator, 1).size() != 3) {
         t.replace(f.ThousandSeparator, u'.');    // "12.5" typed with a point for decimals
     } else {
+        if (!grouped(t))
+            return std::nullopt;
         t.remove(f.ThousandSeparator);
     }
     bool ok = false;
@@ -86,6 +101,39 @@ std::optional<QDateTime> ParseDate(const QString &text, bool shortYear)
     if (!date.isValid())
         return std::nullopt;
     return date.startOfDay();
+}
+
+QString DateProblem(const QString &text, bool shortYear)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || ParseDate(t, shortYear))
+        return {};
+    const QStringList parts = t.split(Formats().DateSeparator);
+    const bool complete = parts.size() == 3 && !parts[0].isEmpty() && !parts[1].isEmpty()
+                          && (parts[2].size() == 4 || (shortYear && parts[2].size() == 2));
+    if (complete)
+        return QStringLiteral("La fecha %1 no existe").arg(t);
+    return QStringLiteral("La fecha %1 no está completa: escríbala como dd/mm/aaaa").arg(t);
+}
+
+QValidator *NumberValidator(bool decimals, QObject *parent)
+{
+    const FormatSettings &f = Formats();
+    const QString thousands = QRegularExpression::escape(QString(f.ThousandSeparator));
+    const QString decimal = QRegularExpression::escape(QString(f.DecimalSeparator));
+    // Grouped in threes, then only the decimal separator; plain, then either separator (a point for
+    // decimals, as ParseFloat reads "12.5"). So no text here reads as another number than it shows.
+    const QString pattern =
+        decimals ? QStringLiteral("-?([0-9]{1,3}(%1[0-9]{3})+(%2[0-9]*)?|[0-9]*([%2.][0-9]*)?)").arg(thousands, decimal)
+                 : QStringLiteral("-?[0-9]*");
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+
+QValidator *DateValidator(QObject *parent)
+{
+    const QString s = QRegularExpression::escape(QString(Formats().DateSeparator));
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,2}(%1[0-9]{0,2}(%1[0-9]{0,4})?)?").arg(s)), parent);
 }
 
 QString FormatValue(const QVariant &value, int dataType, const QString &displayFormat)

@@ -1,14 +1,14 @@
 #include "receipts/caja/listaMarcas.h"
 
-#include <QDateEdit>
 #include <QTableWidget>
 
-QDateEdit *EditorFecha(QWidget *parent, const QString &nombre)
+#include "ui/dateedit.h"
+
+ui::DateEdit *EditorFecha(QWidget *parent, const QString &nombre)
 {
-    auto *e = new QDateEdit(QDate::currentDate(), parent);
+    auto *e = new ui::DateEdit(QDate::currentDate(), parent);
     e->setObjectName(nombre);
     e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return e;
 }
 

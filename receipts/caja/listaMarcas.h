@@ -6,13 +6,13 @@
 
 #include <QString>
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
 
 // A date editor with its calendar, set to today.
-QDateEdit *EditorFecha(QWidget *parent, const QString &nombre);
+ui::DateEdit *EditorFecha(QWidget *parent, const QString &nombre);
 // The first cell of a row: a check box holding `codigo`.
 QTableWidgetItem *CeldaMarca(int codigo, bool marcada);
 // A cell that shows a text and cannot be edited.

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QCursor>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include "receipts/impresion/imprimeRecibo.h"
 #include "receipts/caja/uCambiaDomiciliacion.h"
 #include "receipts/caja/uCambiaFactura.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
 
@@ -50,12 +50,11 @@ TfrmCaja::TfrmCaja(QWidget *parent)
     pnVerifactu = new QWidget(Panel1);
     auto *capaVerifactu = new QFormLayout(pnVerifactu);
     const int anio = QDate::currentDate().year();
-    edMostrarDesde = new QDateEdit(QDate(anio, 1, 1), pnVerifactu);
-    edHasta = new QDateEdit(QDate(anio, 12, 31), pnVerifactu);
-    for (QDateEdit *fecha : {edMostrarDesde, edHasta}) {
+    edMostrarDesde = new ui::DateEdit(QDate(anio, 1, 1), pnVerifactu);
+    edHasta = new ui::DateEdit(QDate(anio, 12, 31), pnVerifactu);
+    for (ui::DateEdit *fecha : {edMostrarDesde, edHasta}) {
         fecha->setCalendarPopup(true);
-        fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        connect(fecha, &QDateEdit::editingFinished, this, [this] { ui::Guarded([this] { AplicaEstados(); }); });
+        connect(fecha, &ui::DateEdit::editingFinished, this, [this] { ui::Guarded([this] { AplicaEstados(); }); });
     }
     cbEstados = new QComboBox(pnVerifactu);
     cbEstados->setObjectName(QStringLiteral("cbEstados"));

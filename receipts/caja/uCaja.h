@@ -9,7 +9,7 @@
 #include "receipts/caja/uCajaBase.h"
 
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QToolButton;
 
 // Asks for a building and shows its receipts in the open window, or in a new one.
@@ -27,7 +27,7 @@ public:
     ~TfrmCaja() override;
 
     QWidget *pnVerifactu;
-    QDateEdit *edMostrarDesde, *edHasta;
+    ui::DateEdit *edMostrarDesde, *edHasta;
     QComboBox *cbEstados;
     QToolButton *btnCambiaCuenta, *btnCambiaFactura;
     ui::BarItem *btnBajas, *btnFacturaElectronica, *btnEnvioVerifactu;

@@ -1,6 +1,5 @@
 #include "receipts/caja/uDarcobro.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/cobros.h"
 #include "receipts/caja/filaBotones.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 
@@ -44,10 +44,10 @@ TfrmDarcobro::TfrmDarcobro(QWidget *parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Dar Cobro"));
     edImporte = new QLineEdit(this);
     edImporte->setObjectName(QStringLiteral("edImporte"));
-    edFecha = new QDateEdit(QDate::currentDate(), this);
+    edImporte->setValidator(ui::NumberValidator(true, edImporte));
+    edFecha = new ui::DateEdit(QDate::currentDate(), this);
     edFecha->setObjectName(QStringLiteral("edFecha"));
     edFecha->setCalendarPopup(true);
-    edFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edCuenta = new QLineEdit(this);
     edCuenta->setObjectName(QStringLiteral("edCuenta"));
     edCuenta->setReadOnly(true);
@@ -68,7 +68,9 @@ TfrmDarcobro::TfrmDarcobro(QWidget *parent) : ui::Form(parent)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter)
             && (edImporte->hasFocus() || edFecha->hasFocus())) {
             key = 0;
-            btnCobrarClick();
+            // Seen before the date box: what it shows is taken first, or reported.
+            if (edFecha->Commit())
+                btnCobrarClick();
         }
     };
 }

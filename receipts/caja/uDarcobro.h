@@ -5,7 +5,7 @@
 
 #include "ui/form.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QPushButton;
 
@@ -22,7 +22,7 @@ public:
     explicit TfrmDarcobro(QWidget *parent = nullptr);
 
     QLineEdit *edImporte;
-    QDateEdit *edFecha;
+    ui::DateEdit *edFecha;
     QLineEdit *edCuenta;
     QPushButton *btnCobrar;
     QPushButton *btnCancelar;

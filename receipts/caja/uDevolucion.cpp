@@ -1,6 +1,5 @@
 #include "receipts/caja/uDevolucion.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "masterdata/comun/paginas.h"
 #include "masterdata/catalogos/uCuentaConta.h"
 #include "receipts/caja/filaBotones.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 
@@ -30,9 +30,8 @@ TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmDevolucion"));
     setWindowTitle(QStringLiteral("Devolución bancaria del recibo"));
-    edFecha = new QDateEdit(QDate::currentDate(), this);
+    edFecha = new ui::DateEdit(QDate::currentDate(), this);
     edFecha->setCalendarPopup(true);
-    edFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edMotivo = new QLineEdit(this);
     edMotivo->setObjectName(QStringLiteral("edMotivo"));
     edMotivo->setMaxLength(45);
@@ -48,6 +47,8 @@ TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
     edBase->setObjectName(QStringLiteral("edBase"));
     edIva = new QLineEdit(this);
     edIva->setObjectName(QStringLiteral("edIva"));
+    for (QLineEdit *importe : {edBase, edIva})
+        importe->setValidator(ui::NumberValidator(true, importe));
     edTotal = new QLineEdit(this);
     edTotal->setReadOnly(true);
     edTotal->setFocusPolicy(Qt::NoFocus);

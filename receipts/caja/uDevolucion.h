@@ -5,7 +5,7 @@
 #include "receipts/caja/accionesRecibo.h"
 #include "ui/form.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -20,7 +20,7 @@ class TfrmDevolucion : public ui::Form
 public:
     explicit TfrmDevolucion(QWidget *parent = nullptr);
 
-    QDateEdit *edFecha;
+    ui::DateEdit *edFecha;
     QLineEdit *edMotivo;
     QLineEdit *edConcepto;
     QLineEdit *edCuenta;

@@ -1,8 +1,9 @@
 #include "receipts/caja/uMotivoBaja.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QPlainTextEdit>
+
+#include "ui/dateedit.h"
 
 bool PideMotivoBaja(QDateTime &fecha, QString &motivo)
 {
@@ -28,9 +29,8 @@ TfrmMotivoBaja::TfrmMotivoBaja(QWidget *parent) : TfrmHijo2A(parent)
     setWindowTitle(QStringLiteral("Dar de Baja un Recibo"));
     FlatButton3->setText(QStringLiteral("&Cancelar"));
     FlatButton2->setDefault(true);
-    edFecha = new QDateEdit(QDate::currentDate(), Panel1);
+    edFecha = new ui::DateEdit(QDate::currentDate(), Panel1);
     edFecha->setCalendarPopup(true);
-    edFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edMotivo = new QPlainTextEdit(Panel1);
     edMotivo->setObjectName(QStringLiteral("edMotivo"));
     auto *filas = new QFormLayout(Panel1);

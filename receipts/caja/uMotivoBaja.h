@@ -6,7 +6,7 @@
 
 #include "core/ventanas/uHijo2A.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QPlainTextEdit;
 
 // Asks; true when accepted, with the date and the reason (at most 60 characters).
@@ -20,7 +20,7 @@ class TfrmMotivoBaja : public TfrmHijo2A
 public:
     explicit TfrmMotivoBaja(QWidget *parent = nullptr);
 
-    QDateEdit *edFecha;
+    ui::DateEdit *edFecha;
     QPlainTextEdit *edMotivo;
 
     QString Motivo() const;

@@ -1,6 +1,5 @@
 #include "receipts/domiciliados/uAltaRemesaBancaria.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +12,7 @@
 #include "core/comun/umensajes.h"
 #include "receipts/caja/listaMarcas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 
 bool AltaRemesaBancaria()
@@ -59,7 +59,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     todo->addLayout(marcas);
     resize(600, 460);
 
-    connect(edFechaCargo, &QDateEdit::dateChanged, this, [this] { CargaRemesas(); });
+    connect(edFechaCargo, &ui::DateEdit::dateChanged, this, [this] { CargaRemesas(); });
     connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
     connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);

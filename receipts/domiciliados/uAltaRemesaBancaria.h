@@ -7,7 +7,7 @@
 #include "core/ventanas/uHijo2A.h"
 #include "receipts/domiciliados/remesasBancarias.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
@@ -22,8 +22,8 @@ class TfrmAltaRemesaBancaria : public TfrmHijo2A
 public:
     explicit TfrmAltaRemesaBancaria(QWidget *parent = nullptr);
 
-    QDateEdit *edFechaCargo;
-    QDateEdit *edFechaEmision;
+    ui::DateEdit *edFechaCargo;
+    ui::DateEdit *edFechaEmision;
     QLineEdit *edTexto;
     QTableWidget *grRemesas;
     QRadioButton *rbMarcar;

@@ -1,7 +1,6 @@
 #include "receipts/remesas/uAltaRemesa.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "receipts/caja/listaMarcas.h"
+#include "ui/dateedit.h"
 
 bool AltaRemesa(TNuevaRemesa &remesa, TCriteriosRemesa &criterios)
 {

@@ -7,7 +7,7 @@
 #include "receipts/remesas/remesas.h"
 
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QRadioButton;
 class QTableWidget;
@@ -24,8 +24,8 @@ public:
     explicit TfrmAltaRemesa(QWidget *parent = nullptr);
 
     QLineEdit *edTexto;
-    QDateEdit *edFechaEmision;
-    QDateEdit *edFechaCargo;
+    ui::DateEdit *edFechaEmision;
+    ui::DateEdit *edFechaCargo;
     QTableWidget *grFincas;
     QRadioButton *rbMarcar;
     QRadioButton *rbDesmarcar;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "receipts/domiciliados/textoMayusculas.h"
+#include "ui/dateedit.h"
 #include "ui/formats.h"
 
 namespace {
@@ -65,10 +65,9 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGeneraRecibo"));
     setWindowTitle(QStringLiteral("Genera un recibo individual"));
-    edFecha = new QDateEdit(QDate::currentDate(), this);
+    edFecha = new ui::DateEdit(QDate::currentDate(), this);
     edFecha->setObjectName(QStringLiteral("edFecha"));
     edFecha->setCalendarPopup(true);
-    edFecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edTexto = new QLineEdit(this);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(50);

@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,7 +28,7 @@ public:
     QString NomInquilino;
     int cCodSerie = 0;
 
-    QDateEdit *edFecha;
+    ui::DateEdit *edFecha;
     QLineEdit *edTexto;
     std::array<QComboBox *, LineasReciboIndividual> cbConcepto;
     std::array<QLineEdit *, LineasReciboIndividual> edBase;

@@ -1,6 +1,5 @@
 #include "receipts/remesas/uModificaRemesa.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include "db/error.h"
 #include "receipts/remesas/modificaRemesa.h"
 #include "receipts/domiciliados/textoMayusculas.h"
+#include "ui/dateedit.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ void PreparaBotones(TfrmHijo2A &dialogo, const std::function<void()> &aceptar)
     QObject::connect(dialogo.FlatButton2, &QPushButton::clicked, &dialogo, aceptar);
 }
 
-QDateEdit *EditorFecha(QWidget *padre, const QDate &fecha)
+ui::DateEdit *EditorFecha(QWidget *padre, const QDate &fecha)
 {
-    auto *editor = new QDateEdit(fecha, padre);
+    auto *editor = new ui::DateEdit(fecha, padre);
     editor->setCalendarPopup(true);
-    editor->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return editor;
 }
 

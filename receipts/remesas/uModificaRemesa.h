@@ -6,7 +6,7 @@
 
 #include "core/ventanas/uHijo2A.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLabel;
 class QLineEdit;
 
@@ -42,8 +42,8 @@ public:
     int CodRemesas = 0;
     bool Grabado = false;
     QLabel *lbTitulo;
-    QDateEdit *edFechaEmision;
-    QDateEdit *edFechaCargo;
+    ui::DateEdit *edFechaEmision;
+    ui::DateEdit *edFechaCargo;
 
     void bAceptarClick();
 };

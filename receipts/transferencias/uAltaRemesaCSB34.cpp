@@ -1,6 +1,5 @@
 #include "receipts/transferencias/uAltaRemesaCSB34.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "receipts/domiciliados/cuentaEmpresa.h"
 #include "receipts/caja/filaBotones.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 
 bool AltaRemesaTransferencias()
@@ -38,12 +38,11 @@ QLineEdit *Caja(QWidget *padre, const char *nombre, int longitud, const char *ad
     return e;
 }
 
-QDateEdit *Fecha(QWidget *padre, const char *nombre)
+ui::DateEdit *Fecha(QWidget *padre, const char *nombre)
 {
-    auto *e = new QDateEdit(padre);
+    auto *e = new ui::DateEdit(padre);
     e->setObjectName(QString::fromLatin1(nombre));
     e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return e;
 }
 
@@ -101,7 +100,7 @@ TfrmAltaRemesaCSB34::TfrmAltaRemesaCSB34(QWidget *parent) : ui::Form(parent)
 void TfrmAltaRemesaCSB34::Carga()
 {
     const QDate hoy = QDate::currentDate();
-    for (QDateEdit *e : {edFechaEmision, edFechaEnvio, edHasta})
+    for (ui::DateEdit *e : {edFechaEmision, edFechaEnvio, edHasta})
         e->setDate(hoy);
     edDesde->setDate(FechaInicioTransferencias(hoy));
     const TCuentaEmpresa empresa = LeeCuentaEmpresa();

@@ -5,7 +5,7 @@
 #include "receipts/transferencias/transferencias.h"
 #include "ui/form.h"
 
-class QDateEdit;
+namespace ui { class DateEdit; }
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -19,8 +19,8 @@ class TfrmAltaRemesaCSB34 : public ui::Form
 public:
     explicit TfrmAltaRemesaCSB34(QWidget *parent = nullptr);
 
-    QDateEdit *edFechaEmision, *edFechaEnvio;
-    QDateEdit *edDesde, *edHasta;
+    ui::DateEdit *edFechaEmision, *edFechaEnvio;
+    ui::DateEdit *edDesde, *edHasta;
     QLineEdit *edIban, *edBanco, *edSucursal, *edCuenta1, *edCuenta2, *edCuenta3;
     QLineEdit *edCodigoOrdenante, *edSufijo;
     QRadioButton *rbOrdenante, *rbBeneficiario;

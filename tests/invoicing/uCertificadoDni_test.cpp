@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QPointer>
+#include <QTest>
 
 #include "certs/certs.h"
 #include "core/comun/umensajes.h"
@@ -11,6 +13,7 @@
 #include "platform/certs/certificados_prueba.h"
 #include "platform/certs/secretos_prueba.h"
 #include "support/entorno_prueba.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -117,4 +120,28 @@ TEST_F(CertificadoDniTest, ImportarDesdeElDialogo)
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_EQ(Textos(frm.lbCertificados), QStringList{QStringLiteral("CN = ADMINISTRACIÓN NUEVA SL")});
     EXPECT_EQ(frm.lbCertificados->currentRow(), 0) << "the certificate taken is the one chosen";
+}
+
+// The window frees itself once closed: opened from the ribbon and closed with Cerrar or with Esc, it
+// is gone and the program goes on.
+TEST_F(CertificadoDniTest, CerrarOEscLiberanLaVentanaUnaSolaVez)
+{
+    Importa(QStringLiteral("EMPRESA A"));
+    const struct { const char *como; std::function<void(Tfrmcertificadodni *)> cierra; } casos[] = {
+        {"Cerrar", [](Tfrmcertificadodni *w) { w->bsalir->Click(); }},
+        {"Esc", [](Tfrmcertificadodni *w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (const auto &c : casos) {
+        GuionMensajes guion({});
+        QPointer<Tfrmcertificadodni> abierta;
+        AlAbrirseModal([&](QWidget *w) {
+            abierta = qobject_cast<Tfrmcertificadodni *>(w);
+            ASSERT_TRUE(abierta) << c.como;
+            c.cierra(abierta);
+        });
+        ConfiguraCertificado();
+        QTest::qWait(50);
+        EXPECT_TRUE(abierta.isNull()) << c.como << ": freed once closed";
+        EXPECT_TRUE(guion.Mostrados().empty()) << c.como << ": nothing pending to ask about";
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include "core/arranque/defines.h"
@@ -86,6 +87,33 @@ TEST_F(Buscadores, FincaPorCodigoRecuerdaLaElegidaYCancelarNoCambiaNada)
     });
     BuscaFinca(campo, false, encontrado);
     EXPECT_EQ(listados, (QStringList{"12", "212"}));
+}
+
+// What the footer under the code column shows, as the user reads it.
+QString Cuenta(TTfrmBuscar *d)
+{
+    const QList<QLabel *> pie = d->cxGrid1->findChildren<QLabel *>();
+    return pie.isEmpty() ? QString() : pie.first()->text();
+}
+
+// The count under the grid follows the rows as the text narrows them, down to none and back.
+TEST_F(Buscadores, LaCuentaSigueALasFilasTambienSinNinguna)
+{
+    QStringList cuentas;
+    AlAbrirseModal([&](QWidget *v) {
+        auto *d = static_cast<TTfrmBuscar *>(v);
+        QTest::keyClicks(d->edBuscar, "12");
+        cuentas << Cuenta(d);
+        QTest::keyClicks(d->edBuscar, "9");
+        cuentas << Cuenta(d) << QString::number(d->qrybuscar->RecordCount());
+        QTest::keyClick(d->edBuscar, Qt::Key_Backspace);
+        cuentas << Cuenta(d);
+        d->FlatButton2->click();
+    });
+    QString campo = QStringLiteral("CODIGO");
+    bool encontrado = false;
+    BuscaFinca(campo, true, encontrado);
+    EXPECT_EQ(cuentas, (QStringList{"3", "0", "0", "3"}));
 }
 
 TEST_F(Buscadores, CadaBuscadorDevuelveLaColumnaPedida)

@@ -457,4 +457,38 @@ TEST_F(FincasTest, BorrarUnaFincaPideLaPalabraDeAccesoYSeLlevaLoQueDependeDeElla
     EXPECT_EQ(Proindivisos(12), "1:60 2:40");
 }
 
+// A refused delete gives the building back where it stood: the boxes, the caption and the co-owners
+// are all of that building again, so a share typed next lands on the building the window shows.
+TEST_F(FincasTest, UnBorradoRechazadoDejaLaFincaALaVistaConSusPropietarios)
+{
+    Abre();
+    Ve(12);
+    {
+        GuionMensajes guion({kSi, kSi, 1});
+        AlAbrirseModal([](QWidget *w) {
+            auto *dialogo = static_cast<TfrmEliminar *>(w);
+            QTest::keyClicks(dialogo->edPalabra, Instalacion.palabraBorrado);
+            dialogo->bAceptar->click();
+        });
+        frm->btnDelete->Click();
+        ASSERT_EQ(guion.Mostrados().size(), 3u);
+        EXPECT_EQ(guion.Mostrados()[2].texto, "Imposible eliminar el registro porque está incluido en otras tablas");
+    }
+    EXPECT_EQ(Campo("CODIGO").AsInteger(), 12);
+    EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Browse);
+    EXPECT_EQ(frm->Ficha->EditorDe<QLineEdit>("DIR")->text(), "MAYOR") << "the boxes show the building given back";
+    EXPECT_EQ(frm->Ficha->EditorDe<QLineEdit>("CODIGO")->text(), "12");
+    EXPECT_EQ(frm->windowTitle(), "Finca seleccionada: ( 12 ) CALLE MAYOR 12");
+    ASSERT_EQ(frm->qryProindivisos->RecordCount(), 2);
+    for (frm->qryProindivisos->First(); !frm->qryProindivisos->Eof(); frm->qryProindivisos->Next())
+        EXPECT_EQ(frm->qryProindivisos->FieldByName("CODFINCA").AsInteger(), 12) << "the co-owners of the building shown";
+
+    ASSERT_TRUE(frm->qryProindivisos->Locate("CODPROPIETARIO", 2));
+    frm->qryProindivisos->Edit();
+    frm->qryProindivisos->FieldByName("PARTICIPACION") = 45;
+    Ve(120);
+    EXPECT_EQ(Proindivisos(12), "1:60 2:45");
+    EXPECT_EQ(Proindivisos(120), "2:100") << "nothing written to the neighbour";
+}
+
 } // namespace

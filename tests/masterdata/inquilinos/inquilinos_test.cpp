@@ -1,7 +1,6 @@
 // Tenants: Grabar's checks, the account as saved, the country, the folder under the final code, the
 // tax-id buttons, the move to the history and the history window that reads it.
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +23,7 @@
 #include "masterdata/prueba_maestros.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
+#include "ui/dateedit.h"
 #include "ui/dbcontrols.h"
 
 namespace {
@@ -335,10 +335,12 @@ TEST_F(InquilinosTest, UnaBajaRechazadaNoCambiaNada)
     entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO3 = 2 WHERE CODIGO = 102");
     const auto mostrados = DaDeBaja(QDate(2026, 3, 31));
     ASSERT_EQ(mostrados.size(), 2u);
-    EXPECT_EQ(mostrados[1].texto, TextoBajaConInmuebles("101, 102"));
-    EXPECT_TRUE(mostrados[1].texto.contains("los inmuebles 101, 102"));
+    // Named as the units window shows them, never by their internal keys.
+    EXPECT_EQ(mostrados[1].texto, TextoBajaConInmuebles({"1 de la finca 12 (CALLE MAYOR 12)", "2 de la finca 12 (CALLE MAYOR 12)"}));
+    EXPECT_TRUE(mostrados[1].texto.contains("los inmuebles 1 de la finca 12 (CALLE MAYOR 12), 2 de la finca 12 (CALLE MAYOR 12)."));
+    EXPECT_FALSE(mostrados[1].texto.contains("101"));
     entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO3 = NULL WHERE CODIGO = 102");
-    EXPECT_TRUE(DaDeBaja(QDate(2026, 3, 31))[1].texto.contains("el inmueble 101."));
+    EXPECT_TRUE(DaDeBaja(QDate(2026, 3, 31))[1].texto.contains("el inmueble 1 de la finca 12 (CALLE MAYOR 12)."));
 
     // The database refuses the delete itself: a row elsewhere names the tenant.
     entorno.Ejecuta("UPDATE ALQ_INMUEBLES SET CODINQUILINO1 = NULL, CODPAGADOR = NULL");

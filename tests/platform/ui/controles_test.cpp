@@ -2,13 +2,17 @@
 
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "basedatos_temporal.h"
 #include "ui/barmanager.h"
 #include "ui/dbcontrols.h"
+#include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "ui/form.h"
+#include "ui/errors.h"
 #include "ui/formats.h"
 
 namespace {
@@ -91,6 +95,101 @@ TEST_F(Controles, EditoresLeenYEscribenElCampoPorSuNombre)
     EXPECT_EQ(importe.text(), QStringLiteral("20,00 €"));
     EXPECT_EQ(fecha.text(), QString());        // no such field now
     EXPECT_TRUE(fecha.isReadOnly());
+}
+
+// What the boxes report while a test looks (through the reporter the program points at its message box).
+class Avisos
+{
+public:
+    Avisos()
+    {
+        ui::SetErrorReporter([this](const std::exception &e) { textos << QString::fromUtf8(e.what()); });
+    }
+    ~Avisos() { ui::SetErrorReporter({}); }
+    QStringList textos;
+};
+
+// A date box takes the date as typed, whatever date it held (today, or a month with fewer days),
+// and an unfinished or impossible one is told and never taken in its place.
+TEST(CajaFecha, LaFechaEsLaTecleada)
+{
+    ui::Formats() = ui::FormatSettings();
+    const struct { const char *tecleado; QDate tomada; const char *aviso; const char *porque; } casos[] = {
+        {"30/11/2026", QDate(2026, 11, 30), nullptr, "a day the month of the box's date has too"},
+        {"31/01/2027", QDate(2027, 1, 31), nullptr, "another year"},
+        {"05/01/25", QDate(2025, 1, 5), nullptr, "a two-digit year, complete once the box is left"},
+        {"1o/11/2026", QDate(2026, 11, 1), nullptr, "the letter is not typed"},
+        {"31/02/2026", QDate(2026, 12, 16), "La fecha 31/02/2026 no existe", "impossible"},
+        {"3/11", QDate(2026, 12, 16), "La fecha 3/11 no está completa: escríbala como dd/mm/aaaa", "unfinished"},
+        {"", QDate(2026, 12, 16), "Debe indicar la fecha", "emptied"},
+    };
+    for (const auto &c : casos) {
+        QWidget ventana;
+        auto *caja = new ui::DateEdit(QDate(2026, 12, 16), &ventana);
+        auto *otra = new QLineEdit(&ventana);
+        caja->setCalendarPopup(true);
+        ventana.show();
+        ventana.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+        caja->setFocus();
+        QList<QDate> cambios;
+        QObject::connect(caja, &ui::DateEdit::dateChanged, [&](const QDate &d) { cambios << d; });
+        Avisos avisos;
+        caja->selectAll();
+        if (*c.tecleado)
+            QTest::keyClicks(caja, QString::fromUtf8(c.tecleado));
+        else
+            QTest::keyClick(caja, Qt::Key_Delete);
+        otra->setFocus();    // leaving the box
+        EXPECT_EQ(caja->date(), c.tomada) << c.porque;
+        EXPECT_EQ(caja->text(), c.tomada.toString(QStringLiteral("dd/MM/yyyy"))) << c.porque << ": the box shows what is taken";
+        EXPECT_EQ(avisos.textos, c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList()) << c.porque;
+        EXPECT_EQ(cambios, c.aviso ? QList<QDate>() : QList<QDate>{c.tomada}) << c.porque;
+    }
+}
+
+// The data-aware boxes: an amount holds no letter, an impossible date is told and the field keeps its own.
+TEST_F(Controles, LasCajasNoTomanLoQueNoEsUnImporteNiUnaFecha)
+{
+    QWidget ventana;
+    auto *importe = new ui::DBNumberEdit(&ventana);
+    importe->SetDataSource(&consumos);
+    importe->SetDataField(QStringLiteral("IMPORTEFIJO"));
+    auto *codigo = new ui::DBNumberEdit(&ventana);
+    codigo->SetDataSource(&consumos);
+    codigo->SetDataField(QStringLiteral("CODFINCA"));
+    auto *fecha = new ui::DBDateEdit(&ventana);
+    fecha->SetDataSource(&consumos);
+    fecha->SetDataField(QStringLiteral("FECHALECTURA"));
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    Avisos avisos;
+
+    importe->setFocus();
+    importe->selectAll();
+    QTest::keyClicks(importe, QStringLiteral("1o00"));
+    EXPECT_EQ(importe->text(), QStringLiteral("100"));
+    EXPECT_DOUBLE_EQ(consumos.FieldByName(QStringLiteral("IMPORTEFIJO")).AsFloat(), 100);
+    codigo->setFocus();
+    codigo->selectAll();
+    QTest::keyClicks(codigo, QStringLiteral("12,5"));
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("CODFINCA")).AsInteger(), 125) << "no decimals in a whole number";
+
+    fecha->setFocus();
+    fecha->selectAll();
+    QTest::keyClicks(fecha, QStringLiteral("31/02/2026"));
+    importe->setFocus();
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("FECHALECTURA")).AsDateTime().date(), QDate(2025, 1, 15));
+    EXPECT_EQ(fecha->text(), QStringLiteral("15/01/2025"));
+    EXPECT_EQ(avisos.textos, QStringList{QStringLiteral("La fecha 31/02/2026 no existe")});
+    fecha->setFocus();
+    fecha->selectAll();
+    QTest::keyClicks(fecha, QStringLiteral("30/11/2026"));
+    importe->setFocus();
+    EXPECT_EQ(consumos.FieldByName(QStringLiteral("FECHALECTURA")).AsDateTime().date(), QDate(2026, 11, 30));
+    EXPECT_EQ(avisos.textos.size(), 1);
+    consumos.Cancel();
 }
 
 TEST_F(Controles, ListasFijasYDeOtraTabla)

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
@@ -24,6 +24,7 @@
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
+#include "ui/dateedit.h"
 
 namespace {
 
@@ -173,6 +174,46 @@ TEST_F(PaginaRecibosInmuebles, TheDialogRefusesAnAmountAboveThePendingAndADateBe
     EXPECT_TRUE(guion.Mostrados()[1].texto.endsWith(QStringLiteral("la fecha de emisión del recibo es el 01/04/2024")));
     EXPECT_EQ(entorno.Entero("SELECT CAST(AEUROIMPORTE * 100 AS INTEGER) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9011"),
               2000);
+}
+
+// Typed key by key, as the user does: the date is the one typed, an impossible one is told and pays
+// nothing, and a letter never gets into the amount.
+TEST_F(PaginaRecibosInmuebles, TheDialogTakesTheDateAndAmountAsTyped)
+{
+    frm->PageControl2->setCurrentIndex(3);
+    Lista().Locate(QStringLiteral("CODRECAUDACION"), 9002);
+    QStringList importes;
+    bool abiertoTrasLaFechaImposible = false;
+    AlAbrirseModal([&](QWidget *w) {
+        auto *dialogo = qobject_cast<TfrmDarcobro *>(w);
+        ASSERT_TRUE(dialogo);
+        dialogo->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialogo));
+        dialogo->edImporte->selectAll();
+        QTest::keyClicks(dialogo->edImporte, QStringLiteral("1o0"));
+        importes << dialogo->edImporte->text();
+        dialogo->edFecha->setFocus();
+        dialogo->edFecha->selectAll();
+        QTest::keyClicks(dialogo->edFecha, QStringLiteral("31/02/2024"));
+        QTest::keyClick(dialogo->edFecha, Qt::Key_Return);
+        abiertoTrasLaFechaImposible = dialogo->isVisible();
+        dialogo->edFecha->selectAll();
+        QTest::keyClicks(dialogo->edFecha, QStringLiteral("30/04/2024"));
+        QTest::keyClick(dialogo->edFecha, Qt::Key_Return);
+        if (dialogo->isVisible()) {    // not paid: the test fails below, and nothing waits
+            ADD_FAILURE() << "Enter did not pay";
+            dialogo->btnCancelarClick();
+        }
+    });
+    GuionMensajes guion({});
+    frm->Recibos->DaelCobroalregistroactual1->trigger();
+    EXPECT_EQ(importes, QStringList{QStringLiteral("10")});
+    EXPECT_TRUE(abiertoTrasLaFechaImposible);
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("La fecha 31/02/2024 no existe"));
+    EXPECT_DOUBLE_EQ(Lista().FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(), 10);
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM ALQ_COBRO_BASE WHERE CODRECAUDACION = 9002 AND FECHACOBRO = '2024-04-30'"),
+              1);
 }
 
 TEST(PaginaRecibosInquilinos, AReceiptIsListedOnceWhetherTheTenantPaysOrIsTheFirstTenant)

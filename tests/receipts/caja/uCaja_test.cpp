@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +25,7 @@
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QTableWidget>
 
 #include "core/comun/umensajes.h"
@@ -11,6 +10,7 @@
 #include "receipts/devoluciones/uDiscoDevuelto.h"
 #include "receipts/remesas/uModificaRemesa.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QMenu>
 
@@ -17,6 +16,7 @@
 #include "receipts/domiciliados/uDiscoDomi.h"
 #include "receipts/remesas/uModificaRemesa.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 
 using pruebas::OtroPuesto;
 using pruebas::TReciboDomi;

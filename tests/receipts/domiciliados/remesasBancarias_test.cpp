@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -19,6 +18,7 @@
 #include "receipts/domiciliados/uAltaRemesaBancaria.h"
 #include "receipts/domiciliados/uRemesasBancarias.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 
 using pruebas::OtroPuesto;
 using pruebas::TReciboDomi;

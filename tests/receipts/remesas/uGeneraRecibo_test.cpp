@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include "receipts/remesas/uGeneraRecibo.h"
 #include "receipts/recibos_prueba.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 
 namespace {
 

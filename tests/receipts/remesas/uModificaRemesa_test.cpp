@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 
@@ -11,6 +10,7 @@
 #include "receipts/remesas/uModificaRemesa.h"
 #include "receipts/recibos_prueba.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +20,7 @@
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +22,7 @@
 #include "support/escritorio_prueba.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 #include "ui/formats.h"
 
 namespace {
