@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QTemporaryFile>
 
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/fechas.h"
 #include "core/comun/umensajes.h"
 #include "db/field.h"
+#include "db/statements.h"
 #include "receipts/domiciliados/empresaSepa.h"
 #include "receipts/domiciliados/sepa.h"
 #include "receipts/remesas/sqlRecibos.h"
@@ -32,7 +34,8 @@ QString PideFicheroSepa()
 // The message's number among those of every workstation.
 int NumeroMensajeSepa()
 {
-    return db::VariantToInteger(PrimerValor(QStringLiteral("SELECT GEN_ID(GEN_MENSAJE_SEPA, 1) FROM RDB$DATABASE")));
+    return db::VariantToInteger(
+        db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT GEN_ID(GEN_MENSAJE_SEPA, 1) FROM RDB$DATABASE")));
 }
 
 // A charge date already past is the user's to confirm: the bank may refuse the file or charge late.

@@ -7,7 +7,9 @@
 
 #include <QRegularExpression>
 
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/datosComunes.h"
+#include "db/statements.h"
 #include "core/comun/umensajes.h"
 #include "receipts/domiciliacion_prueba.h"
 #include "receipts/domiciliados/seleccionDomiciliacion.h"
@@ -226,7 +228,7 @@ TEST_F(Seleccion, CadaInmuebleTieneSuReferenciaDeMandato)
     entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_INMUEBLES (CODIGO) VALUES (9902)"));
     entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_INMUEBLES (CODIGO, REFDOMICI, DCREFDOMI) VALUES (9903, '12345678901', '4')"));
     const auto referencia = [](int codigo) {
-        return PrimerValor(QStringLiteral("SELECT TRIM(REFDOMICI) || '/' || TRIM(DCREFDOMI) FROM ALQ_INMUEBLES"
+        return db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT TRIM(REFDOMICI) || '/' || TRIM(DCREFDOMI) FROM ALQ_INMUEBLES"
                                           " WHERE CODIGO = %1").arg(codigo)).toString();
     };
     const QRegularExpression forma(QStringLiteral("^[0-9]{11}/[0-9]$"));
