@@ -1,15 +1,16 @@
-// The program block: locale, one running copy, splash window, data module, main window, message loop.
+// The program block: Qt's language, one running copy, splash window, data module, main window, message loop.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include "core/arranque/arranque.h"
 #include "core/arranque/defines.h"
+#include "core/arranque/idioma.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uInicio.h"
+#include "core/arranque/uMain.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/imprimir.h"
 #include "db/database.h"
@@ -39,14 +40,18 @@ int main(int argc, char **argv)
     QApplication aplicacion(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
-    QLocale::setDefault(QLocale::system());
+    // The windows before the main window's (which sets it again) show it too.
+    QApplication::setWindowIcon(IconoPrograma());
     // The session ending (SIGTERM, or Ctrl+C in a terminal) ends the event loop, and the main window
     // closes the databases in order, committing. exit, not quit: quit would ask each window first,
     // and nobody is there to answer.
     db::OnTerminationRequest([] { QCoreApplication::exit(0); });
 
     // Each fault goes to the message box, since a start from the desktop's menu has no terminal.
-    if (const auto fallo = PreparaArranque(QCoreApplication::applicationFilePath()))
+    const auto fallo = PreparaArranque(QCoreApplication::applicationFilePath());
+    // Qt's own texts in the language of the last login, for the windows before the next one.
+    TraduceQt(fallo ? idCastellano : LeeIdioma(FicheroIdioma(RutaProgramaBase)));
+    if (fallo)
         return AvisaFalloArranque(*fallo);
     UsaRaizFirebird(RutaProgramaBase);
 

@@ -16,3 +16,9 @@ QString FicheroIdioma(const QString &rutaProgramaBase);
 TIdioma LeeIdioma(const QString &fichero);
 // Returns the Spanish text of the failure; nothing on success.
 std::optional<QString> GuardaIdioma(const QString &fichero, TIdioma idioma);
+
+// Qt's own texts (file dialogs, standard buttons, context menus) from Qt's catalogs of `idioma`, and
+// the default locale of that language for the names of months and days that calendars and date
+// editors show; windows made afterwards take both. False when Qt's catalog of that language is not
+// installed: those texts stay in English.
+bool TraduceQt(TIdioma idioma);

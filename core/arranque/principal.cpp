@@ -8,6 +8,7 @@
 #include "core/arranque/arranque.h"
 #include "core/arranque/configuracion.h"
 #include "core/arranque/defines.h"
+#include "core/arranque/idioma.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
@@ -408,6 +409,7 @@ void AplicaIdioma(bool catalan)
     IdiomaCatalan = catalan ? QStringLiteral("S") : QStringLiteral("N");
     if (catalan)
         RutaPrograma += QStringLiteral("/cat");
+    TraduceQt(catalan ? idCatalan : idCastellano);
 }
 
 TFinArranque Arranca(const TPasosArranque &pasos)

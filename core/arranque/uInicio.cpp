@@ -76,6 +76,8 @@ TfrmInicio::TfrmInicio(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
     Timer1->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, a quarter of a second short of the five seconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TfrmInicio::Timer1Timer);
 }
 

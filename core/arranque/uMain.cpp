@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -90,9 +91,13 @@ void OcupaAreaTrabajo(QWidget &ventana)
 
 } // namespace
 
+QIcon IconoPrograma() { return QIcon(QStringLiteral(":/quorvante/icono.svg")); }
+
 TMain::TMain(QWidget *parent) : QMainWindow(parent)
 {
     Main = this;
+    // Every window opened from here on, the child windows included, shows it in place of the style's.
+    QApplication::setWindowIcon(IconoPrograma());
     VentanasHijas = [this] {
         QList<QWidget *> hijas;
         for (QMdiSubWindow *s : mdiArea->subWindowList())
@@ -224,8 +229,11 @@ void TMain::construyeBarraEstado()
 {
     panelProducto = new QLabel(Instalacion.textoProducto, this);
     panelSoporte = new QLabel(Instalacion.textoSoporte, this);
-    statusBar()->addWidget(panelProducto, 1);
-    statusBar()->addWidget(panelSoporte, 1);
+    // Framed, each panel reads as one of its own, also while the other is empty.
+    for (QLabel *panel : {panelProducto, panelSoporte}) {
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        statusBar()->addWidget(panel, 1);
+    }
     statusBar()->setSizeGripEnabled(false);
 }
 

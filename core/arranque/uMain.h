@@ -8,6 +8,7 @@
 #include "core/arranque/principal.h"
 
 class QAction;
+class QIcon;
 class QComboBox;
 class QLabel;
 class QMdiArea;
@@ -68,3 +69,6 @@ private:
 };
 
 extern TMain *Main;
+
+// The program's icon, which every window of the program shows (the application's window icon).
+QIcon IconoPrograma();

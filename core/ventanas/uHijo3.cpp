@@ -24,7 +24,9 @@ TfrmHijo3::TfrmHijo3(QWidget *parent) : TfrmHijoM(parent, SinCreacion{}), IBUpda
     cxGrid1->SetDataset(dsDatos.DataSet);
     cxGrid1->SetMultiSelect(true);
     cxGrid1->SetEditable(true);
-    cxGrid1->SetContentStyle(dm->cxStyle3.fondo, dm->cxStyle3.texto, dm->cxStyle3.fuente);
+    // The shared content style's white and font, but the palette's text colour: its grey reads as a
+    // disabled grid, and these cells are edited in place.
+    cxGrid1->SetContentStyle(dm->cxStyle3.fondo, QColor(), dm->cxStyle3.fuente);
     cxGrid1->SetSelectionStyle(dm->cxStyle1.fondo, dm->cxStyle1.texto);
     cxGrid1DBTableView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *pagina = new QVBoxLayout(TabSheet1);

@@ -81,6 +81,24 @@ CREATE TABLE IMP_RECIBO (
     CODRECAUDACION              INTEGER,
     INQUILINO_PROVINCIA         VARCHAR(35),
     PROPIETARIO_MAIL            VARCHAR(60),
+    -- The taxes by rate, as an invoice states them: up to three VAT rates and two withholding
+    -- rates, each with the base it applies to and its tax, highest rate first; 0 where the
+    -- receipt has no such rate.
+    IVA_PORCENTAJE1             DOUBLE PRECISION DEFAULT 0,
+    IVA_BASE1                   DOUBLE PRECISION DEFAULT 0,
+    IVA_CUOTA1                  DOUBLE PRECISION DEFAULT 0,
+    IVA_PORCENTAJE2             DOUBLE PRECISION DEFAULT 0,
+    IVA_BASE2                   DOUBLE PRECISION DEFAULT 0,
+    IVA_CUOTA2                  DOUBLE PRECISION DEFAULT 0,
+    IVA_PORCENTAJE3             DOUBLE PRECISION DEFAULT 0,
+    IVA_BASE3                   DOUBLE PRECISION DEFAULT 0,
+    IVA_CUOTA3                  DOUBLE PRECISION DEFAULT 0,
+    IRPF_PORCENTAJE1            DOUBLE PRECISION DEFAULT 0,
+    IRPF_BASE1                  DOUBLE PRECISION DEFAULT 0,
+    IRPF_CUOTA1                 DOUBLE PRECISION DEFAULT 0,
+    IRPF_PORCENTAJE2            DOUBLE PRECISION DEFAULT 0,
+    IRPF_BASE2                  DOUBLE PRECISION DEFAULT 0,
+    IRPF_CUOTA2                 DOUBLE PRECISION DEFAULT 0,
     CONSTRAINT PK_IMP_RECIBO PRIMARY KEY (CODIGO)
 );
 

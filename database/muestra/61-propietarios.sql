@@ -1,5 +1,7 @@
 -- Sample owners: two persons and two companies. Owners 1 to 3 own the sample buildings; owner 4
--- owns none, so it can be deleted. The visible numbers of 1 to 3 hold letters, as rows brought in
+-- owns none, so it can be deleted. Owner 3's VeriFactu settings are filled in but off: on, every
+-- receipt of his would be sent to the tax agency before printing, with a certificate of his own
+-- that a sample cannot hold. The visible numbers of 1 to 3 hold letters, as rows brought in
 -- from elsewhere may: a new owner's number counts only those that are all digits.
 INSERT INTO ALQ_PROPIETARIOS (CODIGO, CODIGOPROPIETARIO, PERSONA, APELLIDOS, NOMBRE, APEYNOM, NIF,
         CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO, DIRLETRA, POB, CP, PROVINCIA, PAIS, TEL, FAX, MAIL,
@@ -22,7 +24,7 @@ INSERT INTO ALQ_PROPIETARIOS (CODIGO, CODIGOPROPIETARIO, PERSONA, NOMBRE, APEYNO
     VALUES (3, 'P010', 'Jurídica', 'Inversiones Ribera, S.L.', 'Inversiones Ribera, S.L.', 'A58818501', 1,
         'PZ', 'DE ESPAÑA', '1', 'MADRID', '28008', 'MADRID', 'España', '915000003', 'admin@ribera.example',
         'Registro Mercantil de Madrid, Hoja M-000001, Folio 1, Tomo 1', '002', 'En la cuenta de la empresa',
-        'N', 1, 'Activado modalidad Verifactu', 'F1 Factura ( artículo 6 , 7.2 y 7.3 del RD 1619/2012 )', 'F1',
+        'N', 1, 'No activado', 'F1 Factura ( artículo 6 , 7.2 y 7.3 del RD 1619/2012 )', 'F1',
         '01 - IVA', '2025-01-01');
 INSERT INTO ALQ_PROPIETARIOS (CODIGO, CODIGOPROPIETARIO, PERSONA, NOMBRE, APEYNOM, NIF, CODTIPOIDENTICACION,
         DIRSIGLA, DIR, DIRNUM, POB, CP, PROVINCIA, PAIS, SUFIJO, DISCO_DOMICILIADOS, IRPF, REGIMENIVA)

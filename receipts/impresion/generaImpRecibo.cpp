@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <QDateTime>
 #include <QHash>
@@ -27,6 +28,21 @@ struct TGeneradorImpRecibo::Consultas
     const bool veinteDigitos = Imprimir20Digitos();
 
     Consultas() { clave.SetStoredProcName(QStringLiteral("COD_IMPRECIBO")); }
+
+    // The withholding catalog's rates, read at the first receipt that bears withholding.
+    const std::vector<double> &TiposRetencion()
+    {
+        if (!tiposRetencion) {
+            db::Dataset &q = Consulta(QStringLiteral("SELECT DISTINCT PORCENTAJE FROM COMUN_IRPF WHERE PORCENTAJE <> 0"));
+            q.Open();
+            tiposRetencion.emplace();
+            for (q.First(); !q.Eof(); q.Next())
+                tiposRetencion->push_back(q.Fields(0).AsFloat());
+            q.Close();
+        }
+        return *tiposRetencion;
+    }
+    std::optional<std::vector<double>> tiposRetencion;
 
     db::Dataset &Consulta(const QString &sql)
     {
@@ -138,6 +154,36 @@ std::vector<TLineaRecibo> LeeLineas(TConsultas &c, int codrecaudacion, bool desg
     return lineas;
 }
 
+TImpuestosRecibo LeeImpuestos(TConsultas &c, int codrecaudacion)
+{
+    db::Dataset &q = c.Consulta(QStringLiteral("SELECT EUROBASE, PORCENTAJEIVA, EUROIVA, EURORETENCION FROM ALQ_ATRIVAR_R "
+                                               "WHERE CODRECAUDACION = :C AND (EUROIVA <> 0 OR EURORETENCION <> 0)"));
+    q.ParamByName(QStringLiteral("C")) = codrecaudacion;
+    q.Open();
+    std::vector<TLineaImpuestos> lineas;
+    bool conRetencion = false;
+    for (q.First(); !q.Eof(); q.Next()) {
+        lineas.push_back({q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(2).AsFloat(), q.Fields(3).AsFloat()});
+        conRetencion = conRetencion || lineas.back().retencion != 0;
+    }
+    q.Close();
+    return AgrupaImpuestos(lineas, conRetencion ? c.TiposRetencion() : std::vector<double>{});
+}
+
+// Each group's rate, base and tax in the columns PREFIJO_PORCENTAJEn, PREFIJO_BASEn and
+// PREFIJO_CUOTAn; 0 in the columns of the groups the receipt does not have.
+void AnadeGrupos(std::vector<std::pair<QString, QVariant>> &columnas, const QString &prefijo,
+                 const std::vector<TGrupoImpuesto> &grupos, int columnasGrupo)
+{
+    for (int i = 0; i < columnasGrupo; ++i) {
+        const TGrupoImpuesto g = i < int(grupos.size()) ? grupos[i] : TGrupoImpuesto{};
+        const QString n = QString::number(i + 1);
+        columnas.emplace_back(prefijo + QStringLiteral("_PORCENTAJE") + n, g.porcentaje);
+        columnas.emplace_back(prefijo + QStringLiteral("_BASE") + n, g.base);
+        columnas.emplace_back(prefijo + QStringLiteral("_CUOTA") + n, g.cuota);
+    }
+}
+
 TFila SegundoPropietario(TConsultas &c, const TFila &recibo, TOrigen origen)
 {
     const int finca = db::VariantToInteger(recibo.value(QStringLiteral("CODFINCA")));
@@ -199,6 +245,7 @@ int EscribeFila(TConsultas &c, int codrecaudacion, const QString &informe, int c
                              : IdiomaCatalan == QLatin1String("S") ? QStringLiteral("Domiciliat: ")
                                                                    : QStringLiteral("Domiciliado: ");
     const bool desglose = informe == QLatin1String(PlantillaDesglose);
+    const TImpuestosRecibo impuestos = LeeImpuestos(c, codrecaudacion);
     const TConceptosRecibo conceptos =
         ColocaConceptos(LeeLineas(c, codrecaudacion, desglose), desglose,
                         {Texto(recibo, "VEHICULO_MARCA"), Texto(recibo, "VEHICULO_MODELO"), Texto(recibo, "VEHICULO_MATRICULA")},
@@ -278,6 +325,8 @@ int EscribeFila(TConsultas &c, int codrecaudacion, const QString &informe, int c
     anade("CODRECAUDACION", codrecaudacion);
     anade("INQUILINO_PROVINCIA", Texto(inmueble, "PROVINCIA"));
     anade("PROPIETARIO_MAIL", Texto(propietario, "MAIL"));
+    AnadeGrupos(columnas, QStringLiteral("IVA"), impuestos.iva, GruposIvaImpresos);
+    AnadeGrupos(columnas, QStringLiteral("IRPF"), impuestos.retencion, GruposRetencionImpresos);
 
     c.clave.ExecProc();
     const int clave = c.clave.ParamByName(QStringLiteral("CODIGO")).AsInteger();

@@ -1,6 +1,10 @@
 #include "receipts/impresion/impRecibo.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
 #include <utility>
 
 
@@ -66,6 +70,51 @@ QString TextoExcesoConceptos()
 }
 
 TExcesoConceptos::TExcesoConceptos() : std::runtime_error(TextoExcesoConceptos().toStdString()) {}
+
+double PorcentajeRetencion(double base, double retencion, const std::vector<double> &tipos)
+{
+    const qint64 centimos = Centimos(retencion);
+    const double cociente = base == 0 ? 0 : retencion * 100 / base;
+    std::optional<double> elegido;
+    for (const double tipo : tipos)
+        if (Centimos(base * tipo / 100) == centimos && (!elegido || std::abs(tipo - cociente) < std::abs(*elegido - cociente)))
+            elegido = tipo;
+    return elegido ? *elegido : Redondea(2, cociente);
+}
+
+QString TextoExcesoImpuestos()
+{
+    return QStringLiteral("El recibo tiene más tipos de I.V.A. o de retención de los que caben en el formato de impresión");
+}
+
+TImpuestosRecibo AgrupaImpuestos(const std::vector<TLineaImpuestos> &lineas, const std::vector<double> &tiposRetencion)
+{
+    struct TSuma { qint64 base = 0, cuota = 0; };
+    // By the rate in ten-thousandths, highest first; the sums in cents, as the receipt's totals.
+    std::map<qint64, TSuma, std::greater<>> iva, retencion;
+    for (const TLineaImpuestos &l : lineas) {
+        if (Centimos(l.iva) != 0) {
+            TSuma &s = iva[RedondeaDiezmilesimas(4, l.porcentajeIva)];
+            s.base += Centimos(l.base);
+            s.cuota += Centimos(l.iva);
+        }
+        if (Centimos(l.retencion) != 0) {
+            TSuma &s = retencion[RedondeaDiezmilesimas(4, PorcentajeRetencion(l.base, l.retencion, tiposRetencion))];
+            s.base += Centimos(l.base);
+            s.cuota += Centimos(l.retencion);
+        }
+    }
+    const auto grupos = [](const auto &sumas, std::size_t maximo) {
+        std::vector<TGrupoImpuesto> r;
+        for (const auto &[tipo, suma] : sumas)
+            if (suma.cuota != 0)
+                r.push_back({double(tipo) / 10000, ImporteDeCentimos(suma.base), ImporteDeCentimos(suma.cuota)});
+        if (r.size() > maximo)
+            throw std::runtime_error(TextoExcesoImpuestos().toStdString());
+        return r;
+    };
+    return {grupos(iva, GruposIvaImpresos), grupos(retencion, GruposRetencionImpresos)};
+}
 
 QString TextoConcepto(const QString &desconcepto, double euroBase)
 {

@@ -44,6 +44,37 @@ public:
 };
 QString TextoExcesoConceptos();
 
+// A receipt's taxes by rate, as an invoice states them: each rate beside the base it applies to.
+inline constexpr int GruposIvaImpresos = 3;
+inline constexpr int GruposRetencionImpresos = 2;
+
+struct TLineaImpuestos
+{
+    double base = 0;
+    double porcentajeIva = 0, iva = 0;
+    double retencion = 0;
+};
+
+struct TGrupoImpuesto
+{
+    double porcentaje = 0, base = 0, cuota = 0;
+};
+
+struct TImpuestosRecibo
+{
+    std::vector<TGrupoImpuesto> iva, retencion;   // highest rate first
+};
+
+// A line's withholding rate, which the line keeps only as an amount: the rate of `tipos` (the
+// withholding catalog) that gives that amount on its base as receipts round it, the one nearest
+// the amount over the base when several do; else that quotient, to the hundredth.
+double PorcentajeRetencion(double base, double retencion, const std::vector<double> &tipos);
+// The lines that bear VAT grouped by their rate, those that bear withholding by theirs, bases and
+// taxes summed in whole cents; a group whose tax comes to nothing is left out. Throws
+// std::runtime_error (TextoExcesoImpuestos) when there are more rates than the print row holds.
+TImpuestosRecibo AgrupaImpuestos(const std::vector<TLineaImpuestos> &lineas, const std::vector<double> &tiposRetencion);
+QString TextoExcesoImpuestos();
+
 // The description and the base, 44 characters: the base right-aligned in at least 9, never cut
 // (an amount of 100.000,00 and more takes room from the description instead).
 QString TextoConcepto(const QString &desconcepto, double euroBase);

@@ -24,7 +24,8 @@
 #include "platform/net/servidor_https.h"
 #include "support/entorno_prueba.h"
 
-// Owner 3 of the sample uses VeriFactu from 2025-01-01, with type F1 and VAT.
+// Owner 3 of the sample has his VeriFactu settings from 2025-01-01, with type F1 and VAT; the tests
+// that send switch them on.
 inline constexpr int kPropietario = 3;
 inline const QString kCertificadoPropietario = QStringLiteral("INVERSIONES RIBERA SL");
 inline const QString kCertificadoEmpresa = QStringLiteral("ADMINISTRACION DE PRUEBA SL");
@@ -69,6 +70,8 @@ protected:
         QDir().mkpath(rutas.Fichero(QStringLiteral("CERTIFICADOS_PROPIETARIOS")));
         EligeCertificadoPropietario(kCertificadoPropietario);
         ASSERT_TRUE(EscribeFichero(FicheroCertificadoVerifactu(), "0\nCN = " + kCertificadoEmpresa.toUtf8() + "\n"));
+        entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' "
+                                       "WHERE CODIGO = %1").arg(kPropietario));
         entorno.Ejecuta(QStringLiteral("UPDATE SERIE_FACTURACION SET PREFIJO = 'A' WHERE CODIGO = 1"));
         entorno.Ejecuta(QStringLiteral("UPDATE EMPRESA SET NOMBRE = 'ADMINISTRACION DE PRUEBA SL', CIF = 'B11111111'"));
     }

@@ -74,6 +74,7 @@ TEST_F(VerQrTest, UltimoRegistroEHistorialMasRecientePrimero)
 
 TEST_F(VerQrTest, AnularSoloDeUnRegistroPresentado)
 {
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3"));
     entorno.Ejecuta(QStringLiteral("INSERT INTO HUELLAS_PROPIETARIOS (CODRECAUDACION, HUELLA, CODIGOQR, MOVIMIENTO, FECHAENVIO, "
                                    "CODPROPIETARIO) VALUES (9002, 'H2', 'https://qr/1', 'anulacion', '02-03-2025', 3)"));
     {

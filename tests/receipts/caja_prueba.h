@@ -13,7 +13,7 @@
 //   9507  3      60      60         2025-03-15  aceptadoconerrores
 //   9508  2      90      0          2025-07-01  (null)
 //   9509  1      30      0          2025-01-20  (null)               cancelled 2025-02-01
-// Owner 3 sends from 2025-01-01 (sample data); the fixture makes owner 2 send from 2025-06-01;
+// The fixture makes owner 3 send from 2025-01-01 (the sample's date) and owner 2 from 2025-06-01;
 // owner 1 does not send.
 
 #include <QString>
@@ -64,6 +64,7 @@ struct RecibosCajaDePrueba
                           .arg(texto(f.baja)));
         e.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu', "
                                  "VERIFACTU_FECHAINICIO = '2025-06-01' WHERE CODIGO = 2"));
+        e.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3"));
     }
 };
 

@@ -16,6 +16,7 @@ TEST(TfrmInicio, VentanaDeBienvenida)
     EXPECT_EQ(frm.Image1->frameShape(), QFrame::Box);
     EXPECT_FALSE(frm.Image1->pixmap().isNull());
     EXPECT_EQ(frm.Timer1->interval(), 5000);
+    EXPECT_EQ(frm.Timer1->timerType(), Qt::PreciseTimer) << "a coarse timer closes it up to 250 ms early";
 
     frm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));

@@ -2,8 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QLocale>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +31,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uFondo.h"
 #include "core/arranque/uMain.h"
+#include "core/arranque/ventanasHijas.h"
 #include "core/comun/umensajes.h"
 #include "globales_prueba.h"
 #include "support/entorno_prueba.h"
@@ -337,6 +345,81 @@ TEST_F(TMainArranque, ElIdiomaElegidoValeEnElSiguienteArranque)
     frm.FormShow();
     EXPECT_EQ(IdiomaCatalan, "S");
     EXPECT_EQ(RutaPrograma, RutaProgramaBase + "/cat");
+    frm.close();
+}
+
+// Qt's own windows speak the language of the login: a file dialog, the standard buttons, the
+// calendars' months.
+TEST_F(TMainArranque, LasVentanasDeQtHablanElIdiomaDelAcceso)
+{
+    const QLocale anterior;
+    const struct { TIdioma idioma; const char *cancelar, *mes, *fichero; } casos[] = {
+        {idCatalan, "Cancel·la", "gener", "&Nom de fitxer:"},
+        {idCastellano, "Cancelar", "enero", "&Nombre de fichero:"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mes);
+        ASSERT_FALSE(GuardaIdioma(FicheroIdioma(RutaProgramaBase), c.idioma).has_value());
+        RutaPrograma = RutaProgramaBase;
+        AplicacionIniciada = 0;
+        TMain frm;
+        frm.show();
+        frm.FormShow();
+        ASSERT_EQ(AplicacionIniciada, 1);
+        QDialogButtonBox botones(QDialogButtonBox::Cancel);
+        EXPECT_EQ(botones.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancelar));
+        QCalendarWidget calendario;
+        EXPECT_EQ(calendario.locale().standaloneMonthName(1), QString::fromUtf8(c.mes));
+        QFileDialog dialogo;
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList rotulos;
+        for (const QLabel *l : dialogo.findChildren<QLabel *>())
+            rotulos << l->text();
+        EXPECT_TRUE(rotulos.contains(QString::fromUtf8(c.fichero))) << rotulos.join(u'|').toStdString();
+        frm.close();
+    }
+    QLocale::setDefault(anterior);
+}
+
+// Both status bar panels stand out as panels, also while the installation leaves the second empty.
+TEST_F(TMainArranque, LaBarraDeEstadoTieneSusDosPaneles)
+{
+    TMain frm;
+    frm.show();
+    frm.FormShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    ASSERT_TRUE(Instalacion.textoSoporte.isEmpty());
+    const QLabel *producto = frm.panelProducto, *soporte = frm.panelSoporte;
+    for (const QLabel *panel : {producto, soporte}) {
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_NE(panel->frameShape(), QFrame::NoFrame);
+        EXPECT_GT(panel->frameWidth(), 0);
+        EXPECT_GT(panel->width(), frm.width() / 4);
+    }
+    EXPECT_LE(producto->geometry().right(), soporte->geometry().left()) << "side by side";
+    frm.close();
+}
+
+// The windows show the program's icon, the main window's child windows too, where the style would
+// draw its own.
+TEST_F(TMainArranque, LasVentanasLlevanElIconoDelPrograma)
+{
+    const QIcon icono = IconoPrograma();
+    for (const int lado : {16, 32, 48}) {
+        const QImage imagen = icono.pixmap(lado, lado).toImage();
+        ASSERT_EQ(imagen.width(), lado);
+        EXPECT_NE(imagen.pixel(lado / 2, lado / 2), imagen.pixel(0, 0)) << "drawn, not blank: " << lado;
+    }
+    TMain frm;
+    frm.show();
+    frm.FormShow();
+    QWidget *hija = AbreVentanaHija<QWidget>(QStringLiteral("frmPrueba"), [] { return new QWidget; });
+    ASSERT_NE(hija, nullptr);
+    const QMdiSubWindow *marco = qobject_cast<QMdiSubWindow *>(hija->parentWidget());
+    ASSERT_NE(marco, nullptr);
+    EXPECT_EQ(marco->windowIcon().pixmap(16, 16).toImage(), icono.pixmap(16, 16).toImage());
+    EXPECT_EQ(frm.windowIcon().pixmap(16, 16).toImage(), icono.pixmap(16, 16).toImage());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16, 16).toImage(), icono.pixmap(16, 16).toImage()) << "the dialogs' too";
     frm.close();
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <QComboBox>
+#include <QImage>
+#include <QTableView>
 #include <QTest>
 
 #include "core/comun/umensajes.h"
@@ -412,3 +415,29 @@ TEST_F(VentanasCatalogo, AdministracionesPorDelegacion)
 }
 
 } // namespace
+// A catalog's rows are drawn in the text colour of an editable grid: light grey text reads as
+// disabled, beside the toolbar's disabled buttons.
+TEST_F(VentanasCatalogo, LasFilasSeLeenComoEditables)
+{
+    int vistos = 0;
+    for (const TCatalogoRejilla &catalogo : CatalogosRejilla()) {
+        SCOPED_TRACE(catalogo.accion.toStdString());
+        std::unique_ptr<TfrmCatalogo> w = CreaVentana(catalogo);
+        QTableView *vista = w->cxGrid1DBTableView1;
+        QTest::qWait(50);
+        if (vista->model()->rowCount() < 2)
+            continue;
+        ++vistos;
+        // The second row: the first is the current one, in the selection's colours.
+        QRect fila = vista->visualRect(vista->model()->index(1, 0));
+        for (int c = 1; c < vista->model()->columnCount(); ++c)
+            fila |= vista->visualRect(vista->model()->index(1, c));
+        const QImage imagen = vista->viewport()->grab().toImage();
+        int masOscuro = 255;
+        for (int y = fila.top() + 2; y < fila.bottom() - 1; ++y)
+            for (int x = fila.left() + 2; x < fila.right() - 1; ++x)
+                masOscuro = std::min(masOscuro, qGray(imagen.pixel(x, y)));
+        EXPECT_LT(masOscuro, 80) << "the darkest pixel of a row's text";
+    }
+    EXPECT_GT(vistos, 3);
+}

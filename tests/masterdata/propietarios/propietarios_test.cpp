@@ -385,6 +385,7 @@ TEST_F(PropietariosTest, ElCertificadoSeEncuentraPorSuNombreAunqueCambieElAlmace
 TEST_F(PropietariosTest, ConVerifactuActivadoElCertificadoEsObligatorio)
 {
     // Owner 3 submits its invoices and has no choice file.
+    entorno.Ejecuta("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3");
     Abre(3);
     frm->qryDatos->Edit();
     {

@@ -92,6 +92,42 @@ TEST_F(GeneraImpReciboTest, NotaCuentaYDesglose)
     EXPECT_EQ(Texto(desglose, "NOTAS"), QString());
 }
 
+TEST_F(GeneraImpReciboTest, ImpuestosPorTipoConLaBaseALaQueSeAplican)
+{
+    Recibo({.codigo = 70, .importe = 1100});
+    const auto linea = [this](int clave, const char *texto, double base, double porcentaje, double iva, double retencion) {
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, "
+                                       "PORCENTAJEIVA, EUROIVA, EURORETENCION, EUROIMPORTE) VALUES (%1, 70, '%2', %3, %4, %5, %6, %7)")
+                            .arg(clave)
+                            .arg(QLatin1String(texto))
+                            .arg(base)
+                            .arg(porcentaje)
+                            .arg(iva)
+                            .arg(retencion)
+                            .arg(base + iva - retencion));
+    };
+    linea(7001, "RENTA", 1000, 21, 210, 190);
+    linea(7002, "GARAJE", 100, 21, 21, 0);
+    linea(7003, "AGUA", 50, 10, 5, 0);
+    linea(7004, "BASURAS", 30, 0, 0, 0);
+    const auto fila = Fila(GeneraImpRecibo(70, QString(), 0));
+    const struct { const char *columna; const char *valor; } casos[] = {
+        {"IVA_PORCENTAJE1", "21"}, {"IVA_BASE1", "1100"}, {"IVA_CUOTA1", "231"},
+        {"IVA_PORCENTAJE2", "10"}, {"IVA_BASE2", "50"}, {"IVA_CUOTA2", "5"},
+        {"IVA_PORCENTAJE3", "0"}, {"IVA_BASE3", "0"}, {"IVA_CUOTA3", "0"},
+        {"IRPF_PORCENTAJE1", "19"}, {"IRPF_BASE1", "1000"}, {"IRPF_CUOTA1", "190"},
+        {"IRPF_PORCENTAJE2", "0"}, {"IRPF_BASE2", "0"}, {"IRPF_CUOTA2", "0"},
+        {"IMPORTE_BASE_IVA", "1150"}, {"IMPORTE_BASE_IRPF", "1000"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(Texto(fila, c.columna), QLatin1String(c.valor)) << c.columna;
+    // The sample invoice: its two lines at 21 %.
+    const auto muestra = Fila(GeneraImpRecibo(9001, QLatin1String(PlantillaDesglose), 0));
+    EXPECT_EQ(Texto(muestra, "IVA_PORCENTAJE1"), QStringLiteral("21"));
+    EXPECT_EQ(Texto(muestra, "IVA_BASE1"), QStringLiteral("1984.5"));
+    EXPECT_EQ(Texto(muestra, "IVA_CUOTA1"), QStringLiteral("416.75"));
+}
+
 TEST_F(GeneraImpReciboTest, ReciboLiquidadoConLosDatosDeVentanilla)
 {
     entorno.Ejecuta(QStringLiteral("UPDATE CSB57 SET EMISORA = ' 1234', SUFIJO = '1', PLAZO_PAGO = 10, BANCOS = 'PAGUE EN CUALQUIER OFICINA'"));
@@ -129,11 +165,17 @@ TEST_F(GeneraImpReciboTest, LoQueNoSePuedeMaquetarNoSeInserta)
     Recibo({.codigo = 62});
     for (int i = 0; i < 21; ++i)
         Linea(62, QStringLiteral("LINEA %1").arg(i), i);
+    Recibo({.codigo = 64});
+    for (const int tipo : {21, 10, 5, 4})
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, "
+                                       "PORCENTAJEIVA, EUROIVA, EUROIMPORTE) VALUES (640 + %1, 64, 'TIPO %1', 100, %1, %1, 100 + %1)")
+                            .arg(tipo));
     const struct { int recibo; const char *motivo; } casos[] = {
         {60, "no invoice series"},
         {61, "a receipt number that is not a number"},
         {62, "21 lines in 20 columns"},
         {63, "no such receipt"},
+        {64, "four VAT rates in three groups"},
     };
     for (const auto &c : casos) {
         const int antes = Filas();

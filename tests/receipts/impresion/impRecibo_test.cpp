@@ -1,8 +1,9 @@
 // The layout of the print row: concept and reading texts, their columns, the bar code and its
-// check digits, the bank text.
+// check digits, the bank text, the taxes by rate.
 #include <gtest/gtest.h>
 
 #include "receipts/impresion/impRecibo.h"
+#include "core/comun/importes.h"
 
 namespace {
 
@@ -202,4 +203,74 @@ TEST(TextoDomiciliacion, CuentaCompletaOOcultaConEtiqueta)
     for (const auto &c : casos)
         EXPECT_EQ(TextoDomiciliacion(c.cuenta, c.completo, QString::fromUtf8(c.etiqueta)), QString::fromUtf8(c.esperado))
             << c.esperado;
+}
+
+TEST(PorcentajeRetencion, ElTipoDelCatalogoQueDaLaRetencionDeLaLinea)
+{
+    const std::vector<double> catalogo = {19, 15, 7, 21};
+    const struct { double base, retencion, tipo; const char *caso; } casos[] = {
+        {1000, 190, 19, "exact"},
+        {123.45, 23.46, 19, "23.4555 rounded up: the quotient alone would say 19.0036"},
+        {-1000, -190, 19, "a negative line"},
+        {0.10, 0.02, 19, "a tiny base that several rates round to 2 cents: the one nearest the quotient"},
+        {100, 12.5, 12.5, "a rate no longer in the catalog: the quotient"},
+        {300, 100, 33.33, "the quotient to the hundredth"},
+    };
+    for (const auto &c : casos)
+        EXPECT_DOUBLE_EQ(PorcentajeRetencion(c.base, c.retencion, catalogo), c.tipo) << c.caso;
+}
+
+TEST(AgrupaImpuestos, CadaTipoConLaBaseALaQueSeAplica)
+{
+    const std::vector<double> catalogo = {19, 15};
+    const TImpuestosRecibo r = AgrupaImpuestos(
+        {
+            {.base = 750, .porcentajeIva = 21, .iva = 157.5, .retencion = 142.5},
+            {.base = 1234.5, .porcentajeIva = 21, .iva = 259.25},
+            {.base = 60},                                                   // untaxed: no group
+            {.base = 100, .porcentajeIva = 10, .iva = 10, .retencion = 15},
+            {.base = 80, .porcentajeIva = 4, .iva = 3.2},                   // cancelled by the next one
+            {.base = -80, .porcentajeIva = 4, .iva = -3.2},
+        },
+        catalogo);
+    ASSERT_EQ(r.iva.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.iva[0].porcentaje, 21);
+    EXPECT_DOUBLE_EQ(r.iva[0].base, 1984.5);
+    EXPECT_DOUBLE_EQ(r.iva[0].cuota, 416.75);
+    EXPECT_DOUBLE_EQ(r.iva[1].porcentaje, 10);
+    EXPECT_DOUBLE_EQ(r.iva[1].base, 100);
+    EXPECT_DOUBLE_EQ(r.iva[1].cuota, 10);
+    ASSERT_EQ(r.retencion.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.retencion[0].porcentaje, 19);
+    EXPECT_DOUBLE_EQ(r.retencion[0].base, 750);
+    EXPECT_DOUBLE_EQ(r.retencion[0].cuota, 142.5);
+    EXPECT_DOUBLE_EQ(r.retencion[1].porcentaje, 15);
+    EXPECT_DOUBLE_EQ(r.retencion[1].base, 100);
+
+    // Sums in cents: ten lines of 0.1 make a base of exactly 1.
+    const TImpuestosRecibo decimos = AgrupaImpuestos(std::vector<TLineaImpuestos>(10, {.base = 0.1, .porcentajeIva = 21, .iva = 0.02}), {});
+    ASSERT_EQ(decimos.iva.size(), 1u);
+    EXPECT_EQ(Centimos(decimos.iva[0].base), 100);
+    EXPECT_EQ(Centimos(decimos.iva[0].cuota), 20);
+}
+
+TEST(AgrupaImpuestos, MasTiposDeLosQueCabenSeRechazan)
+{
+    std::vector<TLineaImpuestos> cuatroIva, tresRetenciones;
+    for (const double tipo : {21.0, 10.0, 4.0, 5.0})
+        cuatroIva.push_back({.base = 100, .porcentajeIva = tipo, .iva = tipo});
+    for (const double tipo : {19.0, 15.0, 7.0})
+        tresRetenciones.push_back({.base = 100, .retencion = tipo});
+    for (const auto &lineas : {cuatroIva, tresRetenciones}) {
+        try {
+            AgrupaImpuestos(lineas, {19, 15, 7});
+            ADD_FAILURE() << "more rates than the print row holds were accepted";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), TextoExcesoImpuestos());
+        }
+    }
+    cuatroIva.pop_back();
+    tresRetenciones.pop_back();
+    EXPECT_EQ(AgrupaImpuestos(cuatroIva, {}).iva.size(), std::size_t(GruposIvaImpresos));
+    EXPECT_EQ(AgrupaImpuestos(tresRetenciones, {19, 15, 7}).retencion.size(), std::size_t(GruposRetencionImpresos));
 }

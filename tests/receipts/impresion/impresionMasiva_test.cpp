@@ -10,6 +10,7 @@
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
 #include "receipts/impresion/impresionMasiva.h"
+#include "receipts/remesas/remesas.h"
 #include "receipts/impresion/uImprimirRecibos.h"
 #include "receipts/impresion/uImprimirRecibosInq.h"
 #include "receipts/notas/uListadoNotas.h"
@@ -112,6 +113,7 @@ TEST_F(ImpresionMasiva, SeleccionDeLaRemesaPorReferenciaYOrden)
 TEST_F(ImpresionMasiva, UnRechazoDeVerifactuParaLaTandaAntesDeEscribirNada)
 {
     // Owner 3 sends from 2025 on and has no certificate chosen: the check refuses the receipt.
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3"));
     Recibo({.codigo = 84, .apeynom = QStringLiteral("  DE VERIFACTU "), .propietario = 3, .factura = QStringLiteral("A84"),
             .fecha = QStringLiteral("2025-03-01")});
     const auto recibos = LeeSeleccion(
@@ -225,4 +227,31 @@ TEST_F(ImpresionMasiva, DialogosConSusValoresYUnaNotaParaTodaLaRemesa)
     EXPECT_EQ(pruebas::NumeroPaginas(finca.FicheroPdf), 5);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO WHERE CODIGO > %1 AND NOTAS = ''").arg(antesFinca)), 5);
     EXPECT_TRUE(guion.Mostrados().empty());
+}
+
+// The sample administration's month, generated and printed as a whole in every format: nothing in
+// it stops the run (owner 3's VeriFactu settings are there, switched off).
+TEST_F(ImpresionMasiva, ElMesDeLaMuestraSeImprimeEntero)
+{
+    const QDate emision = QDate::currentDate();
+    const TNuevaRemesa remesa{entorno.Entero(QStringLiteral("SELECT CODIGO FROM ALQ_CODREMESAS")), QStringLiteral("MES DE MUESTRA"),
+                              emision, emision.addDays(4)};
+    const int generados = GeneraRemesa(dm->datos, dm->transacion, remesa, {{12, 1234}, 0});
+    const auto recibos = LeeSeleccion(SeleccionRemesa(Remesa(Filtro(TDomiciliacion::Todos, false, true, false), remesa.codremesas)));
+    ASSERT_EQ(int(recibos.size()), generados);
+    ASSERT_GE(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESAS = %1 AND CODPROPIETARIO = 3")
+                                 .arg(remesa.codremesas)),
+              5)
+        << "owner 3's units among them";
+    for (int formato = 0; formato < int(FormatosImpresionMasiva().size()); ++formato) {
+        SCOPED_TRACE(FormatosImpresionMasiva()[formato].toStdString());
+        GuionMensajes guion({});
+        TOpcionesMasiva opciones;
+        opciones.formato = formato;
+        opciones.salida = TSalidaMasiva::Pdf;
+        opciones.fichero = Salida(QStringLiteral("mes_%1.pdf").arg(formato));
+        EXPECT_TRUE(ImprimeRecibosMasivo(recibos, opciones));
+        EXPECT_TRUE(guion.Mostrados().empty()) << guion.Mostrados()[0].texto.toStdString();
+        EXPECT_GE(pruebas::NumeroPaginas(opciones.fichero), int(recibos.size()));
+    }
 }

@@ -50,6 +50,7 @@ void CierraVistaPrevia(int &paginas, int intentos = 500)
 TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
 {
     // Owner 3 sends from 2025 on and has no certificate chosen: an unregistered receipt of his is refused.
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3"));
     Recibo({.codigo = 70, .propietario = 3, .fecha = QStringLiteral("2025-03-01")});
     // More lines than the print row has columns: refused with its reason, nothing written.
     Recibo({.codigo = 71});

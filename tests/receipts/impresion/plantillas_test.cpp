@@ -2,6 +2,9 @@
 // receipt through the whole print path and read back from the PDF: texts, amounts and codes.
 #include "receipts/prueba_impresion.h"
 
+#include <algorithm>
+
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -74,4 +77,96 @@ TEST_F(PlantillasRecibo, CadaFormatoImprimeSusTextosImportesYCodigos)
         for (const QString &f : pruebas::FuentesPdf(pdf))
             EXPECT_TRUE(f.contains(QStringLiteral(" yes "))) << f.toStdString();
     }
+}
+
+namespace {
+
+// The index of the first line of `lineas` that holds every one of `textos`; -1 when none does.
+int LineaCon(const QStringList &lineas, const QStringList &textos)
+{
+    for (int i = 0; i < lineas.size(); ++i)
+        if (std::all_of(textos.begin(), textos.end(), [&](const QString &t) { return lineas[i].contains(t); }))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// An invoice states each tax rate beside the base it applies to: the sample invoice's two lines at
+// 21 % VAT, the rent's with 19 % withholding too.
+TEST_F(PlantillasRecibo, CadaFormatoDaCadaTipoDeImpuestoJuntoASuBase)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_ATRIVAR_R SET EURORETENCION = 142.5 WHERE CODTRIVAR_R = 1"));
+    for (const QString &plantilla : ::PlantillasRecibo()) {
+        SCOPED_TRACE(plantilla.toStdString());
+        GuionMensajes guion({});
+        const QString pdf = Salida(plantilla + QStringLiteral(".pdf"));
+        ASSERT_TRUE(ImprimeReciboPDF(9001, plantilla, pdf));
+        const QStringList lineas = pruebas::TextoPdf(pdf).split(u'\n');
+        EXPECT_GE(LineaCon(lineas, {QStringLiteral("Base imponible"), QStringLiteral("% IVA"), QStringLiteral("Cuota IVA"),
+                                    QStringLiteral("Base retención"), QStringLiteral("% Ret.")}), 0)
+            << lineas.join(u'\n').toStdString();
+        EXPECT_GE(LineaCon(lineas, {QStringLiteral("1.984,50"), QStringLiteral("21 %"), QStringLiteral("416,75"),
+                                    QStringLiteral("750,00"), QStringLiteral("19 %"), QStringLiteral("142,50")}), 0)
+            << lineas.join(u'\n').toStdString();
+    }
+}
+
+// After a login in Catalan the receipts come from cat/informes/, the taxes by rate under Catalan heads.
+TEST_F(PlantillasRecibo, EnCatalanCadaFormatoDaLosTiposBajoSusRotulos)
+{
+    QTemporaryDir programa;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/scripts/informes.sh"),
+                                                         programa.path()}),
+              0);
+    RutaPrograma = programa.filePath(QStringLiteral("cat"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_ATRIVAR_R SET EURORETENCION = 142.5 WHERE CODTRIVAR_R = 1"));
+    for (const QString &plantilla : ::PlantillasRecibo()) {
+        SCOPED_TRACE(plantilla.toStdString());
+        GuionMensajes guion({});
+        const QString pdf = Salida(plantilla + QStringLiteral("_cat.pdf"));
+        ASSERT_TRUE(ImprimeReciboPDF(9001, plantilla, pdf));
+        EXPECT_TRUE(guion.Mostrados().empty());
+        const QStringList lineas = pruebas::TextoPdf(pdf).split(u'\n');
+        const std::string texto = lineas.join(u'\n').toStdString();
+        EXPECT_GE(LineaCon(lineas, {QStringLiteral("Base imposable"), QStringLiteral("Quota IVA"), QStringLiteral("Base retenció")}), 0)
+            << texto;
+        EXPECT_GE(LineaCon(lineas, {QStringLiteral("1.984,50"), QStringLiteral("21 %"), QStringLiteral("19 %"), QStringLiteral("142,50")}), 0)
+            << texto;
+        if (plantilla == QLatin1String(PlantillaDesglose)) {
+            for (const char *rotulo : {"Renda", "Augments", "Altres conceptes"})
+                EXPECT_GE(LineaCon(lineas, {QString::fromUtf8(rotulo)}), 0) << rotulo;
+        }
+    }
+}
+
+// The A5 invoice lays the split print row out under its three heads, the rent with its amount.
+TEST_F(PlantillasRecibo, ElA5PoneCadaLineaBajoSuApartadoYLaRentaConSuImporte)
+{
+    entorno.Ejecuta(QStringLiteral("INSERT INTO CONCEPTOS_RECIBOS (CODIGO, DESCRIPCION, TIPO) VALUES (77, 'IPC', 'Aumentos')"));
+    Linea(9001, QStringLiteral("IPC 2024"), 21.5, 77);
+    GuionMensajes guion({});
+    const QString pdf = Salida(QStringLiteral("a5.pdf"));
+    ASSERT_TRUE(ImprimeReciboPDF(9001, QLatin1String(PlantillaDesglose), pdf));
+    EXPECT_TRUE(guion.Mostrados().empty());
+    const QStringList lineas = pruebas::TextoPdf(pdf).split(u'\n');
+    const auto titulo = [&](const char *texto) {
+        for (int i = 0; i < lineas.size(); ++i)
+            if (lineas[i].trimmed() == QLatin1String(texto))
+                return i;
+        return -1;
+    };
+    const int renta = LineaCon(lineas, {QStringLiteral("RENTA"), QStringLiteral("750,00")});
+    const int aumentos = titulo("Aumentos");
+    const int ipc = LineaCon(lineas, {QStringLiteral("IPC 2024"), QStringLiteral("21,50")});
+    const int otros = titulo("Otros conceptos");
+    const int comunidad = LineaCon(lineas, {QStringLiteral("COMUNIDAD"), QStringLiteral("1.234,50")});
+    const std::string texto = lineas.join(u'\n').toStdString();
+    EXPECT_GT(titulo("Renta"), 0) << texto;
+    EXPECT_GT(renta, titulo("Renta")) << "the rent under its head, with its amount\n" << texto;
+    EXPECT_GT(aumentos, renta) << texto;
+    EXPECT_GT(ipc, aumentos) << "the increase under its head\n" << texto;
+    EXPECT_GT(otros, ipc) << texto;
+    EXPECT_GT(comunidad, otros) << "the other charge under its head\n" << texto;
+    EXPECT_EQ(pruebas::NumeroPaginas(pdf), 1);
 }

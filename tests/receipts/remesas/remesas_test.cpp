@@ -193,8 +193,8 @@ TEST_F(Remesas, ImportesDeLasLineasYTotalesRedondeadosUnaVez)
 
 TEST_F(Remesas, NumeroDeFacturaSegunImpuestosOConfiguracion)
 {
-    // Building 1234's owner uses VeriFactu in the sample, which numbers every receipt of his: off
-    // here, so that the taxes and the configuration decide (PropietarioConVerifactu has the rest).
+    // VeriFactu, which numbers every receipt of building 1234's owner when he uses it, stays off here,
+    // so that the taxes and the configuration decide (PropietarioConVerifactu has the rest).
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'No activado' WHERE CODIGO = 3"));
     const struct { const char *facturaPisos; QStringList numerados; } casos[] = {
         {"N", {"301"}},     // the only unit whose concepts bear VAT or withholding
@@ -222,7 +222,7 @@ TEST_F(Remesas, PropietarioConVerifactuNumeraCadaRecibo)
 {
     const QStringList de1234 = {"201", "202", "203", "204", "205", "301", "302", "303", "304"};
     const struct { const char *entorno; QStringList numerados; const char *porque; } casos[] = {
-        {"Activado modalidad Verifactu", de1234, "the sample's owner 3"},
+        {"Activado modalidad Verifactu", de1234, "owner 3 with the sample's settings"},
         {"ACTIVADO MODALIDAD VERIFACTU", de1234, "in any letter case"},
         {"No activado", {"301"}, "off: only the premises with VAT"},
         {"", {"301"}, "never set"},
