@@ -7,6 +7,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/formularios.h"
+#include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"
 #include "ui/dbgrid.h"
@@ -46,12 +47,13 @@ TfrmDetalleRecibo::TfrmDetalleRecibo(QWidget *parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Detalle de los Recibos / Facturas"));
     qryLineas = new db::Dataset(dm->datos, dm->transacion, this);
     grLineas = new ui::DBGrid(this);
-    grLineas->SetColumns({{QStringLiteral("DESCONCEPTO"), QStringLiteral("Concepto")},
-                          {QStringLiteral("EUROBASE"), QStringLiteral("Base"), 0, ui::Summary::None, true},
-                          {QStringLiteral("EUROIVA"), QStringLiteral("Iva"), 0, ui::Summary::None, true},
-                          {QStringLiteral("EURORETENCION"), QStringLiteral("Irpf"), 0, ui::Summary::None, true},
-                          {QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), 0, ui::Summary::None, true},
-                          {QStringLiteral("LIQUIDABLE"), QStringLiteral("Liquidable")}});
+    // Every cell read only: the flag is turned over by CambiaLiquidableActual, which writes it at once.
+    new TEditoresRejilla(grLineas, {{"DESCONCEPTO", "Concepto", Editor::Texto, SoloLectura},
+                                    {"EUROBASE", "Base", Editor::Importe, SoloLectura},
+                                    {"EUROIVA", "Iva", Editor::Importe, SoloLectura},
+                                    {"EURORETENCION", "Irpf", Editor::Importe, SoloLectura},
+                                    {"EUROIMPORTE", "Importe", Editor::Importe, SoloLectura},
+                                    {"LIQUIDABLE", "Liquidable", Editor::Casilla, SoloLectura}});
     btnCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
     auto *barra = new QHBoxLayout;
     barra->addWidget(btnCerrar);

@@ -8,6 +8,7 @@
 #include "masterdata/empresa/uEmpresa.h"
 #include "masterdata/empresa/uExpedidores.h"
 #include "masterdata/fincas/uFincas.h"
+#include "masterdata/inmuebles/uInmuebles.h"
 #include "masterdata/inquilinos/uInquilinoHistorico.h"
 #include "masterdata/inquilinos/uInquilinos.h"
 #include "masterdata/proveedores/uListadoContratos.h"
@@ -31,6 +32,7 @@ TEST_F(VentanasRegistro, CadaVentanaCabeEnUnaPantallaDe1366x768)
     CompruebaQueCabenEnPantalla({
         {"propietarios", [] { return new TfrmPropietarios; }},
         {"inquilinos", [] { auto *w = new TfrmInquilinos; w->AbreFinca(12); return w; }},
+        {"inmuebles", [] { auto *w = new TfrmInmuebles; w->AbreFinca(12); return w; }},
         {"histórico de inquilinos", [] { auto *w = new TfrmInquilinoHistorico; w->AbreFinca(12); return w; }},
         {"fincas", [] { return new TfrmFincas; }},
         {"empresa", [] { return new TfrmEmpresa; }},

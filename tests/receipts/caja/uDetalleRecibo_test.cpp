@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "receipts/caja/uDetalleRecibo.h"
 #include "support/entorno_prueba.h"
@@ -58,6 +60,32 @@ TEST_F(DetalleReciboTest, LasLineasDelReciboPorConceptoYSuMarcaDeLiquidable)
         EXPECT_TRUE(QTest::qWaitForWindowActive(frm));
         frm->grLineas->View()->setFocus();
         QTest::keyClick(frm->grLineas->View(), Qt::Key_Space);
+        EXPECT_EQ(Liquidable(2), "S");
+        frm->btnCerrar->click();
+    });
+    DetalleRecibo(9001);
+    EXPECT_TRUE(abierta);
+}
+
+TEST_F(DetalleReciboTest, LaMarcaDeLiquidableEsUnaCasillaQueElClicNoCambia)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_ATRIVAR_R SET LIQUIDABLE = 'S' WHERE CODRECAUDACION = 9001"));
+    bool abierta = false;
+    AlAbrirseModal([&](QWidget *w) {
+        auto *frm = qobject_cast<TfrmDetalleRecibo *>(w);
+        ASSERT_TRUE(frm);
+        abierta = true;
+        auto *celdas = qobject_cast<TEditoresRejilla *>(frm->grLineas->View()->itemDelegate());
+        ASSERT_TRUE(celdas);
+        const int columna = celdas->Columna(QStringLiteral("LIQUIDABLE"));
+        ASSERT_GE(columna, 0);
+        // The check box stands in place of the letter; a click on it neither edits the row nor
+        // writes the flag: only the double click and the space bar turn it over.
+        QTableView *vista = frm->grLineas->View();
+        const QModelIndex celda = vista->model()->index(0, columna);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(celda).center());
+        EXPECT_EQ(frm->qryLineas->State(), db::DatasetState::Browse);
+        EXPECT_EQ(Columna(*frm->qryLineas, "LIQUIDABLE"), QStringList({"S", "S"}));
         EXPECT_EQ(Liquidable(2), "S");
         frm->btnCerrar->click();
     });
