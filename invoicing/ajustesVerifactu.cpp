@@ -14,12 +14,6 @@ QDate VerifactuFechaInicio = FechaVerifactuMinima;
 
 namespace {
 
-QDate Dia(const db::Field &campo)
-{
-    const QDateTime fecha = campo.AsDateTime();
-    return campo.IsNull() || !fecha.isValid() ? FechaVerifactuMinima : fecha.date();
-}
-
 void NombreOAviso(const QString &fichero, QString &certificado)
 {
     certificado = LeeNombreCertificado(fichero);
@@ -31,17 +25,9 @@ void NombreOAviso(const QString &fichero, QString &certificado)
 
 bool VerifactuActivoPropietario(int codigoPropietario)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT VERIFACTU_ENTORNO, VERIFACTU_FECHAINICIO FROM ALQ_PROPIETARIOS WHERE CODIGO = :codigo"));
-    q.ParamByName(QStringLiteral("codigo")) = codigoPropietario;
-    q.Open();
-    if (q.IsEmpty()) {
-        VerifactuFechaInicioPropietario = FechaVerifactuMinima;
-        return false;
-    }
-    VerifactuFechaInicioPropietario = Dia(q.FieldByName(QStringLiteral("VERIFACTU_FECHAINICIO")));
-    const QString entorno = q.FieldByName(QStringLiteral("VERIFACTU_ENTORNO")).AsString().trimmed().toLower();
-    return !entorno.isEmpty() && entorno != QStringLiteral("no activado");
+    const TVerifactuPropietario v = LeeVerifactuPropietario(codigoPropietario);
+    VerifactuFechaInicioPropietario = v.inicio;
+    return v.activo;
 }
 
 bool LeerConfiguracionVerifactu()
@@ -57,7 +43,7 @@ bool LeerConfiguracionVerifactu()
     const QString impuesto = q.FieldByName(QStringLiteral("IMPUESTO")).AsString().trimmed();
     if (!impuesto.isEmpty())
         VerifactuImpuesto = impuesto.left(2);
-    VerifactuFechaInicio = Dia(q.FieldByName(QStringLiteral("FECHAINICIO")));
+    VerifactuFechaInicio = FechaVerifactu(q.FieldByName(QStringLiteral("FECHAINICIO")));
     return q.FieldByName(QStringLiteral("EMPRESA_OBLIGADA")).AsString().trimmed() == QStringLiteral("S");
 }
 

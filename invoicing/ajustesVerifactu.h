@@ -6,8 +6,7 @@
 #include <QDate>
 #include <QString>
 
-// The earliest date of the date system (day 0): with it every receipt counts as issued after.
-inline const QDate FechaVerifactuMinima{1899, 12, 30};
+#include "masterdata/propietarios/verifactuPropietario.h"
 
 // The start date of the owner queried last by VerifactuActivoPropietario.
 extern QDate VerifactuFechaInicioPropietario;

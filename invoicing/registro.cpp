@@ -6,11 +6,28 @@
 #include "core/arranque/principal.h"
 #include "invoicing/ajustesVerifactu.h"
 #include "invoicing/certificados.h"
+#include "invoicing/comprobarEnvio.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
+#include "invoicing/uVerQr.h"
+#include "invoicing/verifactuRecibos.h"
 #include "masterdata/comun/facturacion.h"
+#include "receipts/serviciosFacturacion.h"
+
+void RegistraVerifactuRecibos()
+{
+    RegistraServicio(ServicioComprobarEnvioVerifactu, ComprobarEnvioVerifactu);
+    RegistraServicio(ServicioEmpresaObligadaVerifactu, LeerConfiguracionVerifactu);
+    RegistraServicio(ServicioCertificadoPropietario, [](int codpropietario) {
+        QString certificado;
+        CertificadoPropietario(codpropietario, certificado);
+        return certificado;
+    });
+    RegistraServicio(ServicioAltaReciboVerifactu, [](int codrecaudacion) { return AltaReciboVerifactu(codrecaudacion); });
+    RegistraServicio(ServicioVerEstadoVerifactu, VerEstadoVerifactu);
+}
 
 void RegistraFacturacion()
 {
@@ -27,4 +44,5 @@ void RegistraFacturacion()
         QDir().mkpath(RutaDocumentos + QStringLiteral("/CERTIFICADOS_PROPIETARIOS"));
         return EscribeEleccionCertificado(FicheroCertificadoPropietario(codigo), posicion, texto).value_or(QString());
     });
+    RegistraVerifactuRecibos();
 }

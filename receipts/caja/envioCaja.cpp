@@ -7,10 +7,10 @@
 
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
-#include "invoicing/ajustesVerifactu.h"
-#include "invoicing/verifactuRecibos.h"
 #include "masterdata/propietarios/uPropietarios.h"
+#include "masterdata/propietarios/verifactuPropietario.h"
 #include "receipts/caja/caja.h"
+#include "receipts/serviciosFacturacion.h"
 
 namespace {
 
@@ -55,16 +55,20 @@ const TServiciosEnvioCaja &ServiciosEnvioCaja()
 {
     static const TServiciosEnvioCaja servicios{
         [](int codpropietario, QDate &inicio) {
-            const bool activo = VerifactuActivoPropietario(codpropietario);
-            inicio = VerifactuFechaInicioPropietario;
-            return activo;
+            const TVerifactuPropietario v = LeeVerifactuPropietario(codpropietario);
+            inicio = v.inicio;
+            return v.activo;
         },
+        // The window's button is disabled while invoicing's are not registered; a missing one
+        // still stops the sending, as no certificate or no acceptance would.
         [](int codpropietario) {
-            QString certificado;
-            CertificadoPropietario(codpropietario, certificado);
-            return certificado.trimmed();
+            const auto certificado = Servicio(ServicioCertificadoPropietario);
+            return certificado ? certificado(codpropietario).trimmed() : QString();
         },
-        [](int codrecaudacion) { return AltaReciboVerifactu(codrecaudacion, 0); },
+        [](int codrecaudacion) {
+            const auto alta = Servicio(ServicioAltaReciboVerifactu);
+            return alta && alta(codrecaudacion);
+        },
         [](int codpropietario) {
             QString codigo = QString::number(codpropietario);
             SeleccionaPropietario(codigo);

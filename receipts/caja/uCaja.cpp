@@ -11,13 +11,13 @@
 #include <QToolButton>
 
 #include "core/comun/umensajes.h"
-#include "invoicing/ajustesVerifactu.h"
-#include "invoicing/uVerQr.h"
 #include "masterdata/inmuebles/recibosPagina.h"
+#include "masterdata/propietarios/verifactuPropietario.h"
 #include "receipts/remesas/borradoRecibos.h"
 #include "receipts/impresion/imprimeRecibo.h"
 #include "receipts/caja/uCambiaDomiciliacion.h"
 #include "receipts/caja/uCambiaFactura.h"
+#include "receipts/serviciosFacturacion.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -124,6 +124,11 @@ TfrmCaja::TfrmCaja(QWidget *parent)
     conMenu(btnEnvioVerifactu, menuVerifactu,
             {{"Enviar la factura seleccionada", &TfrmCaja::EnviarSeleccionadaClick},
              {"Enviar todas las facturas sin enviar y rechazadas", &TfrmCaja::EnviarTodasClick}});
+    // Sending comes with invoicing's VeriFactu records.
+    SigueServicios(this, [this] {
+        btnEnvioVerifactu->setEnabled(ServicioRegistrado(ServicioAltaReciboVerifactu) &&
+                                      ServicioRegistrado(ServicioCertificadoPropietario));
+    });
     btnBorrar->OnClick = [this] { btnBorrarClick(); };
 
     menuImprimir->addSeparator();
@@ -143,7 +148,7 @@ void TfrmCaja::Abre(int codfinca)
     edMostrarDesde->setDate(QDate(anio, 1, 1));
     edHasta->setDate(QDate(anio, 12, 31));
     PonFinca(codfinca);
-    cbEstados->setEnabled(VerifactuActivoPropietario(CodPropietario()));
+    cbEstados->setEnabled(LeeVerifactuPropietario(CodPropietario()).activo);
 }
 
 void TfrmCaja::AplicaEstados()
@@ -156,7 +161,9 @@ void TfrmCaja::AplicaEstados()
         edBuscar->clear();
     }
     const auto estado = TEstadoVerifactuLista(std::max(0, cbEstados->currentIndex()));
-    AbreConsulta(ConsultaEstadosCaja(estado, LeerConfiguracionVerifactu(), edMostrarDesde->date(), edHasta->date()));
+    // Unknown without invoicing: the list is then not narrowed by state.
+    const auto obligada = Servicio(ServicioEmpresaObligadaVerifactu);
+    AbreConsulta(ConsultaEstadosCaja(estado, obligada && obligada(), edMostrarDesde->date(), edHasta->date()));
 }
 
 void TfrmCaja::CobrarClick()
@@ -199,7 +206,8 @@ void TfrmCaja::btnBorrarClick()
     // Registered with the tax agency: its state window instead, where it can be annulled.
     if (EstadoPresentadoEnHacienda(ReleeRecibo(CodRecaudacion()).verifactuEstado)) {
         MostrarMensaje(QString::fromUtf8(TextoReciboVerifactu), 2, 4);
-        VerEstadoVerifactu(CodRecaudacion(), CodPropietario());
+        if (const auto verEstado = Servicio(ServicioVerEstadoVerifactu))
+            verEstado(CodRecaudacion(), CodPropietario());
         Refresca();
         return;
     }

@@ -17,12 +17,12 @@
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "db/field.h"
-#include "invoicing/uVerQr.h"
 #include "masterdata/inmuebles/inmuebles.h"
 #include "receipts/caja/accionesRecibo.h"
 #include "receipts/caja/uDetalleRecibo.h"
 #include "receipts/caja/uFiltro.h"
 #include "receipts/impresion/uImprimirRecibosInq.h"
+#include "receipts/serviciosFacturacion.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
@@ -156,6 +156,7 @@ TfrmCajaBase::TfrmCajaBase(TDisenoCaja diseno, QWidget *parent)
     btnConsultar = menu->AddItem(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"),
                                  QStringLiteral("Estado del registro en Verifactu"), ui::ThemeIcon(QStringLiteral("dialog-information")));
     btnConsultar->OnClick = [this] { btnConsultarClick(); };
+    SigueServicios(this, [this] { btnConsultar->setEnabled(ServicioRegistrado(ServicioVerEstadoVerifactu)); });
     btnExcel->OnClick = [this] { btnExcelClick(); };
     btnConceptos = menu->AddItem(QStringLiteral("btnConceptos"), QStringLiteral("Conceptos"), QString(),
                                  ui::ThemeIcon(QStringLiteral("view-list-details")));
@@ -288,7 +289,10 @@ void TfrmCajaBase::btnConsultarClick()
         MostrarMensaje(QStringLiteral("El registro no ha sido presentado en hacienda"), 2, 4);
         return;
     }
-    VerEstadoVerifactu(CodRecaudacion(), CodPropietario());
+    const auto verEstado = Servicio(ServicioVerEstadoVerifactu);
+    if (!verEstado)
+        return;
+    verEstado(CodRecaudacion(), CodPropietario());
     Refresca();
 }
 

@@ -10,8 +10,8 @@
 #include "core/informes/imprimir.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
-#include "invoicing/comprobarEnvio.h"
 #include "receipts/impresion/impRecibo.h"
+#include "receipts/serviciosFacturacion.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ bool ImprimeRecibosMasivo(const std::vector<TReciboMasivo> &recibos, const TOpci
     }
     try {
         for (const TReciboMasivo &r : recibos)
-            if (!ComprobarEnvioVerifactu(r.codrecaudacion)) {
+            if (!PermiteImprimirRecibo(r.codrecaudacion)) {
                 MostrarMensaje(TextoFacturaRechazada(r), 1, 4);
                 return false;
             }

@@ -8,9 +8,9 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
-#include "invoicing/comprobarEnvio.h"
 #include "receipts/impresion/impRecibo.h"
 #include "receipts/notas/uListadoNotas.h"
+#include "receipts/serviciosFacturacion.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void RefrescaControlFacturas()
 
 void ImprimeRecibo(int codrecaudacion, const QString &informe)
 {
-    if (!ComprobarEnvioVerifactu(codrecaudacion))
+    if (!PermiteImprimirRecibo(codrecaudacion))
         return;
     int nota = 0;
     if (informe == QLatin1String(PlantillaConNota)) {
@@ -60,7 +60,7 @@ void ImprimeRecibo(int codrecaudacion, const QString &informe)
 
 bool ImprimeReciboPDF(int codrecaudacion, const QString &informe, const QString &fichero)
 {
-    if (!ComprobarEnvioVerifactu(codrecaudacion))
+    if (!PermiteImprimirRecibo(codrecaudacion))
         return false;
     const bool escrito =
         Imprime([&] { return GeneraImpRecibo(codrecaudacion, informe, 0); }, informe, TSalida::Pdf, fichero);
@@ -70,7 +70,7 @@ bool ImprimeReciboPDF(int codrecaudacion, const QString &informe, const QString 
 
 void ImprimeReciboHistorico(int codrecaudacion, const QString &informe)
 {
-    if (!ComprobarEnvioVerifactu(codrecaudacion))
+    if (!PermiteImprimirRecibo(codrecaudacion))
         return;
     Imprime([&] { return GeneraImpReciboHistorico(codrecaudacion, informe); }, informe, TSalida::VistaPrevia, {});
 }

@@ -22,6 +22,7 @@
 #include "receipts/caja/uCaja.h"
 #include "receipts/caja/uFiltro.h"
 #include "receipts/caja/uHistoricoCaja.h"
+#include "receipts/serviciosFacturacion.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
@@ -114,6 +115,32 @@ TEST_F(VentanaCaja, TheElectronicInvoiceFollowsItsService)
         EXPECT_TRUE(w.btnFacturaElectronica->isEnabled());
     }
     EXPECT_FALSE(w.btnFacturaElectronica->isEnabled());
+}
+
+// Sending and consulting VeriFactu records come with invoicing: each button waits for its service.
+TEST_F(VentanaCaja, TheVerifactuButtonsFollowInvoicingsServices)
+{
+    TfrmCaja w;
+    Prepara(w);
+    w.Abre(12);
+    EXPECT_TRUE(w.btnEnvioVerifactu->isEnabled());
+    EXPECT_TRUE(w.btnConsultar->isEnabled());
+    {
+        const ServicioDePrueba sinAlta(ServicioAltaReciboVerifactu, {});
+        EXPECT_FALSE(w.btnEnvioVerifactu->isEnabled());
+        EXPECT_TRUE(w.btnConsultar->isEnabled());
+    }
+    {
+        const ServicioDePrueba sinCertificado(ServicioCertificadoPropietario, {});
+        EXPECT_FALSE(w.btnEnvioVerifactu->isEnabled());
+    }
+    {
+        const ServicioDePrueba sinEstado(ServicioVerEstadoVerifactu, {});
+        EXPECT_FALSE(w.btnConsultar->isEnabled());
+        EXPECT_TRUE(w.btnEnvioVerifactu->isEnabled());
+    }
+    EXPECT_TRUE(w.btnEnvioVerifactu->isEnabled());
+    EXPECT_TRUE(w.btnConsultar->isEnabled());
 }
 
 TEST_F(VentanaCaja, TitleStateChoiceAndTheCurrentReceiptsPanels)

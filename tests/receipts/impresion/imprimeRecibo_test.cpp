@@ -18,8 +18,10 @@
 #include "receipts/impresion/impRecibo.h"
 #include "receipts/impresion/imprimeRecibo.h"
 #include "receipts/notas/uListadoNotas.h"
+#include "receipts/serviciosFacturacion.h"
 #include "report/preview.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 
 using pruebas::PruebaImpresion;
 using pruebas::TRecibo;
@@ -72,6 +74,32 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
         EXPECT_EQ(guion.Mostrados().size(), c.mensajes);
         if (c.recibo == 71 && !guion.Mostrados().empty()) {
             EXPECT_EQ(guion.Mostrados()[0].texto, TextoExcesoConceptos());
+        }
+    }
+}
+
+TEST_F(ImprimeReciboTest, SinLaComprobacionDeFacturacionNoSeImprimeElReciboDeUnPropietarioConVerifactu)
+{
+    // Owner 3 uses VeriFactu; the receipt of 9001's owner does not.
+    Recibo({.codigo = 70, .propietario = 3, .fecha = QStringLiteral("2025-03-01")});
+    ServicioDePrueba sinComprobar(ServicioComprobarEnvioVerifactu, {});
+    ASSERT_FALSE(ServicioRegistrado(ServicioComprobarEnvioVerifactu));
+    const struct { int recibo; bool escrito; std::size_t mensajes; } casos[] = {
+        {70, false, 1},
+        {9001, true, 0},
+        {123456, false, 0}, // no such receipt
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.recibo);
+        const QString pdf = Salida(QStringLiteral("sin_servicio_%1.pdf").arg(c.recibo));
+        GuionMensajes guion({});
+        const int antes = Filas();
+        EXPECT_EQ(ImprimeReciboPDF(c.recibo, QStringLiteral("alq_recibo"), pdf), c.escrito);
+        EXPECT_EQ(QFile::exists(pdf), c.escrito);
+        EXPECT_EQ(Filas(), antes + (c.escrito ? 1 : 0));
+        ASSERT_EQ(guion.Mostrados().size(), c.mensajes);
+        if (c.mensajes) {
+            EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoVerifactuNoDisponible));
         }
     }
 }
