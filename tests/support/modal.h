@@ -1,6 +1,7 @@
 #pragma once
 // Drives a modal window from inside its own event loop: `accion` runs on the first modal window
-// that opens after the call (within a few seconds), so that a test never blocks on it.
+// that opens after the call, so that a test never blocks on it. The watch lasts 30 s: on a loaded
+// machine a window may take seconds to open, and one missed is a test hung until its time-out.
 
 #include <functional>
 
@@ -8,12 +9,24 @@
 #include <QTimer>
 #include <QWidget>
 
-inline void AlAbrirseModal(std::function<void(QWidget *)> accion, int intentos = 300)
+inline void AlAbrirseModal(std::function<void(QWidget *)> accion, int intentos = 3000)
 {
     QTimer::singleShot(10, [accion, intentos] {
         if (QWidget *w = QApplication::activeModalWidget())
             accion(w);
         else if (intentos > 0)
             AlAbrirseModal(accion, intentos - 1);
+    });
+}
+
+// The same for the first modal window of class T, skipping others that open or close first.
+template <class T>
+void AlAbrirse(std::function<void(T *)> accion, int intentos = 3000)
+{
+    QTimer::singleShot(10, [accion, intentos] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
+            accion(w);
+        else if (intentos > 0)
+            AlAbrirse<T>(accion, intentos - 1);
     });
 }

@@ -114,17 +114,6 @@ TEST(IBANDesdeCCC, CancelarSoloDevuelveQueNoSeAcepto)
               intactas.iban + intactas.banco + intactas.sucursal + intactas.cuenta + intactas.dc);
 }
 
-// Runs `accion` on the first modal window of class T, skipping the ones already open.
-template <class T> void AlAbrirse(std::function<void(T *)> accion, int intentos = 300)
-{
-    QTimer::singleShot(10, [accion, intentos] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
-            accion(w);
-        else if (intentos > 0)
-            AlAbrirse<T>(accion, intentos - 1);
-    });
-}
-
 TEST(IBANDesdeCCC, ElSelectorDeBancosRellenaBancoYSucursal)
 {
     EntornoPrueba entorno;

@@ -135,23 +135,12 @@ TEST_F(FincasTest, UnaFincaNuevaSeGrabaConSuCodigoDefinitivoYSuCarpeta)
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Finca seleccionada: ( %1 ) CL NUEVA 5").arg(codigo));
 }
 
-// Runs `accion` on the first modal window of type T to open, however many others come and go first.
-template <class T> void CuandoAbra(std::function<void(T *)> accion, int intentos = 300)
-{
-    QTimer::singleShot(10, [accion, intentos] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
-            accion(w);
-        else if (intentos > 0)
-            CuandoAbra<T>(accion, intentos - 1);
-    });
-}
-
 TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
 {
     int abiertas = 0;
-    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) { d->FlatButton2->click(); });
+    AlAbrirse<TTfrmBuscar>([](TTfrmBuscar *d) { d->FlatButton2->click(); });
     // Had a window opened, it is closed within a moment, so the test still ends.
-    CuandoAbra<TfrmFincas>(
+    AlAbrirse<TfrmFincas>(
         [&](TfrmFincas *f) {
             ++abiertas;
             f->close();
@@ -162,11 +151,11 @@ TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
     EXPECT_EQ(abiertas, 0) << "a cancelled search opens no window";
 
     QString abiertaEn;
-    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) {
+    AlAbrirse<TTfrmBuscar>([](TTfrmBuscar *d) {
         QTest::keyClicks(d->edBuscar, "1234");
         d->FlatButton1->click();
     });
-    CuandoAbra<TfrmFincas>([&](TfrmFincas *f) {
+    AlAbrirse<TfrmFincas>([&](TfrmFincas *f) {
         abiertaEn = f->windowTitle();
         f->close();
     });
@@ -175,7 +164,7 @@ TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
 
     // With four, no search: the window opens on the lowest code.
     entorno.Ejecuta("DELETE FROM ALQ_FINCAS WHERE CODIGO = 7");
-    CuandoAbra<TfrmFincas>([&](TfrmFincas *f) {
+    AlAbrirse<TfrmFincas>([&](TfrmFincas *f) {
         abiertaEn = f->windowTitle();
         f->close();
     });
@@ -190,7 +179,7 @@ TEST_F(FincasTest, UnCopropietarioNuevoTomaLoQueFaltaYSeEscribeAlCambiarDeFinca)
     ASSERT_EQ(frm->qryProindivisos->RecordCount(), 1);
     frm->qryProindivisos->Edit();
     frm->qryProindivisos->FieldByName("PARTICIPACION") = 60;
-    CuandoAbra<TTfrmBuscar>([](TTfrmBuscar *d) {
+    AlAbrirse<TTfrmBuscar>([](TTfrmBuscar *d) {
         QTest::keyClicks(d->edBuscar, "4");
         d->FlatButton1->click();
     });

@@ -508,7 +508,7 @@ TEST_F(ContratosTest, LosBotonesDeProveedorYServicioAbrenSuFicheroYReleenLaLista
 namespace {
 
 // Runs `accion` on the contract window once it is the modal window open (a picker may come first).
-void AlAbrirseContrato(std::function<void(TfrmContratos &)> accion, int intentos = 300)
+void AlAbrirseContrato(std::function<void(TfrmContratos &)> accion, int intentos = 3000)
 {
     QTimer::singleShot(10, [accion, intentos] {
         if (auto *w = qobject_cast<TfrmContratos *>(QApplication::activeModalWidget()))

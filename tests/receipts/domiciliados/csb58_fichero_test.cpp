@@ -39,18 +39,6 @@ QString Empresa(const char *columna)
     return pruebas::Valor(QStringLiteral("SELECT %1 FROM EMPRESA").arg(QLatin1String(columna))).toString().trimmed();
 }
 
-// Runs `accion` on the first modal window of type T that opens (the one before it may still be closing).
-template <class T>
-void AlAbrirse(std::function<void(T *)> accion, int intentos = 300)
-{
-    QTimer::singleShot(10, [accion, intentos] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
-            accion(w);
-        else if (intentos > 0)
-            AlAbrirse<T>(accion, intentos - 1);
-    });
-}
-
 void Rellena(TfrmModcsb58 *d)
 {
     d->edCif->setText(QStringLiteral("B11111111"));

@@ -81,6 +81,7 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
 TEST_F(ImprimeReciboTest, SinLaComprobacionDeFacturacionNoSeImprimeElReciboDeUnPropietarioConVerifactu)
 {
     // Owner 3 uses VeriFactu; the receipt of 9001's owner does not.
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3"));
     Recibo({.codigo = 70, .propietario = 3, .fecha = QStringLiteral("2025-03-01")});
     ServicioDePrueba sinComprobar(ServicioComprobarEnvioVerifactu, {});
     ASSERT_FALSE(ServicioRegistrado(ServicioComprobarEnvioVerifactu));
