@@ -9,17 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-inline void AlAbrirseModal(std::function<void(QWidget *)> accion, int intentos = 3000)
-{
-    QTimer::singleShot(10, [accion, intentos] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            accion(w);
-        else if (intentos > 0)
-            AlAbrirseModal(accion, intentos - 1);
-    });
-}
-
-// The same for the first modal window of class T, skipping others that open or close first.
+// The first modal window of class T, skipping others that open or close first.
 template <class T>
 void AlAbrirse(std::function<void(T *)> accion, int intentos = 3000)
 {
@@ -29,4 +19,9 @@ void AlAbrirse(std::function<void(T *)> accion, int intentos = 3000)
         else if (intentos > 0)
             AlAbrirse<T>(accion, intentos - 1);
     });
+}
+
+inline void AlAbrirseModal(std::function<void(QWidget *)> accion, int intentos = 3000)
+{
+    AlAbrirse<QWidget>(std::move(accion), intentos);
 }

@@ -508,14 +508,9 @@ TEST_F(ContratosTest, LosBotonesDeProveedorYServicioAbrenSuFicheroYReleenLaLista
 namespace {
 
 // Runs `accion` on the contract window once it is the modal window open (a picker may come first).
-void AlAbrirseContrato(std::function<void(TfrmContratos &)> accion, int intentos = 3000)
+void AlAbrirseContrato(std::function<void(TfrmContratos &)> accion)
 {
-    QTimer::singleShot(10, [accion, intentos] {
-        if (auto *w = qobject_cast<TfrmContratos *>(QApplication::activeModalWidget()))
-            accion(*w);
-        else if (intentos > 0)
-            AlAbrirseContrato(accion, intentos - 1);
-    });
+    AlAbrirse<TfrmContratos>([accion](TfrmContratos *w) { accion(*w); });
 }
 
 } // namespace
