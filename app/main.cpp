@@ -14,8 +14,10 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/imprimir.h"
 #include "db/database.h"
+#include "documents/registro.h"
 #include "invoicing/registro.h"
 #include "receipts/registro.h"
+#include "settlements/registro.h"
 #include "masterdata/registro.h"
 #include "sys/timezone.h"
 
@@ -71,6 +73,8 @@ int main(int argc, char **argv)
     RegistraMaestros();
     RegistraFacturacion();
     RegistraRecibos();
+    RegistraDocumentos();
+    RegistraLiquidaciones();
     Tdm modulo;
     dm = &modulo;
     const int resultado = EjecutaVentanaPrincipal(aplicacion);
