@@ -57,6 +57,14 @@ QString RellenaIzquierdaMayusculas(const QString &texto, int n, QChar relleno)
     return MayusculasSinAcentos(RellenaIzquierda(texto, n, relleno));
 }
 
+TRangoNombres RangoNombres(const QString &desde, const QString &hasta, int ancho)
+{
+    TRangoNombres rango{RellenaDerecha(desde, ancho, u' '), RellenaDerecha(hasta, ancho, QChar(0x00DA))};
+    if (!desde.trimmed().isEmpty() && desde.trimmed() == hasta.trimmed())
+        rango.hasta = rango.desde;
+    return rango;
+}
+
 QString RellenaDerechaMayusculas(const QString &texto, int n, QChar relleno)
 {
     return MayusculasSinAcentos(RellenaDerecha(texto, n, relleno));

@@ -12,6 +12,16 @@ QString RellenaDerecha(const QString &texto, int n, QChar relleno);
 QString RellenaIzquierdaMayusculas(const QString &texto, int n, QChar relleno);
 QString RellenaDerechaMayusculas(const QString &texto, int n, QChar relleno);
 
+// The bounds of a name range typed as two names, for a column `ancho` characters wide: the lower one
+// filled with blanks, the upper one with "Ú" (above every capital), so that empty bounds take every
+// name; both names equal take exactly that name.
+struct TRangoNombres
+{
+    QString desde;
+    QString hasta;
+};
+TRangoNombres RangoNombres(const QString &desde, const QString &hasta, int ancho);
+
 // Leading and trailing blanks removed: every character up to the space (control characters too),
 // as the file formats count them; a non-breaking space is text.
 QString Recorta(const QString &texto);

@@ -273,6 +273,7 @@ TVistaPrevia::TVistaPrevia(ui::DBGrid *rejilla, const QString &columna)
     : QStyledItemDelegate(rejilla), rejilla_(rejilla), columna_(columna.toUpper())
 {
     QTableView *vista = rejilla->View();
+    celdas_ = vista->itemDelegate();
     vista->setItemDelegate(this);
     vista->setWordWrap(false);
     // Two lines a row: the cells, then the preview.
@@ -309,7 +310,10 @@ void TVistaPrevia::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     fondo.text.clear();
     QTableView *vista = rejilla_->View();
     vista->style()->drawControl(QStyle::CE_ItemViewItem, &fondo, painter, vista);
-    QStyledItemDelegate::paint(painter, celda, index);
+    if (celdas_)
+        celdas_->paint(painter, celda, index);
+    else
+        QStyledItemDelegate::paint(painter, celda, index);
     painter->save();
     QRect linea = option.rect.adjusted(0, alto, 0, 0);
     painter->setClipRect(linea);
@@ -318,4 +322,13 @@ void TVistaPrevia::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->setPen(option.palette.color(QPalette::PlaceholderText));
     painter->drawText(linea, Qt::AlignLeft | Qt::AlignVCenter, Texto(index.row()));
     painter->restore();
+}
+
+bool TVistaPrevia::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                               const QModelIndex &index)
+{
+    QStyleOptionViewItem celda = option;
+    celda.rect.setHeight(option.rect.height() / 2);
+    return celdas_ ? celdas_->editorEvent(event, model, celda, index)
+                   : QStyledItemDelegate::editorEvent(event, model, option, index);
 }

@@ -51,7 +51,8 @@ private:
 };
 
 // A preview line under each row of a grid: the text of one column of the row (a description too
-// long for a cell) across the whole width, the column itself not shown. Owned by the grid.
+// long for a cell) across the whole width, the column itself not shown. Owned by the grid. The
+// cells above it are drawn by the delegate the grid had (its check boxes, TEditoresRejilla's cells).
 class TVistaPrevia : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -62,8 +63,11 @@ public:
     QString Texto(int fila) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
 
 private:
     ui::DBGrid *rejilla_;
     QString columna_;
+    QPointer<QAbstractItemDelegate> celdas_;
 };

@@ -20,6 +20,7 @@ QString NombreTipo(TTipoDocumentos tipo)
     case TTipoDocumentos::Inmuebles: return QStringLiteral("INMUEBLES");
     case TTipoDocumentos::Fincas: return QStringLiteral("FINCAS");
     case TTipoDocumentos::ContratosProveedor: return QStringLiteral("CONTRATOS_PENDARIL");
+    case TTipoDocumentos::Gestiones: return QStringLiteral("GESTIONES");
     }
     return {};
 }
@@ -77,7 +78,13 @@ const TTextosDocumentos &TextosDocumentos(TTipoDocumentos tipo)
         QStringLiteral("Documentación adjunta"), QStringLiteral("Documentación asociada al contrato"),
         QStringLiteral("En este apartado podrá asociar documentación del contrato"),
         QStringLiteral("Buscar Fichero"), {}, QStringLiteral("Refrescar"), {}};
+    static const QString ayudaGestion = QStringLiteral("Documentación adjunta a la gestión");
+    static const TTextosDocumentos gestiones{
+        QStringLiteral("Documentacion Adjunta"), QStringLiteral("Documentación adjunta a la gestion"),
+        QStringLiteral("En este apartado podrá asociar documentación de la gestión"),
+        QStringLiteral("Buscar Fichero"), ayudaGestion, QStringLiteral("Inicio   "), ayudaGestion};
     switch (tipo) {
+    case TTipoDocumentos::Gestiones: return gestiones;
     case TTipoDocumentos::Inquilinos: return inquilinos;
     case TTipoDocumentos::Inmuebles: return inmuebles;
     case TTipoDocumentos::Fincas: return fincas;
@@ -96,7 +103,7 @@ QString CodigoCarpeta(int codigo)
 
 QString NombreCarpeta(TTipoDocumentos tipo, const TClaveDocumentos &clave)
 {
-    if (tipo == TTipoDocumentos::ContratosProveedor)
+    if (tipo == TTipoDocumentos::ContratosProveedor || tipo == TTipoDocumentos::Gestiones)
         return CodigoCarpeta(clave.codigoFinca) + u'-' + CodigoCarpeta(clave.codigo);
     return CodigoCarpeta(clave.codigo);
 }
@@ -184,6 +191,27 @@ std::optional<QString> CopiaDocumento(const QString &origen, const QString &carp
     if (salida.error() != QFileDevice::NoError)
         return deshaz(FalloEscritura(destino, salida));
     return std::nullopt;
+}
+
+QString NombreLibre(const QString &carpeta, const QString &nombre)
+{
+    const QDir dir(carpeta);
+    const auto ocupado = [&dir](const QString &n) {
+        const QFileInfo info(dir.filePath(n));
+        return info.exists() || info.isSymLink();
+    };
+    if (!ocupado(nombre))
+        return nombre;
+    // "informe.final.pdf" keeps its last extension: "informe.final (2).pdf"; a name that starts with
+    // its only dot has none.
+    const int punto = nombre.lastIndexOf(u'.');
+    const QString base = punto > 0 ? nombre.left(punto) : nombre;
+    const QString extension = punto > 0 ? nombre.mid(punto) : QString();
+    for (int n = 2;; ++n) {
+        const QString candidato = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
+        if (!ocupado(candidato))
+            return candidato;
+    }
 }
 
 bool DentroDeCarpeta(const QString &carpeta, const QString &ruta)

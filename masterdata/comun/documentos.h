@@ -1,5 +1,5 @@
 #pragma once
-// Attached documents of tenants, units, buildings and supplier contracts: one folder per record under
+// Attached documents of tenants, units, buildings, supplier contracts and incidents: one folder per record under
 // RutaDocumentos/ARCHIVOS, and the folder is the only list of them. Folder names, making the folders,
 // copying a file in and what keeps every name inside the record's folder; no widgets (the documents
 // page over these is masterdata/comun/uDocumentos.h).
@@ -11,9 +11,10 @@
 
 #include "core/arranque/servicios.h"
 
-enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor };
+enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor, Gestiones };
 
-// The record whose documents are meant: its code and, for a supplier contract, its building's.
+// The record whose documents are meant: its code and, for a supplier contract or an incident, its
+// building's.
 struct TClaveDocumentos
 {
     int codigo = 0;
@@ -34,9 +35,10 @@ const TTextosDocumentos &TextosDocumentos(TTipoDocumentos tipo);
 // A code as a folder name writes it: zero-padded to 4 characters up to 9999, to 6 for 5 or 6 digits,
 // and its own digits beyond. Never cut: two codes never share a name.
 QString CodigoCarpeta(int codigo);
-// The record's folder within its kind's: "0007"; "0015-0003" for contract 3 of building 15.
+// The record's folder within its kind's: "0007"; "0015-0003" for contract (or incident) 3 of building 15.
 QString NombreCarpeta(TTipoDocumentos tipo, const TClaveDocumentos &clave);
-// RutaDocumentos + "/ARCHIVOS/" + the kind's folder (INQUILINOS, INMUEBLES, FINCAS, CONTRATOS_PENDARIL).
+// RutaDocumentos + "/ARCHIVOS/" + the kind's folder (INQUILINOS, INMUEBLES, FINCAS, CONTRATOS_PENDARIL,
+// GESTIONES).
 QString CarpetaTipo(TTipoDocumentos tipo);
 // The record's folder: CarpetaTipo + "/" + NombreCarpeta.
 QString CarpetaDocumentos(TTipoDocumentos tipo, const TClaveDocumentos &clave);
@@ -55,6 +57,10 @@ std::optional<QString> CompruebaNombreDocumento(const QString &nombre);
 // (the source unreadable, the folder missing, a write refused or cut short) the Spanish text to
 // show, and no part of the copy is left behind.
 std::optional<QString> CopiaDocumento(const QString &origen, const QString &carpeta, const QString &nombre = {});
+
+// A name for `nombre` that no entry of `carpeta` has: the name itself when free, else the name with
+// " (2)", " (3)"... before its extension.
+QString NombreLibre(const QString &carpeta, const QString &nombre);
 
 // True when the entry `ruta` of the folder lies in it once its links are followed: a link out of the
 // record's folder is never opened.

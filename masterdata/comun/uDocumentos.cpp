@@ -106,8 +106,19 @@ bool TDocumentosAdjuntos::AsociaFichero(const QString &origen)
     if (!clave_)
         return false;
     std::optional<QString> fallo = CreaEspacioCompartido(tipo_, *clave_);
-    if (!fallo)
-        fallo = CopiaDocumento(origen, Carpeta());
+    if (!fallo) {
+        // A name already in the folder is never written over: the user may keep both under distinct names.
+        const QString nombre = QFileInfo(origen).fileName();
+        const QString libre = NombreLibre(Carpeta(), nombre);
+        if (libre != nombre &&
+            MostrarMensaje(QStringLiteral("Ya hay un documento llamado %1 en la carpeta %2. ¿Desea guardarlo como %3?")
+                               .arg(Entrecomillado(nombre), Entrecomillado(Carpeta()), Entrecomillado(libre)),
+                           3, 1 | 2) != kSi) {
+            Refresca();
+            return false;
+        }
+        fallo = CopiaDocumento(origen, Carpeta(), libre);
+    }
     Refresca();
     if (fallo)
         MostrarMensaje(*fallo, 1, 4);

@@ -1,6 +1,6 @@
 #pragma once
-// TDocumentosAdjuntos: the documents page of the tenants, units, buildings and supplier-contract
-// windows over the record's folder (masterdata/comun/documentos.h): its heading, the buttons that copy a
+// TDocumentosAdjuntos: the documents page of the tenants, units, buildings, supplier-contract and
+// incident windows over the record's folder (masterdata/comun/documentos.h): its heading, the buttons that copy a
 // file in, scan into the folder and refresh, and a view of the folder whose double click opens a
 // document with the desktop.
 //
@@ -46,7 +46,9 @@ public:
     // Makes the current record's folder when missing; false after telling why.
     bool CreaCarpeta();
     // Copies `origen` into the current record's folder under its own name, making the folder first;
-    // false after telling why (nothing copied). The view is read again either way.
+    // when the name is taken, asks whether to keep both, the copy under a free name (NombreLibre).
+    // False after telling why, or when the user keeps nothing (nothing copied). The view is read
+    // again either way.
     bool AsociaFichero(const QString &origen);
     // Reads the folder again: files another workstation put there, on a share that sends no notice.
     void Refresca();

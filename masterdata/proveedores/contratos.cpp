@@ -52,13 +52,9 @@ QString CondicionesContratos(const TFiltroContratos &f)
 
 void BindeaFiltro(db::Dataset &q, const TFiltroContratos &f, const QDateTime &ahora)
 {
-    const QString desdeFinca = RellenaDerecha(f.desdeFinca, kAnchoLimite, u' ');
-    QString hastaFinca = RellenaDerecha(f.hastaFinca, kAnchoLimite, kTopeLimite);
-    // Both bounds on one building select exactly that one, whatever follows its name.
-    if (!f.desdeFinca.trimmed().isEmpty() && f.desdeFinca.trimmed() == f.hastaFinca.trimmed())
-        hastaFinca = desdeFinca;
-    q.ParamByName(QStringLiteral("DESDE_COMUNIDAD")) = desdeFinca;
-    q.ParamByName(QStringLiteral("HASTA_COMUNIDAD")) = hastaFinca;
+    const TRangoNombres fincas = RangoNombres(f.desdeFinca, f.hastaFinca, kAnchoLimite);
+    q.ParamByName(QStringLiteral("DESDE_COMUNIDAD")) = fincas.desde;
+    q.ParamByName(QStringLiteral("HASTA_COMUNIDAD")) = fincas.hasta;
     q.ParamByName(QStringLiteral("DESDE_PROVEEDOR")) = RellenaDerecha(f.desdeProveedor, kAnchoLimite, u' ');
     q.ParamByName(QStringLiteral("HASTA_PROVEEDOR")) = RellenaDerecha(f.hastaProveedor, kAnchoLimite, kTopeLimite);
     q.ParamByName(QStringLiteral("FECHA_VENCIMIENTO")) =

@@ -2,23 +2,16 @@
 
 #include <algorithm>
 
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QPieLegendMarker>
 #include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/arranque/defines.h"
@@ -28,10 +21,11 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
-#include "core/ventanas/uBuscaFinca.h"
+#include "core/ventanas/filtros.h"
 #include "core/ventanas/uBuscaProveedor.h"
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
+#include "masterdata/comun/sectores.h"
 #include "masterdata/inmuebles/inmuebles.h"
 #include "masterdata/proveedores/uContratos.h"
 #include "ui/barmanager.h"
@@ -44,40 +38,14 @@ namespace {
 const QString kTodas = QStringLiteral("Todas");
 const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
 
-// The list is refilled each time it drops down: service types added meanwhile appear.
-class TListaServicios : public QComboBox
+std::optional<QString> EligeProveedor()
 {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> AlDesplegar;
-    void showPopup() override
-    {
-        if (AlDesplegar)
-            AlDesplegar();
-        QComboBox::showPopup();
-    }
-};
-
-QLineEdit *CajaMayusculas(QWidget *padre, int caracteres)
-{
-    auto *caja = new QLineEdit(padre);
-    caja->setMaxLength(caracteres);
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
-    return caja;
-}
-
-// A search dialog's answer written into `caja`.
-void Elige(QLineEdit *caja, bool finca)
-{
-    QString campo = finca ? QStringLiteral("NOMBRE_FINCA") : QStringLiteral("NOMBRECOMERCIAL");
+    QString campo = QStringLiteral("NOMBRECOMERCIAL");
     bool encontrado = false;
-    finca ? BuscaFinca(campo, false, encontrado) : BuscaProveedor(campo, encontrado);
-    if (encontrado)
-        caja->setText(campo.trimmed());
+    BuscaProveedor(campo, encontrado);
+    if (!encontrado)
+        return std::nullopt;
+    return campo.trimmed();
 }
 
 } // namespace
@@ -103,24 +71,16 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
 
     auto *filtros = new QGroupBox(QStringLiteral("Filtrado de datos"), this);
     auto *rejillaFiltros = new QGridLayout(filtros);
-    const auto conBoton = [&](const QString &rotulo, QLineEdit *caja, bool finca, int fila, int columna) {
-        auto *boton = new QToolButton(filtros);
-        boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
-        connect(boton, &QToolButton::clicked, this, [caja, finca] { ui::Guarded([caja, finca] { Elige(caja, finca); }); });
-        rejillaFiltros->addWidget(new QLabel(rotulo, filtros), fila, columna);
-        rejillaFiltros->addWidget(caja, fila, columna + 1);
-        rejillaFiltros->addWidget(boton, fila, columna + 2);
-    };
     edDesdeFinca = CajaMayusculas(filtros, 50);
     edHastaFinca = CajaMayusculas(filtros, 50);
     edDesdeProveedor = CajaMayusculas(filtros, 60);
     edHastaProveedor = CajaMayusculas(filtros, 60);
-    conBoton(QStringLiteral("Desde la finca"), edDesdeFinca, true, 0, 0);
-    conBoton(QStringLiteral("Hasta la finca"), edHastaFinca, true, 1, 0);
-    conBoton(QStringLiteral("Desde el proveedor"), edDesdeProveedor, false, 0, 3);
-    conBoton(QStringLiteral("Hasta el proveedor"), edHastaProveedor, false, 1, 3);
-    auto *servicios = new TListaServicios(filtros);
-    servicios->AlDesplegar = [this] { ui::Guarded([this] { RellenaServicios(); }); };
+    FilaConBusqueda(rejillaFiltros, 0, 0, QStringLiteral("Desde la finca"), edDesdeFinca, EligeNombreFinca);
+    FilaConBusqueda(rejillaFiltros, 1, 0, QStringLiteral("Hasta la finca"), edHastaFinca, EligeNombreFinca);
+    FilaConBusqueda(rejillaFiltros, 0, 3, QStringLiteral("Desde el proveedor"), edDesdeProveedor, EligeProveedor);
+    FilaConBusqueda(rejillaFiltros, 1, 3, QStringLiteral("Hasta el proveedor"), edHastaProveedor, EligeProveedor);
+    auto *servicios = new TListaAlDesplegar(filtros);
+    servicios->AlDesplegar = [this] { RellenaServicios(); };
     cbTipoServicio = servicios;
     cbTipoServicio->addItem(kTodas);
     cbEstado = new QComboBox(filtros);
@@ -183,11 +143,8 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
     });
     Paginas->addTab(grContratos, QStringLiteral("Resultado de la búsqueda"));
 
-    Sectores = new QPieSeries(this);
-    auto *grafico = new QChart;
-    grafico->setTitle(QStringLiteral("Número de contratos por proveedor"));
-    grafico->addSeries(Sectores);
-    Grafico = new QChartView(grafico, Paginas);
+    Grafico = new TGraficoSectores(QStringLiteral("Número de contratos por proveedor"), Paginas);
+    Sectores = Grafico->Sectores;
     Paginas->addTab(Grafico, QStringLiteral("Estadísticas número de contratos por proveedor"));
 
     auto *caja = new QVBoxLayout(this);
@@ -232,13 +189,7 @@ void TfrmListadoContratos::Consulta()
     const TFiltroContratos filtro = Filtro();
     const QDateTime ahora = QDateTime::currentDateTime();
     AbreConsultaContratos(*qryContratos, filtro, ahora);
-    Sectores->clear();
-    for (const auto &[proveedor, cuantos] : CuentaContratosProveedor(filtro, ahora))
-        Sectores->append(proveedor, cuantos)->setLabelVisible(true);
-    // The legend tells how many contracts each sector stands for.
-    for (QLegendMarker *marca : Grafico->chart()->legend()->markers(Sectores))
-        if (auto *sector = qobject_cast<QPieLegendMarker *>(marca))
-            marca->setLabel(QStringLiteral("%1 (%2)").arg(sector->slice()->label()).arg(sector->slice()->value()));
+    Grafico->Pon(CuentaContratosProveedor(filtro, ahora));
 }
 
 void TfrmListadoContratos::RellenaServicios()

@@ -13,8 +13,8 @@ class QPushButton;
 class QTabWidget;
 namespace db { class Dataset; }
 namespace ui { class DBGrid; class BarItem; }
+class TGraficoSectores;
 QT_BEGIN_NAMESPACE
-class QChartView;
 class QPieSeries;
 QT_END_NAMESPACE
 
@@ -34,7 +34,7 @@ public:
     QTabWidget *Paginas;
     db::Dataset *qryContratos;
     ui::DBGrid *grContratos;
-    QChartView *Grafico;
+    TGraficoSectores *Grafico;
     QPieSeries *Sectores;
 
     // The filters as the boxes hold them.

@@ -77,6 +77,7 @@ constexpr auto Inquilinos = TTipoDocumentos::Inquilinos;
 constexpr auto Inmuebles = TTipoDocumentos::Inmuebles;
 constexpr auto Fincas = TTipoDocumentos::Fincas;
 constexpr auto Contratos = TTipoDocumentos::ContratosProveedor;
+constexpr auto Gestiones = TTipoDocumentos::Gestiones;
 
 std::string Texto(const std::optional<QString> &fallo) { return fallo ? fallo->toStdString() : "<sin fallo>"; }
 
@@ -96,6 +97,9 @@ TEST_F(Documentos, CarpetaDeCadaCodigo)
         {Fincas, {1234567}, "FINCAS/1234567", "cut to 6 it would be building 123456's folder"},
         {Contratos, {12345, 7}, "CONTRATOS_PENDARIL/0007-012345", "each code of a contract by the same rule"},
         {Inquilinos, {0}, "INQUILINOS/0000", "code 0"},
+        {Gestiones, {7, 12}, "GESTIONES/0012-0007", "incident 7 of building 12"},
+        {Gestiones, {7, 12345}, "GESTIONES/012345-0007", "building 12345 never shares building 1234's folders"},
+        {Gestiones, {7, 1234}, "GESTIONES/1234-0007", "a four-digit building keeps its four characters"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(CarpetaDocumentos(c.tipo, c.clave), RutaDocumentos + "/ARCHIVOS/" + c.carpeta) << c.por_que;
@@ -330,12 +334,26 @@ TEST_F(Documentos, PaginaMuestraYAbreLosDocumentos)
         ASSERT_TRUE(enlace.isValid());
         pagina.VistaDoubleClick(enlace);
         ASSERT_EQ(guion.Mostrados().size(), 3u);
-        EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith("Ya hay un documento llamado «contrato.pdf»"));
+        // A name already there is asked about (answered No here: nothing copied, nothing overwritten).
+        EXPECT_EQ(guion.Mostrados()[0].texto, "Ya hay un documento llamado «contrato.pdf» en la carpeta «" +
+                                                  pagina.Carpeta() + "». ¿Desea guardarlo como «contrato (2).pdf»?");
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
         EXPECT_TRUE(guion.Mostrados()[1].texto.startsWith("No se puede leer el fichero"));
         EXPECT_EQ(guion.Mostrados()[2].texto, "«secreto.txt» lleva fuera de la carpeta de documentos: no se abre.");
-        for (const MensajeMostrado &m : guion.Mostrados())
-            EXPECT_EQ(m.tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[2].tipo, 1);
         EXPECT_EQ(escritorio.abiertos.size(), 1);
+    }
+    {   // Answered Sí, both are kept: the new one under the next free name.
+        GuionMensajes guion({kSi, kSi});
+        ASSERT_TRUE(pagina.AsociaFichero(Fuera("contrato.pdf")));
+        ASSERT_TRUE(pagina.AsociaFichero(Fuera("contrato.pdf")));
+        EXPECT_EQ(guion.Mostrados().size(), 2u);
+        QStringList nombres = QDir(pagina.Carpeta()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        nombres.removeAll("secreto.txt");
+        EXPECT_EQ(nombres, (QStringList{"contrato (2).pdf", "contrato (3).pdf", "contrato.pdf"}));
+        for (const QString &n : nombres)
+            EXPECT_EQ(Contenido(pagina.Carpeta() + "/" + n), Contenido(Fuera("contrato.pdf")));
     }
 
     // A scanning service, once registered, scans into the folder; a scan not saved adds nothing.

@@ -31,6 +31,7 @@
 #include "masterdata/comun/editores.h"
 #include "masterdata/proveedores/uContratos.h"
 #include "core/ventanas/rejilla.h"
+#include "masterdata/comun/sectores.h"
 #include "masterdata/proveedores/uListadoContratos.h"
 #include "masterdata/prueba_maestros.h"
 #include "support/modal.h"

@@ -1,0 +1,56 @@
+#include "core/ventanas/filtros.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "core/ventanas/uBuscaFinca.h"
+#include "ui/errors.h"
+#include "ui/icons.h"
+
+QLineEdit *CajaMayusculas(QWidget *padre, int caracteres)
+{
+    auto *caja = new QLineEdit(padre);
+    caja->setMaxLength(caracteres);
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
+        const int cursor = caja->cursorPosition();
+        caja->setText(texto.toUpper());
+        caja->setCursorPosition(cursor);
+    });
+    return caja;
+}
+
+void TListaAlDesplegar::showPopup()
+{
+    if (AlDesplegar)
+        ui::Guarded([this] { AlDesplegar(); });
+    QComboBox::showPopup();
+}
+
+void FilaConBusqueda(QGridLayout *rejilla, int fila, int columna, const QString &rotulo, QLineEdit *caja,
+                     std::function<std::optional<QString>()> elige)
+{
+    QWidget *padre = rejilla->parentWidget();
+    auto *boton = new QToolButton(padre);
+    boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
+    QObject::connect(boton, &QToolButton::clicked, caja, [caja, elige] {
+        ui::Guarded([caja, &elige] {
+            if (const auto texto = elige())
+                caja->setText(*texto);
+        });
+    });
+    rejilla->addWidget(new QLabel(rotulo, padre), fila, columna);
+    rejilla->addWidget(caja, fila, columna + 1);
+    rejilla->addWidget(boton, fila, columna + 2);
+}
+
+std::optional<QString> EligeNombreFinca()
+{
+    QString campo = QStringLiteral("NOMBRE_FINCA");
+    bool encontrado = false;
+    BuscaFinca(campo, false, encontrado);
+    if (!encontrado)
+        return std::nullopt;
+    return campo.trimmed();
+}

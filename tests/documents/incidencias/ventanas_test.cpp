@@ -1,0 +1,166 @@
+// The incident window: a new incident numbered within its building, Grabar's checks in order, its
+// folder under the final number, tasks only on a saved incident, follow-ups saving it first, and
+// its print with the current task and the follow-ups.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "core/arranque/defines.h"
+#include "core/comun/umensajes.h"
+#include "db/dataset.h"
+#include "documents/incidencias/uGestiones.h"
+#include "masterdata/comun/documentos.h"
+#include "masterdata/comun/uDocumentos.h"
+#include "masterdata/comun/editores.h"
+#include "masterdata/prueba_maestros.h"
+#include "platform/report/herramientas_pdf.h"
+#include "support/modal.h"
+
+namespace {
+
+class VentanaGestiones : public PruebaVentanas
+{
+protected:
+    VentanaGestiones() : documentosAnterior_(RutaDocumentos), programaAnterior_(RutaPrograma)
+    {
+        RegistraEditoresMaestros();
+        RutaDocumentos = documentos.path();
+        RutaPrograma = programa.path();
+        QDir().mkpath(programa.filePath("informes"));
+        QFile::copy(qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + "/reports/alq_gestion.informe",
+                    programa.filePath("informes/alq_gestion.informe"));
+    }
+    ~VentanaGestiones() override
+    {
+        RutaDocumentos = documentosAnterior_;
+        RutaPrograma = programaAnterior_;
+    }
+    QTemporaryDir documentos, programa;
+
+private:
+    QString documentosAnterior_, programaAnterior_;
+};
+
+TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
+{
+    TfrmGestiones frm(-1, 12);
+    EXPECT_EQ(frm.windowTitle(), "Gestiones realizadas en la finca CALLE MAYOR 12");
+    EXPECT_TRUE(frm.qryDatos->IsEmpty()) << "no saved incident listed";
+    frm.bInsertClick();
+    auto &fila = *frm.qryDatos;
+    EXPECT_EQ(fila.FieldByName("CODFINCA").AsInteger(), 12);
+    EXPECT_EQ(fila.FieldByName("REALIZADO").AsString(), "N");
+    EXPECT_EQ(fila.FieldByName("INICIO_LLAMADA").AsDateTime().date(), QDate::currentDate());
+
+    // A task cannot be ordered on an incident not yet saved.
+    {
+        GuionMensajes guion({});
+        frm.bNuevaTareaClick();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "Debe guardar previamente los datos");
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    }
+    // Grabar's checks, one at a time, nothing written.
+    const std::pair<const char *, const char *> pasos[] = {
+        {"ACCION", "Debe indicar el tipo de entrada"},
+        {"TIPO", "Debe indicar el tipo de gestión"},
+        {"ORIGEN", "Debe indicar el origen de la gestión"},
+        {"GESTION", "Debe indicar el motivo de la gestión"},
+    };
+    const std::pair<const char *, QVariant> valores[] = {
+        {"ACCION", "Ha venido"}, {"TIPO", 1}, {"ORIGEN", "VECINO DEL 2º"}, {"GESTION", "Humedad en el garaje"}};
+    for (size_t i = 0; i < std::size(pasos); ++i) {
+        GuionMensajes guion({});
+        EXPECT_FALSE(frm.bPostClick());
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(pasos[i].second));
+        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
+        fila.FieldByName(QLatin1String(valores[i].first)) = valores[i].second;
+    }
+    EXPECT_EQ(TextoDe("select count(*) from gestiones where codfinca = 12"), "3");
+    {
+        GuionMensajes guion({kSi});
+        ASSERT_TRUE(frm.bPostClick());
+    }
+    EXPECT_EQ(TextoDe("select origen from gestiones where codfinca = 12 and codigo = 4"), "VECINO DEL 2º");
+    const QString carpeta = CarpetaDocumentos(TTipoDocumentos::Gestiones, {4, 12});
+    EXPECT_TRUE(carpeta.endsWith("/ARCHIVOS/GESTIONES/0012-0004"));
+    EXPECT_TRUE(QFileInfo(carpeta).isDir());
+    EXPECT_EQ(frm.Documentos->Carpeta(), carpeta);
+
+    // Building 7 has no incident: its first is number 1, beside building 12's own number 1.
+    TfrmGestiones otra(-1, 7);
+    otra.bInsertClick();
+    EXPECT_EQ(otra.qryDatos->FieldByName("CODIGO").AsInteger(), 1);
+}
+
+TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
+{
+    TfrmGestiones frm(1, 12);
+    ASSERT_EQ(frm.qryDatos->RecordCount(), 1);
+    EXPECT_TRUE(QFileInfo(CarpetaDocumentos(TTipoDocumentos::Gestiones, {1, 12})).isDir())
+        << "opening an incident makes its folder";
+    EXPECT_FALSE(frm.Documentos->bEscanear->isEnabled()) << "no scanner registered";
+    EXPECT_TRUE(frm.qryTareas->IsEmpty());
+
+    AlAbrirse<Tfrmtareas>([](Tfrmtareas *d) {
+        EXPECT_EQ(d->windowTitle(), "Gestión de tareas");
+        EXPECT_EQ(d->bAceptar->text(), "&Grabar");
+        d->Tabla->FieldByName("GESTION_ENCARGADA") = "Sellar la junta de la bañera";
+        d->Tabla->FieldByName("CODPROVEEDOR") = 1;
+        GuionMensajes guion({kSi});
+        d->bAceptarClick();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "Esta seguro de grabar los cambios?");
+    });
+    frm.bNuevaTareaClick();
+    ASSERT_EQ(frm.qryTareas->RecordCount(), 1);
+    EXPECT_EQ(frm.qryTareas->FieldByName("GESTION_ENCARGADA").AsString(), "Sellar la junta de la bañera");
+    EXPECT_EQ(TextoDe("select realizado || contrato from gestiones_detalle where codfinca = 12 and codigogestion = 1"), "NN");
+    EXPECT_EQ(frm.qryTareas->FieldByName("FECHAGESTION").AsDateTime().date(), QDate::currentDate());
+
+    // A follow-up on an incident being edited saves it first, checks included.
+    frm.qryDatos->Edit();
+    frm.qryDatos->FieldByName("REALIZADO") = "S";
+    AlAbrirse<TfrmGestionSegui>([](TfrmGestionSegui *d) {
+        GuionMensajes guion({});
+        d->bAceptarClick();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar la descripción del seguimiento");
+        d->Tabla->FieldByName("DESPASO") = "Avisado el fontanero";
+        d->bAceptarClick();
+    });
+    {
+        GuionMensajes guion({kSi});
+        frm.bNuevoSeguimientoClick();
+    }
+    EXPECT_EQ(TextoDe("select realizado from gestiones where codfinca = 12 and codigo = 1"), "S");
+    EXPECT_EQ(TextoDe("select despaso from gestiones_seguimiento where codfinca = 12 and codgestion = 1"),
+              "Avisado el fontanero");
+    EXPECT_EQ(frm.qrySeguimiento->RecordCount(), 1);
+
+    // Deleting the follow-up, asked first.
+    {
+        GuionMensajes guion({kSi});
+        frm.bEliminaSeguimientoClick();
+        EXPECT_EQ(guion.Mostrados().at(0).texto, "¿Está seguro de eliminar el registro actual?");
+    }
+    EXPECT_EQ(TextoDe("select count(*) from gestiones_seguimiento where codfinca = 12 and codgestion = 1"), "0");
+}
+
+TEST_F(VentanaGestiones, LaImpresionLlevaLaGestionSuTareaYSuSeguimiento)
+{
+    TfrmGestiones frm(2, 12);
+    const QString pdf = programa.filePath("gestion.pdf");
+    ASSERT_TRUE(frm.bimprimirClick(pdf));
+    const QString texto = pruebas::TextoPdf(pdf);
+    for (const char *t : {"FICHA DE GESTIÓN", "CALLE MAYOR 12", "El ascensor se detiene entre plantas", "Ha enviado EMail",
+                          "Revisar el motor y los frenos", "TELEFONO", "El técnico pide una pieza"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+} // namespace
