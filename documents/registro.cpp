@@ -1,15 +1,22 @@
 #include "documents/registro.h"
 
+#include "documents/contactos/uContactos.h"
+#include "documents/escaner/uEscaner.h"
 #include "documents/incidencias/uListadoGestiones.h"
 #include "documents/incidencias/uTiposGestion.h"
+#include "documents/sms/uEnvios.h"
+#include "masterdata/comun/documentos.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
 {
     // Each window of the subsystem adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
+        {"AbreContactos", AccionQueAbre(AbreContactos)},
         {"AbreControlGestiones", AccionQueAbre(AbreControlGestiones)},
+        {"AbreEscaner", AccionQueAbre(AbreEscaner)},
         {"AbreTiposGestion", AccionQueAbre(AbreTiposGestion)},
         {"AbreTiposNotificacion", AccionQueAbre(AbreTiposNotificacion)},
+        {"EnvioSMSFinca", AccionQueAbre(EnvioSMSFinca)},
     };
     return acciones;
 }
@@ -18,4 +25,6 @@ void RegistraDocumentos()
 {
     for (const auto &[nombre, accion] : AccionesDocumentos())
         RegistraAccionCinta(nombre, accion);
+    // The documents pages of every register, the expenses and the incidents scan through it.
+    RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
 }

@@ -56,7 +56,6 @@ const QStringList Pendientes = {
     "AbreTiposRevision",
     "EditaPlantillaInforme",
     "AbreRevisionRentas",
-    "AbreContactos",
     "AbrePlantillasContrato",
     "AbreFicheroAgendas",
     "AbreConfiguracionAgenda",
