@@ -108,9 +108,9 @@ AutoridadPrueba::~AutoridadPrueba()
 
 const std::string &AutoridadPrueba::CertificadoPem() const { return d->pem; }
 
-CertificadoPrueba AutoridadPrueba::Emite(const QString &cn, int desdeDias, int hastaDias, bool servidor) const
+CertificadoPrueba AutoridadPrueba::Emite(const QString &cn, int desdeDias, int hastaDias, bool servidor, bool rsa) const
 {
-    EVP_PKEY *clave = EVP_EC_gen("P-256");
+    EVP_PKEY *clave = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
     X509 *certificado = Certificado(cn, clave, desdeDias, hastaDias);
     X509_set_issuer_name(certificado, X509_get_subject_name(d->certificado));
     Extension(certificado, d->certificado, NID_basic_constraints, "CA:FALSE");

@@ -22,8 +22,10 @@ public:
 
     const std::string &CertificadoPem() const;
     // A certificate of common name `cn` valid from `desdeDias` to `hastaDias` days from now
-    // (negative: in the past). A server's names 127.0.0.1 and localhost.
-    CertificadoPrueba Emite(const QString &cn, int desdeDias = -1, int hastaDias = 365, bool servidor = false) const;
+    // (negative: in the past). A server's names 127.0.0.1 and localhost. Its key is EC P-256, or RSA
+    // of 2048 bits when asked.
+    CertificadoPrueba Emite(const QString &cn, int desdeDias = -1, int hastaDias = 365, bool servidor = false,
+                            bool rsa = false) const;
 
 private:
     struct Impl;
