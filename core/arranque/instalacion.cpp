@@ -97,6 +97,14 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
     lee("Verifactu/IndicadorMultiplesOT", sistema.IndicadorMultiplesOT);
     lee("Verifactu/CodigoQr", sistema.codigoqr);
     lee("Verifactu/Envio", sistema.link_verifactu);
+    lee("TicketBai/Licencia", leido.identidadSoftwareTicketBai.licencia);
+    lee("TicketBai/NifDesarrollador", leido.identidadSoftwareTicketBai.nifDesarrollador);
+    lee("TicketBai/NombreSoftware", leido.identidadSoftwareTicketBai.nombre);
+    lee("TicketBai/Version", leido.identidadSoftwareTicketBai.version);
+    lee("TicketBai/PortalBizkaia", leido.direccionesTicketBai.portalBizkaia);
+    lee("TicketBai/QrGipuzkoa", leido.direccionesTicketBai.qrGipuzkoa);
+    lee("TicketBai/QrAraba", leido.direccionesTicketBai.qrAraba);
+    lee("TicketBai/QrBizkaia", leido.direccionesTicketBai.qrBizkaia);
     const auto palabra = valores.find(QStringLiteral("borrado/palabra"));
     if (palabra != valores.end()) {
         // The box upper-cases what is typed: a word it cannot take would make every guarded delete

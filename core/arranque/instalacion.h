@@ -8,6 +8,24 @@
 
 #include "core/arranque/defines.h"
 
+// [TicketBai] The software's identity in every TicketBAI document, as the authorities registered it.
+struct TIdentidadSoftwareTicketBai
+{
+    QString licencia;
+    QString nifDesarrollador;
+    QString nombre;
+    QString version;
+};
+// [TicketBai] The hosts of the authorities' pages: the Bizkaia portal that publishes the signature
+// policy, and each authority's QR check page.
+struct TDireccionesTicketBai
+{
+    QString portalBizkaia;
+    QString qrGipuzkoa;
+    QString qrAraba;
+    QString qrBizkaia;
+};
+
 struct TConfiguracionInstalacion
 {
     QString usuarioBaseDatos = QStringLiteral("SYSDBA");
@@ -34,6 +52,8 @@ struct TConfiguracionInstalacion
     // [Verifactu]: the software's identity in the records and the service's addresses, made the
     // program-wide SistemaInformatico at start-up.
     TRegistroSistemaInformatico sistemaInformatico;
+    TIdentidadSoftwareTicketBai identidadSoftwareTicketBai;
+    TDireccionesTicketBai direccionesTicketBai;
 };
 
 // Longest access word the delete confirmation's box takes.

@@ -43,10 +43,38 @@ xmlNode *Hijo(xmlNode *nodo, const char *nombre)
 
 } // namespace
 
-QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
+namespace {
+
+QString ErroresContraRuta(xmlDoc *doc, const QByteArray &ruta)
 {
     QString errores;
-    const QByteArray ruta = (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8();
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> analizador(xmlSchemaNewParserCtxt(ruta.constData()),
+                                                                                          &xmlSchemaFreeParserCtxt);
+    xmlSchemaSetParserErrors(analizador.get(), Acumula, Acumula, &errores);
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(analizador.get()), &xmlSchemaFree);
+    if (!schema)
+        return QStringLiteral("no se puede leer el esquema %1: %2").arg(QString::fromUtf8(ruta), errores);
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validador(xmlSchemaNewValidCtxt(schema.get()),
+                                                                                       &xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidErrors(validador.get(), Acumula, Acumula, &errores);
+    if (xmlSchemaValidateDoc(validador.get(), doc) != 0 && errores.isEmpty())
+        errores = QStringLiteral("no es válido");
+    return errores;
+}
+
+} // namespace
+
+QString ErroresDocumento(const QByteArray &documento, const QString &esquema)
+{
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(documento.constData(), int(documento.size()), nullptr, nullptr, XML_PARSE_NONET), &xmlFreeDoc);
+    if (!doc)
+        return QStringLiteral("no es XML");
+    return ErroresContraRuta(doc.get(), (CarpetaEsquemas() + u'/' + esquema).toUtf8());
+}
+
+QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
+{
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(xmlReadMemory(sobre.constData(), int(sobre.size()), nullptr, nullptr, XML_PARSE_NONET),
                                                       &xmlFreeDoc);
     if (!doc)
@@ -58,19 +86,7 @@ QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> solo(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), &xmlFreeDoc);
     xmlDocSetRootElement(solo.get(), xmlDocCopyNode(elemento, solo.get(), 1));
     xmlReconciliateNs(solo.get(), xmlDocGetRootElement(solo.get()));
-
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> analizador(xmlSchemaNewParserCtxt(ruta.constData()),
-                                                                                          &xmlSchemaFreeParserCtxt);
-    xmlSchemaSetParserErrors(analizador.get(), Acumula, Acumula, &errores);
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(analizador.get()), &xmlSchemaFree);
-    if (!schema)
-        return QStringLiteral("no se puede leer el esquema %1: %2").arg(QString::fromUtf8(ruta), errores);
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validador(xmlSchemaNewValidCtxt(schema.get()),
-                                                                                       &xmlSchemaFreeValidCtxt);
-    xmlSchemaSetValidErrors(validador.get(), Acumula, Acumula, &errores);
-    if (xmlSchemaValidateDoc(validador.get(), solo.get()) != 0 && errores.isEmpty())
-        errores = QStringLiteral("no es válido");
-    return errores;
+    return ErroresContraRuta(solo.get(), (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8());
 }
 
 namespace {

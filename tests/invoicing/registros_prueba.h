@@ -7,6 +7,9 @@
 
 // The schemas folder the build found beside the checkout; empty when there is none.
 QString CarpetaEsquemas();
+// Validates the whole of `documento` against `esquema`, a file below the schemas folder
+// ("ticketbai/ticketBaiV1-2.xsd"). Empty when valid; otherwise every error, one a line.
+QString ErroresDocumento(const QByteArray &documento, const QString &esquema);
 // Validates the first element inside the SOAP Body of `sobre` against `esquema` (a file of the
 // verifactu folder). Empty when valid; otherwise every error, one a line.
 QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema);
