@@ -175,6 +175,7 @@ Scheduler::Scheduler(QWidget *parent) : QWidget(parent)
     fila->setContentsMargins(0, 0, 0, 0);
     fila->addWidget(navigator_, 0, Qt::AlignTop);
     fila->addWidget(scroll_, 1);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, viewWidget_, [this] { viewWidget_->update(); });
     connect(navigator_, &DateNavigator::DayClicked, this, [this](const QDate &day) { SelectDate(day); });
     connect(navigator_, &DateNavigator::MonthsChanged, this, [this] { reload(); });
     selected_ = QDate::currentDate();
@@ -279,6 +280,18 @@ bool SchedulerView::timeGrid() const
     return v == SchedulerViewType::Day || v == SchedulerViewType::WorkWeek || v == SchedulerViewType::Week;
 }
 
+int SchedulerView::offset() const { return timeGrid() ? std::max(0, -pos().y()) : 0; }
+
+bool SchedulerView::inHeading(const QPoint &point) const
+{
+    return timeGrid() && point.y() - offset() < headingHeight();
+}
+
+QRect SchedulerView::placed(const Piece &piece) const
+{
+    return piece.heading ? piece.rect.translated(0, offset()) : piece.rect;
+}
+
 int SchedulerView::columnWidth() const
 {
     return std::max(1, (width() - SchedulerRulerWidth) / std::max<int>(1, int(days_.size())));
@@ -344,7 +357,7 @@ void SchedulerView::layoutPieces()
             const int x = SchedulerRulerWidth + c * cw;
             const std::vector<int> heading = HeadingEvents(events, days_[c]);
             for (int i = 0; i < int(heading.size()); ++i)
-                pieces_.push_back({heading[std::size_t(i)], QRect(x + 2, kDayNameHeight + 2 + i * kHeadingRow, cw - 4, kHeadingRow - 2)});
+                pieces_.push_back({heading[std::size_t(i)], QRect(x + 2, kDayNameHeight + 2 + i * kHeadingRow, cw - 4, kHeadingRow - 2), true});
             for (const DayPlacement &p : LayoutDay(events, days_[c])) {
                 const int w = (cw - 8) / p.lanes;
                 const int y1 = top + p.startMinute * SchedulerSlotHeight / scale;
@@ -389,7 +402,7 @@ QDateTime SchedulerView::TimeAt(const QPoint &pt) const
         if (c < 0 || c >= int(days_.size()))
             return {};
         const int top = headingHeight();
-        if (pt.y() < top)
+        if (inHeading(pt))
             return days_[c].startOfDay();
         return SlotStart(days_[c], std::min(SlotCount(scale) - 1, (pt.y() - top) / SchedulerSlotHeight), scale);
     }
@@ -424,8 +437,14 @@ QDateTime SchedulerView::TimeAt(const QPoint &pt) const
 
 int SchedulerView::EventAt(const QPoint &point) const
 {
+    // Heading pieces lie over the grid: they are hit first.
+    for (const Piece &p : pieces_)
+        if (p.heading && placed(p).contains(point))
+            return p.index;
+    if (inHeading(point))
+        return -1;
     for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it)
-        if (it->rect.contains(point))
+        if (!it->heading && it->rect.contains(point))
             return it->index;
     return -1;
 }
@@ -434,7 +453,7 @@ QRect SchedulerView::EventRect(int index) const
 {
     for (const Piece &p : pieces_)
         if (p.index == index)
-            return p.rect;
+            return placed(p);
     return {};
 }
 
@@ -478,16 +497,6 @@ void SchedulerView::paintGrid(QPainter &p)
     for (int c = 0; c < int(days_.size()); ++c) {
         const int x = SchedulerRulerWidth + c * cw;
         const QDate day = days_[c];
-        QFont f = font();
-        f.setBold(day == QDate::currentDate());
-        p.setFont(f);
-        p.fillRect(QRect(x, 0, cw, kDayNameHeight), QColor(225, 230, 240));
-        p.setPen(Qt::black);
-        QString name = DayName(day, days_.size() == 1 ? "dddd d 'de' MMMM yyyy" : "ddd dd/MM");
-        name[0] = name[0].toUpper();
-        p.drawText(QRect(x, 0, cw, kDayNameHeight), Qt::AlignCenter, name);
-        p.setFont(font());
-        p.fillRect(QRect(x, kDayNameHeight, cw, top - kDayNameHeight), QColor(246, 247, 250));
         for (int s = 0; s < franjas; ++s) {
             const QDateTime inicio = SlotStart(day, s, scale);
             const QRect cell(x, top + s * SchedulerSlotHeight, cw, SchedulerSlotHeight);
@@ -501,8 +510,33 @@ void SchedulerView::paintGrid(QPainter &p)
         p.setPen(kLineColour);
         p.drawLine(x, 0, x, height());
     }
+}
+
+void SchedulerView::paintGridHeading(QPainter &p)
+{
+    const int cw = columnWidth(), top = headingHeight(), y0 = offset();
+    p.fillRect(QRect(0, y0, SchedulerRulerWidth, top), QColor(240, 242, 246));
+    for (int c = 0; c < int(days_.size()); ++c) {
+        const int x = SchedulerRulerWidth + c * cw;
+        const QDate day = days_[c];
+        QFont f = font();
+        f.setBold(day == QDate::currentDate());
+        p.setFont(f);
+        p.fillRect(QRect(x, y0, cw, kDayNameHeight), QColor(225, 230, 240));
+        p.setPen(Qt::black);
+        QString name = DayName(day, days_.size() == 1 ? "dddd d 'de' MMMM yyyy" : "ddd dd/MM");
+        name[0] = name[0].toUpper();
+        p.drawText(QRect(x, y0, cw, kDayNameHeight), Qt::AlignCenter, name);
+        p.setFont(font());
+        QColor fondo(246, 247, 250);
+        if (owner_->selStart_.isValid() && owner_->selStart_ == day.startOfDay() && owner_->selFinish_ == day.addDays(1).startOfDay())
+            fondo = kSelectionColour;
+        p.fillRect(QRect(x, y0 + kDayNameHeight, cw, top - kDayNameHeight), fondo);
+        p.setPen(kLineColour);
+        p.drawLine(x, y0, x, y0 + top);
+    }
     p.setPen(QColor(150, 155, 165));
-    p.drawLine(0, top - 1, width(), top - 1);
+    p.drawLine(0, y0 + top - 1, width(), y0 + top - 1);
 }
 
 void SchedulerView::paintMonth(QPainter &p)
@@ -627,16 +661,23 @@ void SchedulerView::paintEvent(QPaintEvent *)
     else
         paintYear(p);
     const bool withTime = v == SchedulerViewType::Month || v == SchedulerViewType::Timeline;
-    for (const Piece &piece : pieces_) {
-        QRect r = piece.rect;
-        if (piece.index == dragIndex_ && dragMoved_) {
-            const QPoint d = dragNow_ - dragFrom_;
-            if (dragEdge_)
-                r.setBottom(std::max(r.top() + 6, r.bottom() + d.y()));
-            else
-                r.translate(v == SchedulerViewType::Timeline ? QPoint(d.x(), 0) : d);
+    // The grid's events first; the heading over them with its own events on top.
+    for (int pasada = 0; pasada < 2; ++pasada) {
+        if (pasada == 1 && timeGrid())
+            paintGridHeading(p);
+        for (const Piece &piece : pieces_) {
+            if (piece.heading != (pasada == 1))
+                continue;
+            QRect r = placed(piece);
+            if (piece.index == dragIndex_ && dragMoved_) {
+                const QPoint d = dragNow_ - dragFrom_;
+                if (dragEdge_)
+                    r.setBottom(std::max(r.top() + 6, r.bottom() + d.y()));
+                else
+                    r.translate(v == SchedulerViewType::Timeline ? QPoint(d.x(), 0) : d);
+            }
+            paintEventBox(p, owner_->events_[std::size_t(piece.index)], r, withTime || r.height() < SchedulerSlotHeight * 2);
         }
-        paintEventBox(p, owner_->events_[std::size_t(piece.index)], r, withTime || r.height() < SchedulerSlotHeight * 2);
     }
 }
 
@@ -648,17 +689,16 @@ void SchedulerView::mousePressEvent(QMouseEvent *event)
         dragIndex_ = index;
         dragFrom_ = dragNow_ = pt;
         dragMoved_ = false;
-        const QRect r = EventRect(index);
-        dragEdge_ = timeGrid() && r.height() > 10 && pt.y() >= r.bottom() - 4 && pt.y() >= headingHeight();
+        dragEdge_ = false;
         for (const Piece &piece : pieces_)
-            if (piece.index == index && piece.rect.contains(pt))
-                dragEdge_ = timeGrid() && piece.rect.top() >= headingHeight() && pt.y() >= piece.rect.bottom() - 4;
+            if (piece.index == index && placed(piece).contains(pt))
+                dragEdge_ = timeGrid() && !piece.heading && piece.rect.height() > 10 && pt.y() >= piece.rect.bottom() - 4;
         return;
     }
     const QDateTime t = TimeAt(pt);
     if (!t.isValid())
         return;
-    if (timeGrid() && pt.y() >= headingHeight())
+    if (timeGrid() && !inHeading(pt))
         owner_->SelectSpan(t, t.addSecs(owner_->scale_ * 60));
     else
         owner_->SelectSpan(t.date().startOfDay(), t.date().addDays(1).startOfDay());
@@ -678,7 +718,7 @@ void SchedulerView::mouseMoveEvent(QMouseEvent *event)
     bool borde = false;
     if (index >= 0 && timeGrid())
         for (const Piece &piece : pieces_)
-            if (piece.index == index && piece.rect.contains(pt) && piece.rect.top() >= headingHeight())
+            if (piece.index == index && !piece.heading && piece.rect.contains(pt))
                 borde = pt.y() >= piece.rect.bottom() - 4;
     setCursor(borde ? Qt::SizeVerCursor : index >= 0 ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
@@ -711,7 +751,7 @@ void SchedulerView::mouseReleaseEvent(QMouseEvent *event)
     if (!a.isValid() || !b.isValid())
         return;
     // Days move by whole days; the time grid and the timeline by franjas of the time scale.
-    const bool porDias = owner_->view_ == SchedulerViewType::Month || (timeGrid() && from.y() < headingHeight());
+    const bool porDias = owner_->view_ == SchedulerViewType::Month || inHeading(from);
     const auto [inicio, fin] = MovedSpan(e, a.secsTo(b), porDias ? 1440 : owner_->scale_);
     if (inicio != e.start)
         emit owner_->EventChanged(e, inicio, fin);
@@ -734,7 +774,7 @@ void SchedulerView::mouseDoubleClickEvent(QMouseEvent *event)
         owner_->SetView(SchedulerViewType::Day);
         return;
     }
-    if (timeGrid() && pt.y() >= headingHeight())
+    if (timeGrid() && !inHeading(pt))
         emit owner_->NewEventRequested(t, t.addSecs(owner_->scale_ * 60), false);
     else
         emit owner_->NewEventRequested(t.date().startOfDay(), t.date().addDays(1).startOfDay(), true);
@@ -746,7 +786,7 @@ void SchedulerView::contextMenuEvent(QContextMenuEvent *event)
     if (index < 0) {
         const QDateTime t = TimeAt(event->pos());
         if (t.isValid()) {
-            if (timeGrid() && event->pos().y() >= headingHeight()) {
+            if (timeGrid() && !inHeading(event->pos())) {
                 if (!(t >= owner_->selStart_ && t < owner_->selFinish_))
                     owner_->SelectSpan(t, t.addSecs(owner_->scale_ * 60));
             } else

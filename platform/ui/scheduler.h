@@ -130,7 +130,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    struct Piece { int index; QRect rect; };
+    // A heading piece stays at the top of the visible part while the grid scrolls under it.
+    struct Piece { int index; QRect rect; bool heading = false; };
+    QRect placed(const Piece &piece) const;
+    int offset() const;
+    bool inHeading(const QPoint &point) const;
+    void paintGridHeading(QPainter &p);
     void layoutPieces();
     void paintGrid(QPainter &p);
     void paintMonth(QPainter &p);

@@ -58,8 +58,6 @@ const QStringList Pendientes = {
     "AbreRevisionRentas",
     "AbreContactos",
     "AbrePlantillasContrato",
-    "AbreFicheroAgendas",
-    "AbreConfiguracionAgenda",
     "NuevoCorreo",
     "ListadoFincas",
     "ListadoInmuebles",
