@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,8 +12,29 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
 #include "documents/agenda/agenda.h"
-#include "ui/dateedit.h"
+#include "ui/formats.h"
 #include "ui/errors.h"
+
+namespace {
+
+// The date of a box: an empty box is no date; a text that is not one is told and refused.
+bool LeeFecha(QLineEdit *caja, QDate &fecha)
+{
+    fecha = {};
+    const QString texto = caja->text().trimmed();
+    if (texto.isEmpty())
+        return true;
+    if (const auto f = ui::ParseDate(texto)) {
+        fecha = f->date();
+        caja->setText(fecha.toString(QStringLiteral("dd/MM/yyyy")));
+        return true;
+    }
+    MostrarMensaje(ui::DateProblem(texto), 1, 4);
+    caja->setFocus();
+    return false;
+}
+
+} // namespace
 
 void ListadoAgenda()
 {
@@ -34,10 +56,13 @@ TfrmListAgenda::TfrmListAgenda(QWidget *parent)
     columna->addWidget(titulo);
     auto *grupo = new QGroupBox(QStringLiteral("Restringir por "), this);
     auto *filas = new QFormLayout(grupo);
-    edDesde = new ui::DateEdit(grupo);
-    edHasta = new ui::DateEdit(grupo);
-    edDesde->setCalendarPopup(true);
-    edHasta->setCalendarPopup(true);
+    edDesde = new QLineEdit(grupo);
+    edHasta = new QLineEdit(grupo);
+    for (QLineEdit *caja : {edDesde, edHasta}) {
+        caja->setValidator(ui::DateValidator(caja));
+        caja->setMaxLength(10);
+        caja->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    }
     filas->addRow(QStringLiteral("Desde la Fecha"), edDesde);
     filas->addRow(QStringLiteral("Hasta la Fecha"), edHasta);
     columna->addWidget(grupo);
@@ -62,9 +87,9 @@ void TfrmListAgenda::showEvent(QShowEvent *event)
 
 bool TfrmListAgenda::bImprimirClick(const QString &pdf)
 {
-    if (!edDesde->Commit() || !edHasta->Commit())
+    QDate desde, hasta;
+    if (!LeeFecha(edDesde, desde) || !LeeFecha(edHasta, hasta))
         return false;
-    const QDate desde = edDesde->date(), hasta = edHasta->date();
     if (desde.isValid() && hasta.isValid() && hasta < desde) {
         MostrarMensaje(QStringLiteral("La fecha incio debe ser menor o igual que la fecha hasta"), 1, 4);
         return false;

@@ -6,8 +6,8 @@
 #include "db/dataset.h"
 #include "report/reportdataset.h"
 
+class QLineEdit;
 class QPushButton;
-namespace ui { class DateEdit; }
 
 // Shows the listing dialog modally.
 void ListadoAgenda();
@@ -18,7 +18,8 @@ class TfrmListAgenda : public QDialog
 public:
     explicit TfrmListAgenda(QWidget *parent = nullptr);
 
-    ui::DateEdit *edDesde, *edHasta;
+    // Date boxes that may be left empty (dd/mm/yyyy).
+    QLineEdit *edDesde, *edHasta;
     QPushButton *bImprimir, *bCerrar;
     db::Dataset qryDatos;
     report::ReportDataset fsDatos;

@@ -72,7 +72,7 @@ TEST_F(AgendaDatos, CadaUsuarioVeSoloSusCitasYLasDeLosContratosQueGrabo)
     TAvisoContrato aviso;
     aviso.contrato = 77;
     aviso.preAviso = QDate(2026, 3, 12);
-    aviso.titulo = QStringLiteral("MANTENIMIENTO ASCENSOR");
+    aviso.titulo = QStringLiteral("MANTENIMIENTO ASCENSOR ") + QString(250, QLatin1Char('.'));
     aviso.finca = QStringLiteral("EDIFICIO SOL");
     aviso.inmueble = QStringLiteral("1 A");
     aviso.usuario = UsuarioActual;
@@ -94,6 +94,7 @@ TEST_F(AgendaDatos, CadaUsuarioVeSoloSusCitasYLasDeLosContratosQueGrabo)
     const auto it = std::find_if(deLuis.begin(), deLuis.end(), [](const TCita &c) { return c.codContrato.toInt() == 77; });
     ASSERT_NE(it, deLuis.end());
     EXPECT_EQ(it->inicio, T(3, 12, 9, 36));
+    EXPECT_EQ(it->mensage, aviso.titulo);         // the whole title, not its first 200 characters
     EXPECT_TRUE(it->editable());
     EXPECT_TRUE(it->recordatorio());
     EXPECT_EQ(EtiquetaDeColor(it->labelColor), 0);

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 
 #include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/ficha.h"
+#include "documents/agenda/recordatorios.h"
 #include "documents/agenda/recurrencia.h"
 #include "documents/agenda/uAgenda.h"
 #include "documents/agenda/uConfiguraAgenda.h"
@@ -232,10 +235,61 @@ TEST_F(VentanasAgenda, LaConfiguracionRechazaHorasAlReves_YLaAgendaAbiertaLaApli
     EXPECT_TRUE(CompruebaConfiguracionAgenda(QStringLiteral("08:00"), QStringLiteral("09:00"), 30, 181));
 }
 
+// Dragging in the views: a simple appointment is moved; an occurrence of a series becomes a row of its
+// own and leaves the rest of the series where it was.
+TEST_F(VentanasAgenda, ArrastrarMueveLaCitaOSoloLaOcurrencia)
+{
+    const TCita simple = Cita(T(3, 9, 9), 45);
+    TCita s;
+    s.inicio = T(3, 2, 16);
+    s.finish = T(3, 2, 17);
+    s.tipe = TipoSerie;
+    s.recurrenceInfo = QStringLiteral("RRULE:FREQ=DAILY;COUNT=3");
+    GrabaCita(s, UsuarioAgenda());
+    TfrmAgenda agenda;
+    agenda.abrirAgenda();
+    agenda.MueveCita(EventoDeCita(simple, simple.inicio, simple.finish, false), T(3, 10, 11), T(3, 10, 11, 45));
+    EXPECT_EQ(LeeCita(simple.id)->inicio, T(3, 10, 11));
+    EXPECT_EQ(LeeCita(simple.id)->finish, T(3, 10, 11, 45));
+    agenda.MueveCita(EventoDeCita(s, T(3, 3, 16), T(3, 3, 17), true), T(3, 3, 18), T(3, 3, 19));
+    QStringList horas;
+    for (const ui::SchedulerEvent &e : OcurrenciasCitas(agenda.Citas(), QDate(2026, 3, 2), QDate(2026, 3, 4)))
+        horas << e.start.toString(QStringLiteral("dd HH"));
+    horas.sort();
+    EXPECT_EQ(horas, (QStringList{"02 16", "03 18", "04 16"}));
+}
+
+// A due reminder shows in a window that does not wait; dismissed, it does not come back.
+TEST_F(VentanasAgenda, ElRecordatorioVencidoSeMuestraYSeDescarta)
+{
+    TCita c;
+    c.inicio = QDateTime::currentDateTime().addSecs(600);
+    c.finish = c.inicio.addSecs(1800);
+    c.caption = QStringLiteral("LLAMAR AL NOTARIO");
+    c.options |= OpcionRecordatorio;
+    c.reminderMinutes = 15;
+    GrabaCita(c, UsuarioAgenda());
+    CompruebaRecordatorios(QDateTime::currentDateTime());
+    TfrmRecordatorios *ventana = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TfrmRecordatorios *>(w); r && r->isVisible())
+            ventana = r;
+    ASSERT_TRUE(ventana);
+    EXPECT_FALSE(ventana->isModal());
+    ASSERT_EQ(ventana->lista->count(), 1);
+    EXPECT_TRUE(ventana->lista->item(0)->text().contains(QStringLiteral("LLAMAR AL NOTARIO")));
+    // Looking again adds nothing to the window.
+    CompruebaRecordatorios(QDateTime::currentDateTime());
+    EXPECT_EQ(ventana->lista->count(), 1);
+    ventana->bDescartarClick();
+    EXPECT_FALSE(LeeCita(c.id)->recordatorio());
+    EXPECT_TRUE(RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), QDateTime::currentDateTime().addDays(1)).empty());
+}
+
 TEST_F(VentanasAgenda, ElListadoImprimeLasCitasDelUsuarioEnElRango)
 {
     QTemporaryDir programa;
-    const QString rutaAnterior = RutaPrograma;
+    struct Restaura { QString ruta; ~Restaura() { RutaPrograma = ruta; } } restaura{RutaPrograma};
     RutaPrograma = programa.path();
     QDir().mkpath(programa.filePath(QStringLiteral("informes")));
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/alq_agendax.informe"),
@@ -249,32 +303,35 @@ TEST_F(VentanasAgenda, ElListadoImprimeLasCitasDelUsuarioEnElRango)
     UsuarioActual = QStringLiteral("ANA");
 
     TfrmListAgenda frm;
-    frm.edDesde->setDate(QDate(2026, 3, 1));
-    frm.edHasta->setDate(QDate(2026, 3, 31));
+    frm.edDesde->setText(QStringLiteral("01/03/2026"));
+    frm.edHasta->setText(QStringLiteral("31/03/2026"));
     const QString pdf = programa.filePath(QStringLiteral("agenda.pdf"));
-    const bool impreso = frm.bImprimirClick(pdf);
-    RutaPrograma = rutaAnterior;
-    ASSERT_TRUE(impreso);
+    ASSERT_TRUE(frm.bImprimirClick(pdf));
     const QString texto = pruebas::TextoPdf(pdf);
     for (const char *t : {"LISTADO DE LA AGENDA", "REVISAR CALDERA", "VISITA PISO", "09/03/2026 09:00", "09/03/2026 09:30", "Citas: 1"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("DE LUIS")));
     EXPECT_FALSE(texto.contains(QStringLiteral("TERMINA DESPUES")));
 
-    frm.edDesde->setDate(QDate(2026, 4, 1));
+    frm.edDesde->setText(QStringLiteral("01/04/2026"));
     {
         GuionMensajes guion({kOk});
         EXPECT_FALSE(frm.bImprimirClick(pdf + QStringLiteral(".2")));
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "La fecha incio debe ser menor o igual que la fecha hasta");
     }
-    frm.edHasta->setDate(QDate(2026, 4, 30));
+    frm.edHasta->setText(QStringLiteral("30/04/2026"));
     {
         GuionMensajes guion({kOk});
         EXPECT_FALSE(frm.bImprimirClick(pdf + QStringLiteral(".3")));
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "No existen registros para esta consulta.");
     }
+    // Only a start date: from that day on, so the appointment ending on 1 April is listed.
+    frm.edDesde->setText(QStringLiteral("31/03/2026"));
+    frm.edHasta->clear();
+    EXPECT_TRUE(frm.bImprimirClick(pdf + QStringLiteral(".4")));
+    EXPECT_TRUE(pruebas::TextoPdf(pdf + QStringLiteral(".4")).contains(QStringLiteral("TERMINA DESPUES")));
 }
 
 // Every view with appointments in it, at the screen's size; QUORVANTE_CAPTURAS names a folder to
