@@ -307,9 +307,7 @@ QMenu *TfrmAgenda::MenuContextual(const ui::SchedulerEvent *evento)
                 return;
             ui::Guarded([&] {
                 if (e.recurring()) {
-                    const int r = MostrarMensaje(
-                        QString::fromUtf8("Esta cita se repite. ¿Desea borrar sólo esta cita? Pulse No para borrar toda la serie."),
-                        3, kBotonesSiNo);
+                    const int r = PreguntaBorrarOcurrencia();
                     if (r == kSi)
                         BorraOcurrencia(*it, e.occurrence);
                     else if (r == kNo)

@@ -267,14 +267,26 @@ void TfrmEditorCita::Carga(const TCita &cita, const QDateTime &ocurrencia, int i
     CompruebaConflicto();
 }
 
-void TfrmEditorCita::FormShow()
+void TfrmEditorCita::leeTipos()
 {
-    cargando_ = true;
     qryTipoVisita->Close();
     ui::Guarded([this] { qryTipoVisita->Open(); });
     teLocation->clear();
     for (qryTipoVisita->First(); qryTipoVisita->Active() && !qryTipoVisita->Eof(); qryTipoVisita->Next())
         teLocation->addItem(qryTipoVisita->FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed());
+}
+
+int PreguntaBorrarOcurrencia()
+{
+    return MostrarMensaje(
+        QString::fromUtf8("Esta cita se repite. ¿Desea borrar sólo esta cita? Pulse No para borrar toda la serie."), 3,
+        kBotonesSiNo);
+}
+
+void TfrmEditorCita::FormShow()
+{
+    cargando_ = true;
+    leeTipos();
     teLocation->setCurrentIndex(-1);
     if (cita_.id > 0) {
         const QString stored = cita_.location.trimmed();
@@ -298,11 +310,7 @@ void TfrmEditorCita::icbLabelPropertiesPopup()
     const QString actual = teLocation->currentText();
     const bool antes = cargando_;
     cargando_ = true;
-    qryTipoVisita->Close();
-    ui::Guarded([this] { qryTipoVisita->Open(); });
-    teLocation->clear();
-    for (qryTipoVisita->First(); qryTipoVisita->Active() && !qryTipoVisita->Eof(); qryTipoVisita->Next())
-        teLocation->addItem(qryTipoVisita->FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed());
+    leeTipos();
     teLocation->setCurrentIndex(teLocation->findText(actual));
     cargando_ = antes;
 }
@@ -387,8 +395,7 @@ void TfrmEditorCita::Borra()
     }
     bool soloOcurrencia = false;
     if (ocurrencia_.isValid()) {
-        const int r = MostrarMensaje(QString::fromUtf8("Esta cita se repite. ¿Desea borrar sólo esta cita? Pulse No para borrar toda la serie."),
-                                     3, kBotonesSiNo);
+        const int r = PreguntaBorrarOcurrencia();
         if (r != kSi && r != kNo)
             return;
         soloOcurrencia = r == kSi;

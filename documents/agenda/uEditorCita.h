@@ -31,6 +31,9 @@ public:
     void showPopup() override;
 };
 
+// Whether only this occurrence of a series goes (Sí) or the whole series (No); another answer: none.
+int PreguntaBorrarOcurrencia();
+
 class TfrmEditorCita : public ui::Form
 {
     Q_OBJECT
@@ -79,6 +82,7 @@ public:
 
 private:
     void marca();
+    void leeTipos();
     bool guarda();
     void ponFechas(const QDateTime &inicio, const QDateTime &fin);
     void cierraQuery(bool &puede);

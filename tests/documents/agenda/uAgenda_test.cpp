@@ -40,6 +40,17 @@ protected:
         entorno.Ejecuta(QStringLiteral("insert into tipos_visitas (codigo, descripcion) values (2, 'LLAMADA')"));
     }
     ~VentanasAgenda() override { VentanasHijas = nullptr; }
+    // 16:00 to 17:00 on 2, 3 and 4 March.
+    TCita Serie()
+    {
+        TCita s;
+        s.inicio = T(3, 2, 16);
+        s.finish = T(3, 2, 17);
+        s.tipe = TipoSerie;
+        s.recurrenceInfo = QStringLiteral("RRULE:FREQ=DAILY;COUNT=3");
+        GrabaCita(s, UsuarioAgenda());
+        return s;
+    }
     // The editor over `cita` as the agenda opens it, shown.
     std::unique_ptr<TfrmEditorCita> Editor(const TCita &cita, int intervaloCitas = 30)
     {
@@ -164,12 +175,7 @@ TEST_F(VentanasAgenda, LecturaConflictoYBorradoDeUnaOcurrencia)
     EXPECT_TRUE(e->lbConflicto->isHidden());
 
     // One occurrence of a series deleted from the editor: the question comes first.
-    TCita s;
-    s.inicio = T(3, 2, 16);
-    s.finish = T(3, 2, 17);
-    s.tipe = TipoSerie;
-    s.recurrenceInfo = QStringLiteral("RRULE:FREQ=DAILY;COUNT=3");
-    GrabaCita(s, UsuarioAgenda());
+    const TCita s = Serie();
     TfrmEditorCita borra;
     borra.Carga(*LeeCita(s.id), T(3, 3, 16), 30, {}, ui::WorkTime{}, 30);
     borra.FormShow();
@@ -240,12 +246,7 @@ TEST_F(VentanasAgenda, LaConfiguracionRechazaHorasAlReves_YLaAgendaAbiertaLaApli
 TEST_F(VentanasAgenda, ArrastrarMueveLaCitaOSoloLaOcurrencia)
 {
     const TCita simple = Cita(T(3, 9, 9), 45);
-    TCita s;
-    s.inicio = T(3, 2, 16);
-    s.finish = T(3, 2, 17);
-    s.tipe = TipoSerie;
-    s.recurrenceInfo = QStringLiteral("RRULE:FREQ=DAILY;COUNT=3");
-    GrabaCita(s, UsuarioAgenda());
+    const TCita s = Serie();
     TfrmAgenda agenda;
     agenda.abrirAgenda();
     agenda.MueveCita(EventoDeCita(simple, simple.inicio, simple.finish, false), T(3, 10, 11), T(3, 10, 11, 45));
