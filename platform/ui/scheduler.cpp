@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace ui {
 
@@ -324,6 +325,28 @@ void SchedulerView::Relayout()
         setMinimumHeight(0);
     layoutPieces();
     update();
+}
+
+bool SchedulerView::event(QEvent *event)
+{
+    // An event too small for its text (a short one in the timeline) tells it under the pointer.
+    if (event->type() == QEvent::ToolTip) {
+        auto *ayuda = static_cast<QHelpEvent *>(event);
+        const int index = EventAt(ayuda->pos());
+        if (index < 0) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        const SchedulerEvent &e = owner_->events_[std::size_t(index)];
+        const QString cuando = e.allDay ? DayName(e.start.date(), "dd/MM/yyyy")
+                                        : e.start.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" - ") +
+                                              e.finish.toString(QStringLiteral("HH:mm"));
+        QToolTip::showText(ayuda->globalPos(), cuando + QLatin1Char('\n') + e.caption +
+                                                   (e.location.isEmpty() ? QString() : QLatin1Char('\n') + e.location), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SchedulerView::resizeEvent(QResizeEvent *)
