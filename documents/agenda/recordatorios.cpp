@@ -13,6 +13,7 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
+#include "db/error.h"
 #include "db/statements.h"
 #include "documents/agenda/recurrencia.h"
 #include "ui/errors.h"
@@ -153,7 +154,13 @@ void CompruebaRecordatorios(const QDateTime &ahora)
     if (!dm || UsuarioActual.trimmed().isEmpty())
         return;
     std::vector<TAvisoCita> avisos;
-    if (!ui::Guarded([&] { avisos = RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), ahora); }) || avisos.empty())
+    try {
+        avisos = RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), ahora);
+    } catch (const db::Error &) {
+        // A half-minute check tells no failure: the user's next step on the database will.
+        return;
+    }
+    if (avisos.empty())
         return;
     if (!ventana)
         ventana = new TfrmRecordatorios;

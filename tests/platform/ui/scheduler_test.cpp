@@ -2,6 +2,8 @@
 // the time a drag gives, and the widget's own hit-testing and signals.
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -211,6 +213,17 @@ TEST(SchedulerWidget, CeldasArrastresYRangosPedidos)
     ASSERT_EQ(cambio.count(), 2);
     EXPECT_EQ(cambio[1][1].toDateTime(), T(9, 10));
     EXPECT_EQ(cambio[1][2].toDateTime(), T(9, 11, 30));
+
+    // Scrolled down, the heading stays at the top of what shows: a click there is the whole day.
+    auto *area = s.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    area->resize(900, 400);
+    area->verticalScrollBar()->setValue(300);
+    const int arriba = -v->pos().y();
+    ASSERT_GT(arriba, 0);
+    EXPECT_EQ(v->TimeAt(QPoint(r.center().x(), arriba + 5)), T(9, 0));
+    EXPECT_EQ(v->TimeAt(QPoint(r.center().x(), arriba + 400 - 5)).date(), QDate(2026, 3, 9));
+    EXPECT_GT(v->TimeAt(QPoint(r.center().x(), arriba + 400 - 5)).time(), QTime(0, 0));
 
     // The days each view asks for cover what it shows and the navigator's three months.
     s.SetView(SchedulerViewType::Month);
