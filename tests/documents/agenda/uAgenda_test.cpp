@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -23,6 +28,7 @@
 #include "documents/agenda/uConfiguraAgenda.h"
 #include "documents/agenda/uEditorCita.h"
 #include "documents/agenda/uListAgenda.h"
+#include "documents/agenda/uRepeticion.h"
 #include "platform/report/herramientas_pdf.h"
 #include "prueba_agenda.h"
 #include "support/modal.h"
@@ -285,6 +291,56 @@ TEST_F(VentanasAgenda, ElRecordatorioVencidoSeMuestraYSeDescarta)
     ventana->bDescartarClick();
     EXPECT_FALSE(LeeCita(c.id)->recordatorio());
     EXPECT_TRUE(RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), QDateTime::currentDateTime().addDays(1)).empty());
+}
+
+// The context menu's entries, and the go-to-date dialog showing the day chosen in the view chosen.
+TEST_F(VentanasAgenda, MenuContextualEIrALaFecha)
+{
+    TfrmAgenda agenda;
+    agenda.abrirAgenda();
+    std::unique_ptr<QMenu> celdas(agenda.MenuContextual(nullptr));
+    QStringList textos;
+    for (QAction *a : celdas->actions())
+        if (!a->isSeparator())
+            textos << a->text();
+    EXPECT_EQ(textos, (QStringList{"Nueva Cita", "Nueva Cita todo el dia", "Nueva Cita repetitiva", "Hoy", "Ir a este dia",
+                                   "Ir a la fecha..."}));
+    AlAbrirse<QDialog>([](QDialog *d) {
+        d->findChild<ui::DateEdit *>()->setText(QStringLiteral("15/07/2026"));
+        d->findChild<QComboBox *>()->setCurrentText(QStringLiteral("Mes"));
+        d->findChild<QDialogButtonBox *>()->buttons().first()->click();
+    });
+    agenda.bIrFechaClick();
+    EXPECT_EQ(agenda.Planificador->SelectedDate(), QDate(2026, 7, 15));
+    EXPECT_EQ(agenda.Planificador->View(), ui::SchedulerViewType::Month);
+}
+
+// "Nueva Cita repetitiva" opens the repetition first; its choices make the series saved.
+TEST_F(VentanasAgenda, UnaCitaRepetitivaNuevaGuardaSuRegla)
+{
+    TfrmAgenda agenda;
+    agenda.abrirAgenda();
+    agenda.Planificador->SelectSpan(T(3, 2, 10), T(3, 2, 10, 30));
+    AlAbrirse<TfrmRepeticion>([](TfrmRepeticion *r) {
+        r->rbSemanal->setChecked(true);
+        for (int d : {0, 2})
+            r->cbDias[d]->setChecked(true);
+        r->rbVeces->setChecked(true);
+        r->seVeces->setValue(4);
+        r->accept();
+        AlAbrirse<TfrmEditorCita>([](TfrmEditorCita *e) {
+            e->edAsunto->setText(QStringLiteral("CLASE"));
+            e->bOk->click();
+        });
+    });
+    agenda.NuevaCita(false, true);
+    const std::vector<TCita> citas = LeeCitas(UsuarioAgenda());
+    ASSERT_EQ(citas.size(), 1u);
+    EXPECT_TRUE(citas[0].serie());
+    QStringList dias;
+    for (const ui::SchedulerEvent &e : OcurrenciasCitas(citas, QDate(2026, 3, 1), QDate(2026, 3, 31)))
+        dias << e.start.toString(QStringLiteral("dd HH:mm"));
+    EXPECT_EQ(dias, (QStringList{"02 10:00", "04 10:00", "09 10:00", "11 10:00"}));
 }
 
 TEST_F(VentanasAgenda, ElListadoImprimeLasCitasDelUsuarioEnElRango)
