@@ -6,6 +6,17 @@ namespace ui {
 
 namespace {
 
+// The minutes from midnight of `day` at which a moment stands on the clock, 0 before the day and
+// 1440 after it.
+int MinuteOfDay(const QDateTime &moment, const QDate &day)
+{
+    if (moment.date() < day)
+        return 0;
+    if (moment.date() > day)
+        return 1440;
+    return moment.time().msecsSinceStartOfDay() / 60000;
+}
+
 bool StartsBefore(const SchedulerEvents &events, int a, int b)
 {
     const auto &x = events[std::size_t(a)];
@@ -85,7 +96,11 @@ int SlotAt(const QTime &time, int scale)
 
 QDateTime SlotStart(const QDate &day, int slot, int scale)
 {
-    return day.startOfDay().addSecs(qint64(slot) * std::max(scale, 1) * 60);
+    // Wall-clock minutes: on a day the clocks change, 11:00 is still the slot labelled 11:00.
+    const int minutes = slot * std::max(scale, 1);
+    if (minutes >= 1440)
+        return day.addDays(1).startOfDay();
+    return QDateTime(day, QTime(0, 0).addSecs(minutes * 60));
 }
 
 QString RulerText(int slot, int scale)
@@ -105,7 +120,6 @@ std::vector<DayPlacement> LayoutDay(const SchedulerEvents &events, const QDate &
     std::sort(order.begin(), order.end(), [&](int a, int b) { return StartsBefore(events, a, b); });
 
     std::vector<DayPlacement> placed;
-    const QDateTime dayStart = day.startOfDay();
     // Groups of events that overlap one another, directly or through others, share the width.
     std::size_t groupBegin = 0;
     int groupEnd = -1;
@@ -120,8 +134,8 @@ std::vector<DayPlacement> LayoutDay(const SchedulerEvents &events, const QDate &
         const auto [from, to] = EventSpan(events[std::size_t(index)]);
         DayPlacement p;
         p.index = index;
-        p.startMinute = int(std::max<qint64>(0, dayStart.secsTo(from) / 60));
-        p.endMinute = std::max(p.startMinute + 1, int(std::min<qint64>(1440, dayStart.secsTo(to) / 60)));
+        p.startMinute = MinuteOfDay(from, day);
+        p.endMinute = std::max(p.startMinute + 1, MinuteOfDay(to, day));
         if (p.startMinute >= groupEnd && !laneEnds.empty())
             closeGroup();
         int lane = 0;
@@ -234,16 +248,17 @@ std::pair<QDateTime, QDateTime> MovedSpan(const SchedulerEvent &event, qint64 de
 {
     const qint64 step = qint64(std::max(scale, 1)) * 60;
     const qint64 snapped = (deltaSeconds >= 0 ? (deltaSeconds + step / 2) : (deltaSeconds - step / 2)) / step * step;
+    // Whole days keep the time on the clock across a change of the clocks.
+    if (snapped % 86400 == 0)
+        return {event.start.addDays(snapped / 86400), event.finish.addDays(snapped / 86400)};
     return {event.start.addSecs(snapped), event.finish.addSecs(snapped)};
 }
 
 QDateTime ResizedFinish(const SchedulerEvent &event, const QDateTime &pointer, int scale)
 {
-    const qint64 step = qint64(std::max(scale, 1)) * 60;
-    const QDateTime dayStart = pointer.date().startOfDay();
-    const qint64 into = dayStart.secsTo(pointer);
-    QDateTime finish = dayStart.addSecs((into / step + 1) * step);
-    const QDateTime least = event.start.addSecs(step);
+    const int s = std::max(scale, 1);
+    const QDateTime finish = SlotStart(pointer.date(), SlotAt(pointer.time(), s) + 1, s);
+    const QDateTime least = event.start.addSecs(qint64(s) * 60);
     return std::max(finish, least);
 }
 

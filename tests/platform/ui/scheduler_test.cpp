@@ -2,6 +2,8 @@
 // the time a drag gives, and the widget's own hit-testing and signals.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -166,6 +168,38 @@ TEST(SchedulerLayout, MoverYEstirarConservanLaDuracionYSeAjustanALaEscala)
     }
     EXPECT_EQ(ResizedFinish(e, T(9, 11, 10), 30), T(9, 11, 30));
     EXPECT_EQ(ResizedFinish(e, T(9, 8), 30), T(9, 9, 30));   // never before one slot after the start
+}
+
+// On the day the clocks go forward in Spain the slots and the columns follow the clock, and a day's
+// move keeps the time it shows.
+TEST(SchedulerLayout, ElDiaDelCambioDeHoraSigueAlReloj)
+{
+    struct Zona
+    {
+        QByteArray antes = qgetenv("TZ");
+        Zona() { qputenv("TZ", "Europe/Madrid"); tzset(); }
+        ~Zona()
+        {
+            if (antes.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", antes);
+            tzset();
+        }
+    } zona;
+    const QDate cambio(2026, 3, 29);
+    const QDateTime once(cambio, QTime(11, 0));
+    ASSERT_EQ(once.offsetFromUtc(), 7200) << "the zone was not taken";
+    ASSERT_EQ(cambio.startOfDay().secsTo(once), 10 * 3600);   // an hour less than the clock says
+    EXPECT_EQ(SlotStart(cambio, 22, 30), once);
+    const SchedulerEvents events = {E(1, once, QDateTime(cambio, QTime(12, 0)))};
+    const std::vector<DayPlacement> dia = LayoutDay(events, cambio);
+    ASSERT_EQ(dia.size(), 1u);
+    EXPECT_EQ(dia[0].startMinute, 660);
+    EXPECT_EQ(dia[0].endMinute, 720);
+    const SchedulerEvent e = E(2, QDateTime(QDate(2026, 3, 28), QTime(11, 0)), QDateTime(QDate(2026, 3, 28), QTime(12, 0)));
+    EXPECT_EQ(MovedSpan(e, 86400, 1440).first, once);
+    EXPECT_EQ(ResizedFinish(events[0], QDateTime(cambio, QTime(13, 10)), 30), QDateTime(cambio, QTime(13, 30)));
 }
 
 // The widget: a double click on a free cell asks for an event there; dragging one moves it by slots;
