@@ -185,9 +185,21 @@ TfrmEditorCita::TfrmEditorCita(QWidget *parent) : ui::Form(parent)
         marca();
         CompruebaConflicto();
     };
-    connect(deInicio, &ui::DateEdit::dateChanged, this, horario);
+    // A start moved takes the end with it: the length stays.
+    const auto inicio = [this, horario] {
+        const QDateTime nuevo(deInicio->date(), teInicio->time());
+        if (!cargando_ && inicioMostrado_.isValid() && nuevo.isValid()) {
+            const QDateTime fin = QDateTime(deFin->date(), teFin->time()).addSecs(inicioMostrado_.secsTo(nuevo));
+            const QSignalBlocker a(deFin), b(teFin);
+            deFin->setDate(fin.date());
+            teFin->setTime(fin.time());
+        }
+        inicioMostrado_ = nuevo;
+        horario();
+    };
+    connect(deInicio, &ui::DateEdit::dateChanged, this, inicio);
     connect(deFin, &ui::DateEdit::dateChanged, this, horario);
-    connect(teInicio, &QTimeEdit::timeChanged, this, horario);
+    connect(teInicio, &QTimeEdit::timeChanged, this, inicio);
     connect(teFin, &QTimeEdit::timeChanged, this, horario);
     connect(meMensaje, &QPlainTextEdit::textChanged, this, [this] {
         // The message column holds 3000 characters; the editor takes 2995.
@@ -210,8 +222,12 @@ void TfrmEditorCita::marca()
 
 void TfrmEditorCita::ponFechas(const QDateTime &inicio, const QDateTime &fin)
 {
-    deInicio->setDate(inicio.date());
-    teInicio->setTime(inicio.time());
+    {
+        const QSignalBlocker a(deInicio), b(teInicio);
+        deInicio->setDate(inicio.date());
+        teInicio->setTime(inicio.time());
+    }
+    inicioMostrado_ = QDateTime(inicio.date(), QTime(inicio.time().hour(), inicio.time().minute()));
     // An all-day appointment is stored up to the midnight after its last day.
     const QDateTime f = cbTodoElDia->isChecked() && fin.time() == QTime(0, 0) && fin.date() > inicio.date() ? fin.addDays(-1) : fin;
     deFin->setDate(f.date());

@@ -88,6 +88,7 @@ private:
     void cierraQuery(bool &puede);
     TCita cita_;
     QDateTime ocurrencia_;
+    QDateTime inicioMostrado_;     // the start the boxes showed last, to move the end along
     std::vector<TCita> citas_;
     ui::WorkTime trabajo_;
     int escala_ = 30;

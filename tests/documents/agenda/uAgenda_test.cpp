@@ -87,9 +87,16 @@ TEST_F(VentanasAgenda, UnaCitaNuevaDuraLoConfiguradoSeaCualSeaLaEscala)
         EXPECT_EQ(inicio, T(3, 9, 9)) << escala;
         EXPECT_EQ(fin, T(3, 9, 9, 45)) << escala;
     }
-    // A saved appointment keeps its finish.
+    // A saved appointment keeps its finish; moving its start takes the end along.
     const TCita guardada = Cita(T(3, 9, 9), 120);
-    EXPECT_EQ(Editor(guardada, 45)->LeeControles().finish, T(3, 9, 11));
+    auto e = Editor(guardada, 45);
+    EXPECT_EQ(e->LeeControles().finish, T(3, 9, 11));
+    e->teInicio->setTime(QTime(10, 30));
+    EXPECT_EQ(e->LeeControles().finish, T(3, 9, 12, 30));
+    e->deInicio->setDate(QDate(2026, 3, 10));
+    EXPECT_EQ(e->LeeControles().finish, T(3, 10, 12, 30));
+    e->teFin->setTime(QTime(13, 0));
+    EXPECT_EQ(e->LeeControles().inicio, T(3, 10, 10, 30));
 }
 
 TEST_F(VentanasAgenda, ElTipoSeEligeEntreLosDeTiposVisitasYElGuardadoSeConserva)
