@@ -57,7 +57,7 @@ void TListaAviso::showPopup()
 
 TfrmEditorCita::TfrmEditorCita(QWidget *parent) : ui::Form(parent)
 {
-    setObjectName(QStringLiteral("cxSchedulerEventEditorForm"));
+    setObjectName(QStringLiteral("frmEditorCita"));
     setWindowTitle(QStringLiteral("Alta y modificaciones de citas"));
     qryTipoVisita = new db::Dataset(dm->datos, dm->transacion, this);
     qryTipoVisita->SetSQL(QStringLiteral("select * from tipos_visitas order by descripcion"));
