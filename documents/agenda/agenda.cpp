@@ -225,7 +225,8 @@ ui::SchedulerEvents OcurrenciasCitas(const std::vector<TCita> &citas, const QDat
     const QDateTime a = desde.startOfDay(), b = hasta.addDays(1).startOfDay();
     ui::SchedulerEvents eventos;
     for (const TCita &c : citas) {
-        if (c.serie()) {
+        // A series whose rule cannot be read shows as its first occurrence rather than not at all.
+        if (c.serie() && LeeRegla(c.recurrenceInfo)) {
             for (const QDateTime &t : ExpandeRepeticion(c.recurrenceInfo, c.inicio, a, b, std::max<qint64>(1, Duracion(c)))) {
                 const auto [i, f] = SpanOcurrencia(c, t);
                 eventos.push_back(EventoDeCita(c, i, f, true));

@@ -265,9 +265,8 @@ void TfrmEditorCita::Carga(const TCita &cita, const QDateTime &ocurrencia, int i
     cbEstadoTarea->setCurrentIndex(cita.taskStatus.isNull() ? 0 : std::clamp(cita.taskStatus.toInt(), 0, 4));
     meMensaje->setPlainText(cita.mensage.left(LargoMensajeEditor));
     const std::optional<TRepeticion> regla = cita.serie() ? LeeRegla(cita.recurrenceInfo) : std::nullopt;
-    lbRepeticion->setText(ocurrencia.isValid() ? QStringLiteral("Una cita de la serie: ") + DescribeRepeticion(*regla)
-                          : regla               ? DescribeRepeticion(*regla)
-                                                : QStringLiteral("No se repite"));
+    const QString descripcion = regla ? DescribeRepeticion(*regla) : QStringLiteral("No se repite");
+    lbRepeticion->setText(ocurrencia.isValid() ? QStringLiteral("Una cita de la serie: ") + descripcion : descripcion);
     // One occurrence is changed on its own: its series' rule is not this editor's.
     bRepeticion->setEnabled(!ocurrencia.isValid());
     const bool editable = cita.editable();

@@ -146,6 +146,11 @@ TEST_F(AgendaDatos, UnaSerieMuestraSusOcurrenciasYSeBorraUnaOLaSerie)
     EXPECT_EQ(fila->tipe, TipoOcurrenciaCambiada);
     EXPECT_EQ(fila->parentId.toInt(), s.id);
     EXPECT_EQ(fila->recurrenceIndex, 2);
+    // A series whose rule cannot be read still shows, once.
+    entorno.Ejecuta(QStringLiteral("insert into agendax (id, tipe, inicio, finish, options, caption, recurrenceinfo, codusuario)"
+                                   " values (-5, 1, '2026-04-06 09:00', '2026-04-06 10:00', 2, 'ROTA', 'RRULE:NADA', 'ANA')"));
+    EXPECT_EQ(dias(), (QList<int>{-17, -6, 2, 23, 30}));
+    entorno.Ejecuta(QStringLiteral("delete from agendax where id = -5"));
     // The series goes with its changed occurrence.
     BorraCita(s.id);
     EXPECT_TRUE(dias().isEmpty());
