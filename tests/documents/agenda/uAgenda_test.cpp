@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenu>
+#include <QPointer>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QCheckBox>
@@ -298,6 +300,31 @@ TEST_F(VentanasAgenda, ElRecordatorioVencidoSeMuestraYSeDescarta)
     ventana->bDescartarClick();
     EXPECT_FALSE(LeeCita(c.id)->recordatorio());
     EXPECT_TRUE(RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), QDateTime::currentDateTime().addDays(1)).empty());
+}
+
+// The ribbon's command opens one agenda and, asked again, brings it forward read anew.
+TEST_F(VentanasAgenda, ElComandoAbreUnaSolaAgendaYLaVuelveALeer)
+{
+    VentanasHijas = [] {
+        QList<QWidget *> abiertas;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("frmAgenda"))
+                abiertas << w;
+        return abiertas;
+    };
+    AbreFicheroAgendas();
+    auto *agenda = qobject_cast<TfrmAgenda *>(FormularioHijo(QStringLiteral("frmAgenda")));
+    ASSERT_TRUE(agenda);
+    EXPECT_EQ(agenda->windowTitle(), "Fichero de Agendas");
+    EXPECT_TRUE(agenda->Citas().empty());
+    Cita(T(3, 9, 9), 30, QStringLiteral("NUEVA"));
+    AbreFicheroAgendas();
+    EXPECT_EQ(FormularioHijo(QStringLiteral("frmAgenda")), agenda);
+    EXPECT_EQ(agenda->Citas().size(), 1u);
+    QPointer<TfrmAgenda> vigilada(agenda);
+    agenda->bSalir->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vigilada.isNull());
 }
 
 // The context menu's entries, and the go-to-date dialog showing the day chosen in the view chosen.
