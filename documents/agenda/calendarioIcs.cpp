@@ -180,11 +180,15 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         if (!c.syncId.isEmpty())
             porClave[c.syncId] = c;
     TResultadoIcs r;
+    // Occurrences changed on their own (RECURRENCE-ID): the series' UID and the start they replace.
+    std::vector<std::pair<QString, QDateTime>> sustituidas;
     for (icalcomponent *ev = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT); ev;
          ev = icalcomponent_get_next_component(cal.get(), ICAL_VEVENT_COMPONENT)) {
         const QString clave = ClaveEvento(ev);
         if (clave.isEmpty() || !icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY))
             continue;
+        if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+            sustituidas.emplace_back(Texto(icalcomponent_get_uid(ev)), Local(rid, icalproperty_get_recurrenceid(rid)));
         const auto it = porClave.find(clave);
         TCita c = it != porClave.end() ? it->second : TCita{};
         CitaDeEvento(ev, c);
@@ -192,6 +196,14 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
         GrabaCita(c, usuario);
         porClave[clave] = c;
+    }
+    // The series no longer shows an occurrence that an event of its own replaces.
+    for (const auto &[uid, inicio] : sustituidas) {
+        const auto it = porClave.find(uid);
+        if (it == porClave.end() || !it->second.serie() || Excepciones(it->second.recurrenceInfo).contains(inicio))
+            continue;
+        it->second.recurrenceInfo = AnadeExcepcion(it->second.recurrenceInfo, inicio);
+        GrabaCita(it->second, usuario);
     }
     return r;
 }

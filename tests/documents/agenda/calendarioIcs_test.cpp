@@ -132,10 +132,12 @@ TEST_F(CalendarioIcs, UnCalendarioAjenoEntraUnaVezYNadaSeBorra)
                "SUMMARY:Fiesta\r\nEND:VEVENT\r\n"
                "BEGIN:VEVENT\r\nUID:serie@otro\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260302T180000\r\n"
                "DTEND:20260302T190000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE:20260309T180000\r\nSUMMARY:Clase\r\n"
-               "DESCRIPTION:Línea uno\\nLínea dos\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+               "DESCRIPTION:Línea uno\\nLínea dos\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:serie@otro\r\nRECURRENCE-ID:20260316T180000\r\nDTSTAMP:20260101T000000Z\r\n"
+               "DTSTART:20260316T200000\r\nDTEND:20260316T210000\r\nSUMMARY:Clase cambiada\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     const TCita propia = Cita(T(3, 25, 9), 30, QStringLiteral("SOLO EN LA AGENDA"));
     const TResultadoIcs r = CargaIcs(f, UsuarioAgenda());
-    EXPECT_EQ(r.anadidas, 4);
+    EXPECT_EQ(r.anadidas, 5);
     const int filas = Filas();
     EXPECT_EQ(CargaIcs(f, UsuarioAgenda()).anadidas, 0);
     EXPECT_EQ(Filas(), filas);
@@ -143,7 +145,7 @@ TEST_F(CalendarioIcs, UnCalendarioAjenoEntraUnaVezYNadaSeBorra)
     std::map<QString, TCita> porUid;
     for (const TCita &c : LeeCitas(UsuarioAgenda()))
         porUid[c.syncId] = c;
-    ASSERT_EQ(porUid.size(), 5u);                 // the agenda's own one has no UID yet
+    ASSERT_EQ(porUid.size(), 6u);                 // the agenda's own one has no UID yet
     const QTimeZone nuevaYork(QByteArray("America/New_York"));
     EXPECT_EQ(porUid["zona@otro"].inicio, QDateTime(QDate(2026, 3, 10), QTime(9, 0), nuevaYork).toLocalTime());
     EXPECT_EQ(porUid["zona@otro"].location, "TELEFONO");
@@ -157,22 +159,25 @@ TEST_F(CalendarioIcs, UnCalendarioAjenoEntraUnaVezYNadaSeBorra)
     EXPECT_EQ(porUid["dia@otro"].finish, T(3, 20, 0));
     EXPECT_EQ(porUid["serie@otro"].mensage, QString::fromUtf8("Línea uno\nLínea dos"));
     QStringList dias;
-    for (const ui::SchedulerEvent &e : OcurrenciasCitas({porUid["serie@otro"]}, QDate(2026, 3, 1), QDate(2026, 4, 30)))
+    // The occurrence of the 16th replaced by an event of its own shows once, at its new time.
+    for (const ui::SchedulerEvent &e : OcurrenciasCitas({porUid["serie@otro"], porUid["serie@otro#20260316T180000"]},
+                                                        QDate(2026, 3, 1), QDate(2026, 4, 30)))
         dias << e.start.toString(QStringLiteral("dd HH:mm"));
-    EXPECT_EQ(dias, (QStringList{"02 18:00", "16 18:00", "23 18:00"}));
+    dias.sort();
+    EXPECT_EQ(dias, (QStringList{"02 18:00", "16 20:00", "23 18:00"}));
 
-    // Exported over the same file: its four events are updated, the agenda's own one added, none lost.
+    // Exported over the same file: its five events are updated, the agenda's own one added, none lost.
     const TResultadoIcs e = ExportaIcs(f, UsuarioAgenda());
-    EXPECT_EQ(e.actualizadas, 4);
+    EXPECT_EQ(e.actualizadas, 5);
     EXPECT_EQ(e.anadidas, 1);
-    EXPECT_EQ(Python(QStringLiteral("lee_ics.py"), {f}).size(), 5);
+    EXPECT_EQ(Python(QStringLiteral("lee_ics.py"), {f}).size(), 6);
     EXPECT_TRUE(LeeCita(propia.id).has_value());
 
     // Another user loading the file has rows of his own; Ana's stay hers.
     UsuarioActual = QStringLiteral("LUIS");
-    EXPECT_EQ(CargaIcs(f, UsuarioAgenda()).anadidas, 5);
-    EXPECT_EQ(LeeCitas(QStringLiteral("ANA")).size(), 5u);
-    EXPECT_EQ(LeeCitas(QStringLiteral("LUIS")).size(), 5u);
+    EXPECT_EQ(CargaIcs(f, UsuarioAgenda()).anadidas, 6);
+    EXPECT_EQ(LeeCitas(QStringLiteral("ANA")).size(), 6u);
+    EXPECT_EQ(LeeCitas(QStringLiteral("LUIS")).size(), 6u);
 }
 
 TEST_F(CalendarioIcs, UnFicheroQueNoEsUnCalendarioNoCambiaNada)
