@@ -1,5 +1,8 @@
 #include "documents/registro.h"
 
+#include "documents/agenda/recordatorios.h"
+#include "documents/agenda/uAgenda.h"
+#include "documents/agenda/uConfiguraAgenda.h"
 #include "documents/contactos/uContactos.h"
 #include "documents/escaner/uEscaner.h"
 #include "documents/incidencias/uListadoGestiones.h"
@@ -17,6 +20,9 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         {"AbreTiposGestion", AccionQueAbre(AbreTiposGestion)},
         {"AbreTiposNotificacion", AccionQueAbre(AbreTiposNotificacion)},
         {"EnvioSMSFinca", AccionQueAbre(EnvioSMSFinca)},
+        // The agenda and its settings.
+        {"AbreFicheroAgendas", AccionQueAbre(AbreFicheroAgendas)},
+        {"AbreConfiguracionAgenda", AccionQueAbre(AbreConfiguracionAgenda)},
     };
     return acciones;
 }
@@ -27,4 +33,5 @@ void RegistraDocumentos()
         RegistraAccionCinta(nombre, accion);
     // The documents pages of every register, the expenses and the incidents scan through it.
     RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
+    ArrancaRecordatorios();
 }

@@ -169,10 +169,11 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
         q.ParamByName(QStringLiteral("ID")) = db::VariantToInteger(
             db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPCODAGENDA"), {}, QStringLiteral("CODIGO")));
     }
-    // The agenda keeps 200 characters of a subject and of a message.
+    // The agenda keeps 200 characters of a subject; a message takes its whole column (3000), which
+    // any title holds.
     q.ParamByName(QStringLiteral("INICIO")) = inicio;
     q.ParamByName(QStringLiteral("CAPTION")) = CaptionAvisoContrato(aviso.finca, aviso.inmueble).left(200);
-    q.ParamByName(QStringLiteral("MENSAGE")) = aviso.titulo.left(200);
+    q.ParamByName(QStringLiteral("MENSAGE")) = aviso.titulo.left(3000);
     q.ParamByName(QStringLiteral("REMINDERDATE")) = QDateTime(aviso.preAviso, QTime(0, 0));
     q.ParamByName(QStringLiteral("CODUSUARIO")) = aviso.usuario.trimmed();
     q.ParamByName(QStringLiteral("COD_CONTRATO")) = aviso.contrato;

@@ -57,8 +57,6 @@ const QStringList Pendientes = {
     "EditaPlantillaInforme",
     "AbreRevisionRentas",
     "AbrePlantillasContrato",
-    "AbreFicheroAgendas",
-    "AbreConfiguracionAgenda",
     "NuevoCorreo",
     "ListadoFincas",
     "ListadoInmuebles",

@@ -1,0 +1,27 @@
+-- The agenda's settings: one row. Work days "S"/"N" (only Saturday and Sunday change the agenda),
+-- working hours as "HH:MM" texts, the day view's time scale and a new appointment's length, in
+-- minutes.
+CREATE TABLE AGENDA_CONFIGURACION (
+    CODIGO          INTEGER DEFAULT 1 NOT NULL,
+    LUNES           CHAR(1) DEFAULT 'S',
+    MARTES          CHAR(1) DEFAULT 'S',
+    MIERCOLES       CHAR(1) DEFAULT 'S',
+    JUEVES          CHAR(1) DEFAULT 'S',
+    VIERNES         CHAR(1) DEFAULT 'S',
+    SABADO          CHAR(1) DEFAULT 'N',
+    DOMINGO         CHAR(1) DEFAULT 'N',
+    HORAINICIO      CHAR(5) DEFAULT '08:00',
+    HORAFIN         CHAR(5) DEFAULT '20:00',
+    INTERVALO       INTEGER DEFAULT 30,
+    INTERVALO_CITAS INTEGER DEFAULT 30,
+    CONSTRAINT PK_AGENDA_CONFIGURACION PRIMARY KEY (CODIGO),
+    CONSTRAINT CK_AGENDA_CONFIGURACION_UNA CHECK (CODIGO = 1),
+    CONSTRAINT CK_AGENDA_INTERVALOS CHECK (INTERVALO BETWEEN 5 AND 180 AND INTERVALO_CITAS BETWEEN 5 AND 180)
+);
+
+INSERT INTO AGENDA_CONFIGURACION (CODIGO, LUNES, MARTES, MIERCOLES, JUEVES, VIERNES, SABADO, DOMINGO, HORAINICIO,
+                                  HORAFIN, INTERVALO, INTERVALO_CITAS)
+    VALUES (1, 'S', 'S', 'S', 'S', 'S', 'N', 'N', '08:00', '20:00', 30, 30);
+
+-- A user's appointments in time order, as the listing reads them.
+CREATE INDEX IX_AGENDAX_USUARIO_INICIO ON AGENDAX (CODUSUARIO, INICIO);

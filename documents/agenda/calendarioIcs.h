@@ -1,0 +1,21 @@
+#pragma once
+// The agenda's exchange with the desktop's calendars through iCalendar (.ics) files. Each
+// appointment and event are paired by the event's UID, kept in AGENDAX.SYNCIDFIELD: loading a file
+// updates the appointment holding an event's UID and adds the others; exporting updates the file's
+// event of each appointment's UID and adds the rest, giving an appointment without one a new UID.
+// Neither side loses anything: appointments without an event and events without an appointment stay.
+// Times are written as local times without a zone; zoned and UTC times read are taken to local time.
+
+#include <QString>
+
+struct TResultadoIcs
+{
+    int anadidas = 0;
+    int actualizadas = 0;
+};
+
+// Reads `fichero` into the user's agenda, committing each row. Errors: std::runtime_error with the
+// text to show (no file, not a calendar); db::Error.
+TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario);
+// Writes the user's appointments into `fichero`, over the events it already holds.
+TResultadoIcs ExportaIcs(const QString &fichero, const QString &usuario);

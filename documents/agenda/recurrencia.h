@@ -1,0 +1,49 @@
+#pragma once
+// Repeating appointments: the rule kept in AGENDAX.RECURRENCEINFO as RFC 5545 text, an "RRULE:" line
+// and, once an occurrence is deleted or changed on its own, an "EXDATE:" line of the starts taken out
+// (local times without a zone: an appointment at 09:00 stays at 09:00 across the clock changes).
+// The series' first start is the row's INICIO. Expansion is libical's.
+
+#include <optional>
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The choices of the recurrence dialog.
+struct TRepeticion
+{
+    enum class Frecuencia { Diaria, Semanal, Mensual, Anual };
+    Frecuencia frecuencia = Frecuencia::Semanal;
+    int intervalo = 1;             // every n days, weeks, months or years
+    QSet<int> diasSemana = {};     // weekly: 1 Monday ... 7 Sunday (none: the start's day)
+    bool soloLaborables = false;   // daily: Monday to Friday only
+    int veces = 0;                 // the number of occurrences; 0 with no end date: no end
+    QDate hasta = {};              // the last day an occurrence may start on
+};
+
+// The RRULE line of the choices (without EXDATE).
+QString TextoRegla(const TRepeticion &repeticion);
+// The choices back from a stored rule; nothing when the text holds no rule libical accepts.
+std::optional<TRepeticion> LeeRegla(const QString &info);
+// The starts taken out of the series.
+QList<QDateTime> Excepciones(const QString &info);
+// The stored text with `ocurrencia` taken out of the series.
+QString AnadeExcepcion(const QString &info, const QDateTime &ocurrencia);
+// The stored text with the rule replaced (the exceptions kept).
+QString CambiaRegla(const QString &info, const TRepeticion &repeticion);
+
+// The occurrences' starts of a series starting at `inicio` that begin in [desde, hasta) or, when
+// `duracion` seconds is given, overlap it; exceptions left out. At most `limite` of them.
+QList<QDateTime> ExpandeRepeticion(const QString &info, const QDateTime &inicio, const QDateTime &desde,
+                                   const QDateTime &hasta, qint64 duracion = 0, int limite = 5000);
+// The start of the last occurrence, or nothing when the series has no end.
+std::optional<QDateTime> UltimaOcurrencia(const QString &info, const QDateTime &inicio);
+
+// What the editor shows after "Repeticion:", in Spanish ("Cada 2 semanas: lunes, miércoles; 10 veces").
+QString DescribeRepeticion(const TRepeticion &repeticion);
+
+// libical's local time fields of a moment, and back (floating time: no zone).
+QString TextoFechaIcal(const QDateTime &momento);
+QDateTime FechaDeIcal(const QString &texto);

@@ -1,0 +1,112 @@
+#include "documents/agenda/uListAgenda.h"
+
+#include <QGroupBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "core/informes/uImprimir.h"
+#include "documents/agenda/agenda.h"
+#include "ui/formats.h"
+#include "ui/errors.h"
+
+namespace {
+
+// The date of a box: an empty box is no date; a text that is not one is told and refused.
+bool LeeFecha(QLineEdit *caja, QDate &fecha)
+{
+    fecha = {};
+    const QString texto = caja->text().trimmed();
+    if (texto.isEmpty())
+        return true;
+    if (const auto f = ui::ParseDate(texto)) {
+        fecha = f->date();
+        caja->setText(fecha.toString(QStringLiteral("dd/MM/yyyy")));
+        return true;
+    }
+    MostrarMensaje(ui::DateProblem(texto), 1, 4);
+    caja->setFocus();
+    return false;
+}
+
+} // namespace
+
+void ListadoAgenda()
+{
+    TfrmListAgenda frm;
+    frm.exec();
+}
+
+TfrmListAgenda::TfrmListAgenda(QWidget *parent)
+    : QDialog(parent), qryDatos(dm->datos, dm->transacion), fsDatos(QStringLiteral("fsDatos"), &qryDatos, this)
+{
+    setObjectName(QStringLiteral("frmListAgenda"));
+    setWindowTitle(QString::fromUtf8("Impresión de la Agenda"));
+    auto *columna = new QVBoxLayout(this);
+    auto *titulo = new QLabel(QStringLiteral("Listado de la agenda"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    titulo->setFont(f);
+    columna->addWidget(titulo);
+    auto *grupo = new QGroupBox(QStringLiteral("Restringir por "), this);
+    auto *filas = new QFormLayout(grupo);
+    edDesde = new QLineEdit(grupo);
+    edHasta = new QLineEdit(grupo);
+    for (QLineEdit *caja : {edDesde, edHasta}) {
+        caja->setValidator(ui::DateValidator(caja));
+        caja->setMaxLength(10);
+        caja->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    }
+    filas->addRow(QStringLiteral("Desde la Fecha"), edDesde);
+    filas->addRow(QStringLiteral("Hasta la Fecha"), edHasta);
+    columna->addWidget(grupo);
+    auto *botones = new QHBoxLayout;
+    bImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    botones->addStretch();
+    botones->addWidget(bImprimir);
+    botones->addWidget(bCerrar);
+    columna->addLayout(botones);
+    qryDatos.SetSQL(QString::fromLatin1(SqlListadoAgenda));
+    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    connect(bCerrar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmListAgenda::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edDesde->setFocus();
+    edDesde->selectAll();
+}
+
+bool TfrmListAgenda::bImprimirClick(const QString &pdf)
+{
+    QDate desde, hasta;
+    if (!LeeFecha(edDesde, desde) || !LeeFecha(edHasta, hasta))
+        return false;
+    if (desde.isValid() && hasta.isValid() && hasta < desde) {
+        MostrarMensaje(QStringLiteral("La fecha incio debe ser menor o igual que la fecha hasta"), 1, 4);
+        return false;
+    }
+    const auto [a, b] = LimitesListadoAgenda(desde, hasta, QDate::currentDate());
+    qryDatos.Close();
+    qryDatos.ParamByName(QStringLiteral("CODUSUARIO")) = UsuarioAgenda();
+    qryDatos.ParamByName(QStringLiteral("DESDE")) = a;
+    qryDatos.ParamByName(QStringLiteral("HASTA")) = b;
+    qryDatos.Open();
+    if (qryDatos.IsEmpty()) {
+        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), 3, 4);
+        return false;
+    }
+    TfrmImprimir host;
+    if (!host.CargaInforme(QStringLiteral("alq_agendax")))
+        return false;
+    host.tbEmpresa.Open();
+    return pdf.isEmpty() ? host.Previsualiza() : host.ExportaPDF(pdf);
+}
