@@ -849,6 +849,27 @@ void Document::SetLandscape(bool landscape)
         xmlUnsetNsProp(size, ns, BAD_CAST "orient");
 }
 
+void Document::SetMargins(int top, int right, int bottom, int left)
+{
+    xmlNode *section = d->FinalSection();
+    if (!section)
+        section = xmlAddChild(d->Body(), NewW(d->Body(), "sectPr"));
+    xmlNode *margins = Child(section, "pgMar");
+    if (!margins)
+        margins = xmlAddChild(section, NewW(section, "pgMar"));
+    xmlNs *ns = WordNs(section);
+    const auto set = [&](const char *name, int value) {
+        xmlSetNsProp(margins, ns, BAD_CAST name, BAD_CAST QByteArray::number(value).constData());
+    };
+    set("top", top);
+    set("right", right);
+    set("bottom", bottom);
+    set("left", left);
+    set("header", 0);
+    set("footer", 0);
+    set("gutter", 0);
+}
+
 bool Document::Landscape() const
 {
     xmlNode *size = Child(d->FinalSection(), "pgSz");

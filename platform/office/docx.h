@@ -112,6 +112,8 @@ public:
     void AppendBodyXml(const QByteArray &xml);
 
     void SetLandscape(bool landscape);
+    // Page margins in twentieths of a point.
+    void SetMargins(int top, int right, int bottom, int left);
     bool Landscape() const;
 
     // The names of the package's parts, in their order.

@@ -105,6 +105,8 @@ QString Filter(const QString &target)
         return QStringLiteral("pdf:writer_pdf_Export");
     if (extension == QLatin1String("docx"))
         return QStringLiteral("docx:MS Word 2007 XML");
+    if (extension == QLatin1String("doc"))
+        return QStringLiteral("doc:MS Word 97");
     throw Error(QStringLiteral("Formato de documento no admitido: %1").arg(extension));
 }
 

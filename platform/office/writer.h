@@ -22,7 +22,7 @@ QString SofficeProgram();
 // The message shown when it is missing.
 QString MissingWriterText();
 
-// Converts `source` into `target` in the format of its extension ("docx" or "pdf"). Throws Error
+// Converts `source` into `target` in the format of its extension ("docx", "pdf" or "doc"). Throws Error
 // with a message for the user when LibreOffice is missing, fails or overruns `timeoutMs`.
 void Convert(const QString &source, const QString &target, int timeoutMs = 180000);
 
