@@ -79,7 +79,25 @@ TInformePersonalizado::TInformePersonalizado(db::Database &datos, db::Database &
 {
 }
 
-TInformePersonalizado::TInformePersonalizado() : TInformePersonalizado(dm->datos, dm->dbInformes, dm->transacion) {}
+TInformePersonalizado::TInformePersonalizado() : TInformePersonalizado(dm->datos, dm->dbInformes, dm->transacion)
+{
+    Imagenes = [](const QString &expediente) {
+        // The picture connection is given no database file: until one is, the query fails and
+        // the tags insert nothing. The file's code is bound, never written into the SQL.
+        QList<QByteArray> imagenes;
+        try {
+            db::Dataset consulta(dm->imagenes, dm->transacion);
+            consulta.SetSQL(QStringLiteral("SELECT PICTURE FROM IMAGENES WHERE CODINMUEBLE = :EXPEDIENTE ORDER BY ID"));
+            consulta.ParamByName(QStringLiteral("EXPEDIENTE")).SetValue(expediente);
+            consulta.Open();
+            for (; !consulta.Eof() && imagenes.size() < 4; consulta.Next())
+                imagenes.append(consulta.Fields(0).AsBytes());
+        } catch (const std::exception &) {
+            imagenes.clear();
+        }
+        return imagenes;
+    };
+}
 
 TInformePersonalizado::~TInformePersonalizado()
 {

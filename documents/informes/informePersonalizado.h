@@ -86,8 +86,8 @@ public:
     // (done, total) after each record, or each master row.
     bool Mezcla(const std::function<void(int hechos, int total)> &progreso = {});
 
-    // The pictures of a file for #IMAGEN1#..#IMAGEN4#; by default none can be read, as no picture
-    // store is configured.
+    // The pictures of a file for #IMAGEN1#..#IMAGEN4#: on the data module, read from the picture
+    // connection with the file's code bound; none when it cannot be read.
     std::function<QList<QByteArray>(const QString &expediente)> Imagenes;
 
 private:

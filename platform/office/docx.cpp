@@ -1,5 +1,7 @@
 #include "office/docx.h"
 
+#include <cstring>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -22,8 +24,9 @@ constexpr char ImageRel[] = "http://schemas.openxmlformats.org/officeDocument/20
 
 bool Is(const xmlNode *node, const char *local)
 {
-    return node && node->type == XML_ELEMENT_NODE && node->ns && node->ns->href
-        && xmlStrcmp(node->ns->href, BAD_CAST W) == 0 && xmlStrcmp(node->name, BAD_CAST local) == 0;
+    // The local name first: it differs at once, while every namespace name shares a long prefix.
+    return node && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(node->name), local) == 0
+        && node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char *>(node->ns->href), W) == 0;
 }
 
 bool IsLocal(const xmlNode *node, const char *local)
@@ -198,7 +201,14 @@ struct Document::Impl
     {
         return Child(xmlDocGetRootElement(doc), "body");
     }
-    xmlNode *FinalSection() const { return Child(Body(), "sectPr"); }
+    // The body's own section properties close it: looked up from the end, as a merged body is long.
+    xmlNode *FinalSection() const
+    {
+        xmlNode *n = Body()->last;
+        while (n && n->type != XML_ELEMENT_NODE)
+            n = n->prev;
+        return Is(n, "sectPr") ? n : nullptr;
+    }
 
     void Parse()
     {

@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 namespace office {
@@ -40,7 +42,7 @@ def documento(pipe, url):
         while componentes.hasMoreElements():
             c = componentes.nextElement()
             if hasattr(c, "getURL") and c.getURL() == url:
-                return c
+                return c, desktop
         if time.time() > limite:
             raise RuntimeError("documento no abierto")
         time.sleep(0.3)
@@ -52,7 +54,7 @@ def propiedad(nombre, valor):
     return p
 
 pipe, url, orden = sys.argv[1], sys.argv[2], sys.argv[3]
-doc = documento(pipe, url)
+doc, desktop = documento(pipe, url)
 if orden == "texto":
     cursor = doc.getCurrentController().getViewCursor()
     cursor.setString(sys.argv[4])
@@ -69,6 +71,9 @@ elif orden == "guardar":
     doc.storeToURL(uno.systemPathToFileUrl(sys.argv[4]), (propiedad("FilterName", "MS Word 2007 XML"),))
 elif orden == "cerrar":
     doc.close(True)
+    # The profile is this session's own: with no document left, Writer has nothing more to do.
+    if not desktop.getComponents().createEnumeration().hasMoreElements():
+        desktop.terminate()
 )PY";
 
 QTemporaryDir *Folder()
@@ -121,6 +126,18 @@ QString ScriptFile()
         path = file;
     }
     return path;
+}
+
+// Writer outlives this call: it gets no standard input or output of ours, which it would hold open.
+bool StartDetached(const QString &program, const QStringList &arguments, qint64 *pid = nullptr)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached(pid);
 }
 
 } // namespace
@@ -199,18 +216,19 @@ void Convert(const QString &source, const QString &target, int timeoutMs)
         throw Error(QStringLiteral("LibreOffice no ha podido convertir el documento %1").arg(source));
 }
 
-WriterSession::WriterSession(const QString &file) : file_(QFileInfo(file).absoluteFilePath())
+WriterSession::WriterSession(const QString &file, bool headless) : file_(QFileInfo(file).absoluteFilePath())
 {
     const QString program = SofficeProgram();
     if (program.isEmpty())
         throw Error(MissingWriterText());
     const QString profile = NewProfile();
     pipe_ = QStringLiteral("quorvante-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const bool started = QProcess::startDetached(
-        program, {ProfileArgument(profile), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                  QStringLiteral("--nologo"), QStringLiteral("--writer"),
-                  QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe_), file_});
-    if (!started)
+    QStringList arguments = {ProfileArgument(profile), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+                             QStringLiteral("--nologo"), QStringLiteral("--writer"),
+                             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe_), file_};
+    if (headless)
+        arguments.prepend(QStringLiteral("--headless"));
+    if (!StartDetached(program, arguments, &pid_))
         throw Error(MissingWriterText());
 }
 
@@ -248,6 +266,13 @@ void WriterSession::StoreDocx(const QString &target)
 void WriterSession::Close()
 {
     Run({QStringLiteral("cerrar")});
+    // Writer leaves once its last document is closed; its profile folder is free only then.
+    QElapsedTimer espera;
+    espera.start();
+    while (pid_ > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid_)) && espera.elapsed() < 15000) {
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+    }
 }
 
 bool ShowInWriter(const QString &file)
@@ -256,8 +281,8 @@ bool ShowInWriter(const QString &file)
     if (program.isEmpty())
         return false;
     try {
-        return QProcess::startDetached(program, {ProfileArgument(NewProfile()), QStringLiteral("--norestore"),
-                                                 QStringLiteral("--nolockcheck"), QStringLiteral("--writer"), file});
+        return StartDetached(program, {ProfileArgument(NewProfile()), QStringLiteral("--norestore"),
+                                       QStringLiteral("--nolockcheck"), QStringLiteral("--writer"), file});
     } catch (const Error &) {
         return false;
     }

@@ -30,8 +30,9 @@ void Convert(const QString &source, const QString &target, int timeoutMs = 18000
 class WriterSession
 {
 public:
-    // Starts Writer on `file` (detached: the user closes it). Throws Error when it cannot start.
-    explicit WriterSession(const QString &file);
+    // Starts Writer on `file` (detached: the user closes it); `headless` keeps its window unseen.
+    // Throws Error when it cannot start.
+    explicit WriterSession(const QString &file, bool headless = false);
     const QString &File() const { return file_; }
     const QString &Pipe() const { return pipe_; }
 
@@ -40,12 +41,14 @@ public:
     void SetLandscape(bool landscape);
     // Stores the document as shown, as .docx, into `target`.
     void StoreDocx(const QString &target);
+    // Closes the document; Writer itself ends when no other document is open in it.
     void Close();
 
 private:
     void Run(const QStringList &arguments, int timeoutMs = 60000);
     QString file_;
     QString pipe_;
+    qint64 pid_ = 0;
 };
 
 // Shows a document in Writer for the user to read, print or save; false when Writer is missing or

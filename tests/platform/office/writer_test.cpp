@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "office/docx.h"
@@ -69,6 +70,38 @@ TEST(LibreOffice, FicherosPrivadosEnUnaCarpetaPropia)
     EXPECT_TRUE(a.endsWith(QStringLiteral(".docx")));
     EXPECT_EQ(QFileInfo(office::PrivateFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
     EXPECT_TRUE(office::PrivateFile(QStringLiteral("../x"), QStringLiteral("docx")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Writer driven over its UNO pipe: text typed at the cursor, the page turned, the document stored
+// back as .docx, then closed. Headless, so that no window is needed.
+TEST(LibreOffice, WriterEscribeEnElCursorYGuardaElDocumento)
+{
+    ASSERT_FALSE(office::SofficeProgram().isEmpty()) << office::MissingWriterText().toStdString();
+    QTemporaryDir carpeta;
+    const QString docx = carpeta.filePath(QStringLiteral("plantilla.docx"));
+    office::Document doc = office::Document::Blank();
+    doc.AppendBodyXml("<w:p><w:r><w:t>Estimado cliente</w:t></w:r></w:p>");
+    doc.Save(docx);
+    office::WriterSession writer(docx, true);
+    // Closed whatever fails below, so that no Writer outlives the test.
+    const auto cierra = qScopeGuard([&writer] {
+        try {
+            writer.Close();
+        } catch (const office::Error &) {
+        }
+    });
+    writer.TypeText(QStringLiteral("#NOMBRE_INQUILINO# "));
+    writer.SetLandscape(true);
+    const QString guardado = carpeta.filePath(QStringLiteral("guardado.docx"));
+    writer.StoreDocx(guardado);
+    const auto leido = pruebas::LeeDocx(guardado);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    EXPECT_EQ(leido.parrafos.value(0), QStringLiteral("#NOMBRE_INQUILINO# Estimado cliente"));
+    EXPECT_TRUE(leido.apaisado);
 }
 
 } // namespace
