@@ -5,10 +5,6 @@
 // size before the merge.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
-#include <malloc.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -103,25 +99,6 @@ Bases &LasBases()
 {
     static Bases bases;
     return bases;
-}
-
-double MemoriaMiB(const char *clave)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linea : status.readAll().split('\n'))
-        if (linea.startsWith(clave))
-            return linea.mid(int(std::strlen(clave))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-void ReiniciaPico()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 // One merge of the circular; the merged document's path (kept by `destino`).
