@@ -19,6 +19,7 @@
 #include "platform/office/lector_docx.h"
 #include "support/entorno_prueba.h"
 #include "support/ficheros_prueba.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -145,6 +146,20 @@ TEST_F(Etiquetas, SeleccionDeCorreosRepiteDireccionesCompartidas)
     propi.cbActivos->setChecked(true);
     propi.bCargarMailClick();
     EXPECT_EQ(propi.correos.size(), propietarios);
+
+    // The composer's address-book buttons: the addresses go after the ones already in its list;
+    // a window closed without loading adds nothing.
+    QStringList lista = {QStringLiteral("ya@estaba.es")};
+    AlAbrirse<TfrmEtiquetasPropi>([](TfrmEtiquetasPropi *v) {
+        EXPECT_EQ(v->windowTitle(), QStringLiteral("Selecciona los propietarios con correo electrónico"));
+        v->bCargarMail->click();
+    });
+    SeleccionaPropietariosConCorreo(lista);
+    EXPECT_EQ(lista.size(), propietarios + 1);
+    EXPECT_EQ(lista.first(), QStringLiteral("ya@estaba.es"));
+    AlAbrirse<TfrmEtiquetas>([](TfrmEtiquetas *v) { v->bCerrar->click(); });
+    SeleccionaInquilinosConCorreo(lista);
+    EXPECT_EQ(lista.size(), propietarios + 1);
 }
 
 } // namespace

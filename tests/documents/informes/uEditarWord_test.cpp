@@ -3,7 +3,9 @@
 // processor is stood in for by one that edits the document file itself.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -116,6 +118,24 @@ TEST_F(Editor, GuardarAlmacenaElDocxYCerrarNoTocaNada)
     EXPECT_TRUE(guardado.Landscape());
     EXPECT_TRUE(guardado.PlainText().endsWith(
         QStringLiteral("#$Repetir#\n#$Fin Repetir#\n#$NumReg#\n#$TotalReg#\n#Fecha_Corta#\n#Fecha_Larga#")));
+}
+
+TEST_F(Editor, ElSelectorEscribeLaEtiquetaElegidaEnElCursor)
+{
+    TFormEditarWord editor(dm->dbInformes, dm->transacion, QStringLiteral("REC_PEND"));
+    ASSERT_TRUE(editor.Abre());
+    AlAbrirse<TdlgSeleccionarCampo>([](TdlgSeleccionarCampo *d) {
+        d->lbCampos->findItems(QStringLiteral("DEUDA"), Qt::MatchExactly).value(0)->setSelected(true);
+        d->cbTotal->setChecked(true);
+        d->seDecimales->setValue(2);
+        d->bAceptar->click();
+    });
+    editor.bInsertarCampo->trigger();
+    AlAbrirse<TdlgSeleccionarCampo>([](TdlgSeleccionarCampo *d) { d->bCancelar->click(); });
+    editor.bInsertarCampo->trigger();
+    ASSERT_TRUE(editor.Guarda());
+    EXPECT_TRUE(office::Document::FromBytes(Documento(QStringLiteral("REC_PEND"))).PlainText().endsWith(
+        QStringLiteral("\n#$TOTAL(DEUDA,2)#")));
 }
 
 TEST_F(Editor, PlantillaVaciaSeAbreComoDocumentoNuevoYSeGuardaComoDocx)
