@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QSet>
@@ -683,7 +684,12 @@ int Document::Replace(const QRegularExpression &pattern, const std::function<Rep
 
 TextPosition Document::RemoveFirst(const QString &text)
 {
-    const QRegularExpression pattern(QRegularExpression::escape(text));
+    // A merge looks for the same few markers in every record: each pattern is compiled once.
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto found = patterns.find(text);
+    if (found == patterns.end())
+        found = patterns.insert(text, QRegularExpression(QRegularExpression::escape(text)));
+    const QRegularExpression &pattern = *found;
     for (xmlNode *p : d->Paragraphs({})) {
         if (d->ReplaceInParagraph(p, pattern, [](const QString &) { return Replacement{}; }, 1) == 0)
             continue;
