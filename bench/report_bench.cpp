@@ -89,28 +89,6 @@ Banco &ElBanco()
     return banco;
 }
 
-// A line of /proc/self/status in MiB: VmRSS (resident now) or VmHWM (the peak since the last reset).
-double MemoriaMiB(const char *clave)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linea : status.readAll().split('\n'))
-        if (linea.startsWith(clave))
-            return linea.mid(int(std::strlen(clave))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-// Writing 5 to clear_refs starts VmHWM again from the resident size now (Linux 4.0 on). The heap
-// that earlier runs freed is given back first, or it would count as this run's.
-void ReiniciaPico()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 // Each iteration prepares and writes the PDF; antes runs first, timed too (a window opening its list).
 // MiB_pico is the peak resident size of the process during an iteration, MiB_antes the resident size
 // before the first: the engine's own growth is their difference.

@@ -1,14 +1,34 @@
 #include "documents/registro.h"
 
+#include "core/comun/errores.h"
+#include "core/comun/umensajes.h"
 #include "documents/agenda/recordatorios.h"
 #include "documents/agenda/uAgenda.h"
 #include "documents/agenda/uConfiguraAgenda.h"
 #include "documents/contactos/uContactos.h"
 #include "documents/escaner/uEscaner.h"
+#include "documents/etiquetas/uEtiquetas.h"
 #include "documents/incidencias/uListadoGestiones.h"
 #include "documents/incidencias/uTiposGestion.h"
+#include "documents/informes/informePersonalizado.h"
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
+
+namespace {
+
+// A command that opens a template's editor: failures (no such template, Writer missing) are shown.
+bool EditaPlantilla(const QString &nombreCorto)
+{
+    try {
+        EditaPlantillaInforme(nombreCorto);
+        return true;
+    } catch (const std::exception &e) {
+        MuestraError(TextoError(e));
+        return false;
+    }
+}
+
+} // namespace
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
 {
@@ -23,6 +43,9 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         // The agenda and its settings.
         {"AbreFicheroAgendas", AccionQueAbre(AbreFicheroAgendas)},
         {"AbreConfiguracionAgenda", AccionQueAbre(AbreConfiguracionAgenda)},
+        {QStringLiteral("EditaPlantillaInforme"), EditaPlantilla},
+        {QStringLiteral("ImprimeEtiquetasInquilinos"), AccionQueAbre(ImprimeEtiquetasInquilinos)},
+        {QStringLiteral("ImprimeEtiquetasPropietarios"), AccionQueAbre(ImprimeEtiquetasPropietarios)},
     };
     return acciones;
 }

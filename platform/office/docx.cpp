@@ -1,0 +1,916 @@
+#include "office/docx.h"
+
+#include <cstring>
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QSet>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <zip.h>
+
+namespace office {
+
+namespace {
+
+constexpr char W[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr char DocumentPart[] = "word/document.xml";
+constexpr char RelsPart[] = "word/_rels/document.xml.rels";
+constexpr char TypesPart[] = "[Content_Types].xml";
+constexpr char ImageRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+bool Is(const xmlNode *node, const char *local)
+{
+    // The local name first: it differs at once, while every namespace name shares a long prefix.
+    return node && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(node->name), local) == 0
+        && node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char *>(node->ns->href), W) == 0;
+}
+
+bool IsLocal(const xmlNode *node, const char *local)
+{
+    return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST local) == 0;
+}
+
+xmlNode *Child(xmlNode *parent, const char *local)
+{
+    for (xmlNode *c = parent ? parent->children : nullptr; c; c = c->next)
+        if (Is(c, local))
+            return c;
+    return nullptr;
+}
+
+QString Content(const xmlNode *node)
+{
+    xmlChar *text = xmlNodeGetContent(node);
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(text));
+    xmlFree(text);
+    return s;
+}
+
+// Characters XML 1.0 cannot carry are dropped: a data value must never make the part unreadable.
+QByteArray XmlSafe(const QString &text)
+{
+    QString limpio;
+    limpio.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D)
+            limpio += c;
+    }
+    return limpio.toUtf8();
+}
+
+void SetText(xmlNode *t, const QString &text)
+{
+    while (t->children) {
+        xmlNode *c = t->children;
+        xmlUnlinkNode(c);
+        xmlFreeNode(c);
+    }
+    const QByteArray bytes = XmlSafe(text);
+    xmlAddChild(t, xmlNewText(BAD_CAST bytes.constData()));
+    xmlNodeSetSpacePreserve(t, 1);
+}
+
+xmlNs *WordNs(xmlNode *node)
+{
+    return xmlSearchNsByHref(node->doc, node, BAD_CAST W);
+}
+
+// Paragraphs of a subtree in document order, nested ones (text boxes, cells of inner tables) too.
+void CollectParagraphs(xmlNode *node, std::vector<xmlNode *> &out)
+{
+    if (node->type != XML_ELEMENT_NODE)
+        return;
+    if (Is(node, "p"))
+        out.push_back(node);
+    for (xmlNode *c = node->children; c; c = c->next)
+        CollectParagraphs(c, out);
+}
+
+// One piece of a paragraph's text: a w:t element, or a tab or break standing for one character.
+struct Piece
+{
+    xmlNode *node;
+    int start;
+    QString text;                  // the original characters not yet replaced
+    bool editable;
+    QString tail = {};             // what replacements already put after `text` in the node
+};
+
+void CollectPieces(xmlNode *node, std::vector<Piece> &pieces, int &position)
+{
+    for (xmlNode *c = node->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || Is(c, "p") || Is(c, "delText") || Is(c, "instrText"))
+            continue;
+        if (Is(c, "t")) {
+            Piece p{c, position, Content(c), true};
+            position += int(p.text.size());
+            pieces.push_back(std::move(p));
+        } else if (Is(c, "tab") && Is(c->parent, "r")) {
+            pieces.push_back({c, position++, QStringLiteral("\t"), false});
+        } else if ((Is(c, "br") || Is(c, "cr")) && Is(c->parent, "r")) {
+            pieces.push_back({c, position++, QStringLiteral("\n"), false});
+        } else {
+            CollectPieces(c, pieces, position);
+        }
+    }
+}
+
+xmlNode *NewW(xmlNode *near, const char *local)
+{
+    return xmlNewDocNode(near->doc, WordNs(near), BAD_CAST local, nullptr);
+}
+
+xmlNode *ParseFragment(xmlDoc *doc, const QByteArray &xml)
+{
+    xmlDoc *tmp = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    if (!tmp)
+        return nullptr;
+    xmlNode *copy = xmlDocCopyNode(xmlDocGetRootElement(tmp), doc, 1);
+    xmlFreeDoc(tmp);
+    return copy;
+}
+
+QString Attr(const xmlNode *node, const char *name)
+{
+    for (xmlAttr *a = node->properties; a; a = a->next)
+        if (xmlStrcmp(a->name, BAD_CAST name) == 0)
+            return Content(reinterpret_cast<const xmlNode *>(a));
+    return {};
+}
+
+void SetAttr(xmlNode *node, const char *name, const QString &value)
+{
+    for (xmlAttr *a = node->properties; a; a = a->next)
+        if (xmlStrcmp(a->name, BAD_CAST name) == 0) {
+            xmlSetNsProp(node, a->ns, BAD_CAST name, BAD_CAST value.toUtf8().constData());
+            return;
+        }
+}
+
+template <typename F>
+void ForEachElement(xmlNode *node, F &&f)
+{
+    for (xmlNode *c = node; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        f(c);
+        ForEachElement(c->children, f);
+    }
+}
+
+QString PictureExtension(const QByteArray &bytes, QString &contentType, QSize &size)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    size = reader.size();
+    const QByteArray format = reader.format().toLower();
+    if (format == "png") { contentType = QStringLiteral("image/png"); return QStringLiteral("png"); }
+    if (format == "jpeg" || format == "jpg") { contentType = QStringLiteral("image/jpeg"); return QStringLiteral("jpeg"); }
+    if (format == "gif") { contentType = QStringLiteral("image/gif"); return QStringLiteral("gif"); }
+    if (format == "bmp") { contentType = QStringLiteral("image/bmp"); return QStringLiteral("bmp"); }
+    return {};
+}
+
+struct ZipCloser
+{
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+
+} // namespace
+
+struct Document::Impl
+{
+    QStringList order;
+    QMap<QString, QByteArray> parts;
+    xmlDoc *doc = nullptr;
+    int nextDrawingId = 1;
+    int nextBookmarkId = 1;
+    int nextRelation = 1;
+    int nextMedia = 1;
+    QSet<QString> addedRelations;      // pictures this program put in: remapped when appended elsewhere
+
+    ~Impl() { if (doc) xmlFreeDoc(doc); }
+
+    xmlNode *Body() const
+    {
+        return Child(xmlDocGetRootElement(doc), "body");
+    }
+    // The body's own section properties close it: looked up from the end, as a merged body is long.
+    xmlNode *FinalSection() const
+    {
+        xmlNode *n = Body()->last;
+        while (n && n->type != XML_ELEMENT_NODE)
+            n = n->prev;
+        return Is(n, "sectPr") ? n : nullptr;
+    }
+
+    void Parse()
+    {
+        const QByteArray &xml = parts[QString::fromLatin1(DocumentPart)];
+        doc = xmlReadMemory(xml.constData(), int(xml.size()), DocumentPart, "UTF-8", XML_PARSE_NONET | XML_PARSE_HUGE);
+        if (!doc || !Body())
+            throw Error(QStringLiteral("El documento no es un documento de texto válido (.docx)"));
+        parts.remove(QString::fromLatin1(DocumentPart));
+        // Identifiers already used, so that new drawings and bookmarks never repeat one.
+        ForEachElement(xmlDocGetRootElement(doc), [this](xmlNode *n) {
+            if (IsLocal(n, "docPr"))
+                nextDrawingId = std::max(nextDrawingId, Attr(n, "id").toInt() + 1);
+            else if (Is(n, "bookmarkStart"))
+                nextBookmarkId = std::max(nextBookmarkId, Attr(n, "id").toInt() + 1);
+        });
+    }
+
+    void AddRelation(const QString &id, const QString &type, const QString &target)
+    {
+        QByteArray &rels = parts[QString::fromLatin1(RelsPart)];
+        if (rels.isEmpty())
+            rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
+        const QByteArray entry = "<Relationship Id=\"" + id.toUtf8() + "\" Type=\"" + type.toUtf8() + "\" Target=\""
+            + target.toUtf8() + "\"/>";
+        const qsizetype end = rels.lastIndexOf("</Relationships>");
+        if (end < 0)
+            throw Error(QStringLiteral("Las relaciones del documento no son válidas"));
+        rels.insert(end, entry);
+        if (!order.contains(QString::fromLatin1(RelsPart)))
+            order.append(QString::fromLatin1(RelsPart));
+    }
+
+    QString RelationTarget(const QString &id) const
+    {
+        const QByteArray rels = parts.value(QString::fromLatin1(RelsPart));
+        const QByteArray key = "Id=\"" + id.toUtf8() + "\"";
+        const qsizetype at = rels.indexOf(key);
+        if (at < 0)
+            return {};
+        const qsizetype open = rels.lastIndexOf('<', at);
+        const qsizetype close = rels.indexOf('>', at);
+        const QByteArray element = rels.mid(open, close - open);
+        const qsizetype t = element.indexOf("Target=\"");
+        if (t < 0)
+            return {};
+        const qsizetype from = t + 8;
+        return QString::fromUtf8(element.mid(from, element.indexOf('"', from) - from));
+    }
+
+    void EnsureContentType(const QString &extension, const QString &contentType)
+    {
+        QByteArray &types = parts[QString::fromLatin1(TypesPart)];
+        if (types.contains("Extension=\"" + extension.toUtf8() + "\""))
+            return;
+        const qsizetype open = types.indexOf("<Types");
+        const qsizetype at = open < 0 ? -1 : types.indexOf('>', open);
+        if (at < 0)
+            throw Error(QStringLiteral("Los tipos de contenido del documento no son válidos"));
+        types.insert(at + 1, "<Default Extension=\"" + extension.toUtf8() + "\" ContentType=\"" + contentType.toUtf8()
+                                 + "\"/>");
+    }
+
+    QString NewRelationId()
+    {
+        for (;;) {
+            const QString id = QStringLiteral("rIdq%1").arg(nextRelation++);
+            if (RelationTarget(id).isEmpty())
+                return id;
+        }
+    }
+
+    // Stores the picture as a part of the package; its relationship id.
+    QString AddMedia(const QByteArray &bytes, const QString &extension, const QString &contentType)
+    {
+        QString name;
+        do
+            name = QStringLiteral("media/imagenq%1.%2").arg(nextMedia++).arg(extension);
+        while (parts.contains(QStringLiteral("word/") + name));
+        parts.insert(QStringLiteral("word/") + name, bytes);
+        order.append(QStringLiteral("word/") + name);
+        EnsureContentType(extension, contentType);
+        const QString id = NewRelationId();
+        AddRelation(id, QString::fromLatin1(ImageRel), name);
+        addedRelations.insert(id);
+        return id;
+    }
+
+    xmlNode *PictureRun(xmlNode *near, const QByteArray &bytes)
+    {
+        QString contentType;
+        QSize size;
+        const QString extension = PictureExtension(bytes, contentType, size);
+        if (extension.isEmpty() || !size.isValid() || size.isEmpty())
+            return nullptr;
+        const QString id = AddMedia(bytes, extension, contentType);
+        // 96 dots an inch, at most 15 cm wide.
+        qint64 cx = qint64(size.width()) * 9525, cy = qint64(size.height()) * 9525;
+        constexpr qint64 maximo = 5400000;
+        if (cx > maximo) {
+            cy = cy * maximo / cx;
+            cx = maximo;
+        }
+        const int drawing = nextDrawingId++;
+        const QByteArray xml = QStringLiteral(
+            "<w:drawing xmlns:w=\"%1\" "
+            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+            "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"%2\" cy=\"%3\"/>"
+            "<wp:docPr id=\"%4\" name=\"Imagen %4\"/><wp:cNvGraphicFramePr/>"
+            "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+            "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"%4\" name=\"imagen%4.%5\"/><pic:cNvPicPr/></pic:nvPicPr>"
+            "<pic:blipFill><a:blip r:embed=\"%6\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+            "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%2\" cy=\"%3\"/></a:xfrm>"
+            "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+            "</wp:inline></w:drawing>")
+                                   .arg(QString::fromLatin1(W))
+                                   .arg(cx)
+                                   .arg(cy)
+                                   .arg(drawing)
+                                   .arg(extension, id)
+                                   .toUtf8();
+        xmlNode *drawingNode = ParseFragment(near->doc, xml);
+        if (!drawingNode)
+            return nullptr;
+        xmlReconciliateNs(near->doc, drawingNode);
+        return drawingNode;
+    }
+
+    // Puts the replacement after the piece's text, inside its run: text, line breaks, tabs, a picture.
+    xmlNode *InsertAfter(xmlNode *t, const Replacement &r, const QString &suffix)
+    {
+        xmlNode *cursor = t;
+        auto add = [&cursor](xmlNode *n) { cursor = xmlAddNextSibling(cursor, n); };
+        auto addText = [&](const QString &s) {
+            if (s.isEmpty())
+                return;
+            xmlNode *nt = NewW(t, "t");
+            SetText(nt, s);
+            add(nt);
+        };
+        if (!r.picture.isEmpty()) {
+            if (xmlNode *drawing = PictureRun(t, r.picture))
+                add(drawing);
+        }
+        QString linea;
+        const QString texto = QString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (const QChar c : texto) {
+            if (c == u'\r' || c == u'\n' || c == u'\t') {
+                addText(linea);
+                linea.clear();
+                add(NewW(t, c == u'\t' ? "tab" : "br"));
+            } else {
+                linea += c;
+            }
+        }
+        addText(linea + suffix);
+        return cursor;
+    }
+
+    int ReplaceInParagraph(xmlNode *p, const QRegularExpression &pattern,
+                           const std::function<Replacement(const QString &)> &fn, int limit)
+    {
+        std::vector<Piece> pieces;
+        int length = 0;
+        CollectPieces(p, pieces, length);
+        if (pieces.empty())
+            return 0;
+        QString text;
+        text.reserve(length);
+        for (const Piece &piece : pieces)
+            text += piece.text;
+        std::vector<std::pair<int, int>> matches;
+        for (auto it = pattern.globalMatch(text); it.hasNext() && int(matches.size()) != limit;) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength() > 0)
+                matches.emplace_back(int(m.capturedStart()), int(m.capturedEnd()));
+        }
+        // Earlier matches are replaced later, so the positions of the pieces before each stay valid.
+        std::vector<Replacement> replacements;
+        replacements.reserve(matches.size());
+        for (const auto &[from, to] : matches)
+            replacements.push_back(fn(text.mid(from, to - from)));
+        for (int k = int(matches.size()) - 1; k >= 0; --k) {
+            const auto [from, to] = matches[size_t(k)];
+            Piece *first = nullptr;
+            QString suffix;
+            for (Piece &piece : pieces) {
+                const int pieceEnd = piece.start + int(piece.text.size());
+                if (!piece.node || pieceEnd <= from || piece.start >= to)
+                    continue;
+                if (!piece.editable) {
+                    xmlUnlinkNode(piece.node);
+                    xmlFreeNode(piece.node);
+                    piece.node = nullptr;
+                    continue;
+                }
+                const int a = std::max(from, piece.start) - piece.start;
+                const int b = std::min(to, pieceEnd) - piece.start;
+                if (!first) {
+                    first = &piece;
+                    suffix = piece.text.mid(b) + piece.tail;
+                    piece.text = piece.text.left(a);
+                } else {
+                    piece.text = piece.text.mid(b);
+                    piece.start = to;
+                    SetText(piece.node, piece.text + piece.tail);
+                }
+            }
+            if (!first)
+                continue;
+            const Replacement &r = replacements[size_t(k)];
+            if (r.picture.isEmpty() && !r.text.contains(u'\r') && !r.text.contains(u'\n') && !r.text.contains(u'\t')) {
+                first->tail = r.text + suffix;
+                SetText(first->node, first->text + first->tail);
+            } else {
+                SetText(first->node, first->text);
+                InsertAfter(first->node, r, suffix);
+                first->tail.clear();
+            }
+        }
+        return int(matches.size());
+    }
+
+    std::vector<xmlNode *> Paragraphs(Scope scope) const
+    {
+        std::vector<xmlNode *> out;
+        xmlNode *first = scope.first ? scope.first : Body()->children;
+        for (xmlNode *n = first; n; n = n->next) {
+            CollectParagraphs(n, out);
+            if (n == scope.last)
+                break;
+        }
+        return out;
+    }
+};
+
+RowBlock::RowBlock(RowBlock &&other) noexcept
+    : rows_(std::move(other.rows_)), table_(other.table_), before_(other.before_)
+{
+    other.rows_.clear();
+}
+
+RowBlock &RowBlock::operator=(RowBlock &&other) noexcept
+{
+    std::swap(rows_, other.rows_);
+    table_ = other.table_;
+    before_ = other.before_;
+    return *this;
+}
+
+RowBlock::~RowBlock()
+{
+    for (xmlNode *row : rows_)
+        xmlFreeNode(row);
+}
+
+Document::Document() : d(std::make_unique<Impl>()) {}
+Document::Document(Document &&) noexcept = default;
+Document &Document::operator=(Document &&) noexcept = default;
+Document::~Document() = default;
+
+Document Document::FromBytes(const QByteArray &bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
+        throw Error(QStringLiteral("No se ha podido leer el documento"));
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!zip) {
+        zip_source_free(source);
+        throw Error(QStringLiteral("El documento no es un documento de texto válido (.docx)"));
+    }
+    Document document;
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            continue;
+        const QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/'))
+            continue;
+        zip_file_t *f = zip_fopen_index(zip.get(), zip_uint64_t(i), 0);
+        if (!f)
+            throw Error(QStringLiteral("No se ha podido leer la parte %1 del documento").arg(name));
+        QByteArray data(qsizetype(st.size), '\0');
+        const zip_int64_t read = zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        if (read != zip_int64_t(st.size))
+            throw Error(QStringLiteral("No se ha podido leer la parte %1 del documento").arg(name));
+        document.d->order.append(name);
+        document.d->parts.insert(name, data);
+    }
+    if (!document.d->parts.contains(QString::fromLatin1(DocumentPart)))
+        throw Error(QStringLiteral("El documento no es un documento de texto válido (.docx)"));
+    document.d->Parse();
+    return document;
+}
+
+Document Document::Load(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("No se ha podido abrir el documento %1").arg(file));
+    return FromBytes(f.readAll());
+}
+
+Document Document::Blank()
+{
+    Document document;
+    Impl &d = *document.d;
+    const auto add = [&d](const char *name, const QByteArray &data) {
+        d.order.append(QString::fromLatin1(name));
+        d.parts.insert(QString::fromLatin1(name), data);
+    };
+    add(TypesPart,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/></Types>");
+    add("_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>");
+    add(RelsPart,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>");
+    add("word/styles.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Carlito\" w:hAnsi=\"Carlito\" w:cs=\"Carlito\"/>"
+        "<w:sz w:val=\"22\"/><w:lang w:val=\"es-ES\"/></w:rPr></w:rPrDefault>"
+        "<w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
+        "</w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TablaNormal\"><w:name w:val=\"Normal Table\"/>"
+        "<w:tblPr><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
+        "</w:tblCellMar></w:tblPr></w:style></w:styles>");
+    add(DocumentPart,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>"
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+        "<w:pgMar w:top=\"1417\" w:right=\"1701\" w:bottom=\"1417\" w:left=\"1701\" w:header=\"708\" "
+        "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>");
+    d.Parse();
+    return document;
+}
+
+Document Document::Copy() const
+{
+    Document copy;
+    copy.d->order = d->order;
+    copy.d->parts = d->parts;
+    copy.d->doc = xmlCopyDoc(d->doc, 1);
+    copy.d->nextDrawingId = d->nextDrawingId;
+    copy.d->nextBookmarkId = d->nextBookmarkId;
+    copy.d->nextRelation = d->nextRelation;
+    copy.d->nextMedia = d->nextMedia;
+    copy.d->addedRelations = d->addedRelations;
+    return copy;
+}
+
+QByteArray Document::ToBytes() const
+{
+    xmlChar *xml = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(d->doc, &xml, &size, "UTF-8");
+    const QByteArray main(reinterpret_cast<const char *>(xml), size);
+    xmlFree(xml);
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target)
+        throw Error(QStringLiteral("No se ha podido escribir el documento"));
+    zip_t *zip = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    if (!zip) {
+        zip_source_free(target);
+        throw Error(QStringLiteral("No se ha podido escribir el documento"));
+    }
+    zip_source_keep(target);
+    QStringList order = d->order;
+    if (!order.contains(QString::fromLatin1(DocumentPart)))
+        order.append(QString::fromLatin1(DocumentPart));
+    // The content types lead the package, as readers expect.
+    order.removeAll(QString::fromLatin1(TypesPart));
+    order.prepend(QString::fromLatin1(TypesPart));
+    bool ok = true;
+    for (const QString &name : order) {
+        const QByteArray &data = name == QLatin1String(DocumentPart) ? main : d->parts[name];
+        zip_source_t *s = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t index = s ? zip_file_add(zip, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (s)
+                zip_source_free(s);
+            ok = false;
+            break;
+        }
+        // Fast deflate: a merged document of thousands of pages is mostly repeated text.
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (!ok || zip_close(zip) != 0) {
+        if (ok)
+            zip_discard(zip);
+        else
+            zip_discard(zip);
+        zip_source_free(target);
+        throw Error(QStringLiteral("No se ha podido escribir el documento"));
+    }
+    QByteArray out;
+    if (zip_source_open(target) == 0) {
+        zip_source_seek(target, 0, SEEK_END);
+        const zip_int64_t length = zip_source_tell(target);
+        zip_source_seek(target, 0, SEEK_SET);
+        out.resize(qsizetype(length));
+        const zip_int64_t read = zip_source_read(target, out.data(), zip_uint64_t(length));
+        zip_source_close(target);
+        if (read != length)
+            out.clear();
+    }
+    zip_source_free(target);
+    if (out.isEmpty())
+        throw Error(QStringLiteral("No se ha podido escribir el documento"));
+    return out;
+}
+
+void Document::Save(const QString &file) const
+{
+    const QByteArray bytes = ToBytes();
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw Error(QStringLiteral("No se ha podido guardar el documento %1").arg(file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString Document::PlainText() const
+{
+    QStringList lines;
+    for (xmlNode *p : d->Paragraphs({})) {
+        std::vector<Piece> pieces;
+        int length = 0;
+        CollectPieces(p, pieces, length);
+        QString line;
+        for (const Piece &piece : pieces)
+            line += piece.text;
+        lines.append(line);
+    }
+    return lines.join(u'\n');
+}
+
+int Document::Replace(const QRegularExpression &pattern, const std::function<Replacement(const QString &)> &fn,
+                      Scope scope)
+{
+    int count = 0;
+    for (xmlNode *p : d->Paragraphs(scope))
+        count += d->ReplaceInParagraph(p, pattern, fn, -1);
+    return count;
+}
+
+TextPosition Document::RemoveFirst(const QString &text)
+{
+    // A merge looks for the same few markers in every record: each pattern is compiled once.
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto found = patterns.find(text);
+    if (found == patterns.end())
+        found = patterns.insert(text, QRegularExpression(QRegularExpression::escape(text)));
+    const QRegularExpression &pattern = *found;
+    for (xmlNode *p : d->Paragraphs({})) {
+        if (d->ReplaceInParagraph(p, pattern, [](const QString &) { return Replacement{}; }, 1) == 0)
+            continue;
+        TextPosition position;
+        position.found = true;
+        for (xmlNode *n = p->parent; n; n = n->parent)
+            if (Is(n, "tr")) {
+                position.row = n;
+                position.table = n->parent;
+                break;
+            }
+        if (position.table) {
+            int number = 0;
+            for (xmlNode *r = position.table->children; r; r = r->next)
+                if (Is(r, "tr")) {
+                    ++number;
+                    if (r == position.row)
+                        break;
+                }
+            position.rowNumber = number;
+        }
+        return position;
+    }
+    return {};
+}
+
+RowBlock Document::TakeRows(_xmlNode *table, int first, int last)
+{
+    RowBlock block;
+    block.table_ = table;
+    int number = 0;
+    for (xmlNode *r = table->children; r;) {
+        xmlNode *next = r->next;
+        if (Is(r, "tr")) {
+            ++number;
+            if (number == first - 1)
+                block.before_ = r;
+            if (number >= first && number <= last) {
+                xmlUnlinkNode(r);
+                block.rows_.push_back(r);
+            }
+        }
+        r = next;
+    }
+    return block;
+}
+
+Scope Document::InsertRows(const RowBlock &block, _xmlNode *after)
+{
+    Scope scope;
+    xmlNode *cursor = after ? after : block.before_;
+    for (xmlNode *row : block.rows_) {
+        xmlNode *copy = xmlDocCopyNode(row, d->doc, 1);
+        if (cursor) {
+            cursor = xmlAddNextSibling(cursor, copy);
+        } else {
+            xmlNode *firstRow = Child(block.table_, "tr");
+            cursor = firstRow ? xmlAddPrevSibling(firstRow, copy) : xmlAddChild(block.table_, copy);
+        }
+        if (!scope.first)
+            scope.first = cursor;
+        scope.last = cursor;
+    }
+    return scope;
+}
+
+void Document::Append(Document &&other)
+{
+    xmlNode *body = d->Body();
+    xmlNode *section = d->FinalSection();
+    const auto put = [&](xmlNode *n) { return section ? xmlAddPrevSibling(section, n) : xmlAddChild(body, n); };
+
+    xmlNode *breakParagraph = NewW(body, "p");
+    xmlNode *run = xmlAddChild(breakParagraph, NewW(body, "r"));
+    xmlNode *br = xmlAddChild(run, NewW(body, "br"));
+    xmlSetNsProp(br, WordNs(body), BAD_CAST "type", BAD_CAST "page");
+    put(breakParagraph);
+
+    QMap<QString, QString> relations;   // pictures of `other` by their new id here
+    QMap<QString, QString> bookmarks;
+    xmlNode *otherBody = other.d->Body();
+    for (xmlNode *n = otherBody->children; n;) {
+        xmlNode *next = n->next;
+        if (Is(n, "sectPr")) {
+            n = next;
+            continue;
+        }
+        xmlUnlinkNode(n);
+        xmlDOMWrapAdoptNode(nullptr, other.d->doc, n, d->doc, body, 0);
+        ForEachElement(n, [&](xmlNode *e) {
+            if (IsLocal(e, "docPr")) {
+                SetAttr(e, "id", QString::number(d->nextDrawingId++));
+            } else if (Is(e, "bookmarkStart") || Is(e, "bookmarkEnd")) {
+                const QString old = Attr(e, "id");
+                if (!bookmarks.contains(old))
+                    bookmarks.insert(old, QString::number(d->nextBookmarkId++));
+                SetAttr(e, "id", bookmarks[old]);
+                if (Is(e, "bookmarkStart"))
+                    SetAttr(e, "name", Attr(e, "name") + u'_' + bookmarks[old]);
+            } else if (IsLocal(e, "blip")) {
+                const QString old = Attr(e, "embed");
+                if (!other.d->addedRelations.contains(old))
+                    return;
+                if (!relations.contains(old)) {
+                    const QString target = other.d->RelationTarget(old);
+                    const QByteArray bytes = other.d->parts.value(QStringLiteral("word/") + target);
+                    const QString extension = target.section(u'.', -1);
+                    QString contentType;
+                    QSize size;
+                    PictureExtension(bytes, contentType, size);
+                    relations.insert(old, d->AddMedia(bytes, extension, contentType));
+                }
+                SetAttr(e, "embed", relations[old]);
+            }
+            // Paragraph identifiers must be unique in a document: the copies drop theirs.
+            for (xmlAttr *a = e->properties; a;) {
+                xmlAttr *nextAttr = a->next;
+                if (xmlStrcmp(a->name, BAD_CAST "paraId") == 0 || xmlStrcmp(a->name, BAD_CAST "textId") == 0)
+                    xmlRemoveProp(a);
+                a = nextAttr;
+            }
+        });
+        put(n);
+        n = next;
+    }
+    // The pictures' drawing numbers of later copies continue after this document's.
+    d->nextDrawingId = std::max(d->nextDrawingId, other.d->nextDrawingId);
+}
+
+void Document::AppendBodyXml(const QByteArray &xml)
+{
+    const QByteArray wrapped = "<w:body xmlns:w=\"" + QByteArray(W) + "\">" + xml + "</w:body>";
+    xmlDoc *fragment = xmlReadMemory(wrapped.constData(), int(wrapped.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    if (!fragment)
+        throw Error(QStringLiteral("El contenido añadido al documento no es válido"));
+    xmlNode *body = d->Body();
+    xmlNode *section = d->FinalSection();
+    for (xmlNode *n = xmlDocGetRootElement(fragment)->children; n;) {
+        xmlNode *next = n->next;
+        xmlUnlinkNode(n);
+        // Adopting rebinds the namespaces to those in scope here, before the fragment goes.
+        xmlDOMWrapAdoptNode(nullptr, fragment, n, d->doc, body, 0);
+        if (section)
+            xmlAddPrevSibling(section, n);
+        else
+            xmlAddChild(body, n);
+        n = next;
+    }
+    xmlFreeDoc(fragment);
+}
+
+void Document::SetLandscape(bool landscape)
+{
+    xmlNode *section = d->FinalSection();
+    if (!section)
+        section = xmlAddChild(d->Body(), NewW(d->Body(), "sectPr"));
+    xmlNode *size = Child(section, "pgSz");
+    if (!size) {
+        size = NewW(section, "pgSz");
+        size = section->children ? xmlAddPrevSibling(section->children, size) : xmlAddChild(section, size);
+        xmlSetNsProp(size, WordNs(section), BAD_CAST "w", BAD_CAST "11906");
+        xmlSetNsProp(size, WordNs(section), BAD_CAST "h", BAD_CAST "16838");
+    }
+    int w = Attr(size, "w").toInt(), h = Attr(size, "h").toInt();
+    if ((landscape && w < h) || (!landscape && w > h))
+        std::swap(w, h);
+    xmlNs *ns = WordNs(section);
+    xmlSetNsProp(size, ns, BAD_CAST "w", BAD_CAST QByteArray::number(w).constData());
+    xmlSetNsProp(size, ns, BAD_CAST "h", BAD_CAST QByteArray::number(h).constData());
+    if (landscape)
+        xmlSetNsProp(size, ns, BAD_CAST "orient", BAD_CAST "landscape");
+    else
+        xmlUnsetNsProp(size, ns, BAD_CAST "orient");
+}
+
+void Document::SetMargins(int top, int right, int bottom, int left)
+{
+    xmlNode *section = d->FinalSection();
+    if (!section)
+        section = xmlAddChild(d->Body(), NewW(d->Body(), "sectPr"));
+    xmlNode *margins = Child(section, "pgMar");
+    if (!margins)
+        margins = xmlAddChild(section, NewW(section, "pgMar"));
+    xmlNs *ns = WordNs(section);
+    const auto set = [&](const char *name, int value) {
+        xmlSetNsProp(margins, ns, BAD_CAST name, BAD_CAST QByteArray::number(value).constData());
+    };
+    set("top", top);
+    set("right", right);
+    set("bottom", bottom);
+    set("left", left);
+    set("header", 0);
+    set("footer", 0);
+    set("gutter", 0);
+}
+
+bool Document::Landscape() const
+{
+    xmlNode *size = Child(d->FinalSection(), "pgSz");
+    return size && (Attr(size, "orient") == QLatin1String("landscape") || Attr(size, "w").toInt() > Attr(size, "h").toInt());
+}
+
+QStringList Document::PartNames() const
+{
+    QStringList names = d->order;
+    if (!names.contains(QString::fromLatin1(DocumentPart)))
+        names.append(QString::fromLatin1(DocumentPart));
+    return names;
+}
+
+int FileKind(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(8);
+    if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
+        return 1;
+    if (head.startsWith(QByteArray::fromHex("504B0304")))
+        return 2;
+    return 0;
+}
+
+} // namespace office

@@ -1,0 +1,132 @@
+#pragma once
+// Word-processor documents (.docx) held in memory: the zip package's parts, with the main body
+// parsed, so that a merge finds and replaces text however the text is split into runs, repeats
+// table rows, appends one record's copy after another and inserts pictures.
+//
+// A text match spans the runs of one paragraph; its replacement goes into the run of the match's
+// first character, so it keeps that character's formatting. A "\r" or "\n" in a replacement becomes
+// a line break of that run.
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+struct _xmlNode;
+struct _xmlDoc;
+
+namespace office {
+
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString Text() const { return QString::fromStdString(what()); }
+};
+
+// What a match becomes: text, or a picture (PNG, JPEG, GIF or BMP bytes) put where the match stood.
+struct Replacement
+{
+    QString text;
+    QByteArray picture;
+};
+
+// Where a text was found: the table row that holds it, when it lies in a table.
+struct TextPosition
+{
+    bool found = false;
+    _xmlNode *row = nullptr;       // the enclosing table row; null outside a table
+    _xmlNode *table = nullptr;
+    int rowNumber = 0;             // 1-based row of `table`
+};
+
+// A part of the body replacements are limited to: its nodes `first` to `last`, siblings in
+// document order. A default scope is the whole body.
+struct Scope
+{
+    _xmlNode *first = nullptr;
+    _xmlNode *last = nullptr;
+};
+
+// Table rows taken out of the body, kept to be inserted again as copies.
+class RowBlock
+{
+public:
+    RowBlock() = default;
+    RowBlock(RowBlock &&) noexcept;
+    RowBlock &operator=(RowBlock &&) noexcept;
+    ~RowBlock();
+    bool IsEmpty() const { return rows_.empty(); }
+
+private:
+    friend class Document;
+    std::vector<_xmlNode *> rows_;
+    _xmlNode *table_ = nullptr;
+    _xmlNode *before_ = nullptr;   // the row the block stood after; null at the table's top
+};
+
+class Document
+{
+public:
+    // Throws Error when the bytes are no word-processor package.
+    static Document FromBytes(const QByteArray &bytes);
+    static Document Load(const QString &file);
+    // An empty A4 portrait document with Carlito (metric-compatible with Calibri) as its font.
+    static Document Blank();
+
+    Document(Document &&) noexcept;
+    Document &operator=(Document &&) noexcept;
+    ~Document();
+    Document Copy() const;
+
+    QByteArray ToBytes() const;
+    // Written whole to a file of the owner only; throws Error on failure.
+    void Save(const QString &file) const;
+
+    // The text of every paragraph of the body, tables included, one line each.
+    QString PlainText() const;
+
+    // Replaces every match of `pattern` inside `scope`, paragraph by paragraph in document order.
+    // The pattern runs once over each paragraph's original text: a replacement is never searched
+    // again. Returns the number of matches replaced.
+    int Replace(const QRegularExpression &pattern, const std::function<Replacement(const QString &match)> &fn,
+                Scope scope = {});
+    // Removes the first occurrence of `text` and tells where it stood.
+    TextPosition RemoveFirst(const QString &text);
+
+    // Takes rows `first` to `last` (1-based, inclusive) of a table out of the body.
+    RowBlock TakeRows(_xmlNode *table, int first, int last);
+    // Inserts a copy of the block's rows after `after` (a row, or null for the place the block was
+    // taken from); the scope covering the copy.
+    Scope InsertRows(const RowBlock &block, _xmlNode *after);
+
+    // Appends the body of `other` after this one's, a page break between them. Pictures of `other`
+    // come along; drawing and bookmark identifiers stay unique.
+    void Append(Document &&other);
+    // Body content as WordprocessingML (paragraphs, tables) put before the section properties.
+    void AppendBodyXml(const QByteArray &xml);
+
+    void SetLandscape(bool landscape);
+    // Page margins in twentieths of a point.
+    void SetMargins(int top, int right, int bottom, int left);
+    bool Landscape() const;
+
+    // The names of the package's parts, in their order.
+    QStringList PartNames() const;
+
+private:
+    Document();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Word-processor kinds by their first bytes: 1 legacy compound document (.doc), 2 zip package
+// (.docx, .odt), 0 anything else, a missing file or one shorter than the signature.
+int FileKind(const QString &file);
+
+} // namespace office

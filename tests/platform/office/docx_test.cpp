@@ -1,0 +1,201 @@
+// The document layer on documents read back by an independent reader: text found however it is
+// split into runs, replacement in the first character's formatting, table rows repeated, copies
+// appended with page breaks, pictures and orientation.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "office/docx.h"
+#include "platform/office/lector_docx.h"
+#include "zip_prueba.h"
+
+namespace {
+
+const QRegularExpression Etiqueta(QStringLiteral("#[^$][A-Za-z0-9,_*]+#"));
+
+// A run of text; bold when asked.
+QByteArray Trozo(const QByteArray &texto, bool negrita = false, const QByteArray &fuente = {})
+{
+    QByteArray propiedades;
+    if (negrita || !fuente.isEmpty())
+        propiedades = "<w:rPr>" + (fuente.isEmpty() ? QByteArray() : "<w:rFonts w:ascii=\"" + fuente + "\" w:hAnsi=\"" + fuente + "\"/>")
+            + (negrita ? QByteArray("<w:b/>") : QByteArray()) + "</w:rPr>";
+    return "<w:r>" + propiedades + "<w:t xml:space=\"preserve\">" + texto + "</w:t></w:r>";
+}
+
+QByteArray Parrafo(const QByteArray &runs) { return "<w:p>" + runs + "</w:p>"; }
+
+QByteArray Fila(const QByteArray &texto) { return "<w:tr><w:tc>" + Parrafo(Trozo(texto)) + "</w:tc></w:tr>"; }
+
+QByteArray Tabla(const QList<QByteArray> &filas)
+{
+    QByteArray xml = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>";
+    for (const QByteArray &f : filas)
+        xml += Fila(f);
+    return xml + "</w:tbl>";
+}
+
+class Documento : public ::testing::Test
+{
+protected:
+    QTemporaryDir carpeta;
+    QString Guarda(const office::Document &doc, const QString &nombre = QStringLiteral("d.docx"))
+    {
+        const QString ruta = carpeta.filePath(nombre);
+        doc.Save(ruta);
+        return ruta;
+    }
+    static office::Replacement Texto(const QString &t) { return {t, {}}; }
+};
+
+TEST_F(Documento, EtiquetaPartidaEntreRunsTomaElFormatoDeSuPrimerCaracter)
+{
+    const struct { QByteArray runs; QString esperado; QString negrita; } casos[] = {
+        // the tag's first character is bold: the whole value is
+        {Trozo("Sr. ") + Trozo("#NOM", true) + Trozo("BRE# fin"), QStringLiteral("Sr. Ana Pérez fin"), QStringLiteral("Ana Pérez")},
+        // split in three runs, one character each at the edges
+        {Trozo("#") + Trozo("NOMBR") + Trozo("E#", true), QStringLiteral("Ana Pérez"), QString()},
+        // two tags in one run and one across the run's end
+        {Trozo("#NOMBRE#-#NOMBRE#-#NOM", true) + Trozo("BRE#"), QStringLiteral("Ana Pérez-Ana Pérez-Ana Pérez"),
+         QStringLiteral("Ana Pérez-Ana Pérez-Ana Pérez")},
+        // a "#" alone, text after a tab and a one-character name stay as typed
+        {Trozo("5 # 3 #A# ") + "<w:r><w:tab/></w:r>" + Trozo("#NOMBRE#"), QStringLiteral("5 # 3 #A# \tAna Pérez"), QString()},
+    };
+    for (const auto &c : casos) {
+        office::Document doc = office::Document::Blank();
+        doc.AppendBodyXml(Parrafo(c.runs));
+        const int n = doc.Replace(Etiqueta, [](const QString &m) {
+            EXPECT_EQ(m, QStringLiteral("#NOMBRE#"));
+            return Texto(QStringLiteral("Ana Pérez"));
+        });
+        EXPECT_GT(n, 0);
+        const auto leido = pruebas::LeeDocx(Guarda(doc));
+        ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+        ASSERT_EQ(leido.parrafos.size(), 1);
+        EXPECT_EQ(leido.parrafos[0], c.esperado);
+        EXPECT_EQ(leido.negritas.join(QString()), c.negrita) << c.esperado.toStdString();
+    }
+}
+
+TEST_F(Documento, SustitucionConSaltosDeLineaYTextoQueNoSeVuelveABuscar)
+{
+    office::Document doc = office::Document::Blank();
+    doc.AppendBodyXml(Parrafo(Trozo("A: #LISTA# fin", false, "Caladea")));
+    doc.Replace(Etiqueta, [](const QString &) { return Texto(QStringLiteral("uno\r\ndos #LISTA# <&>\rtres")); });
+    const auto leido = pruebas::LeeDocx(Guarda(doc));
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    EXPECT_EQ(leido.parrafos.value(0), QStringLiteral("A: uno\ndos #LISTA# <&>\ntres fin"));
+    // The replacement stays in the run of the tag: the template's font goes on.
+    EXPECT_EQ(leido.fuentes.value(leido.parrafos.value(0)), QStringLiteral("Caladea"));
+    EXPECT_TRUE(doc.PlainText().contains(QStringLiteral("#LISTA#")));
+}
+
+TEST_F(Documento, FilasDeTablaRepetidasYElBloqueOriginalQuitado)
+{
+    office::Document doc = office::Document::Blank();
+    doc.AppendBodyXml(Tabla({"Cabecera", "#$Repetir##NOMBRE#", "#IMPORTE##$Fin Repetir#", "Pie"}) + Parrafo(Trozo("Fuera")));
+    const office::TextPosition inicio = doc.RemoveFirst(QStringLiteral("#$Repetir#"));
+    const office::TextPosition fin = doc.RemoveFirst(QStringLiteral("#$Fin Repetir#"));
+    ASSERT_TRUE(inicio.found && fin.found);
+    EXPECT_EQ(inicio.rowNumber, 2);
+    EXPECT_EQ(fin.rowNumber, 3);
+    EXPECT_EQ(inicio.table, fin.table);
+    EXPECT_FALSE(doc.RemoveFirst(QStringLiteral("Fuera")).table);
+
+    office::RowBlock bloque = doc.TakeRows(inicio.table, inicio.rowNumber, fin.rowNumber);
+    _xmlNode *ultima = nullptr;
+    for (const QString &nombre : {QStringLiteral("Ana"), QStringLiteral("Luis"), QStringLiteral("Eva")}) {
+        const office::Scope copia = doc.InsertRows(bloque, ultima);
+        doc.Replace(Etiqueta, [&](const QString &m) { return Texto(m == QLatin1String("#NOMBRE#") ? nombre : nombre + u'€'); }, copia);
+        ultima = copia.last;
+    }
+    const auto leido = pruebas::LeeDocx(Guarda(doc));
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    ASSERT_EQ(leido.tablas.size(), 1);
+    EXPECT_EQ(leido.tablas[0], (QStringList{"Cabecera", "Ana", "Ana€", "Luis", "Luis€", "Eva", "Eva€", "Pie"}));
+}
+
+TEST_F(Documento, CopiasUnaTrasOtraConSaltoDePaginaEImagenesDeIdentificadorUnico)
+{
+    QImage imagen(40, 20, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    imagen.save(&b, "PNG");
+
+    office::Document plantilla = office::Document::Blank();
+    plantilla.AppendBodyXml(Parrafo(Trozo("Ficha #NOMBRE# #IMAGEN1#")));
+    office::Document resultado = plantilla.Copy();
+    const QStringList nombres = {QStringLiteral("Ana"), QStringLiteral("Luis"), QStringLiteral("Eva")};
+    for (int i = 0; i < nombres.size(); ++i) {
+        office::Document registro = i == 0 ? std::move(resultado) : plantilla.Copy();
+        registro.Replace(Etiqueta, [&](const QString &m) {
+            return m == QLatin1String("#IMAGEN1#") ? office::Replacement{{}, png} : Texto(nombres[i]);
+        });
+        if (i == 0)
+            resultado = std::move(registro);
+        else
+            resultado.Append(std::move(registro));
+    }
+    const QString ruta = Guarda(resultado);
+    const auto leido = pruebas::LeeDocx(ruta);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    EXPECT_EQ(leido.imagenes, 3);
+    EXPECT_EQ(leido.saltosPagina, 2);
+    QStringList textos;
+    for (const QString &p : leido.parrafos)
+        if (!p.trimmed().isEmpty())
+            textos.append(p.trimmed());
+    EXPECT_EQ(textos, (QStringList{"Ficha Ana", "Ficha Luis", "Ficha Eva"}));
+    // Each drawing has its own number and each picture its own part.
+    const QString xml = pruebas::ParteZip(ruta, QStringLiteral("word/document.xml"));
+    const auto ids = QRegularExpression(QStringLiteral("<wp:docPr id=\"(\\d+)\"")).globalMatch(xml);
+    QSet<QString> vistos;
+    int total = 0;
+    for (auto it = ids; it.hasNext(); ++total)
+        vistos.insert(it.next().captured(1));
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(vistos.size(), 3);
+    EXPECT_EQ(resultado.PartNames().filter(QStringLiteral("word/media/")).size(), 3);
+}
+
+TEST_F(Documento, OrientacionDeLaPagina)
+{
+    office::Document doc = office::Document::Blank();
+    EXPECT_FALSE(doc.Landscape());
+    doc.SetLandscape(true);
+    EXPECT_TRUE(doc.Landscape());
+    EXPECT_TRUE(pruebas::LeeDocx(Guarda(doc)).apaisado);
+    doc.SetLandscape(false);
+    EXPECT_FALSE(pruebas::LeeDocx(Guarda(doc, QStringLiteral("v.docx"))).apaisado);
+}
+
+TEST_F(Documento, LoQueNoEsUnDocumentoSeRechazaYSeReconoceSuClase)
+{
+    EXPECT_THROW(office::Document::FromBytes("no soy un zip"), office::Error);
+    const struct { QByteArray bytes; int clase; } casos[] = {
+        {QByteArray::fromHex("D0CF11E0A1B11AE1") + "resto", 1},
+        {QByteArray::fromHex("504B0304") + "resto", 2},
+        {QByteArray::fromHex("504B03"), 0},          // shorter than the signature
+        {QByteArray::fromHex("D0CF11E0A1B1"), 0},
+        {"{\\rtf1}", 0},
+    };
+    for (const auto &c : casos) {
+        const QString ruta = carpeta.filePath(QStringLiteral("f"));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(office::FileKind(ruta), c.clase) << c.bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(office::FileKind(carpeta.filePath(QStringLiteral("no-existe"))), 0);
+    // A document written here is read back as one.
+    const QString ruta = Guarda(office::Document::Blank());
+    EXPECT_EQ(office::FileKind(ruta), 2);
+    EXPECT_NO_THROW(office::Document::Load(ruta));
+}
+
+} // namespace

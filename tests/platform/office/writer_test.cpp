@@ -1,0 +1,107 @@
+// LibreOffice headless on real files: a merged document converted to PDF has one page per record,
+// a legacy document becomes .docx, and a missing program gives its message, not a silent failure.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include "office/docx.h"
+#include "office/writer.h"
+#include "platform/office/lector_docx.h"
+
+namespace {
+
+office::Document TresPaginas()
+{
+    office::Document plantilla = office::Document::Blank();
+    plantilla.AppendBodyXml("<w:p><w:r><w:t>Registro</w:t></w:r></w:p>");
+    office::Document resultado = plantilla.Copy();
+    resultado.Append(plantilla.Copy());
+    resultado.Append(plantilla.Copy());
+    return resultado;
+}
+
+TEST(LibreOffice, ConvierteAPdfYDeVueltaADocx)
+{
+    ASSERT_FALSE(office::SofficeProgram().isEmpty()) << office::MissingWriterText().toStdString();
+    QTemporaryDir carpeta;
+    const QString docx = carpeta.filePath(QStringLiteral("tres.docx"));
+    TresPaginas().Save(docx);
+    const QString pdf = carpeta.filePath(QStringLiteral("tres.pdf"));
+    office::Convert(docx, pdf);
+    EXPECT_EQ(pruebas::PaginasPdf(pdf), 3);
+
+    // An OpenDocument text (here made by the same program) comes back as a package of our own kind.
+    office::Convert(docx, carpeta.filePath(QStringLiteral("convertido.docx")));
+    const auto leido = pruebas::LeeDocx(carpeta.filePath(QStringLiteral("convertido.docx")));
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    EXPECT_EQ(leido.parrafos.filter(QStringLiteral("Registro")).size(), 3);
+    // No profile or output is left in the private folder.
+    EXPECT_TRUE(QDir(office::PrivateFolder()).entryList({QStringLiteral("perfil-*")}, QDir::Dirs).isEmpty());
+}
+
+TEST(LibreOffice, SinElProgramaLoDiceClaramente)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    QTemporaryDir carpeta;
+    const QString docx = carpeta.filePath(QStringLiteral("a.docx"));
+    office::Document::Blank().Save(docx);
+    try {
+        office::Convert(docx, carpeta.filePath(QStringLiteral("a.pdf")));
+        ADD_FAILURE() << "converted without LibreOffice";
+    } catch (const office::Error &e) {
+        EXPECT_EQ(e.Text(), office::MissingWriterText());
+    }
+    EXPECT_FALSE(office::ShowInWriter(docx));
+    qputenv("PATH", path);
+    EXPECT_FALSE(QFile::exists(carpeta.filePath(QStringLiteral("a.pdf"))));
+}
+
+TEST(LibreOffice, FicherosPrivadosEnUnaCarpetaPropia)
+{
+    const QString a = office::PrivateFile(QStringLiteral("doc"), QStringLiteral("docx"));
+    const QString b = office::PrivateFile(QStringLiteral("doc"), QStringLiteral("docx"));
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith(office::PrivateFolder() + u'/'));
+    EXPECT_TRUE(a.endsWith(QStringLiteral(".docx")));
+    EXPECT_EQ(QFileInfo(office::PrivateFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_TRUE(office::PrivateFile(QStringLiteral("../x"), QStringLiteral("docx")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Writer driven over its UNO pipe: text typed at the cursor, the page turned, the document stored
+// back as .docx, then closed. Headless, so that no window is needed.
+TEST(LibreOffice, WriterEscribeEnElCursorYGuardaElDocumento)
+{
+    ASSERT_FALSE(office::SofficeProgram().isEmpty()) << office::MissingWriterText().toStdString();
+    QTemporaryDir carpeta;
+    const QString docx = carpeta.filePath(QStringLiteral("plantilla.docx"));
+    office::Document doc = office::Document::Blank();
+    doc.AppendBodyXml("<w:p><w:r><w:t>Estimado cliente</w:t></w:r></w:p>");
+    doc.Save(docx);
+    office::WriterSession writer(docx, true);
+    // Closed whatever fails below, so that no Writer outlives the test.
+    const auto cierra = qScopeGuard([&writer] {
+        try {
+            writer.Close();
+        } catch (const office::Error &) {
+        }
+    });
+    writer.TypeText(QStringLiteral("#NOMBRE_INQUILINO# "));
+    writer.SetLandscape(true);
+    const QString guardado = carpeta.filePath(QStringLiteral("guardado.docx"));
+    writer.StoreDocx(guardado);
+    const auto leido = pruebas::LeeDocx(guardado);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    EXPECT_EQ(leido.parrafos.value(0), QStringLiteral("#NOMBRE_INQUILINO# Estimado cliente"));
+    EXPECT_TRUE(leido.apaisado);
+}
+
+} // namespace
