@@ -22,24 +22,12 @@
 #include "core/ventanas/uBuscaInquilino.h"
 #include "core/ventanas/uBuscaPropietario.h"
 #include "db/dataset.h"
+#include "core/ventanas/filtros.h"
 #include "documents/etiquetas/etiquetas.h"
 #include "office/docx.h"
 #include "office/writer.h"
 
 std::function<bool(const QString &fichero)> MuestraEtiquetas = office::ShowInWriter;
-
-namespace {
-
-void Mayusculas(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &texto) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(texto.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-}
-
-} // namespace
 
 TfrmEtiquetas::TfrmEtiquetas(QWidget *parent) : QDialog(parent)
 {
@@ -102,15 +90,11 @@ TfrmEtiquetas::TfrmEtiquetas(QWidget *parent) : QDialog(parent)
 
 QLineEdit *TfrmEtiquetas::Rango(const QString &titulo, int fila, QGridLayout *capa, std::function<void(QLineEdit *)> busca)
 {
-    auto *edit = new QLineEdit(filtros_);
-    Mayusculas(edit);
-    auto *boton = new QToolButton(filtros_);
-    boton->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    boton->setText(QStringLiteral("..."));
-    connect(boton, &QToolButton::clicked, edit, [edit, busca] { busca(edit); });
-    capa->addWidget(new QLabel(titulo, filtros_), fila, 0);
-    capa->addWidget(edit, fila, 1);
-    capa->addWidget(boton, fila, 2);
+    auto *edit = CajaMayusculas(filtros_, 100);
+    FilaConBusqueda(capa, fila, 0, titulo, edit, [edit, busca]() -> std::optional<QString> {
+        busca(edit);
+        return std::nullopt;
+    });
     return edit;
 }
 
