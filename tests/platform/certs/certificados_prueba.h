@@ -24,6 +24,9 @@ public:
     // A certificate of common name `cn` valid from `desdeDias` to `hastaDias` days from now
     // (negative: in the past). A server's names 127.0.0.1 and localhost.
     CertificadoPrueba Emite(const QString &cn, int desdeDias = -1, int hastaDias = 365, bool servidor = false) const;
+    // A server's certificate for the subject alternative names `nombres` ("DNS:otro.test"); a null
+    // `nombres` makes a client's.
+    CertificadoPrueba EmiteServidor(const QString &cn, const char *nombres, int desdeDias = -1, int hastaDias = 365) const;
 
 private:
     struct Impl;
