@@ -60,7 +60,6 @@ const QStringList Pendientes = {
     "AbrePlantillasContrato",
     "AbreFicheroAgendas",
     "AbreConfiguracionAgenda",
-    "NuevoCorreo",
     "ListadoFincas",
     "ListadoInmuebles",
     "ListadoInquilinos",

@@ -1,0 +1,63 @@
+#pragma once
+// The rich-text body of a message: text with formatting and pictures, exported as HTML with its
+// pictures beside it (mailv.html and mailv_files/) for the senders, kept as the signature, and the
+// editing commands of the composer's ribbon.
+
+#include <functional>
+#include <map>
+
+#include <QByteArray>
+#include <QTextEdit>
+
+class QAction;
+
+#include "documents/correo/correo.h"
+
+namespace ui {
+class Ribbon;
+class RibbonTab;
+}
+
+class TEditorCorreo : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TEditorCorreo(QWidget *parent = nullptr);
+
+    // A picture file put at the cursor; false when it is not a picture.
+    bool InsertaImagen(const QString &fichero);
+    // mailv.html (UTF-8, the pictures referred to as "mailv_files/" + name) and the pictures in use,
+    // written into `carpeta`, which must exist.
+    TCuerpoExportado Exporta(const QString &carpeta) const;
+    // The body as one HTML file with its pictures inside it; false when it cannot be written.
+    bool GuardaHtml(const QString &fichero) const;
+    // Replaces the body with an HTML file written by GuardaHtml, or any HTML or text file; false
+    // when it cannot be read.
+    bool CargaFichero(const QString &fichero);
+    void CargaHtml(const QString &html);
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    QString anadeImagen(const QByteArray &bytes, const QString &extension);
+    QStringList imagenesEnUso() const;
+    std::map<QString, QByteArray> imagenes_;    // by name, as read
+    int siguiente_ = 1;
+};
+
+// The editing tabs of the body: "Mensaje" (clipboard, undo, fonts, paragraphs, find), "Insertar"
+// (pictures, tables, links, symbols) and "Vistas" (zoom).
+void MontaCintaEdicion(ui::Ribbon &cinta, TEditorCorreo &editor);
+
+// A command of the mail windows' ribbons: its failures are told, no exception leaves it.
+QAction *AccionCorreo(QObject *padre, const QString &texto, const char *icono, std::function<void()> hace);
+
+// The signature file of the program folder, loaded into the editor when it exists / saved from it
+// (saying so).
+QString FicheroFirma();
+void CargaFirma(TEditorCorreo &editor);
+void GuardaFirma(TEditorCorreo &editor);
+// The commands "Nuevo", "Abrir", "Guardar" and "Firma" ("Crear la firma", "Guardar la firma") of a
+// window's "Enviar" tab.
+void AnadeOrdenesDocumento(ui::RibbonTab &tab, TEditorCorreo &editor);
