@@ -17,6 +17,7 @@
 #include "documents/correo/envioCorreo.h"
 #include "documents/correo/envioRecibos.h"
 #include "entorno_bench.h"
+#include "instalacion_bench.h"
 #include "platform/certs/certificados_prueba.h"
 #include "platform/mail/servidor_smtp.h"
 #include "receipts/impresion/imprimeRecibo.h"
@@ -38,25 +39,9 @@ struct Tanda
 {
     Tanda()
     {
-        const QString carpeta = trabajo.path();
-        QDir().mkpath(carpeta + QStringLiteral("/DATOS"));
-        for (const char *nombre : {"DATOS/datvsp33.IB", "DATOS/LISTADOSib.IB"}) {
-            const QString destino = carpeta + u'/' + QLatin1String(nombre);
-            QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/") + QLatin1String(nombre), destino);
-            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        RutaBaseDatos = carpeta;
-        RutaPrograma = carpeta;
-        QDir().mkpath(carpeta + QStringLiteral("/informes"));
-        const QDir reports(QStringLiteral(QUORVANTE_SOURCE_DIR "/reports"));
-        for (const QString &f : reports.entryList({QStringLiteral("*.informe")}, QDir::Files))
-            QFile::copy(reports.filePath(f), carpeta + QStringLiteral("/informes/") + f);
+        AbreInstalacionBench(trabajo.path());
         // The one-second pause before each PDF export is a wait, not work.
         TfrmImprimir::EsperaPDF = 0;
-        dm = new Tdm;
-        dm->datos.Open();
-        dm->dbInformes.Open();
-        dm->transacion.SetActive(true);
         dm->datos.ExecuteImmediate(dm->transacion, QStringLiteral(
             "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO) "
             "VALUES (3, 'RECIBOS ABRIL 2024', '2024-04-01', '2024-04-05')"));

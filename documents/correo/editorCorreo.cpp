@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +24,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/comun/umensajes.h"
+#include "documents/correo/uConfiguraMail.h"
 #include "mail/mime.h"
 #include "ui/errors.h"
 #include "ui/ribbon.h"
@@ -305,6 +308,36 @@ void AnadeOrdenesDocumento(ui::RibbonTab &tab, TEditorCorreo &e)
             MuestraError(QStringLiteral("No se puede escribir el fichero ") + f);
     }));
     QMenu *firma = tab.Group(QStringLiteral("Firma"))->Menu(QStringLiteral("Firma"));
+    firma->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
     firma->addAction(AccionCorreo(&e, QStringLiteral("Crear la firma"), "document-open", [&e] { CargaFirma(e); }));
     firma->addAction(AccionCorreo(&e, QStringLiteral("Guardar la firma"), "document-save", [&e] { GuardaFirma(e); }));
+}
+
+void LlenaCuentas(QComboBox &cuentas)
+{
+    const QString antes = cuentas.currentText();
+    cuentas.clear();
+    for (const TCuentaCorreo &c : LeeCuentasCorreo())
+        cuentas.addItem(c.mail, c.codigo);
+    if (const int i = cuentas.findText(antes); !antes.isEmpty() && i >= 0)
+        cuentas.setCurrentIndex(i);
+}
+
+QAction *MontaCintaCorreo(QWidget &ventana, ui::Ribbon &cinta, TEditorCorreo &editor, QComboBox &cuentas,
+                          std::function<void()> enviar, const std::function<void(ui::RibbonTab &)> &propias)
+{
+    ui::RibbonTab *tab = cinta.Tab(QStringLiteral("Enviar"));
+    QAction *btnEnviar = AccionCorreo(&ventana, QStringLiteral("Enviar"), "mail-send", std::move(enviar));
+    tab->Group(QStringLiteral("Enviar"))->AddButton(btnEnviar);
+    if (propias)
+        propias(*tab);
+    AnadeOrdenesDocumento(*tab, editor);
+    tab->Group(QStringLiteral("Cuentas"))->AddButton(AccionCorreo(&ventana, QStringLiteral("Configurar"), "configure", [&cuentas] {
+        ConfiguraCuentasCorreo();
+        LlenaCuentas(cuentas);
+    }));
+    tab->Group(QStringLiteral("Cerrar"))->AddButton(AccionCorreo(&ventana, QStringLiteral("Cerrar"), "window-close", [&ventana] { ventana.close(); }));
+    MontaCintaEdicion(cinta, editor);
+    cinta.Tabs()->setCurrentIndex(0);
+    return btnEnviar;
 }

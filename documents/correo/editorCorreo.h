@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 class QAction;
+class QComboBox;
 
 #include "documents/correo/correo.h"
 
@@ -58,6 +59,13 @@ QAction *AccionCorreo(QObject *padre, const QString &texto, const char *icono, s
 QString FicheroFirma();
 void CargaFirma(TEditorCorreo &editor);
 void GuardaFirma(TEditorCorreo &editor);
+// The accounts in `cuentas`, by address, keeping the one shown when it is still there.
+void LlenaCuentas(QComboBox &cuentas);
+// The "Enviar" tab of a mail window: "Enviar" (running `enviar`), then `propias` adds the window's
+// own groups, then the document and signature commands, "Configurar" (the accounts window, then
+// `cuentas` filled again) and "Cerrar"; then the editing tabs. The "Enviar" command is returned.
+QAction *MontaCintaCorreo(QWidget &ventana, ui::Ribbon &cinta, TEditorCorreo &editor, QComboBox &cuentas,
+                          std::function<void()> enviar, const std::function<void(ui::RibbonTab &)> &propias = {});
 // The commands "Nuevo", "Abrir", "Guardar" and "Firma" ("Crear la firma", "Guardar la firma") of a
 // window's "Enviar" tab.
 void AnadeOrdenesDocumento(ui::RibbonTab &tab, TEditorCorreo &editor);

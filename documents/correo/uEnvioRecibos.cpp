@@ -14,7 +14,6 @@
 #include "documents/correo/editorCorreo.h"
 #include "documents/correo/envioCorreo.h"
 #include "documents/correo/envioRecibos.h"
-#include "documents/correo/uConfiguraMail.h"
 #include "documents/correo/uSeleccionaMail.h"
 #include "receipts/caja/caja.h"
 #include "ui/errors.h"
@@ -29,21 +28,9 @@ TfrmEnvioRecibos::TfrmEnvioRecibos(QWidget *parent) : ui::Form(parent)
 
     cinta = new ui::Ribbon(this);
     edCuerpo = new TEditorCorreo(this);
-    ui::RibbonTab *enviar = cinta->Tab(QStringLiteral("Enviar"));
-    btnEnviar = AccionCorreo(this, QStringLiteral("Enviar"), "mail-send", [this] { btnEnviarClick(); });
-    enviar->Group(QStringLiteral("Enviar"))->AddButton(btnEnviar);
-    AnadeOrdenesDocumento(*enviar, *edCuerpo);
-    btnConfigurar = AccionCorreo(this, QStringLiteral("Configurar"), "configure", [this] {
-        ConfiguraCuentasCorreo();
-        AbreCuentas();
-    });
-    enviar->Group(QStringLiteral("Cuentas"))->AddButton(btnConfigurar);
-    btnCerrar = AccionCorreo(this, QStringLiteral("Cerrar"), "window-close", [this] { close(); });
-    enviar->Group(QStringLiteral("Cerrar"))->AddButton(btnCerrar);
-    MontaCintaEdicion(*cinta, *edCuerpo);
-    cinta->Tabs()->setCurrentIndex(0);
-
     edCuenta = new QComboBox(this);
+    btnEnviar = MontaCintaCorreo(*this, *cinta, *edCuerpo, *edCuenta, [this] { btnEnviarClick(); });
+
     edCuenta->setObjectName(QStringLiteral("edCuenta"));
     edAsunto = new QLineEdit(this);
     edAsunto->setObjectName(QStringLiteral("edAsunto"));
@@ -78,15 +65,7 @@ TfrmEnvioRecibos::TfrmEnvioRecibos(QWidget *parent) : ui::Form(parent)
     capa->addLayout(cuerpo, 1);
 }
 
-void TfrmEnvioRecibos::AbreCuentas()
-{
-    const QString antes = edCuenta->currentText();
-    edCuenta->clear();
-    for (const TCuentaCorreo &c : LeeCuentasCorreo())
-        edCuenta->addItem(c.mail, c.codigo);
-    if (const int i = edCuenta->findText(antes); !antes.isEmpty() && i >= 0)
-        edCuenta->setCurrentIndex(i);
-}
+void TfrmEnvioRecibos::AbreCuentas() { LlenaCuentas(*edCuenta); }
 
 void TfrmEnvioRecibos::totalrecibos()
 {

@@ -28,7 +28,7 @@ public:
     QLabel *lblTotal;
     QLabel *lblEnviados;
     TEditorCorreo *edCuerpo;
-    QAction *btnEnviar, *btnConfigurar, *btnCerrar;
+    QAction *btnEnviar;
 
     int ccodremesas = 0;
     int total_recibos = 0;

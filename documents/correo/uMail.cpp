@@ -17,7 +17,6 @@
 #include "core/comun/umensajes.h"
 #include "documents/correo/editorCorreo.h"
 #include "documents/correo/envioCorreo.h"
-#include "documents/correo/uConfiguraMail.h"
 #include "documents/correo/uSeleccionaMail.h"
 #include "ui/errors.h"
 #include "ui/ribbon.h"
@@ -49,43 +48,34 @@ TfrmMail::TfrmMail(QWidget *parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Envío de correo electronico"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1000, 700);
+    setWindowState(Qt::WindowMaximized);
 
     cinta = new ui::Ribbon(this);
     edCuerpo = new TEditorCorreo(this);
-    ui::RibbonTab *enviar = cinta->Tab(QStringLiteral("Enviar"));
-    btnEnviar = AccionCorreo(this, QStringLiteral("Enviar"), "mail-send", [this] { btnEnviarClick(); });
-    enviar->Group(QStringLiteral("Enviar"))->AddButton(btnEnviar);
-    ui::RibbonGroup *direcciones = enviar->Group(QStringLiteral("Destinatarios"));
-    btnInquilinos = AccionCorreo(this, QStringLiteral("Añadir inquilinos"), "contact-new", [this] {
-        if (Selectores().inquilinos)
-            edDestinatario->setText(Selectores().inquilinos().join(u';'));
-    });
-    btnPropietarios = AccionCorreo(this, QStringLiteral("Añadir Propietarios"), "contact-new", [this] {
-        if (Selectores().propietarios)
-            edDestinatario->setText(Selectores().propietarios().join(u';'));
-    });
-    btnInquilinos->setEnabled(static_cast<bool>(Selectores().inquilinos));
-    btnPropietarios->setEnabled(static_cast<bool>(Selectores().propietarios));
-    direcciones->AddButton(btnInquilinos);
-    direcciones->AddButton(btnPropietarios);
-    btnAdjuntos = AccionCorreo(this, QStringLiteral("Adjuntos"), "mail-attachment", [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Adjuntar fichero"), {}, QStringLiteral("*.*"));
-        if (!f.isEmpty())
-            AnadeAdjunto(f);
-    });
-    enviar->Group(QStringLiteral("Adjuntos"))->AddButton(btnAdjuntos);
-    AnadeOrdenesDocumento(*enviar, *edCuerpo);
-    btnConfigurar = AccionCorreo(this, QStringLiteral("Configurar"), "configure", [this] {
-        ConfiguraCuentasCorreo();
-        AbreCuentas();
-    });
-    enviar->Group(QStringLiteral("Cuentas"))->AddButton(btnConfigurar);
-    btnCerrar = AccionCorreo(this, QStringLiteral("Cerrar"), "window-close", [this] { close(); });
-    enviar->Group(QStringLiteral("Cerrar"))->AddButton(btnCerrar);
-    MontaCintaEdicion(*cinta, *edCuerpo);
-    cinta->Tabs()->setCurrentIndex(0);
-
     edCuenta = new QComboBox(this);
+    btnEnviar = MontaCintaCorreo(*this, *cinta, *edCuerpo, *edCuenta, [this] { btnEnviarClick(); }, [this](ui::RibbonTab &enviar) {
+        ui::RibbonGroup *direcciones = enviar.Group(QStringLiteral("Destinatarios"));
+        // On once their pickers are set (EstableceSelectoresCorreo).
+        btnInquilinos = AccionCorreo(this, QStringLiteral("Añadir inquilinos"), "contact-new", [this] {
+            if (Selectores().inquilinos)
+                edDestinatario->setText(Selectores().inquilinos().join(u';'));
+        });
+        btnPropietarios = AccionCorreo(this, QStringLiteral("Añadir Propietarios"), "contact-new", [this] {
+            if (Selectores().propietarios)
+                edDestinatario->setText(Selectores().propietarios().join(u';'));
+        });
+        btnInquilinos->setEnabled(static_cast<bool>(Selectores().inquilinos));
+        btnPropietarios->setEnabled(static_cast<bool>(Selectores().propietarios));
+        direcciones->AddButton(btnInquilinos);
+        direcciones->AddButton(btnPropietarios);
+        btnAdjuntos = AccionCorreo(this, QStringLiteral("Adjuntos"), "mail-attachment", [this] {
+            const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Adjuntar fichero"), {}, QStringLiteral("*.*"));
+            if (!f.isEmpty())
+                AnadeAdjunto(f);
+        });
+        enviar.Group(QStringLiteral("Adjuntos"))->AddButton(btnAdjuntos);
+    });
+
     edCuenta->setObjectName(QStringLiteral("edCuenta"));
     edDestinatario = new QLineEdit(this);
     edDestinatario->setObjectName(QStringLiteral("edDestinatario"));
@@ -117,15 +107,7 @@ TfrmMail::TfrmMail(QWidget *parent) : ui::Form(parent)
     capa->addLayout(cuerpo, 1);
 }
 
-void TfrmMail::AbreCuentas()
-{
-    const QString antes = edCuenta->currentText();
-    edCuenta->clear();
-    for (const TCuentaCorreo &c : LeeCuentasCorreo())
-        edCuenta->addItem(c.mail, c.codigo);
-    if (const int i = edCuenta->findText(antes); !antes.isEmpty() && i >= 0)
-        edCuenta->setCurrentIndex(i);
-}
+void TfrmMail::AbreCuentas() { LlenaCuentas(*edCuenta); }
 
 void TfrmMail::AnadeAdjunto(const QString &fichero) { edAdjunto->addItem(fichero); }
 

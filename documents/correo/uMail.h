@@ -43,7 +43,7 @@ public:
     QListWidget *edAdjunto;
     QToolButton *btnQuitaAdjunto;
     TEditorCorreo *edCuerpo;
-    QAction *btnEnviar, *btnInquilinos, *btnPropietarios, *btnAdjuntos, *btnConfigurar, *btnCerrar;
+    QAction *btnEnviar, *btnInquilinos, *btnPropietarios, *btnAdjuntos;
     bool cerrado = false;
 
     void AbreCuentas();
