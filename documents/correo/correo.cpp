@@ -56,10 +56,10 @@ std::vector<TCuentaCorreo> LeeCuentasCorreo()
     return cuentas;
 }
 
-std::optional<TCuentaCorreo> BuscaCuentaCorreo(const QString &mail)
+std::optional<TCuentaCorreo> BuscaCuentaCorreo(const QString &mail, int codigo)
 {
     for (const TCuentaCorreo &c : LeeCuentasCorreo())
-        if (c.mail.compare(Recorta(mail), Qt::CaseInsensitive) == 0)
+        if (c.mail.compare(Recorta(mail), Qt::CaseInsensitive) == 0 && (codigo == 0 || c.codigo == codigo))
             return c;
     return std::nullopt;
 }

@@ -25,8 +25,9 @@ struct TCuentaCorreo
 
 // The accounts in MAIL order, trimmed.
 std::vector<TCuentaCorreo> LeeCuentasCorreo();
-// The account whose MAIL is `mail`, compared trimmed and without regard to case.
-std::optional<TCuentaCorreo> BuscaCuentaCorreo(const QString &mail);
+// The account whose MAIL is `mail`, compared trimmed and without regard to case; with `codigo`,
+// that account only (two accounts may share an address with different logins).
+std::optional<TCuentaCorreo> BuscaCuentaCorreo(const QString &mail, int codigo = 0);
 
 // The password of an account, kept in the desktop's secret service under the account's login at
 // its server and its address; the table holds none. Each throws std::runtime_error with the

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -323,6 +324,12 @@ void LlenaCuentas(QComboBox &cuentas)
         cuentas.setCurrentIndex(i);
 }
 
+int CodigoCuentaElegida(const QComboBox &cuentas)
+{
+    const int i = cuentas.currentIndex();
+    return i >= 0 && cuentas.itemText(i) == cuentas.currentText() ? cuentas.itemData(i).toInt() : 0;
+}
+
 QAction *MontaCintaCorreo(QWidget &ventana, ui::Ribbon &cinta, TEditorCorreo &editor, QComboBox &cuentas,
                           std::function<void()> enviar, const std::function<void(ui::RibbonTab &)> &propias)
 {
@@ -340,4 +347,16 @@ QAction *MontaCintaCorreo(QWidget &ventana, ui::Ribbon &cinta, TEditorCorreo &ed
     MontaCintaEdicion(cinta, editor);
     cinta.Tabs()->setCurrentIndex(0);
     return btnEnviar;
+}
+
+void ColocaVentanaCorreo(QWidget &ventana, ui::Ribbon &cinta, QLayout *cabecera, TEditorCorreo &editor)
+{
+    auto *capa = new QVBoxLayout(&ventana);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(&cinta);
+    auto *cuerpo = new QVBoxLayout;
+    cuerpo->setContentsMargins(8, 4, 8, 8);
+    cuerpo->addLayout(cabecera);
+    cuerpo->addWidget(&editor, 1);
+    capa->addLayout(cuerpo, 1);
 }

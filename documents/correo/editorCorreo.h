@@ -11,6 +11,7 @@
 
 class QAction;
 class QComboBox;
+class QLayout;
 
 #include "documents/correo/correo.h"
 
@@ -61,11 +62,15 @@ void CargaFirma(TEditorCorreo &editor);
 void GuardaFirma(TEditorCorreo &editor);
 // The accounts in `cuentas`, by address, keeping the one shown when it is still there.
 void LlenaCuentas(QComboBox &cuentas);
+// The key of the account shown, 0 when the text shown is not one of the list's.
+int CodigoCuentaElegida(const QComboBox &cuentas);
 // The "Enviar" tab of a mail window: "Enviar" (running `enviar`), then `propias` adds the window's
 // own groups, then the document and signature commands, "Configurar" (the accounts window, then
 // `cuentas` filled again) and "Cerrar"; then the editing tabs. The "Enviar" command is returned.
 QAction *MontaCintaCorreo(QWidget &ventana, ui::Ribbon &cinta, TEditorCorreo &editor, QComboBox &cuentas,
                           std::function<void()> enviar, const std::function<void(ui::RibbonTab &)> &propias = {});
+// A mail window's layout: the ribbon across the top, then `cabecera` (its fields), then the body.
+void ColocaVentanaCorreo(QWidget &ventana, ui::Ribbon &cinta, QLayout *cabecera, TEditorCorreo &editor);
 // The commands "Nuevo", "Abrir", "Guardar" and "Firma" ("Crear la firma", "Guardar la firma") of a
 // window's "Enviar" tab.
 void AnadeOrdenesDocumento(ui::RibbonTab &tab, TEditorCorreo &editor);

@@ -1,19 +1,38 @@
 #include "documents/correo/envioCorreo.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include "core/comun/umensajes.h"
 #include "documents/correo/uEnviarMail.h"
+
+namespace {
+
+const QString kPrefijoCarpeta = QStringLiteral("quorvante-correo-");
+
+// The folders that runs of earlier days left for the desktop's mail program to read.
+void BorraCarpetasAntiguas()
+{
+    const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo &f : QDir(QDir::tempPath()).entryInfoList({kPrefijoCarpeta + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!f.isSymLink() && f.ownerId() == getuid() && f.lastModified() < ayer)
+            QDir(f.absoluteFilePath()).removeRecursively();
+}
+
+} // namespace
 
 TEnvioCorreo::TEnvioCorreo() = default;
 
 TEnvioCorreo::~TEnvioCorreo() { contrasena_.fill(u'\0'); }
 
-bool TEnvioCorreo::Inicia(const QString &cuenta, bool escritorio)
+bool TEnvioCorreo::Inicia(const QString &cuenta, bool escritorio, int codigo)
 {
     escritorio_ = escritorio;
-    const std::optional<TCuentaCorreo> encontrada = BuscaCuentaCorreo(cuenta);
+    const std::optional<TCuentaCorreo> encontrada = BuscaCuentaCorreo(cuenta, codigo);
     if (!encontrada) {
         // Never from another account than the one chosen.
         MostrarMensaje(QStringLiteral("No existe la cuenta de correo ") + cuenta.trimmed(), kAtencion, kBotonOk);
@@ -28,8 +47,10 @@ bool TEnvioCorreo::Inicia(const QString &cuenta, bool escritorio)
         }
         contrasena_ = *clave;
     }
-    // The PDFs handed to the desktop's mail program are read by it later: that folder stays.
-    carpeta_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quorvante-correo-XXXXXX"));
+    // The PDFs handed to the desktop's mail program are read by it later: that folder stays a day.
+    if (escritorio)
+        BorraCarpetasAntiguas();
+    carpeta_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kPrefijoCarpeta + QStringLiteral("XXXXXX"));
     carpeta_->setAutoRemove(!escritorio);
     if (!carpeta_->isValid()) {
         MuestraError(QStringLiteral("No se puede crear la carpeta de trabajo del correo: ") + carpeta_->errorString());

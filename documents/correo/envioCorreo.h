@@ -19,9 +19,10 @@ public:
     TEnvioCorreo();
     ~TEnvioCorreo();
 
-    // Finds the account by its address and, for the own sender, its password; shows why not and
-    // returns false when the run cannot start. Then opens the log with its first line.
-    bool Inicia(const QString &cuenta, bool escritorio);
+    // Finds the account by its address (and its key when the window knows it) and, for the own
+    // sender, its password; shows why not and returns false when the run cannot start. Then opens
+    // the log with its first line.
+    bool Inicia(const QString &cuenta, bool escritorio, int codigo = 0);
     // A folder of this run only, readable by the user alone.
     QString Carpeta() const;
     // Sends one message and logs it. A connection failure is also told in a box, once a run. False

@@ -54,15 +54,11 @@ TfrmEnvioRecibos::TfrmEnvioRecibos(QWidget *parent) : ui::Form(parent)
     contadores->addSpacing(24);
     contadores->addWidget(lblEnviados);
     contadores->addStretch();
-    auto *capa = new QVBoxLayout(this);
-    capa->setContentsMargins(0, 0, 0, 0);
-    capa->addWidget(cinta);
-    auto *cuerpo = new QVBoxLayout;
-    cuerpo->setContentsMargins(8, 4, 8, 8);
-    cuerpo->addLayout(campos);
-    cuerpo->addLayout(contadores);
-    cuerpo->addWidget(edCuerpo, 1);
-    capa->addLayout(cuerpo, 1);
+    auto *cabecera = new QVBoxLayout;
+    cabecera->setContentsMargins(0, 0, 0, 0);
+    cabecera->addLayout(campos);
+    cabecera->addLayout(contadores);
+    ColocaVentanaCorreo(*this, *cinta, cabecera, *edCuerpo);
 }
 
 void TfrmEnvioRecibos::AbreCuentas() { LlenaCuentas(*edCuenta); }
@@ -89,7 +85,7 @@ void TfrmEnvioRecibos::btnEnviarClick()
     if (!aceptado)
         return;
     TEnvioCorreo envio;
-    if (!envio.Inicia(edCuenta->currentText(), outlook))
+    if (!envio.Inicia(edCuenta->currentText(), outlook, CodigoCuentaElegida(*edCuenta)))
         return;
     const std::vector<TReciboMail> recibos = LeeRecibosMail(ccodremesas, chkNoDomiciliados->isChecked());
     const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "core/arranque/defines.h"
 #include "core/comun/textos.h"
@@ -97,14 +96,7 @@ TfrmMail::TfrmMail(QWidget *parent) : ui::Form(parent)
     adjuntos->addWidget(edAdjunto, 1);
     adjuntos->addWidget(btnQuitaAdjunto, 0, Qt::AlignTop);
     campos->addRow(QStringLiteral("Adjuntos"), adjuntos);
-    auto *capa = new QVBoxLayout(this);
-    capa->setContentsMargins(0, 0, 0, 0);
-    capa->addWidget(cinta);
-    auto *cuerpo = new QVBoxLayout;
-    cuerpo->setContentsMargins(8, 4, 8, 8);
-    cuerpo->addLayout(campos);
-    cuerpo->addWidget(edCuerpo, 1);
-    capa->addLayout(cuerpo, 1);
+    ColocaVentanaCorreo(*this, *cinta, campos, *edCuerpo);
 }
 
 void TfrmMail::AbreCuentas() { LlenaCuentas(*edCuenta); }
@@ -143,7 +135,7 @@ bool TfrmMail::compruebaEnvio(bool enfoca)
 void TfrmMail::ejecutaEnvio(bool outlook, bool conFinEscritorio)
 {
     TEnvioCorreo envio;
-    if (!envio.Inicia(edCuenta->currentText(), outlook))
+    if (!envio.Inicia(edCuenta->currentText(), outlook, CodigoCuentaElegida(*edCuenta)))
         return;
     const QStringList destinatarios = TroceaDestinatarios(edDestinatario->text());
     QApplication::processEvents();

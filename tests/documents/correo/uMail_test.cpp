@@ -164,6 +164,30 @@ TEST_F(Composer, LasComprobacionesParanAntesDeEnviar)
     EXPECT_EQ(servidor().NumeroRecibidos(), 0);
 }
 
+TEST_F(Composer, DosCuentasConLaMismaDireccionSalenCadaUnaConSuUsuario)
+{
+    const TCuentaCorreo otra{8, QStringLiteral("Otra"), cuenta.mail, QStringLiteral("otro"), cuenta.servidorSal};
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("INSERT INTO CUENTASMAIL (CODIGO, NOMBREUSUARIO, MAIL, USUARIO, SERVIDOR_ENT, SERVIDOR_SAL) "
+                               "VALUES (8, 'Otra', :M, 'otro', 'imap.x.test', :S)"),
+                {{QStringLiteral("M"), otra.mail}, {QStringLiteral("S"), otra.servidorSal}});
+    GuardaContrasenaCorreo(otra, QStringLiteral("la de otro"));
+    for (const int codigo : {8, 7}) {
+        GuionMensajes guion({});
+        EnviaDesdeComposer([codigo](TfrmMail *frm) {
+            frm->edCuenta->setCurrentIndex(frm->edCuenta->findData(codigo));
+            frm->edDestinatario->setText(QStringLiteral("a@x.test"));
+            frm->edAsunto->setText(QStringLiteral("Aviso"));
+        });
+        NuevoCorreo();
+    }
+    BorraContrasenaCorreo(otra);
+    // The server knows only the first account's login: the other's message is refused, not sent as the first.
+    const auto recibidos = servidor().Recibidos();
+    ASSERT_EQ(recibidos.size(), 1u);
+    EXPECT_EQ(recibidos[0].login, u"usuario");
+}
+
 TEST_F(Composer, UnPuestoSinLaContrasenaLaPideUnaVezYLaGuarda)
 {
     BorraContrasenaCorreo(cuenta);
