@@ -275,6 +275,56 @@ void MontaCintaEdicion(ui::Ribbon &cinta, TEditorCorreo &e)
     ui::RibbonGroup *zoom = vistas->Group(QStringLiteral("Zoom"));
     zoom->AddButton(AccionCorreo(&e, QStringLiteral("Ampliar"), "zoom-in", [&e] { e.zoomIn(2); }));
     zoom->AddButton(AccionCorreo(&e, QStringLiteral("Reducir"), "zoom-out", [&e] { e.zoomOut(2); }));
+
+    // The table and picture under the cursor; nothing happens where there is none.
+    const auto tabla = [&e](const std::function<void(QTextTable &, const QTextTableCell &)> &hace) {
+        QTextCursor cursor = e.textCursor();
+        if (QTextTable *t = cursor.currentTable())
+            hace(*t, t->cellAt(cursor));
+    };
+    ui::RibbonTab *diseno = cinta.Tab(QStringLiteral("Diseño de tablas"));
+    ui::RibbonGroup *filas = diseno->Group(QStringLiteral("Filas y columnas"));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Insertar fila"), "edit-table-insert-row-below",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.insertRows(c.row() + 1, 1); }); }));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Insertar columna"), "edit-table-insert-column-right",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.insertColumns(c.column() + 1, 1); }); }));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Eliminar fila"), "edit-table-delete-row",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.removeRows(c.row(), 1); }); }));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Eliminar columna"), "edit-table-delete-column",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.removeColumns(c.column(), 1); }); }));
+    ui::RibbonGroup *bordes = cinta.Tab(QStringLiteral("Bordes de las tablas"))->Group(QStringLiteral("Bordes"));
+    for (const auto &[texto, grosor] : {std::pair{QStringLiteral("Sin bordes"), 0}, std::pair{QStringLiteral("Borde fino"), 1},
+                                        std::pair{QStringLiteral("Borde grueso"), 3}})
+        bordes->AddButton(AccionCorreo(&e, texto, "format-border-set-all", [tabla, grosor = grosor] {
+            tabla([grosor](QTextTable &t, const QTextTableCell &) {
+                QTextTableFormat f = t.format();
+                f.setBorder(grosor);
+                f.setBorderStyle(grosor ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+                t.setFormat(f);
+            });
+        }));
+    ui::RibbonGroup *ajuste = cinta.Tab(QStringLiteral("Ajustar imagenes"))->Group(QStringLiteral("Tamaño"));
+    for (const auto &[texto, factor] : {std::pair{QStringLiteral("Agrandar imagen"), 1.25}, std::pair{QStringLiteral("Achicar imagen"), 0.8}})
+        ajuste->AddButton(AccionCorreo(&e, texto, "transform-scale", [&e, factor = factor] { e.EscalaImagen(factor); }));
+}
+
+void TEditorCorreo::EscalaImagen(double factor)
+{
+    // The picture just before the cursor, or the one selected.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    QTextImageFormat imagen = cursor.charFormat().toImageFormat();
+    if (!imagen.isValid())
+        return;
+    const QImage original = loadResource(QTextDocument::ImageResource, QUrl(imagen.name())).value<QImage>();
+    const double ancho = imagen.width() > 0 ? imagen.width() : original.width();
+    const double alto = imagen.height() > 0 ? imagen.height() : original.height();
+    if (ancho <= 0 || alto <= 0)
+        return;
+    imagen.setWidth(ancho * factor);
+    imagen.setHeight(alto * factor);
+    cursor.setCharFormat(imagen);
 }
 
 QString FicheroFirma() { return RutaPrograma + QStringLiteral("/firma_pendaril.html"); }

@@ -37,6 +37,8 @@ public:
     // when it cannot be read.
     bool CargaFichero(const QString &fichero);
     void CargaHtml(const QString &html);
+    // The picture at the cursor made `factor` times as large.
+    void EscalaImagen(double factor);
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
@@ -49,7 +51,8 @@ private:
 };
 
 // The editing tabs of the body: "Mensaje" (clipboard, undo, fonts, paragraphs, find), "Insertar"
-// (pictures, tables, links, symbols) and "Vistas" (zoom).
+// (pictures, tables, links, symbols), "Vistas" (zoom), "Diseño de tablas" (rows and columns),
+// "Bordes de las tablas" and "Ajustar imagenes" (picture size).
 void MontaCintaEdicion(ui::Ribbon &cinta, TEditorCorreo &editor);
 
 // A command of the mail windows' ribbons: its failures are told, no exception leaves it.
