@@ -74,7 +74,7 @@ TEST_F(EnvioRecibos, CadaReciboConDireccionSaleEnSuMensajeConSuPdf)
                 return !c.refusado;
         return true;
     });
-    // A PDF left from an earlier run where older versions wrote them is never what goes out.
+    // A PDF of the same receipt already in the program folder is never what goes out.
     QFile viejo(RutaPrograma + QStringLiteral("/documento_9105.pdf"));
     ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
     viejo.write("%PDF-1.4 viejo\n");

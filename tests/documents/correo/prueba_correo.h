@@ -54,10 +54,10 @@ protected:
         } catch (const std::runtime_error &) {
         }
     }
-    // A fresh server in `modo`, the sender pointed at it.
-    ServidorSmtpPrueba &Servidor(ServidorSmtpPrueba::Modo modo = ServidorSmtpPrueba::ConStarttls)
+    // A fresh server in `modo` (its certificate for `otroHost` when given), the sender pointed at it.
+    ServidorSmtpPrueba &Servidor(ServidorSmtpPrueba::Modo modo = ServidorSmtpPrueba::ConStarttls, const QString &otroHost = {})
     {
-        servidor_ = std::make_unique<ServidorSmtpPrueba>(AutoridadCorreo(), modo);
+        servidor_ = std::make_unique<ServidorSmtpPrueba>(AutoridadCorreo(), modo, otroHost);
         EXPECT_TRUE(servidor_->Activo()) << servidor_->Fallo().toStdString();
         ConexionCorreo() = {servidor_->Puerto(), servidor_->FicheroCa(), 20};
         return *servidor_;

@@ -117,20 +117,28 @@ TEST_F(Composer, SinFotosNiAdjuntosEsUnAlternative)
     ASSERT_EQ(recibidos[0].raiz.hijas.size(), 2u);
 }
 
-TEST_F(Composer, UnServidorSinStarttlsNoRecibeNadaYSeAvisaUnaVez)
+TEST_F(Composer, UnServidorInseguroNoRecibeNadaYSeAvisaUnaVezPorTanda)
 {
-    ServidorSmtpPrueba &sinTls = Servidor(ServidorSmtpPrueba::SinTls);
-    GuionMensajes guion({});
-    EnviaCorreo(QStringLiteral("a@x.test;b@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"), false, false);
-    EXPECT_EQ(sinTls.NumeroRecibidos(), 0);
-    ASSERT_EQ(guion.Mostrados().size(), 1u);
-    EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(u"Error al conectar con servidor SMTP: El servidor 127.0.0.1:"));
-    EXPECT_TRUE(guion.Mostrados()[0].texto.contains(u"STARTTLS"));
-    const QStringList log = LineasLog();
-    ASSERT_EQ(log.size(), 4);
-    EXPECT_TRUE(log[1].startsWith(u"a@x.test=> El servidor")) << log[1].toStdString();
-    EXPECT_TRUE(log[2].startsWith(u"b@x.test=> El servidor")) << log[2].toStdString();
-    EXPECT_EQ(log[3], u"Sesión finalizada");
+    const struct { ServidorSmtpPrueba::Modo modo; QString otroHost; QString motivo; } casos[] = {
+        {ServidorSmtpPrueba::SinTls, {}, QStringLiteral("no ofrece conexión cifrada (STARTTLS)")},
+        {ServidorSmtpPrueba::SoloTls11, {}, QStringLiteral("no admite TLS 1.2 ni posterior")},
+        {ServidorSmtpPrueba::ConStarttls, QStringLiteral("otro.test"), QStringLiteral("El certificado del servidor no es de 127.0.0.1")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.motivo.toStdString());
+        ServidorSmtpPrueba &inseguro = Servidor(c.modo, c.otroHost);
+        GuionMensajes guion({});
+        EnviaCorreo(QStringLiteral("a@x.test;b@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"), false, false);
+        EXPECT_EQ(inseguro.NumeroRecibidos(), 0);
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(u"Error al conectar con servidor SMTP: ")) << guion.Mostrados()[0].texto.toStdString();
+        EXPECT_TRUE(guion.Mostrados()[0].texto.contains(c.motivo)) << guion.Mostrados()[0].texto.toStdString();
+        const QStringList log = LineasLog();
+        ASSERT_EQ(log.size(), 4);
+        EXPECT_TRUE(log[1].startsWith(u"a@x.test=> ") && log[1].contains(c.motivo)) << log[1].toStdString();
+        EXPECT_TRUE(log[2].startsWith(u"b@x.test=> ") && log[2].contains(c.motivo)) << log[2].toStdString();
+        EXPECT_EQ(log[3], u"Sesión finalizada");
+    }
 }
 
 TEST_F(Composer, LasComprobacionesParanAntesDeEnviar)
