@@ -14,6 +14,7 @@
 #include "core/informes/imprimir.h"
 #include "db/db.h"
 #include "entorno_bench.h"
+#include "instalacion_bench.h"
 #include "receipts/impresion/impresionMasiva.h"
 #include "report/export.h"
 #include "report/report.h"
@@ -28,23 +29,7 @@ struct Mes
 {
     Mes()
     {
-        const QString carpeta = trabajo.path();
-        QDir().mkpath(carpeta + QStringLiteral("/DATOS"));
-        for (const char *nombre : {"DATOS/datvsp33.IB", "DATOS/LISTADOSib.IB"}) {
-            const QString destino = carpeta + u'/' + QLatin1String(nombre);
-            QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/") + QLatin1String(nombre), destino);
-            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        RutaBaseDatos = carpeta;
-        RutaPrograma = carpeta;
-        QDir().mkpath(carpeta + QStringLiteral("/informes"));
-        const QDir reports(QStringLiteral(QUORVANTE_SOURCE_DIR "/reports"));
-        for (const QString &f : reports.entryList({QStringLiteral("*.informe")}, QDir::Files))
-            QFile::copy(reports.filePath(f), carpeta + QStringLiteral("/informes/") + f);
-        dm = new Tdm;
-        dm->datos.Open();
-        dm->dbInformes.Open();
-        dm->transacion.SetActive(true);
+        AbreInstalacionBench(trabajo.path());
         // ExecuteImmediate passes the block as it is: its :i are its own variables.
         dm->datos.ExecuteImmediate(dm->transacion, QStringLiteral(
             "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO) "

@@ -1,11 +1,18 @@
 #include "documents/registro.h"
 
+#include <QApplication>
+#include <QInputDialog>
+
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/imprimir.h"
 #include "documents/agenda/recordatorios.h"
 #include "documents/agenda/uAgenda.h"
 #include "documents/agenda/uConfiguraAgenda.h"
 #include "documents/contactos/uContactos.h"
+#include "documents/correo/correo.h"
+#include "documents/correo/uEnvioRecibos.h"
+#include "documents/correo/uMail.h"
 #include "documents/escaner/uEscaner.h"
 #include "documents/etiquetas/uEtiquetas.h"
 #include "documents/incidencias/uListadoGestiones.h"
@@ -13,6 +20,8 @@
 #include "documents/informes/informePersonalizado.h"
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
+#include "masterdata/comun/paginas.h"
+#include "receipts/remesas/uRemesa.h"
 
 namespace {
 
@@ -46,9 +55,43 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         {QStringLiteral("EditaPlantillaInforme"), EditaPlantilla},
         {QStringLiteral("ImprimeEtiquetasInquilinos"), AccionQueAbre(ImprimeEtiquetasInquilinos)},
         {QStringLiteral("ImprimeEtiquetasPropietarios"), AccionQueAbre(ImprimeEtiquetasPropietarios)},
+        {"NuevoCorreo", AccionQueAbre(NuevoCorreo)},
     };
     return acciones;
 }
+
+namespace {
+
+// An account's password asked once on a workstation whose secret service does not know it yet.
+std::optional<QString> PreguntaContrasena(const TCuentaCorreo &cuenta)
+{
+    bool ok = false;
+    const QString clave = QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Contraseña de la cuenta"),
+                                                QStringLiteral("Contraseña de %1 para %2:").arg(cuenta.usuario, cuenta.servidorSal),
+                                                QLineEdit::Password, {}, &ok);
+    if (!ok || clave.isEmpty())
+        return std::nullopt;
+    return clave;
+}
+
+void RegistraCorreo()
+{
+    EstablecePideContrasena(PreguntaContrasena);
+    // The composer's address-book buttons pick tenants and owners with e-mail.
+    const auto selector = [](void (*selecciona)(QStringList &)) {
+        return [selecciona] {
+            QStringList lista;
+            selecciona(lista);
+            return lista;
+        };
+    };
+    EstableceSelectoresCorreo(selector(SeleccionaInquilinosConCorreo), selector(SeleccionaPropietariosConCorreo));
+    RegistraServicio(ServicioCorreoADestinatario, &CorreoADestinatario);
+    RegistraServicio(ServicioCorreoConAdjunto, &CorreoConAdjunto);
+    RegistraServicio(ServicioEnviaRecibosMail, &EnviaRecibosMail);
+}
+
+} // namespace
 
 void RegistraDocumentos()
 {
@@ -57,4 +100,5 @@ void RegistraDocumentos()
     // The documents pages of every register, the expenses and the incidents scan through it.
     RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
     ArrancaRecordatorios();
+    RegistraCorreo();
 }

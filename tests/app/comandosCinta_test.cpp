@@ -56,7 +56,6 @@ const QStringList Pendientes = {
     "AbreTiposRevision",
     "AbreRevisionRentas",
     "AbrePlantillasContrato",
-    "NuevoCorreo",
     "ListadoFincas",
     "ListadoInmuebles",
     "ListadoInquilinos",

@@ -110,6 +110,13 @@ const std::string &AutoridadPrueba::CertificadoPem() const { return d->pem; }
 
 CertificadoPrueba AutoridadPrueba::Emite(const QString &cn, int desdeDias, int hastaDias, bool servidor, bool rsa) const
 {
+    return EmiteServidor(cn, servidor ? "IP:127.0.0.1,DNS:localhost" : nullptr, desdeDias, hastaDias, rsa);
+}
+
+CertificadoPrueba AutoridadPrueba::EmiteServidor(const QString &cn, const char *nombres, int desdeDias, int hastaDias,
+                                                 bool rsa) const
+{
+    const bool servidor = nombres != nullptr;
     EVP_PKEY *clave = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
     X509 *certificado = Certificado(cn, clave, desdeDias, hastaDias);
     X509_set_issuer_name(certificado, X509_get_subject_name(d->certificado));
@@ -117,7 +124,7 @@ CertificadoPrueba AutoridadPrueba::Emite(const QString &cn, int desdeDias, int h
     Extension(certificado, d->certificado, NID_authority_key_identifier, "keyid");
     Extension(certificado, d->certificado, NID_ext_key_usage, servidor ? "serverAuth" : "clientAuth");
     if (servidor)
-        Extension(certificado, d->certificado, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        Extension(certificado, d->certificado, NID_subject_alt_name, nombres);
     X509_sign(certificado, d->clave, EVP_sha256());
     CertificadoPrueba resultado{PemClave(clave), PemCertificado(certificado)};
     X509_free(certificado);

@@ -26,6 +26,10 @@ public:
     // of 2048 bits when asked.
     CertificadoPrueba Emite(const QString &cn, int desdeDias = -1, int hastaDias = 365, bool servidor = false,
                             bool rsa = false) const;
+    // A server's certificate for the subject alternative names `nombres` ("DNS:otro.test"); a null
+    // `nombres` makes a client's.
+    CertificadoPrueba EmiteServidor(const QString &cn, const char *nombres, int desdeDias = -1, int hastaDias = 365,
+                                    bool rsa = false) const;
 
 private:
     struct Impl;

@@ -1,0 +1,412 @@
+#include "documents/correo/editorCorreo.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QImage>
+#include <QImageReader>
+#include <QBuffer>
+#include <QInputDialog>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QTextTable>
+
+#include "core/arranque/defines.h"
+#include "core/comun/umensajes.h"
+#include "documents/correo/uConfiguraMail.h"
+#include "mail/mime.h"
+#include "ui/errors.h"
+#include "ui/ribbon.h"
+
+namespace {
+
+const QString kCarpetaImagenes = QStringLiteral("mailv_files/");
+
+QByteArray LeeBytes(const QString &fichero)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool EscribeBytes(const QString &fichero, const QByteArray &bytes)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The format a picture's bytes are in ("png", "jpeg"...); empty when they are none.
+QString FormatoImagen(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(QImageReader::imageFormat(&buffer));
+}
+
+} // namespace
+
+TEditorCorreo::TEditorCorreo(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("edCuerpo"));
+    setAcceptRichText(true);
+}
+
+QString TEditorCorreo::anadeImagen(const QByteArray &bytes, const QString &extension)
+{
+    QString nombre;
+    do
+        nombre = QStringLiteral("image%1.%2").arg(siguiente_++).arg(extension);
+    while (imagenes_.count(nombre));
+    imagenes_[nombre] = bytes;
+    return nombre;
+}
+
+bool TEditorCorreo::InsertaImagen(const QString &fichero)
+{
+    const QByteArray bytes = LeeBytes(fichero);
+    const QString formato = FormatoImagen(bytes);
+    if (formato.isEmpty())
+        return false;
+    const QString nombre = anadeImagen(bytes, formato == u"jpeg" ? QStringLiteral("jpg") : formato);
+    QTextImageFormat imagen;
+    imagen.setName(kCarpetaImagenes + nombre);
+    textCursor().insertImage(imagen);
+    return true;
+}
+
+QVariant TEditorCorreo::loadResource(int type, const QUrl &name)
+{
+    if (type == QTextDocument::ImageResource) {
+        const QString ruta = name.toString();
+        if (ruta.startsWith(kCarpetaImagenes))
+            if (const auto it = imagenes_.find(ruta.mid(kCarpetaImagenes.size())); it != imagenes_.end())
+                return QImage::fromData(it->second);
+    }
+    return QTextEdit::loadResource(type, name);
+}
+
+QStringList TEditorCorreo::imagenesEnUso() const
+{
+    QStringList nombres;
+    for (QTextBlock bloque = document()->begin(); bloque.isValid(); bloque = bloque.next())
+        for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat formato = it.fragment().charFormat();
+            if (!formato.isImageFormat())
+                continue;
+            const QString ruta = formato.toImageFormat().name();
+            if (ruta.startsWith(kCarpetaImagenes) && !nombres.contains(ruta.mid(kCarpetaImagenes.size())))
+                nombres << ruta.mid(kCarpetaImagenes.size());
+        }
+    return nombres;
+}
+
+TCuerpoExportado TEditorCorreo::Exporta(const QString &carpeta) const
+{
+    const QDir dir(carpeta);
+    dir.mkpath(QStringLiteral("mailv_files"));
+    for (const QString &nombre : imagenesEnUso())
+        if (const auto it = imagenes_.find(nombre); it != imagenes_.end())
+            EscribeBytes(dir.filePath(kCarpetaImagenes + nombre), it->second);
+    EscribeBytes(dir.filePath(QStringLiteral("mailv.html")), document()->toHtml().toUtf8());
+    return {carpeta, toPlainText()};
+}
+
+bool TEditorCorreo::GuardaHtml(const QString &fichero) const
+{
+    QString html = document()->toHtml();
+    for (const QString &nombre : imagenesEnUso()) {
+        const QByteArray &bytes = imagenes_.at(nombre);
+        const QString tipo = QStringLiteral("image/") + FormatoImagen(bytes);
+        html.replace(u'"' + kCarpetaImagenes + nombre + u'"',
+                     QStringLiteral("\"data:%1;base64,%2\"").arg(tipo, QString::fromLatin1(bytes.toBase64())));
+    }
+    return EscribeBytes(fichero, html.toUtf8());
+}
+
+void TEditorCorreo::CargaHtml(const QString &html)
+{
+    // Pictures carried inside the HTML become pictures of the body again.
+    static const QRegularExpression dato(QStringLiteral("\"data:image/([a-zA-Z0-9.+-]+);base64,([A-Za-z0-9+/=\\s]*)\""));
+    QString texto;
+    qsizetype desde = 0;
+    for (auto it = dato.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        texto += html.mid(desde, m.capturedStart() - desde);
+        const QByteArray bytes = QByteArray::fromBase64(m.captured(2).toLatin1());
+        const QString formato = FormatoImagen(bytes);
+        texto += u'"' + (formato.isEmpty() ? QString() : kCarpetaImagenes + anadeImagen(bytes, formato == u"jpeg" ? QStringLiteral("jpg") : formato)) + u'"';
+        desde = m.capturedEnd();
+    }
+    texto += html.mid(desde);
+    setHtml(texto);
+}
+
+bool TEditorCorreo::CargaFichero(const QString &fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString texto = QString::fromUtf8(f.readAll());
+    const QString sufijo = QFileInfo(fichero).suffix().toLower();
+    if (sufijo == u"html" || sufijo == u"htm" || Qt::mightBeRichText(texto))
+        CargaHtml(texto);
+    else
+        setPlainText(texto);
+    return true;
+}
+
+QAction *AccionCorreo(QObject *padre, const QString &texto, const char *icono, std::function<void()> hace)
+{
+    auto *a = new QAction(QIcon::fromTheme(QString::fromLatin1(icono)), texto, padre);
+    QObject::connect(a, &QAction::triggered, padre, [hace = std::move(hace)] { ui::Guarded(hace); });
+    return a;
+}
+
+namespace {
+
+void Formato(TEditorCorreo &e, const std::function<void(QTextCharFormat &)> &cambia)
+{
+    QTextCharFormat f;
+    cambia(f);
+    e.mergeCurrentCharFormat(f);
+}
+
+} // namespace
+
+void MontaCintaEdicion(ui::Ribbon &cinta, TEditorCorreo &e)
+{
+    ui::RibbonTab *mensaje = cinta.Tab(QStringLiteral("Mensaje"));
+    ui::RibbonGroup *portapapeles = mensaje->Group(QStringLiteral("Portapapeles"));
+    portapapeles->AddButton(AccionCorreo(&e, QStringLiteral("Pegar"), "edit-paste", [&e] { e.paste(); }));
+    portapapeles->AddButton(AccionCorreo(&e, QStringLiteral("Cortar"), "edit-cut", [&e] { e.cut(); }));
+    portapapeles->AddButton(AccionCorreo(&e, QStringLiteral("Copiar"), "edit-copy", [&e] { e.copy(); }));
+    ui::RibbonGroup *deshacer = mensaje->Group(QStringLiteral("Deshacer"));
+    deshacer->AddButton(AccionCorreo(&e, QStringLiteral("Deshacer"), "edit-undo", [&e] { e.undo(); }));
+    deshacer->AddButton(AccionCorreo(&e, QStringLiteral("Rehacer"), "edit-redo", [&e] { e.redo(); }));
+
+    ui::RibbonGroup *fuente = mensaje->Group(QStringLiteral("Fuente"));
+    auto *familia = new QFontComboBox(&e);
+    QObject::connect(familia, &QFontComboBox::currentFontChanged, &e,
+                     [&e](const QFont &f) { Formato(e, [&](QTextCharFormat &c) { c.setFontFamilies({f.family()}); }); });
+    fuente->AddWidget(QStringLiteral("Fuente"), familia);
+    auto *tamano = new QSpinBox(&e);
+    tamano->setRange(6, 72);
+    tamano->setValue(11);
+    QObject::connect(tamano, &QSpinBox::valueChanged, &e,
+                     [&e](int puntos) { Formato(e, [&](QTextCharFormat &c) { c.setFontPointSize(puntos); }); });
+    fuente->AddWidget(QStringLiteral("Tamaño"), tamano);
+    fuente->AddButton(AccionCorreo(&e, QStringLiteral("Negrita"), "format-text-bold", [&e] {
+        Formato(e, [&](QTextCharFormat &c) { c.setFontWeight(e.fontWeight() == QFont::Bold ? QFont::Normal : QFont::Bold); });
+    }));
+    fuente->AddButton(AccionCorreo(&e, QStringLiteral("Cursiva"), "format-text-italic",
+                             [&e] { Formato(e, [&](QTextCharFormat &c) { c.setFontItalic(!e.fontItalic()); }); }));
+    fuente->AddButton(AccionCorreo(&e, QStringLiteral("Subrayado"), "format-text-underline",
+                             [&e] { Formato(e, [&](QTextCharFormat &c) { c.setFontUnderline(!e.fontUnderline()); }); }));
+    fuente->AddButton(AccionCorreo(&e, QStringLiteral("Color"), "format-text-color", [&e] {
+        const QColor color = QColorDialog::getColor(e.textColor(), &e, QStringLiteral("Color del texto"));
+        if (color.isValid())
+            Formato(e, [&](QTextCharFormat &c) { c.setForeground(color); });
+    }));
+
+    ui::RibbonGroup *parrafo = mensaje->Group(QStringLiteral("Párrafo"));
+    parrafo->AddButton(AccionCorreo(&e, QStringLiteral("Izquierda"), "format-justify-left", [&e] { e.setAlignment(Qt::AlignLeft); }));
+    parrafo->AddButton(AccionCorreo(&e, QStringLiteral("Centrar"), "format-justify-center", [&e] { e.setAlignment(Qt::AlignHCenter); }));
+    parrafo->AddButton(AccionCorreo(&e, QStringLiteral("Derecha"), "format-justify-right", [&e] { e.setAlignment(Qt::AlignRight); }));
+    parrafo->AddButton(AccionCorreo(&e, QStringLiteral("Justificar"), "format-justify-fill", [&e] { e.setAlignment(Qt::AlignJustify); }));
+    parrafo->AddButton(AccionCorreo(&e, QStringLiteral("Viñetas"), "format-list-unordered",
+                              [&e] { e.textCursor().createList(QTextListFormat::ListDisc); }));
+    parrafo->AddButton(AccionCorreo(&e, QStringLiteral("Numeración"), "format-list-ordered",
+                              [&e] { e.textCursor().createList(QTextListFormat::ListDecimal); }));
+    mensaje->Group(QStringLiteral("Edición"))->AddButton(AccionCorreo(&e, QStringLiteral("Buscar"), "edit-find", [&e] {
+        bool ok = false;
+        const QString texto = QInputDialog::getText(&e, QStringLiteral("Buscar"), QStringLiteral("Texto a buscar"), QLineEdit::Normal, {}, &ok);
+        if (ok && !texto.isEmpty() && !e.find(texto)) {
+            e.moveCursor(QTextCursor::Start);
+            e.find(texto);
+        }
+    }));
+
+    ui::RibbonTab *insertar = cinta.Tab(QStringLiteral("Insertar"));
+    ui::RibbonGroup *ilustraciones = insertar->Group(QStringLiteral("Ilustraciones"));
+    ilustraciones->AddButton(AccionCorreo(&e, QStringLiteral("Imagen"), "insert-image", [&e] {
+        const QString fichero = QFileDialog::getOpenFileName(&e, QStringLiteral("Insertar imagen"), {},
+                                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.bmp)"));
+        if (!fichero.isEmpty())
+            e.InsertaImagen(fichero);
+    }));
+    insertar->Group(QStringLiteral("Tablas"))->AddButton(AccionCorreo(&e, QStringLiteral("Tabla"), "insert-table", [&e] {
+        QTextTableFormat formato;
+        formato.setBorder(1);
+        formato.setCellPadding(3);
+        formato.setCellSpacing(0);
+        e.textCursor().insertTable(2, 2, formato);
+    }));
+    ui::RibbonGroup *vinculos = insertar->Group(QStringLiteral("Vínculos"));
+    vinculos->AddButton(AccionCorreo(&e, QStringLiteral("Hipervínculo"), "insert-link", [&e] {
+        bool ok = false;
+        const QString url = QInputDialog::getText(&e, QStringLiteral("Hipervínculo"), QStringLiteral("Dirección"), QLineEdit::Normal, {}, &ok);
+        if (!ok || url.trimmed().isEmpty())
+            return;
+        QTextCursor cursor = e.textCursor();
+        const QString texto = cursor.hasSelection() ? cursor.selectedText() : url.trimmed();
+        QTextCharFormat formato;
+        formato.setAnchor(true);
+        formato.setAnchorHref(url.trimmed());
+        formato.setForeground(Qt::blue);
+        formato.setFontUnderline(true);
+        cursor.insertText(texto, formato);
+    }));
+    insertar->Group(QStringLiteral("Símbolos"))->AddButton(AccionCorreo(&e, QStringLiteral("Símbolo €"), "insert-text",
+                                                                   [&e] { e.insertPlainText(QStringLiteral("€")); }));
+
+    ui::RibbonTab *vistas = cinta.Tab(QStringLiteral("Vistas"));
+    ui::RibbonGroup *zoom = vistas->Group(QStringLiteral("Zoom"));
+    zoom->AddButton(AccionCorreo(&e, QStringLiteral("Ampliar"), "zoom-in", [&e] { e.zoomIn(2); }));
+    zoom->AddButton(AccionCorreo(&e, QStringLiteral("Reducir"), "zoom-out", [&e] { e.zoomOut(2); }));
+
+    // The table and picture under the cursor; nothing happens where there is none.
+    const auto tabla = [&e](const std::function<void(QTextTable &, const QTextTableCell &)> &hace) {
+        QTextCursor cursor = e.textCursor();
+        if (QTextTable *t = cursor.currentTable())
+            hace(*t, t->cellAt(cursor));
+    };
+    ui::RibbonTab *diseno = cinta.Tab(QStringLiteral("Diseño de tablas"));
+    ui::RibbonGroup *filas = diseno->Group(QStringLiteral("Filas y columnas"));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Insertar fila"), "edit-table-insert-row-below",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.insertRows(c.row() + 1, 1); }); }));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Insertar columna"), "edit-table-insert-column-right",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.insertColumns(c.column() + 1, 1); }); }));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Eliminar fila"), "edit-table-delete-row",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.removeRows(c.row(), 1); }); }));
+    filas->AddButton(AccionCorreo(&e, QStringLiteral("Eliminar columna"), "edit-table-delete-column",
+                                  [tabla] { tabla([](QTextTable &t, const QTextTableCell &c) { t.removeColumns(c.column(), 1); }); }));
+    ui::RibbonGroup *bordes = cinta.Tab(QStringLiteral("Bordes de las tablas"))->Group(QStringLiteral("Bordes"));
+    for (const auto &[texto, grosor] : {std::pair{QStringLiteral("Sin bordes"), 0}, std::pair{QStringLiteral("Borde fino"), 1},
+                                        std::pair{QStringLiteral("Borde grueso"), 3}})
+        bordes->AddButton(AccionCorreo(&e, texto, "format-border-set-all", [tabla, grosor = grosor] {
+            tabla([grosor](QTextTable &t, const QTextTableCell &) {
+                QTextTableFormat f = t.format();
+                f.setBorder(grosor);
+                f.setBorderStyle(grosor ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+                t.setFormat(f);
+            });
+        }));
+    ui::RibbonGroup *ajuste = cinta.Tab(QStringLiteral("Ajustar imagenes"))->Group(QStringLiteral("Tamaño"));
+    for (const auto &[texto, factor] : {std::pair{QStringLiteral("Agrandar imagen"), 1.25}, std::pair{QStringLiteral("Achicar imagen"), 0.8}})
+        ajuste->AddButton(AccionCorreo(&e, texto, "transform-scale", [&e, factor = factor] { e.EscalaImagen(factor); }));
+}
+
+void TEditorCorreo::EscalaImagen(double factor)
+{
+    // The picture just before the cursor, or the one selected.
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    QTextImageFormat imagen = cursor.charFormat().toImageFormat();
+    if (!imagen.isValid())
+        return;
+    const QImage original = loadResource(QTextDocument::ImageResource, QUrl(imagen.name())).value<QImage>();
+    const double ancho = imagen.width() > 0 ? imagen.width() : original.width();
+    const double alto = imagen.height() > 0 ? imagen.height() : original.height();
+    if (ancho <= 0 || alto <= 0)
+        return;
+    imagen.setWidth(ancho * factor);
+    imagen.setHeight(alto * factor);
+    cursor.setCharFormat(imagen);
+}
+
+QString FicheroFirma() { return RutaPrograma + QStringLiteral("/firma_pendaril.html"); }
+
+void CargaFirma(TEditorCorreo &editor)
+{
+    if (QFile::exists(FicheroFirma()))
+        editor.CargaFichero(FicheroFirma());
+}
+
+void GuardaFirma(TEditorCorreo &editor)
+{
+    if (!editor.GuardaHtml(FicheroFirma())) {
+        MuestraError(QStringLiteral("No se puede escribir la firma en ") + FicheroFirma());
+        return;
+    }
+    MostrarMensaje(QStringLiteral("Firma guardada correctamente"), kInformacion, kBotonOk);
+}
+
+void AnadeOrdenesDocumento(ui::RibbonTab &tab, TEditorCorreo &e)
+{
+    ui::RibbonGroup *documento = tab.Group(QStringLiteral("Documento"));
+    documento->AddButton(AccionCorreo(&e, QStringLiteral("Nuevo"), "document-new", [&e] { e.clear(); }));
+    documento->AddButton(AccionCorreo(&e, QStringLiteral("Abrir"), "document-open", [&e] {
+        const QString f = QFileDialog::getOpenFileName(&e, QStringLiteral("Abrir"), {}, QStringLiteral("Documentos (*.html *.htm *.txt)"));
+        if (!f.isEmpty() && !e.CargaFichero(f))
+            MuestraError(QStringLiteral("No se puede leer el fichero ") + f);
+    }));
+    documento->AddButton(AccionCorreo(&e, QStringLiteral("Guardar"), "document-save-as", [&e] {
+        const QString f = QFileDialog::getSaveFileName(&e, QStringLiteral("Guardar como"), {}, QStringLiteral("Documentos (*.html)"));
+        if (!f.isEmpty() && !e.GuardaHtml(f))
+            MuestraError(QStringLiteral("No se puede escribir el fichero ") + f);
+    }));
+    QMenu *firma = tab.Group(QStringLiteral("Firma"))->Menu(QStringLiteral("Firma"));
+    firma->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+    firma->addAction(AccionCorreo(&e, QStringLiteral("Crear la firma"), "document-open", [&e] { CargaFirma(e); }));
+    firma->addAction(AccionCorreo(&e, QStringLiteral("Guardar la firma"), "document-save", [&e] { GuardaFirma(e); }));
+}
+
+void LlenaCuentas(QComboBox &cuentas)
+{
+    const QString antes = cuentas.currentText();
+    cuentas.clear();
+    for (const TCuentaCorreo &c : LeeCuentasCorreo())
+        cuentas.addItem(c.mail, c.codigo);
+    if (const int i = cuentas.findText(antes); !antes.isEmpty() && i >= 0)
+        cuentas.setCurrentIndex(i);
+}
+
+int CodigoCuentaElegida(const QComboBox &cuentas)
+{
+    const int i = cuentas.currentIndex();
+    return i >= 0 && cuentas.itemText(i) == cuentas.currentText() ? cuentas.itemData(i).toInt() : 0;
+}
+
+QAction *MontaCintaCorreo(QWidget &ventana, ui::Ribbon &cinta, TEditorCorreo &editor, QComboBox &cuentas,
+                          std::function<void()> enviar, const std::function<void(ui::RibbonTab &)> &propias)
+{
+    ui::RibbonTab *tab = cinta.Tab(QStringLiteral("Enviar"));
+    QAction *btnEnviar = AccionCorreo(&ventana, QStringLiteral("Enviar"), "mail-send", std::move(enviar));
+    tab->Group(QStringLiteral("Enviar"))->AddButton(btnEnviar);
+    if (propias)
+        propias(*tab);
+    AnadeOrdenesDocumento(*tab, editor);
+    tab->Group(QStringLiteral("Cuentas"))->AddButton(AccionCorreo(&ventana, QStringLiteral("Configurar"), "configure", [&cuentas] {
+        ConfiguraCuentasCorreo();
+        LlenaCuentas(cuentas);
+    }));
+    tab->Group(QStringLiteral("Cerrar"))->AddButton(AccionCorreo(&ventana, QStringLiteral("Cerrar"), "window-close", [&ventana] { ventana.close(); }));
+    MontaCintaEdicion(cinta, editor);
+    cinta.Tabs()->setCurrentIndex(0);
+    return btnEnviar;
+}
+
+void ColocaVentanaCorreo(QWidget &ventana, ui::Ribbon &cinta, QLayout *cabecera, TEditorCorreo &editor)
+{
+    auto *capa = new QVBoxLayout(&ventana);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(&cinta);
+    auto *cuerpo = new QVBoxLayout;
+    cuerpo->setContentsMargins(8, 4, 8, 8);
+    cuerpo->addLayout(cabecera);
+    cuerpo->addWidget(&editor, 1);
+    capa->addLayout(cuerpo, 1);
+}

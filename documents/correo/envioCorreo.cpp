@@ -1,0 +1,106 @@
+#include "documents/correo/envioCorreo.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "core/comun/umensajes.h"
+#include "documents/correo/uEnviarMail.h"
+
+namespace {
+
+const QString kPrefijoCarpeta = QStringLiteral("quorvante-correo-");
+
+// The folders that runs of earlier days left for the desktop's mail program to read.
+void BorraCarpetasAntiguas()
+{
+    const QDateTime ayer = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo &f : QDir(QDir::tempPath()).entryInfoList({kPrefijoCarpeta + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!f.isSymLink() && f.ownerId() == getuid() && f.lastModified() < ayer)
+            QDir(f.absoluteFilePath()).removeRecursively();
+}
+
+} // namespace
+
+TEnvioCorreo::TEnvioCorreo() = default;
+
+TEnvioCorreo::~TEnvioCorreo() { contrasena_.fill(u'\0'); }
+
+bool TEnvioCorreo::Inicia(const QString &cuenta, bool escritorio, int codigo)
+{
+    escritorio_ = escritorio;
+    const std::optional<TCuentaCorreo> encontrada = BuscaCuentaCorreo(cuenta, codigo);
+    if (!encontrada) {
+        // Never from another account than the one chosen.
+        MostrarMensaje(QStringLiteral("No existe la cuenta de correo ") + cuenta.trimmed(), kAtencion, kBotonOk);
+        return false;
+    }
+    cuenta_ = *encontrada;
+    if (!escritorio && !cuenta_.usuario.isEmpty()) {
+        const std::optional<QString> clave = ContrasenaParaEnviar(cuenta_);
+        if (!clave) {
+            MostrarMensaje(QStringLiteral("No se envía nada sin la contraseña de la cuenta ") + cuenta_.mail, kAtencion, kBotonOk);
+            return false;
+        }
+        contrasena_ = *clave;
+    }
+    // The PDFs handed to the desktop's mail program are read by it later: that folder stays a day.
+    if (escritorio)
+        BorraCarpetasAntiguas();
+    carpeta_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kPrefijoCarpeta + QStringLiteral("XXXXXX"));
+    carpeta_->setAutoRemove(!escritorio);
+    if (!carpeta_->isValid()) {
+        MuestraError(QStringLiteral("No se puede crear la carpeta de trabajo del correo: ") + carpeta_->errorString());
+        return false;
+    }
+    log_ = new TfrmEnviarMail(QApplication::activeWindow());
+    log_->Anade(QString::fromUtf8(TextoInicioEnvio));
+    log_->show();
+    return true;
+}
+
+QString TEnvioCorreo::Carpeta() const { return carpeta_ ? carpeta_->path() : QString(); }
+
+void TEnvioCorreo::Anota(const QString &linea)
+{
+    if (log_)
+        log_->Anade(linea);
+}
+
+bool TEnvioCorreo::Envia(const QString &destinatario, const QString &asunto, const TCuerpoExportado &cuerpo,
+                         const QStringList &adjuntos, TResultadoEnvio *resultado)
+{
+    TResultadoEnvio r;
+    bool sinPrograma = false;
+    if (escritorio_)
+        r = EntregaAlEscritorio(destinatario, asunto, cuerpo, adjuntos, sinPrograma);
+    else
+        r = EnviaCorreoSmtp(cuenta_, contrasena_, destinatario, asunto, cuerpo, adjuntos);
+    if (r.falloConexion && !avisado_) {
+        // Once a run: the same server refuses every message of it alike.
+        avisado_ = true;
+        MuestraError(QString::fromUtf8(TextoErrorConexion) + r.linea.section(QStringLiteral("=> "), 1));
+    }
+    Anota(r.linea);
+    if (resultado)
+        *resultado = r;
+    if (sinPrograma) {
+        Termina(false);
+        MuestraError(QStringLiteral("Error: No hay ningún programa de correo configurado en el escritorio"));
+        return false;
+    }
+    return true;
+}
+
+void TEnvioCorreo::Termina(bool conFin)
+{
+    if (!log_ || terminado_)
+        return;
+    terminado_ = true;
+    if (conFin)
+        Anota(QString::fromUtf8(TextoFinEnvio));
+    log_->Termina();
+}

@@ -1,0 +1,70 @@
+#include "documents/correo/envioRecibos.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/textos.h"
+#include "db/dataset.h"
+#include "db/statements.h"
+#include "documents/correo/envioCorreo.h"
+#include "receipts/impresion/imprimeRecibo.h"
+
+QString SqlRecibosMail(bool soloNoDomiciliados, bool contar)
+{
+    QString sql = contar ? QStringLiteral("SELECT COUNT(*) ")
+                         : QStringLiteral("SELECT V.CODRECAUDACION, I.MAIL, V.APEYNOM, V.ULTFACTURA ");
+    sql += QStringLiteral("FROM ALQ_VOLUNTA V JOIN ALQ_INQUILINOS I ON V.CODPAGADOR = I.CODIGO "
+                          "WHERE V.CODREMESAS = :CODREMESAS AND I.MAIL IS NOT NULL AND TRIM(I.MAIL) <> '' ");
+    if (soloNoDomiciliados)
+        sql += QStringLiteral(" and (( v.banco is null) or ( v.banco ='')) ");
+    if (!contar)
+        sql += QStringLiteral("ORDER BY V.CODRECAUDACION");
+    return sql;
+}
+
+std::vector<TReciboMail> LeeRecibosMail(int codremesas, bool soloNoDomiciliados)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(SqlRecibosMail(soloNoDomiciliados));
+    q.ParamByName(QStringLiteral("CODREMESAS")) = codremesas;
+    q.Open();
+    std::vector<TReciboMail> recibos;
+    for (; !q.Eof(); q.Next())
+        recibos.push_back({q.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger(), Recorta(q.FieldByName(QStringLiteral("MAIL")).AsString()),
+                           Recorta(q.FieldByName(QStringLiteral("APEYNOM")).AsString()),
+                           Recorta(q.FieldByName(QStringLiteral("ULTFACTURA")).AsString())});
+    return recibos;
+}
+
+int TotalRecibosMail(int codremesas, bool soloNoDomiciliados)
+{
+    return db::ReadValue(dm->datos, dm->transacion, SqlRecibosMail(soloNoDomiciliados, true), {{QStringLiteral("CODREMESAS"), codremesas}})
+        .toInt();
+}
+
+QString FicheroReciboMail(const QString &carpeta, int codrecaudacion)
+{
+    return QDir(carpeta).filePath(QStringLiteral("documento_%1.pdf").arg(codrecaudacion));
+}
+
+bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
+                     const TCuerpoExportado &cuerpo, TResultadoEnvio *resultado)
+{
+    const QString pdf = FicheroReciboMail(envio.Carpeta(), recibo.codrecaudacion);
+    // Made afresh every time: an earlier file of the same receipt is never sent in its place.
+    QFile::remove(pdf);
+    if (!ImprimeReciboPDF(recibo.codrecaudacion, informe, pdf) || !QFile::exists(pdf)) {
+        const TResultadoEnvio r{false, false,
+                                recibo.mail + QStringLiteral("=> No se envía el recibo %1: no se ha podido generar su PDF").arg(recibo.codrecaudacion)};
+        envio.Anota(r.linea);
+        if (resultado)
+            *resultado = r;
+        return true;
+    }
+    const bool sigue = envio.Envia(recibo.mail, asunto, cuerpo, {pdf}, resultado);
+    // Sent over SMTP the PDF is done with; the desktop's mail program still has to read it.
+    if (!envio.Escritorio())
+        QFile::remove(pdf);
+    return sigue;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Mailing a batch's receipts: the receipts whose payer has an address, each exported afresh to a
+// PDF of the run's private folder and sent in a message of its own.
+
+#include <vector>
+
+#include <QString>
+
+#include "documents/correo/correo.h"
+
+class TEnvioCorreo;
+
+struct TReciboMail
+{
+    int codrecaudacion = 0;
+    QString mail;
+    QString apeynom;
+    QString ultfactura;
+};
+
+// The receipts of the batch whose CODPAGADOR tenant has an address; without a bank account only,
+// when `soloNoDomiciliados`. Parameter :CODREMESAS.
+QString SqlRecibosMail(bool soloNoDomiciliados, bool contar = false);
+std::vector<TReciboMail> LeeRecibosMail(int codremesas, bool soloNoDomiciliados);
+int TotalRecibosMail(int codremesas, bool soloNoDomiciliados);
+
+// The receipt's PDF in the run's folder.
+QString FicheroReciboMail(const QString &carpeta, int codrecaudacion);
+
+// Exports the receipt with `informe` and sends it through the run: no PDF (a refusal of the
+// VeriFactu check, or a failed export) means no message, and the log says so. False when the run
+// must stop.
+bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
+                     const TCuerpoExportado &cuerpo, TResultadoEnvio *resultado = nullptr);

@@ -1,0 +1,213 @@
+#include "documents/correo/uMail.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "core/arranque/defines.h"
+#include "core/comun/textos.h"
+#include "core/comun/umensajes.h"
+#include "documents/correo/editorCorreo.h"
+#include "documents/correo/envioCorreo.h"
+#include "documents/correo/uSeleccionaMail.h"
+#include "ui/errors.h"
+#include "ui/ribbon.h"
+
+namespace {
+
+struct TSelectores
+{
+    TSelectorCorreos inquilinos;
+    TSelectorCorreos propietarios;
+};
+
+TSelectores &Selectores()
+{
+    static TSelectores selectores;
+    return selectores;
+}
+
+} // namespace
+
+void EstableceSelectoresCorreo(TSelectorCorreos inquilinos, TSelectorCorreos propietarios)
+{
+    Selectores() = {std::move(inquilinos), std::move(propietarios)};
+}
+
+TfrmMail::TfrmMail(QWidget *parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmMail"));
+    setWindowTitle(QStringLiteral("Envío de correo electronico"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 700);
+    setWindowState(Qt::WindowMaximized);
+
+    cinta = new ui::Ribbon(this);
+    edCuerpo = new TEditorCorreo(this);
+    edCuenta = new QComboBox(this);
+    btnEnviar = MontaCintaCorreo(*this, *cinta, *edCuerpo, *edCuenta, [this] { btnEnviarClick(); }, [this](ui::RibbonTab &enviar) {
+        ui::RibbonGroup *direcciones = enviar.Group(QStringLiteral("Destinatarios"));
+        // On once their pickers are set (EstableceSelectoresCorreo).
+        btnInquilinos = AccionCorreo(this, QStringLiteral("Añadir inquilinos"), "contact-new", [this] {
+            if (Selectores().inquilinos)
+                edDestinatario->setText(Selectores().inquilinos().join(u';'));
+        });
+        btnPropietarios = AccionCorreo(this, QStringLiteral("Añadir Propietarios"), "contact-new", [this] {
+            if (Selectores().propietarios)
+                edDestinatario->setText(Selectores().propietarios().join(u';'));
+        });
+        btnInquilinos->setEnabled(static_cast<bool>(Selectores().inquilinos));
+        btnPropietarios->setEnabled(static_cast<bool>(Selectores().propietarios));
+        direcciones->AddButton(btnInquilinos);
+        direcciones->AddButton(btnPropietarios);
+        btnAdjuntos = AccionCorreo(this, QStringLiteral("Adjuntos"), "mail-attachment", [this] {
+            const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Adjuntar fichero"), {}, QStringLiteral("*.*"));
+            if (!f.isEmpty())
+                AnadeAdjunto(f);
+        });
+        enviar.Group(QStringLiteral("Adjuntos"))->AddButton(btnAdjuntos);
+    });
+
+    edCuenta->setObjectName(QStringLiteral("edCuenta"));
+    edDestinatario = new QLineEdit(this);
+    edDestinatario->setObjectName(QStringLiteral("edDestinatario"));
+    edAsunto = new QLineEdit(this);
+    edAsunto->setObjectName(QStringLiteral("edAsunto"));
+    edAdjunto = new QListWidget(this);
+    edAdjunto->setObjectName(QStringLiteral("edAdjunto"));
+    edAdjunto->setMaximumHeight(60);
+    btnQuitaAdjunto = new QToolButton(this);
+    btnQuitaAdjunto->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    btnQuitaAdjunto->setToolTip(QStringLiteral("Quitar el adjunto"));
+    connect(btnQuitaAdjunto, &QToolButton::clicked, this, [this] { QuitaAdjunto(); });
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("De"), edCuenta);
+    campos->addRow(QStringLiteral("Para"), edDestinatario);
+    campos->addRow(QStringLiteral("Asunto"), edAsunto);
+    auto *adjuntos = new QHBoxLayout;
+    adjuntos->addWidget(edAdjunto, 1);
+    adjuntos->addWidget(btnQuitaAdjunto, 0, Qt::AlignTop);
+    campos->addRow(QStringLiteral("Adjuntos"), adjuntos);
+    ColocaVentanaCorreo(*this, *cinta, campos, *edCuerpo);
+}
+
+void TfrmMail::AbreCuentas() { LlenaCuentas(*edCuenta); }
+
+void TfrmMail::AnadeAdjunto(const QString &fichero) { edAdjunto->addItem(fichero); }
+
+QStringList TfrmMail::Adjuntos() const
+{
+    QStringList ficheros;
+    for (int i = 0; i < edAdjunto->count(); ++i)
+        ficheros << edAdjunto->item(i)->text();
+    return ficheros;
+}
+
+void TfrmMail::QuitaAdjunto()
+{
+    if (edAdjunto->count() == 0)
+        return;
+    const int fila = edAdjunto->currentRow() >= 0 && edAdjunto->currentItem()->isSelected() ? edAdjunto->currentRow() : 0;
+    delete edAdjunto->takeItem(fila);
+}
+
+bool TfrmMail::compruebaEnvio(bool enfoca)
+{
+    const auto rechazo = CompruebaEnvioCorreo(edCuenta->currentText(), edDestinatario->text(), edAsunto->text());
+    if (!rechazo)
+        return true;
+    MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
+    if (enfoca)
+        (rechazo->campo == u"CUENTA" ? static_cast<QWidget *>(edCuenta)
+                                       : rechazo->campo == u"DESTINATARIO" ? static_cast<QWidget *>(edDestinatario) : edAsunto)
+            ->setFocus();
+    return false;
+}
+
+void TfrmMail::ejecutaEnvio(bool outlook, bool conFinEscritorio)
+{
+    TEnvioCorreo envio;
+    if (!envio.Inicia(edCuenta->currentText(), outlook, CodigoCuentaElegida(*edCuenta)))
+        return;
+    const QStringList destinatarios = TroceaDestinatarios(edDestinatario->text());
+    QApplication::processEvents();
+    // One export serves every message of the run.
+    const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
+    for (const QString &d : destinatarios) {
+        if (!envio.Envia(d, edAsunto->text(), cuerpo, Adjuntos()))
+            return;
+        QApplication::processEvents();
+    }
+    envio.Termina(!outlook || conFinEscritorio);
+}
+
+void TfrmMail::btnEnviarClick()
+{
+    if (!compruebaEnvio(true))
+        return;
+    bool outlook = false, aceptado = false;
+    SeleccionaProgramaCorreo(outlook, aceptado);
+    if (aceptado)
+        ejecutaEnvio(outlook, true);
+    if (cerrado)
+        close();
+}
+
+void TfrmMail::EnvioDirecto(bool outlook)
+{
+    if (compruebaEnvio(false))
+        ejecutaEnvio(outlook, false);
+}
+
+void EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QString &adjunto2, const QString &adjunto3,
+                 const QString &asunto, const QString &texto, bool preguntar, bool outlook)
+{
+    if (Recorta(destinatario).isEmpty())
+        return;
+    TfrmMail frm;
+    frm.cerrado = true;
+    frm.AbreCuentas();
+    frm.edDestinatario->setText(Recorta(destinatario));
+    frm.edAsunto->setText(asunto);
+    frm.edCuerpo->setPlainText(texto);
+    for (const QString &adjunto : {adjunto1, adjunto2, adjunto3})
+        if (!Recorta(adjunto).isEmpty())
+            frm.AnadeAdjunto(adjunto.trimmed());
+    if (preguntar)
+        frm.exec();
+    else
+        frm.EnvioDirecto(outlook);
+}
+
+namespace {
+
+void AbreComposer(const QString &destinatario, const QString &adjunto)
+{
+    TfrmMail frm;
+    frm.AbreCuentas();
+    frm.edDestinatario->setText(destinatario);
+    if (!adjunto.isEmpty())
+        frm.AnadeAdjunto(adjunto);
+    CargaFirma(*frm.edCuerpo);
+    frm.exec();
+}
+
+} // namespace
+
+void CorreoConAdjunto(const QString &fichero) { AbreComposer({}, Recorta(fichero)); }
+
+void CorreoADestinatario(const QString &destinatario)
+{
+    if (!Recorta(destinatario).isEmpty())
+        AbreComposer(Recorta(destinatario), {});
+}
+
+void NuevoCorreo() { AbreComposer({}, {}); }

@@ -1,0 +1,63 @@
+#pragma once
+// TfrmMail: the mail composer. An account, the recipients (each gets a message of its own), the
+// subject, the attachments and a rich-text body with pictures and the signature; sent through the
+// program's own SMTP sender or opened in the desktop's mail program, with a log of the run.
+
+#include <functional>
+
+#include <QStringList>
+
+#include "ui/form.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class TEditorCorreo;
+namespace ui { class Ribbon; }
+
+// The entry points. EnviaCorreo with preguntar false sends at once, without showing the composer,
+// through the desktop's mail program when outlook is true.
+void EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QString &adjunto2, const QString &adjunto3,
+                 const QString &asunto, const QString &texto, bool preguntar, bool outlook);
+void CorreoConAdjunto(const QString &fichero);
+void CorreoADestinatario(const QString &destinatario);
+void NuevoCorreo();
+
+// The address pickers of tenants and of owners: each returns the addresses picked (empty when the
+// user picked none). "Añadir inquilinos" and "Añadir Propietarios" are on while theirs is set.
+using TSelectorCorreos = std::function<QStringList()>;
+void EstableceSelectoresCorreo(TSelectorCorreos inquilinos, TSelectorCorreos propietarios);
+
+class TfrmMail : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TfrmMail(QWidget *parent = nullptr);
+
+    ui::Ribbon *cinta;
+    QComboBox *edCuenta;
+    QLineEdit *edDestinatario;
+    QLineEdit *edAsunto;
+    QListWidget *edAdjunto;
+    QToolButton *btnQuitaAdjunto;
+    TEditorCorreo *edCuerpo;
+    QAction *btnEnviar, *btnInquilinos, *btnPropietarios, *btnAdjuntos;
+    bool cerrado = false;
+
+    void AbreCuentas();
+    void AnadeAdjunto(const QString &fichero);
+    QStringList Adjuntos() const;
+    void QuitaAdjunto();
+
+    // The "Enviar" command: the checks (the cursor put into the field refused), the choice of
+    // program, the run.
+    void btnEnviarClick();
+    // The send run with the program given, no question asked.
+    void EnvioDirecto(bool outlook);
+
+private:
+    bool compruebaEnvio(bool enfoca);
+    void ejecutaEnvio(bool outlook, bool conFinEscritorio);
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "mail/mime.h"
+#include "mail/smtp.h"
+#include "platform/certs/certificados_prueba.h"
+#include "platform/mail/servidor_smtp.h"
+
+namespace {
+
+const AutoridadPrueba &Autoridad()
+{
+    static const AutoridadPrueba autoridad;
+    return autoridad;
+}
+
+mail::SmtpServer Cuenta(const ServidorSmtpPrueba &servidor, const QString &host = QStringLiteral("127.0.0.1"))
+{
+    mail::SmtpServer s;
+    s.host = host;
+    s.port = servidor.Puerto();
+    s.user = QStringLiteral("usuario");
+    s.password = QStringLiteral("secreta");
+    s.caFile = servidor.FicheroCa();
+    s.timeoutSeconds = 20;
+    return s;
+}
+
+QByteArray Mensaje()
+{
+    mail::Message m;
+    m.fromName = QStringLiteral("Oficina");
+    m.fromAddress = QStringLiteral("oficina@x.test");
+    m.to = QStringLiteral("a@x.test");
+    m.subject = QStringLiteral("Prueba");
+    m.plainText = QStringLiteral("Hola\n.\nuna línea con solo un punto no corta el mensaje");
+    m.html = QStringLiteral("<p>Hola</p>");
+    return mail::WriteMessage(m);
+}
+
+TEST(Smtp, EntregaConStarttlsYLoginLoQueSeEscribio)
+{
+    ServidorSmtpPrueba servidor(Autoridad());
+    ASSERT_TRUE(servidor.Activo()) << servidor.Fallo().toStdString();
+    const QByteArray mensaje = Mensaje();
+    const mail::SmtpResult r = mail::SendMessage(Cuenta(servidor), QStringLiteral("oficina@x.test"), {QStringLiteral("a@x.test")}, mensaje);
+    ASSERT_TRUE(r.Sent()) << r.text.toStdString();
+    const auto recibidos = servidor.Recibidos();
+    ASSERT_EQ(recibidos.size(), 1u);
+    EXPECT_EQ(recibidos[0].login, u"usuario");
+    EXPECT_EQ(recibidos[0].remitente, u"oficina@x.test");
+    EXPECT_EQ(recibidos[0].destinatarios, QStringList{QStringLiteral("a@x.test")});
+    EXPECT_EQ(recibidos[0].bruto, mensaje);
+}
+
+// Each refusal happens before anything is handed over, in words the user can act on.
+TEST(Smtp, RechazaLoQueNoEsSeguroAntesDeEntregar)
+{
+    const struct
+    {
+        ServidorSmtpPrueba::Modo modo;
+        QString otroHost;
+        bool caPropia;
+        QString contrasena;
+        QString texto;
+    } casos[] = {
+        {ServidorSmtpPrueba::SinTls, {}, true, QStringLiteral("secreta"), QStringLiteral("no ofrece conexión cifrada (STARTTLS)")},
+        {ServidorSmtpPrueba::SoloTls11, {}, true, QStringLiteral("secreta"), QStringLiteral("no admite TLS 1.2 ni posterior")},
+        {ServidorSmtpPrueba::ConStarttls, QStringLiteral("otro.test"), true, QStringLiteral("secreta"),
+         QStringLiteral("El certificado del servidor no es de 127.0.0.1")},
+        // The test authority is in no system store.
+        {ServidorSmtpPrueba::ConStarttls, {}, false, QStringLiteral("secreta"), QStringLiteral("no es de confianza")},
+        {ServidorSmtpPrueba::ConStarttls, {}, true, QStringLiteral("otra"), QStringLiteral("ha rechazado el usuario o la contraseña")},
+    };
+    for (const auto &c : casos) {
+        ServidorSmtpPrueba servidor(Autoridad(), c.modo, c.otroHost);
+        ASSERT_TRUE(servidor.Activo()) << servidor.Fallo().toStdString();
+        mail::SmtpServer cuenta = Cuenta(servidor);
+        if (!c.caPropia)
+            cuenta.caFile.clear();
+        cuenta.password = c.contrasena;
+        const mail::SmtpResult r = mail::SendMessage(cuenta, QStringLiteral("oficina@x.test"), {QStringLiteral("a@x.test")}, Mensaje());
+        EXPECT_EQ(r.failure, mail::SmtpResult::Connection) << c.texto.toStdString() << ": " << r.text.toStdString();
+        EXPECT_TRUE(r.text.contains(c.texto)) << r.text.toStdString();
+        EXPECT_EQ(servidor.NumeroRecibidos(), 0) << c.texto.toStdString();
+    }
+}
+
+TEST(Smtp, NadieEscuchandoEsUnFalloDeConexion)
+{
+    // A port the system gave and that nobody listens on any more.
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof direccion;
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr *>(&direccion), sizeof direccion), 0);
+    ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr *>(&direccion), &largo), 0);
+    close(s);
+    mail::SmtpServer cuenta;
+    cuenta.host = QStringLiteral("127.0.0.1");
+    cuenta.port = ntohs(direccion.sin_port);
+    const mail::SmtpResult r = mail::SendMessage(cuenta, QStringLiteral("oficina@x.test"), {QStringLiteral("a@x.test")}, Mensaje());
+    EXPECT_EQ(r.failure, mail::SmtpResult::Connection);
+    EXPECT_TRUE(r.text.startsWith(u"No se puede conectar con 127.0.0.1:")) << r.text.toStdString();
+}
+
+} // namespace
