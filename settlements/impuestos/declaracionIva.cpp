@@ -47,9 +47,9 @@ TDeclaracion303 Calcula303(const TPeticion303 &p, const QDate &hoy)
     d.ejercicio = p.ejercicio;
     d.periodo = p.periodo;
     d.tipoResultado = p.tipoResultado;
-    d.nif = CampoTexto(q, "NIF");
-    d.apellidos = CampoTexto(q, "APELLIDOS");
-    d.nombre = CampoTexto(q, "NOMBRE");
+    d.nif = TextoRecortado(q, "NIF");
+    d.apellidos = TextoRecortado(q, "APELLIDOS");
+    d.nombre = TextoRecortado(q, "NOMBRE");
     d.baseDevengado = q.FieldByName(QStringLiteral("BASE_DEVENGADO")).AsFloat();
     d.ivaDevengado = q.FieldByName(QStringLiteral("IVA_DEVENGADO")).AsFloat();
     d.baseDeducible = q.FieldByName(QStringLiteral("BASE_DEDUCIBLE")).AsFloat();
@@ -63,8 +63,8 @@ TDeclaracion303 Calcula303(const TPeticion303 &p, const QDate &hoy)
         banco.ParamByName(QStringLiteral("CODBANCO")).SetValue(d.banco);
         banco.Open();
         if (!banco.Eof()) {
-            d.bic = CampoTexto(banco, "SWIFT");
-            d.nombreBanco = CampoTexto(banco, "DESBANCO");
+            d.bic = TextoRecortado(banco, "SWIFT");
+            d.nombreBanco = TextoRecortado(banco, "DESBANCO");
         }
     }
     return d;

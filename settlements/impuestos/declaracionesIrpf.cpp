@@ -23,18 +23,18 @@ TTrimestreIrpf LeeTrimestreIrpf(int codPropietario, const QString &ejercicio, co
     if (q.Eof())
         throw std::runtime_error("El trimestre ya no existe");
     TTrimestreIrpf t;
-    t.ejercicio = CampoTexto(q, "EJERCICIO");
-    t.trimestre = CampoTexto(q, "TRIMESTRE");
-    t.tipodeclaracion = CampoTexto(q, "TIPODECLARACION");
+    t.ejercicio = TextoRecortado(q, "EJERCICIO");
+    t.trimestre = TextoRecortado(q, "TRIMESTRE");
+    t.tipodeclaracion = TextoRecortado(q, "TIPODECLARACION");
     t.perceptores = q.FieldByName(QStringLiteral("PERCEPTORES")).AsInteger();
     t.totalbase = q.FieldByName(QStringLiteral("TOTALBASE")).AsFloat();
     t.totalirpf = q.FieldByName(QStringLiteral("TOTALIRPF")).AsFloat();
-    t.banco = CampoTexto(q, "BANCO");
-    t.sucursal = CampoTexto(q, "SUCURSAL");
-    t.dc = CampoTexto(q, "DC");
-    t.cuenta = CampoTexto(q, "CUENTA");
-    t.nif = CampoTexto(q, "NIF");
-    t.apeynom = CampoTexto(q, "APEYNOM");
+    t.banco = TextoRecortado(q, "BANCO");
+    t.sucursal = TextoRecortado(q, "SUCURSAL");
+    t.dc = TextoRecortado(q, "DC");
+    t.cuenta = TextoRecortado(q, "CUENTA");
+    t.nif = TextoRecortado(q, "NIF");
+    t.apeynom = TextoRecortado(q, "APEYNOM");
     return t;
 }
 
@@ -59,7 +59,7 @@ std::vector<TPerceptor190> PerceptoresDelAno(int codPropietario, const QString &
     q.ParamByName(QStringLiteral("EJERCICIO")).SetValue(ejercicio);
     std::vector<TPerceptor190> perceptores;
     for (q.Open(); !q.Eof(); q.Next())
-        perceptores.push_back({CampoTexto(q, "CIF"), CampoTexto(q, "NOMBREFISCAL"), CampoTexto(q, "PROVINCIA"),
+        perceptores.push_back({TextoRecortado(q, "CIF"), TextoRecortado(q, "NOMBREFISCAL"), TextoRecortado(q, "PROVINCIA"),
                                q.FieldByName(QStringLiteral("TOTALBASE")).AsFloat(),
                                q.FieldByName(QStringLiteral("TORALIRPF")).AsFloat()});
     return perceptores;
@@ -101,8 +101,8 @@ QString EscribeFichero190(int codPropietario, const QString &ejercicio)
     q.Open();
     if (q.Eof())
         throw std::runtime_error("El propietario ya no existe");
-    const TDeclarante190 declarante{ejercicio, CampoTexto(q, "NIF"), CampoTexto(q, "APEYNOM"), CampoTexto(q, "TELEFONO"),
-                                    CampoTexto(q, "NOMBRE")};
+    const TDeclarante190 declarante{ejercicio, TextoRecortado(q, "NIF"), TextoRecortado(q, "APEYNOM"), TextoRecortado(q, "TELEFONO"),
+                                    TextoRecortado(q, "NOMBRE")};
     // The identifier names the owner's copy: only letters and digits may, or it could leave the folder.
     const QString nif = declarante.nif;
     if (nif.isEmpty() || !std::all_of(nif.begin(), nif.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))

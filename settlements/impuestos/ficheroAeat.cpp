@@ -39,7 +39,7 @@ QString NifDesarrolladorAeat()
     return nif;
 }
 
-QString CampoTexto(db::Dataset &conjunto, const char *columna)
+QString TextoRecortado(db::Dataset &conjunto, const char *columna)
 {
     return conjunto.FieldByName(QLatin1String(columna)).AsString().trimmed();
 }

@@ -16,7 +16,7 @@ QString EscribeFicheroAeat(const QString &nombre, const QByteArray &bytes);
 // std::runtime_error, naming the setting, when it is not set.
 QString NifDesarrolladorAeat();
 // A text column of the current row, trimmed (dialect 1 pads CHAR values with blanks).
-QString CampoTexto(db::Dataset &conjunto, const char *columna);
+QString TextoRecortado(db::Dataset &conjunto, const char *columna);
 // Opens a page of the agency (an installation setting); an empty setting, or a desktop that cannot
 // open it, is told.
 void AbrePaginaAeat(const QString &direccion);

@@ -1,0 +1,147 @@
+#include "settlements/impuestos/uAltaTrimestre.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/db.h"
+#include "settlements/impuestos/controlesAeat.h"
+#include "settlements/impuestos/ficheroAeat.h"
+#include "ui/errors.h"
+
+bool AbreAltaTrimestre(int codPropietario)
+{
+    TfrmAltaTrimestre dialogo(codPropietario);
+    dialogo.exec();
+    return dialogo.Resultado;
+}
+
+TfrmAltaTrimestre::TfrmAltaTrimestre(int codPropietario, QWidget *parent)
+    : ui::Form(parent), codPropietario_(codPropietario)
+{
+    setObjectName(QStringLiteral("frmAltaTrimestre"));
+    setWindowTitle(QStringLiteral("Alta nuevo Trimestre"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    edEjercicio = CajaEjercicio(this);
+    cbTrimestre = ListaTrimestres(this);
+    lkAdministracion = new QComboBox(this);
+    lkAdministracion->setObjectName(QStringLiteral("lkAdministracion"));
+    db::Dataset oficinas(dm->datos, dm->transacion);
+    oficinas.SetSQL(QStringLiteral("SELECT ADMINISTRA FROM ADMINISTRACION ORDER BY CODIGO"));
+    for (oficinas.Open(); !oficinas.Eof(); oficinas.Next())
+        lkAdministracion->addItem(oficinas.Fields(0).AsString().trimmed());
+    lkAdministracion->setCurrentIndex(-1);
+
+    auto *pago = new QGroupBox(QStringLiteral("(7) Forma de Pago"), this);
+    rbIngreso = new QRadioButton(QStringLiteral("Ingreso"), pago);
+    rbCuentaCorriente = new QRadioButton(QStringLiteral("Cuenta corriente tributaria - Ingreso"), pago);
+    rbIngreso->setChecked(true);
+    pnCuenta = new QWidget(pago);
+    auto *cajas = new QHBoxLayout(pnCuenta);
+    cajas->setContentsMargins(0, 0, 0, 0);
+    edIban = CajaCuenta(pnCuenta, "edIban", 4);
+    edBanco = CajaCuenta(pnCuenta, "edBanco", 4);
+    edSucursal = CajaCuenta(pnCuenta, "edSucursal", 4);
+    edCuenta1 = CajaCuenta(pnCuenta, "edCuenta1", 4);
+    edCuenta2 = CajaCuenta(pnCuenta, "edCuenta2", 4);
+    edCuenta3 = CajaCuenta(pnCuenta, "edCuenta3", 4);
+    for (QLineEdit *caja : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
+        cajas->addWidget(caja);
+    pnCuenta->hide();
+    auto *columnaPago = new QVBoxLayout(pago);
+    columnaPago->addWidget(rbIngreso);
+    columnaPago->addWidget(rbCuentaCorriente);
+    columnaPago->addWidget(pnCuenta);
+
+    bAlta = new QPushButton(QStringLiteral("&Alta nuevo trimestre"), this);
+    bAlta->setToolTip(QStringLiteral("Alta de un nuevo ejercicio"));
+    bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+
+    auto *filas = new QFormLayout;
+    filas->addRow(QStringLiteral("Ejercicio"), edEjercicio);
+    filas->addRow(QStringLiteral("Trimestre"), cbTrimestre);
+    filas->addRow(QStringLiteral("Administración"), lkAdministracion);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(bAlta);
+    botones->addWidget(bCancelar);
+    auto *columna = new QVBoxLayout(this);
+    columna->addLayout(filas);
+    columna->addWidget(pago);
+    columna->addLayout(botones);
+
+    connect(rbCuentaCorriente, &QRadioButton::clicked, this, [this] { rbCuentaCorrienteClick(); });
+    connect(rbIngreso, &QRadioButton::clicked, this, [this] { rbIngresoClick(); });
+    connect(bAlta, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAltaClick(); }); });
+    connect(bCancelar, &QPushButton::clicked, this, [this] {
+        Resultado = false;
+        close();
+    });
+    OnShow = [this] { cbTrimestre->setFocus(); };
+}
+
+TAltaTrimestre TfrmAltaTrimestre::Alta() const
+{
+    TAltaTrimestre a;
+    a.codPropietario = codPropietario_;
+    a.ejercicio = QString::number(edEjercicio->value());
+    a.trimestre = QString::number(cbTrimestre->currentIndex() + 1) + QLatin1Char('T');
+    a.administracion = lkAdministracion->currentText();
+    a.cuentaCorriente = rbCuentaCorriente->isChecked();
+    a.iban = edIban->text();
+    a.banco = edBanco->text();
+    a.sucursal = edSucursal->text();
+    a.cuenta1 = edCuenta1->text();
+    a.cuenta2 = edCuenta2->text();
+    a.cuenta3 = edCuenta3->text();
+    return a;
+}
+
+void TfrmAltaTrimestre::rbCuentaCorrienteClick()
+{
+    pnCuenta->show();
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3 FROM ALQ_PROPIETARIOS WHERE CODIGO = :CODIGO"));
+    q.ParamByName(QStringLiteral("CODIGO")).SetValue(codPropietario_);
+    q.Open();
+    if (q.Eof())
+        return;
+    edBanco->setText(TextoRecortado(q, "BANCO"));
+    edSucursal->setText(TextoRecortado(q, "SUCURSAL"));
+    edCuenta1->setText(TextoRecortado(q, "CUENTA1"));
+    edCuenta2->setText(TextoRecortado(q, "CUENTA2"));
+    edCuenta3->setText(TextoRecortado(q, "CUENTA3"));
+}
+
+void TfrmAltaTrimestre::rbIngresoClick()
+{
+    pnCuenta->hide();
+    for (QLineEdit *caja : {edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
+        caja->clear();
+}
+
+void TfrmAltaTrimestre::bAltaClick()
+{
+    const TAltaTrimestre alta = Alta();
+    // The suppliers are checked over the quarter chosen here, the one being declared.
+    auto aviso = CompruebaProveedoresIRPF(alta.codPropietario, FechasTrimestre(alta.ejercicio.toInt(), alta.trimestre));
+    if (!aviso)
+        aviso = CompruebaAltaTrimestre(alta);
+    if (aviso) {
+        MostrarMensaje(aviso->texto, aviso->tipo, kBotonOk);
+        return;
+    }
+    InsertaTrimestre(alta, QDate::currentDate());
+    Resultado = true;
+    close();
+}
