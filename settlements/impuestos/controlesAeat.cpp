@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -24,16 +25,28 @@ QSpinBox *CajaEjercicio(QWidget *padre)
     return caja;
 }
 
-QLineEdit *CajaCuenta(QWidget *padre, const char *nombre, int longitud)
+TCajasCuenta CajasCuenta(QWidget *panel)
 {
-    auto *caja = new QLineEdit(padre);
-    caja->setObjectName(QLatin1String(nombre));
-    caja->setMaxLength(longitud);
-    caja->setMaximumWidth(longitud > 4 ? 110 : 60);
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
-    return caja;
+    auto *fila = new QHBoxLayout(panel);
+    const auto caja = [&](const char *nombre) {
+        auto *c = new QLineEdit(panel);
+        c->setObjectName(QLatin1String(nombre));
+        c->setMaxLength(4);
+        c->setMaximumWidth(90);
+        QObject::connect(c, &QLineEdit::textEdited, c, [c](const QString &texto) {
+            const int cursor = c->cursorPosition();
+            c->setText(texto.toUpper());
+            c->setCursorPosition(cursor);
+        });
+        fila->addWidget(c);
+        return c;
+    };
+    TCajasCuenta cajas;
+    cajas.iban = caja("edIban");
+    cajas.banco = caja("edBanco");
+    cajas.sucursal = caja("edSucursal");
+    cajas.cuenta1 = caja("edCuenta1");
+    cajas.cuenta2 = caja("edCuenta2");
+    cajas.cuenta3 = caja("edCuenta3");
+    return cajas;
 }

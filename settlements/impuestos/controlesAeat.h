@@ -10,5 +10,10 @@ class QWidget;
 QComboBox *ListaTrimestres(QWidget *padre);
 // The year, on today's.
 QSpinBox *CajaEjercicio(QWidget *padre);
-// An account box that turns what is typed into capitals.
-QLineEdit *CajaCuenta(QWidget *padre, const char *nombre, int longitud);
+// The six account boxes (IBAN start, bank, branch, three parts), four characters each, in a row of
+// `panel`, turning what is typed into capitals.
+struct TCajasCuenta
+{
+    QLineEdit *iban, *banco, *sucursal, *cuenta1, *cuenta2, *cuenta3;
+};
+TCajasCuenta CajasCuenta(QWidget *panel);

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/db.h"
 #include "settlements/impuestos/ficheroAeat.h"
@@ -20,10 +19,10 @@ std::optional<TAvisoTrimestre> CompruebaPeticion303(const TPeticion303 &p)
     return std::nullopt;
 }
 
-TDeclaracion303 Calcula303(const TPeticion303 &p, const QDate &hoy)
+TDeclaracion303 Calcula303(db::Database &datos, db::Transaction &transaccion, const TPeticion303 &p, const QDate &hoy)
 {
     const TPeriodoTrimestre periodo = FechasTrimestre(p.ejercicio.toInt(), p.periodo);
-    const int codigo = db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("CALCULA300"),
+    const int codigo = db::ExecProcedure(datos, transaccion, QStringLiteral("CALCULA300"),
                                          {{QStringLiteral("CODPROPIETARIO"), p.codPropietario},
                                           {QStringLiteral("EJERCICIO"), p.ejercicio},
                                           {QStringLiteral("PERIODO"), p.periodo},
@@ -35,9 +34,9 @@ TDeclaracion303 Calcula303(const TPeticion303 &p, const QDate &hoy)
                                           {QStringLiteral("CODSERIE"), p.codSerie}},
                                          QStringLiteral("CODIGO"))
                            .toInt();
-    dm->transacion.CommitRetaining();
+    transaccion.CommitRetaining();
 
-    db::Dataset q(dm->datos, dm->transacion);
+    db::Dataset q(datos, transaccion);
     q.SetSQL(QStringLiteral("SELECT * FROM MODELO300 WHERE CODIGO = :CODIGO"));
     q.ParamByName(QStringLiteral("CODIGO")).SetValue(codigo);
     q.Open();
@@ -58,7 +57,7 @@ TDeclaracion303 Calcula303(const TPeticion303 &p, const QDate &hoy)
     d.banco = p.banco.trimmed();
     d.cuenta = UneCuentaAeat(p.iban, p.banco, p.sucursal, p.cuenta1, p.cuenta2, p.cuenta3);
     if (!d.banco.isEmpty()) {
-        db::Dataset banco(dm->datos, dm->transacion);
+        db::Dataset banco(datos, transaccion);
         banco.SetSQL(QStringLiteral("SELECT SWIFT, DESBANCO FROM COMUN_BANCOS WHERE CODBANCO = :CODBANCO"));
         banco.ParamByName(QStringLiteral("CODBANCO")).SetValue(d.banco);
         banco.Open();

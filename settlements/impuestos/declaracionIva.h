@@ -11,6 +11,11 @@
 #include "settlements/impuestos/modelo303.h"
 #include "settlements/impuestos/trimestres.h"
 
+namespace db {
+class Database;
+class Transaction;
+}
+
 struct TPeticion303
 {
     int codPropietario = 0;         // 0: none chosen
@@ -26,7 +31,8 @@ std::optional<TAvisoTrimestre> CompruebaPeticion303(const TPeticion303 &peticion
 
 // Runs CALCULA300 (committed) and reads its row: the figures, the declarant, the choices of the
 // dialog and, for the refund block, the bank's BIC and name by the bank box.
-TDeclaracion303 Calcula303(const TPeticion303 &peticion, const QDate &hoy);
+TDeclaracion303 Calcula303(db::Database &datos, db::Transaction &transaccion, const TPeticion303 &peticion,
+                           const QDate &hoy);
 
 // A negative shown result of this calculation asks for compensation or a refund.
 std::optional<TAvisoTrimestre> CompruebaResultado303(const TDeclaracion303 &declaracion);

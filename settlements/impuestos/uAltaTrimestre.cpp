@@ -47,16 +47,13 @@ TfrmAltaTrimestre::TfrmAltaTrimestre(int codPropietario, QWidget *parent)
     rbCuentaCorriente = new QRadioButton(QStringLiteral("Cuenta corriente tributaria - Ingreso"), pago);
     rbIngreso->setChecked(true);
     pnCuenta = new QWidget(pago);
-    auto *cajas = new QHBoxLayout(pnCuenta);
-    cajas->setContentsMargins(0, 0, 0, 0);
-    edIban = CajaCuenta(pnCuenta, "edIban", 4);
-    edBanco = CajaCuenta(pnCuenta, "edBanco", 4);
-    edSucursal = CajaCuenta(pnCuenta, "edSucursal", 4);
-    edCuenta1 = CajaCuenta(pnCuenta, "edCuenta1", 4);
-    edCuenta2 = CajaCuenta(pnCuenta, "edCuenta2", 4);
-    edCuenta3 = CajaCuenta(pnCuenta, "edCuenta3", 4);
-    for (QLineEdit *caja : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
-        cajas->addWidget(caja);
+    const TCajasCuenta cajas = CajasCuenta(pnCuenta);
+    edIban = cajas.iban;
+    edBanco = cajas.banco;
+    edSucursal = cajas.sucursal;
+    edCuenta1 = cajas.cuenta1;
+    edCuenta2 = cajas.cuenta2;
+    edCuenta3 = cajas.cuenta3;
     pnCuenta->hide();
     auto *columnaPago = new QVBoxLayout(pago);
     columnaPago->addWidget(rbIngreso);

@@ -72,15 +72,13 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     rbCuentaDevolucion = new QRadioButton(QStringLiteral("Cuenta corriente tributaria - Devolución"), pago);
     rbIngreso->setChecked(true);
     pnCuenta = new QGroupBox(QStringLiteral("Cuenta bancaria formato IBAN"), pago);
-    auto *cajas = new QHBoxLayout(pnCuenta);
-    edIban = CajaCuenta(pnCuenta, "edIban", 4);
-    edBanco = CajaCuenta(pnCuenta, "edBanco", 4);
-    edSucursal = CajaCuenta(pnCuenta, "edSucursal", 4);
-    edCuenta1 = CajaCuenta(pnCuenta, "edCuenta1", 4);
-    edCuenta2 = CajaCuenta(pnCuenta, "edCuenta2", 4);
-    edCuenta3 = CajaCuenta(pnCuenta, "edCuenta3", 4);
-    for (QLineEdit *caja : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
-        cajas->addWidget(caja);
+    const TCajasCuenta cajas = CajasCuenta(pnCuenta);
+    edIban = cajas.iban;
+    edBanco = cajas.banco;
+    edSucursal = cajas.sucursal;
+    edCuenta1 = cajas.cuenta1;
+    edCuenta2 = cajas.cuenta2;
+    edCuenta3 = cajas.cuenta3;
     pnCuenta->hide();
     auto *rejillaPago = new QGridLayout(pago);
     const QRadioButton *orden[] = {rbCompensacion, rbDevolucion, rbCuentaIngreso, rbIngreso, rbSinActividad,
@@ -251,7 +249,7 @@ bool TfrmModelo300::calcular()
         return false;
     }
     // The result is checked on this calculation, and the file replaced only once it passes.
-    const TDeclaracion303 d = Calcula303(peticion, QDate::currentDate());
+    const TDeclaracion303 d = Calcula303(dm->datos, dm->transacion, peticion, QDate::currentDate());
     muestra(d);
     if (const auto aviso = CompruebaResultado303(d)) {
         MostrarMensaje(aviso->texto, aviso->tipo, kBotonOk);

@@ -14,6 +14,7 @@
 #include "settlements/impuestos/declaracionesIrpf.h"
 #include "settlements/impuestos/trimestres.h"
 #include "support/entorno_prueba.h"
+#include "settlements/impuestos/raizAeat_prueba.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ class TrimestresIrpf : public ::testing::Test
 protected:
     void SetUp() override
     {
-        unidadAnterior_ = UnidadPrograma;
-        instalacionAnterior_ = Instalacion;
-        UnidadPrograma = raiz_.path() + QLatin1Char('/');
-        Instalacion.nifDesarrollador = QStringLiteral("B00000000");
         for (const char *sql : {
                  "INSERT INTO ALQ_PROPIETARIOS (CODIGO, APEYNOM, NIF, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3) "
                  "VALUES (901, 'PEÑA RAMÓN, JOSÉ', '12345678Z', '9999', '9999', '9999', '9999', '9999')",
@@ -42,12 +39,6 @@ protected:
                  "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CERRADA) VALUES (902, 901, 'N')"})
             entorno_.Ejecuta(QString::fromUtf8(sql));
     }
-    void TearDown() override
-    {
-        UnidadPrograma = unidadAnterior_;
-        Instalacion = instalacionAnterior_;
-    }
-
     void Gasto(int codigo, int finca, const char *fecha, const QString &proveedor, double base, double irpf)
     {
         entorno_.Ejecuta(QStringLiteral("INSERT INTO ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, CODFINCA, "
@@ -89,9 +80,7 @@ protected:
     QVariant Valor(const QString &sql) { return db::ReadValue(dm->datos, dm->transacion, sql); }
 
     EntornoPrueba entorno_;
-    QTemporaryDir raiz_;
-    QString unidadAnterior_;
-    TConfiguracionInstalacion instalacionAnterior_;
+    RaizAeat raiz_;
 };
 
 } // namespace
@@ -182,7 +171,7 @@ TEST_F(TrimestresIrpf, SinRetencionTipoNUnPerceptorYSinCuenta)
 
     // Its 111 page, written to aeat/ under the installation root.
     const QString ruta = EscribeFichero111(LeeTrimestreIrpf(901, "2025", "2T"));
-    EXPECT_EQ(ruta, raiz_.path() + "/aeat/modelo111.txt");
+    EXPECT_EQ(ruta, raiz_.Ruta() + "/aeat/modelo111.txt");
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -243,8 +232,8 @@ TEST_F(TrimestresIrpf, Modelo190DeLosCuatroTrimestres)
     EXPECT_EQ(TrimestresDelAno(901, "2025"), 4);
 
     const QString carpeta = EscribeFichero190(901, "2025");
-    EXPECT_EQ(carpeta, raiz_.path() + "/aeat/IRPF_190/2025/");
-    QFile f(raiz_.path() + "/aeat/modelo190.txt");
+    EXPECT_EQ(carpeta, raiz_.Ruta() + "/aeat/IRPF_190/2025/");
+    QFile f(raiz_.Ruta() + "/aeat/modelo190.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     const QList<QByteArray> lineas = bytes.split('\n');
@@ -280,10 +269,10 @@ TEST_F(TrimestresIrpf, Modelo190RechazaLoQueSeContradiceOSaleDeSuCarpeta)
     // A quarter whose total no longer matches its recipients writes nothing.
     entorno_.Ejecuta("UPDATE PROPIETARIO_IRPF SET TOTALIRPF = 151 WHERE CODPROPIETARIO = 901 AND TRIMESTRE = '1T'");
     EXPECT_THROW(EscribeFichero190(901, "2025"), std::runtime_error);
-    EXPECT_FALSE(QFile::exists(raiz_.path() + "/aeat/modelo190.txt"));
+    EXPECT_FALSE(QFile::exists(raiz_.Ruta() + "/aeat/modelo190.txt"));
     entorno_.Ejecuta("UPDATE PROPIETARIO_IRPF SET TOTALIRPF = 150 WHERE CODPROPIETARIO = 901 AND TRIMESTRE = '1T'");
     // An identifier that would name a path outside the year's folder.
     entorno_.Ejecuta("UPDATE ALQ_PROPIETARIOS SET NIF = '../../x' WHERE CODIGO = 901");
     EXPECT_THROW(EscribeFichero190(901, "2025"), std::runtime_error);
-    EXPECT_FALSE(QFile::exists(raiz_.path() + "/aeat/x.190"));
+    EXPECT_FALSE(QFile::exists(raiz_.Ruta() + "/aeat/x.190"));
 }

@@ -19,6 +19,7 @@
 #include "settlements/impuestos/uAltaTrimestre.h"
 #include "settlements/impuestos/uModelo300.h"
 #include "support/entorno_prueba.h"
+#include "settlements/impuestos/raizAeat_prueba.h"
 #include "support/escritorio_prueba.h"
 #include "support/modal.h"
 #include "ui/barmanager.h"
@@ -30,10 +31,6 @@ class VentanasImpuestos : public ::testing::Test
 protected:
     void SetUp() override
     {
-        unidadAnterior_ = UnidadPrograma;
-        instalacionAnterior_ = Instalacion;
-        UnidadPrograma = raiz_.path() + QLatin1Char('/');
-        Instalacion.nifDesarrollador = QStringLiteral("B00000000");
         Instalacion.webModelo303 = QStringLiteral("https://aeat.example/wlpl/A303-FWME/E2025/OPEN/index.zul");
         Instalacion.webModelo111Impresion = QStringLiteral("https://aeat.example/111/imprimir");
         Instalacion.webModelo111Envio = QStringLiteral("https://aeat.example/111/enviar");
@@ -57,23 +54,11 @@ protected:
                  "901, '6220000', 1669.29, 350.55, 2019.84)"})
             entorno_.Ejecuta(QString::fromUtf8(sql));
     }
-    void TearDown() override
-    {
-        UnidadPrograma = unidadAnterior_;
-        Instalacion = instalacionAnterior_;
-    }
-
-    QByteArray Fichero(const char *nombre)
-    {
-        QFile f(raiz_.path() + "/aeat/" + nombre);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Fichero(const char *nombre) { return raiz_.Fichero(QLatin1String(nombre)); }
     int Modelos() { return entorno_.Entero("SELECT COUNT(*) FROM MODELO300"); }
 
     EntornoPrueba entorno_;
-    QTemporaryDir raiz_;
-    QString unidadAnterior_;
-    TConfiguracionInstalacion instalacionAnterior_;
+    RaizAeat raiz_;
 };
 
 void Primero2025(TfrmModelo300 &dlg)
@@ -167,7 +152,7 @@ TEST_F(VentanasImpuestos, PresentacionTelematicaDiceDondeYAbreLaPagina)
     GuionMensajes guion({});
     dlg.bPresentacion->click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
-    EXPECT_EQ(guion.Mostrados()[0].texto, "El fichero se ha guardado en " + raiz_.path() + "/aeat/modelo303.txt");
+    EXPECT_EQ(guion.Mostrados()[0].texto, "El fichero se ha guardado en " + raiz_.Ruta() + "/aeat/modelo303.txt");
     ASSERT_EQ(escritorio.abiertos.size(), 1);
     EXPECT_EQ(escritorio.abiertos[0].toString(), Instalacion.webModelo303);
 }
