@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -91,6 +92,7 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     edCompensar->setRange(-999999999.99, 999999999.99);
     edCompensar->setDecimals(2);
     edCompensar->setGroupSeparatorShown(true);
+    edCompensar->setLocale(QLocale(QLocale::Spanish, QLocale::Spain));
 
     auto *datos = new QGroupBox(QStringLiteral(" Datos de la Liquidación "), this);
     edBaseDevengado = Cifra(datos);
