@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "core/arranque/moduloDatos.h"
+#include "db/db.h"
+#include "settlements/impuestos/ficheroAeat.h"
+
 QComboBox *ListaTrimestres(QWidget *padre)
 {
     auto *lista = new QComboBox(padre);
@@ -49,4 +53,22 @@ TCajasCuenta CajasCuenta(QWidget *panel)
     cajas.cuenta2 = caja("edCuenta2");
     cajas.cuenta3 = caja("edCuenta3");
     return cajas;
+}
+
+void PonCuentaPropietario(const TCajasCuenta &cajas, int codPropietario, bool conIban)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3 FROM ALQ_PROPIETARIOS "
+                            "WHERE CODIGO = :CODIGO"));
+    q.ParamByName(QStringLiteral("CODIGO")).SetValue(codPropietario);
+    q.Open();
+    if (q.Eof())
+        return;
+    if (conIban)
+        cajas.iban->setText(TextoRecortado(q, "IBAN"));
+    cajas.banco->setText(TextoRecortado(q, "BANCO"));
+    cajas.sucursal->setText(TextoRecortado(q, "SUCURSAL"));
+    cajas.cuenta1->setText(TextoRecortado(q, "CUENTA1"));
+    cajas.cuenta2->setText(TextoRecortado(q, "CUENTA2"));
+    cajas.cuenta3->setText(TextoRecortado(q, "CUENTA3"));
 }

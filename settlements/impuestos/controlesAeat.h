@@ -17,3 +17,6 @@ struct TCajasCuenta
     QLineEdit *iban, *banco, *sucursal, *cuenta1, *cuenta2, *cuenta3;
 };
 TCajasCuenta CajasCuenta(QWidget *panel);
+// The boxes filled from the owner's account (IBAN start, BANCO, SUCURSAL, CUENTA1-3); the IBAN start
+// box keeps what it holds unless `conIban`. Nothing changes when the owner is not found.
+void PonCuentaPropietario(const TCajasCuenta &cajas, int codPropietario, bool conIban);

@@ -47,13 +47,7 @@ TfrmAltaTrimestre::TfrmAltaTrimestre(int codPropietario, QWidget *parent)
     rbCuentaCorriente = new QRadioButton(QStringLiteral("Cuenta corriente tributaria - Ingreso"), pago);
     rbIngreso->setChecked(true);
     pnCuenta = new QWidget(pago);
-    const TCajasCuenta cajas = CajasCuenta(pnCuenta);
-    edIban = cajas.iban;
-    edBanco = cajas.banco;
-    edSucursal = cajas.sucursal;
-    edCuenta1 = cajas.cuenta1;
-    edCuenta2 = cajas.cuenta2;
-    edCuenta3 = cajas.cuenta3;
+    Cuenta = CajasCuenta(pnCuenta);
     pnCuenta->hide();
     auto *columnaPago = new QVBoxLayout(pago);
     columnaPago->addWidget(rbIngreso);
@@ -95,35 +89,25 @@ TAltaTrimestre TfrmAltaTrimestre::Alta() const
     a.trimestre = QString::number(cbTrimestre->currentIndex() + 1) + QLatin1Char('T');
     a.administracion = lkAdministracion->currentText();
     a.cuentaCorriente = rbCuentaCorriente->isChecked();
-    a.iban = edIban->text();
-    a.banco = edBanco->text();
-    a.sucursal = edSucursal->text();
-    a.cuenta1 = edCuenta1->text();
-    a.cuenta2 = edCuenta2->text();
-    a.cuenta3 = edCuenta3->text();
+    a.iban = Cuenta.iban->text();
+    a.banco = Cuenta.banco->text();
+    a.sucursal = Cuenta.sucursal->text();
+    a.cuenta1 = Cuenta.cuenta1->text();
+    a.cuenta2 = Cuenta.cuenta2->text();
+    a.cuenta3 = Cuenta.cuenta3->text();
     return a;
 }
 
 void TfrmAltaTrimestre::rbCuentaCorrienteClick()
 {
     pnCuenta->show();
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3 FROM ALQ_PROPIETARIOS WHERE CODIGO = :CODIGO"));
-    q.ParamByName(QStringLiteral("CODIGO")).SetValue(codPropietario_);
-    q.Open();
-    if (q.Eof())
-        return;
-    edBanco->setText(TextoRecortado(q, "BANCO"));
-    edSucursal->setText(TextoRecortado(q, "SUCURSAL"));
-    edCuenta1->setText(TextoRecortado(q, "CUENTA1"));
-    edCuenta2->setText(TextoRecortado(q, "CUENTA2"));
-    edCuenta3->setText(TextoRecortado(q, "CUENTA3"));
+    PonCuentaPropietario(Cuenta, codPropietario_, false);
 }
 
 void TfrmAltaTrimestre::rbIngresoClick()
 {
     pnCuenta->hide();
-    for (QLineEdit *caja : {edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
+    for (QLineEdit *caja : {Cuenta.banco, Cuenta.sucursal, Cuenta.cuenta1, Cuenta.cuenta2, Cuenta.cuenta3})
         caja->clear();
 }
 

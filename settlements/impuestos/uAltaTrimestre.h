@@ -3,6 +3,7 @@
 // owner's new withholding quarter, checked, computed and stored by its own button.
 
 #include "settlements/impuestos/trimestres.h"
+#include "settlements/impuestos/controlesAeat.h"
 #include "ui/form.h"
 
 class QComboBox;
@@ -25,7 +26,7 @@ public:
     QComboBox *lkAdministracion;     // the offices' names, none chosen at first
     QRadioButton *rbIngreso, *rbCuentaCorriente;
     QWidget *pnCuenta;               // hidden until the current account is chosen
-    QLineEdit *edIban, *edBanco, *edSucursal, *edCuenta1, *edCuenta2, *edCuenta3;
+    TCajasCuenta Cuenta;             // the six account boxes
     QPushButton *bAlta, *bCancelar;
     bool Resultado = false;
 

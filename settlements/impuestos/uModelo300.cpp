@@ -73,13 +73,7 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     rbCuentaDevolucion = new QRadioButton(QStringLiteral("Cuenta corriente tributaria - Devolución"), pago);
     rbIngreso->setChecked(true);
     pnCuenta = new QGroupBox(QStringLiteral("Cuenta bancaria formato IBAN"), pago);
-    const TCajasCuenta cajas = CajasCuenta(pnCuenta);
-    edIban = cajas.iban;
-    edBanco = cajas.banco;
-    edSucursal = cajas.sucursal;
-    edCuenta1 = cajas.cuenta1;
-    edCuenta2 = cajas.cuenta2;
-    edCuenta3 = cajas.cuenta3;
+    Cuenta = CajasCuenta(pnCuenta);
     pnCuenta->hide();
     auto *rejillaPago = new QGridLayout(pago);
     const QRadioButton *orden[] = {rbCompensacion, rbDevolucion, rbCuentaIngreso, rbIngreso, rbSinActividad,
@@ -146,8 +140,8 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     for (QRadioButton *boton : {rbCompensacion, rbDevolucion, rbCuentaIngreso, rbIngreso, rbSinActividad,
                                 rbCuentaDevolucion})
         connect(boton, &QRadioButton::clicked, this, [this, boton] { ui::Guarded([&] { FormaPagoClick(boton); }); });
-    connect(edIban, &QLineEdit::editingFinished, this, [this] { ajustaCuenta(); });
-    connect(edIban, &QLineEdit::textChanged, this, [this] { ajustaCuenta(); });
+    connect(Cuenta.iban, &QLineEdit::editingFinished, this, [this] { ajustaCuenta(); });
+    connect(Cuenta.iban, &QLineEdit::textChanged, this, [this] { ajustaCuenta(); });
     connect(bVer, &QPushButton::clicked, this, [this] { ui::Guarded([this] { calcular(); }); });
     connect(bPresentacion, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bPresentacionClick(); }); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
@@ -169,10 +163,10 @@ void TfrmModelo300::PonPropietario(int codigo)
 // A foreign account: the third part takes 10 characters and letters; a Spanish one, digits only.
 void TfrmModelo300::ajustaCuenta()
 {
-    const bool espanola = edIban->text().trimmed().toUpper().startsWith(QLatin1String("ES"));
-    edCuenta3->setMaxLength(espanola ? 4 : 10);
+    const bool espanola = Cuenta.iban->text().trimmed().toUpper().startsWith(QLatin1String("ES"));
+    Cuenta.cuenta3->setMaxLength(espanola ? 4 : 10);
     static const QRegularExpression cifras(QStringLiteral("[0-9]*"));
-    for (QLineEdit *caja : {edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3}) {
+    for (QLineEdit *caja : {Cuenta.banco, Cuenta.sucursal, Cuenta.cuenta1, Cuenta.cuenta2, Cuenta.cuenta3}) {
         delete caja->validator();
         caja->setValidator(espanola ? new QRegularExpressionValidator(cifras, caja) : nullptr);
     }
@@ -187,25 +181,12 @@ void TfrmModelo300::FormaPagoClick(QRadioButton *boton)
             return;
         }
         pnCuenta->show();
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(QStringLiteral("SELECT IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3 FROM ALQ_PROPIETARIOS "
-                                "WHERE CODIGO = :CODIGO"));
-        q.ParamByName(QStringLiteral("CODIGO")).SetValue(codPropietario_);
-        q.Open();
-        if (q.Eof())
-            return;
-        edIban->setText(TextoRecortado(q, "IBAN"));
-        ajustaCuenta();
-        edBanco->setText(TextoRecortado(q, "BANCO"));
-        edSucursal->setText(TextoRecortado(q, "SUCURSAL"));
-        edCuenta1->setText(TextoRecortado(q, "CUENTA1"));
-        edCuenta2->setText(TextoRecortado(q, "CUENTA2"));
-        edCuenta3->setText(TextoRecortado(q, "CUENTA3"));
+        PonCuentaPropietario(Cuenta, codPropietario_, true);
         return;
     }
     pnCuenta->hide();
     if (boton == rbIngreso)
-        for (QLineEdit *caja : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
+        for (QLineEdit *caja : {Cuenta.iban, Cuenta.banco, Cuenta.sucursal, Cuenta.cuenta1, Cuenta.cuenta2, Cuenta.cuenta3})
             caja->clear();
 }
 
@@ -223,12 +204,12 @@ TPeticion303 TfrmModelo300::Peticion() const
         if (boton->isChecked())
             p.tipoResultado = tipo;
     p.compensar = edCompensar->value();
-    p.iban = edIban->text();
-    p.banco = edBanco->text();
-    p.sucursal = edSucursal->text();
-    p.cuenta1 = edCuenta1->text();
-    p.cuenta2 = edCuenta2->text();
-    p.cuenta3 = edCuenta3->text();
+    p.iban = Cuenta.iban->text();
+    p.banco = Cuenta.banco->text();
+    p.sucursal = Cuenta.sucursal->text();
+    p.cuenta1 = Cuenta.cuenta1->text();
+    p.cuenta2 = Cuenta.cuenta2->text();
+    p.cuenta3 = Cuenta.cuenta3->text();
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "settlements/impuestos/declaracionIva.h"
+#include "settlements/impuestos/controlesAeat.h"
 #include "ui/form.h"
 
 class QComboBox;
@@ -30,7 +31,7 @@ public:
     QComboBox *lkSerie;             // the series' descriptions, their codes as item data
     QRadioButton *rbCompensacion, *rbDevolucion, *rbCuentaIngreso, *rbIngreso, *rbSinActividad, *rbCuentaDevolucion;
     QWidget *pnCuenta;              // "Cuenta bancaria formato IBAN"
-    QLineEdit *edIban, *edBanco, *edSucursal, *edCuenta1, *edCuenta2, *edCuenta3;
+    TCajasCuenta Cuenta;             // the six account boxes
     QDoubleSpinBox *edCompensar;    // "Cuotas a compensar de periodos anteriores"
     QLineEdit *edBaseDevengado, *edTipo, *edCuotaDevengado, *edIvaDeducible, *edDiferencia, *edCompensado, *edResultado;
     QPushButton *bVer, *bPresentacion, *bCerrar;

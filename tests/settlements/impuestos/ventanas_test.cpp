@@ -118,7 +118,7 @@ TEST_F(VentanasImpuestos, Modelo303CompruebaElCalculoQueEscribe)
     // A refund to the owner's account: the panel filled from the owner, the bank's block written.
     dlg.rbDevolucion->click();
     EXPECT_TRUE(dlg.pnCuenta->isVisibleTo(&dlg));
-    EXPECT_EQ(dlg.edIban->text() + dlg.edBanco->text() + dlg.edCuenta3->text(), "ES9121001332");
+    EXPECT_EQ(dlg.Cuenta.iban->text() + dlg.Cuenta.banco->text() + dlg.Cuenta.cuenta3->text(), "ES9121001332");
     {
         GuionMensajes guion({});
         dlg.bVer->click();
@@ -135,12 +135,12 @@ TEST_F(VentanasImpuestos, Modelo303CompruebaElCalculoQueEscribe)
     EXPECT_EQ(devolucion.mid(2926 + 191, 2), "ES");
 
     // A foreign account: the third part takes ten characters and letters.
-    dlg.edIban->setText("DE89");
-    EXPECT_EQ(dlg.edCuenta3->maxLength(), 10);
-    EXPECT_EQ(dlg.edBanco->validator(), nullptr);
-    dlg.edIban->setText("ES91");
-    EXPECT_EQ(dlg.edCuenta3->maxLength(), 4);
-    EXPECT_NE(dlg.edBanco->validator(), nullptr);
+    dlg.Cuenta.iban->setText("DE89");
+    EXPECT_EQ(dlg.Cuenta.cuenta3->maxLength(), 10);
+    EXPECT_EQ(dlg.Cuenta.banco->validator(), nullptr);
+    dlg.Cuenta.iban->setText("ES91");
+    EXPECT_EQ(dlg.Cuenta.cuenta3->maxLength(), 4);
+    EXPECT_NE(dlg.Cuenta.banco->validator(), nullptr);
 }
 
 TEST_F(VentanasImpuestos, PresentacionTelematicaDiceDondeYAbreLaPagina)
