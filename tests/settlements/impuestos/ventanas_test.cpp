@@ -15,6 +15,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/db.h"
+#include "settlements/impuestos/trimestres.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uAltaTrimestre.h"
 #include "settlements/impuestos/uModelo300.h"
@@ -222,5 +223,44 @@ TEST_F(VentanasImpuestos, TrimestresNuevoBorrarY111)
         EXPECT_EQ(frm.qryDatos->RecordCount(), 0);
         EXPECT_EQ(entorno_.Entero("SELECT COUNT(*) FROM PROPIETARIO_IRPF"), 0);
         EXPECT_EQ(entorno_.Entero("SELECT COUNT(*) FROM PROPIETARIO_PERCEPTORES"), 0);
+    }
+}
+
+TEST_F(VentanasImpuestos, EnvioDel111YGenerar190DesdeLaVentana)
+{
+    entorno_.Ejecuta("UPDATE ALQ_GASTOSINGRESOS SET EUROIRPF = 150 WHERE CODIGO = 9001");
+    for (const char *t : {"1T", "2T", "3T", "4T"}) {
+        TAltaTrimestre a;
+        a.codPropietario = 901;
+        a.ejercicio = "2025";
+        a.trimestre = t;
+        a.administracion = "ALCOBENDAS";
+        InsertaTrimestre(a, QDate(2026, 1, 20));
+    }
+    Tfrm110 frm(901);
+    ASSERT_EQ(frm.qryDatos->RecordCount(), 4);
+    {
+        EscritorioPrueba escritorio(QStringLiteral("https"));
+        GuionMensajes guion({});
+        frm.bEnvio111->click();
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8("El envío telemático requiere que tenga instalado el "
+                                                                "certificado de hacienda en su navegador de Internet"));
+        ASSERT_EQ(escritorio.abiertos.size(), 1);
+        EXPECT_EQ(escritorio.abiertos[0].toString(), Instalacion.webModelo111Envio);
+        // The newest quarter is the current row.
+        EXPECT_EQ(Fichero("modelo111.txt").mid(10, 2), "4T");
+    }
+    {
+        Instalacion.webAeat = "https://aeat.example";
+        EscritorioPrueba escritorio(QStringLiteral("file"), false);
+        GuionMensajes guion({});
+        frm.bGenerar190->click();
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith("El fichero se ha generado correctamente"));
+        EXPECT_TRUE(guion.Mostrados()[0].texto.endsWith(QString::fromUtf8("web de la agencia tributaria https://aeat.example")));
+        EXPECT_EQ(guion.Mostrados()[1].texto, "No se ha podido iniciar el explorador de archivos");
+        EXPECT_EQ(Fichero("modelo190.txt").size(), 2 * 502);
+        EXPECT_EQ(Fichero("IRPF_190/2025/12345678Z.190"), Fichero("modelo190.txt"));
     }
 }
