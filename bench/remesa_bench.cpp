@@ -8,10 +8,10 @@
 
 #include <QFile>
 #include <QStringList>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "db/db.h"
+#include "administracion_bench.h"
 #include "entorno_bench.h"
 #include "receipts/remesas/remesas.h"
 
@@ -23,15 +23,7 @@ struct Administracion
 {
     Administracion()
     {
-        ruta = carpeta.filePath(QStringLiteral("datvsp33.IB"));
-        QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/datvsp33.IB"), ruta);
-        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
-        QProcess genera;
-        genera.setProcessChannelMode(QProcess::ForwardedChannels);
-        genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
-                                              QString::number(kUnidades)});
-        if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
-            qFatal("genera-administracion.sh failed");
+        ruta = GeneraAdministracion(carpeta, kUnidades);
         Guarda(QStringLiteral("administracion.IB"));
         datos.SetDatabaseName(ruta);
         transaccion.AddDatabase(datos);

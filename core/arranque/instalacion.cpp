@@ -85,6 +85,11 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
     lee("Aeat/ConsultaNif", leido.webConsultaNif);
     lee("Aeat/EspacioConsultaNif", leido.espacioConsultaNif);
     lee("Aeat/CertificadosRaiz", leido.certificadosRaiz);
+    lee("Aeat/NifDesarrollador", leido.nifDesarrollador);
+    lee("Aeat/Modelo111Impresion", leido.webModelo111Impresion);
+    lee("Aeat/Modelo111Envio", leido.webModelo111Envio);
+    lee("Aeat/Web", leido.webAeat);
+    lee("Aeat/Modelo303", leido.webModelo303);
     TRegistroSistemaInformatico &sistema = leido.sistemaInformatico;
     lee("Verifactu/NombreRazon", sistema.NombreRazon);
     lee("Verifactu/Nif", sistema.nif);

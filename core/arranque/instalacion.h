@@ -49,6 +49,11 @@ struct TConfiguracionInstalacion
     QString espacioConsultaNif = QStringLiteral(
         "http://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/burt/jdit/ws/VNifV2Ent.xsd");
     QString certificadosRaiz;
+    // The tax returns' files ([Aeat]): the software developer's tax identifier they carry, and the
+    // agency's pages opened once they are written (form 111 after printing and after sending, the
+    // agency's web address named after form 190, the form 303 filing page).
+    QString nifDesarrollador;
+    QString webModelo111Impresion, webModelo111Envio, webAeat, webModelo303;
     // [Verifactu]: the software's identity in the records and the service's addresses, made the
     // program-wide SistemaInformatico at start-up.
     TRegistroSistemaInformatico sistemaInformatico;

@@ -40,8 +40,6 @@ const QStringList Pendientes = {
     "AbreHistoricoGastos",
     "ListadoRetencionesPropietarios",
     "ListadoRetencionesProveedores",
-    "AbreImpuestosIRPF",
-    "AbreModelo303",
     "ListadoModelo347Inquilinos",
     "ListadoIvaRepercutido",
     "ListadoIvaSoportado",

@@ -1,0 +1,57 @@
+#include "settlements/impuestos/ficheroAeat.h"
+
+#include <stdexcept>
+
+#include <QDir>
+#include <QSaveFile>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/instalacion.h"
+#include "core/arranque/principal.h"
+#include "core/comun/umensajes.h"
+#include "db/dataset.h"
+#include "sys/shellopen.h"
+
+QString CarpetaAeat()
+{
+    const QString carpeta = UnidadPrograma + QStringLiteral("aeat/");
+    if (!QDir().mkpath(carpeta))
+        throw std::runtime_error(QStringLiteral("No se puede crear la carpeta %1").arg(carpeta).toStdString());
+    return carpeta;
+}
+
+QString EscribeFicheroAeat(const QString &nombre, const QByteArray &bytes)
+{
+    const QString ruta = CarpetaAeat() + nombre;
+    QSaveFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly) || fichero.write(bytes) != bytes.size() || !fichero.commit())
+        throw std::runtime_error(
+            QStringLiteral("No se puede escribir el fichero %1: %2").arg(ruta, fichero.errorString()).toStdString());
+    return ruta;
+}
+
+QString NifDesarrolladorAeat()
+{
+    const QString nif = Instalacion.nifDesarrollador.trimmed();
+    if (nif.isEmpty())
+        throw std::runtime_error("Falta el NIF del desarrollador del programa ([Aeat] NifDesarrollador) en la "
+                                 "configuración de la instalación");
+    return nif;
+}
+
+QString TextoRecortado(db::Dataset &conjunto, const char *columna)
+{
+    return conjunto.FieldByName(QLatin1String(columna)).AsString().trimmed();
+}
+
+void AbrePaginaAeat(const QString &direccion)
+{
+    if (direccion.trimmed().isEmpty()) {
+        MostrarMensaje(QStringLiteral("La dirección de la página de la agencia tributaria no está configurada en la "
+                                      "instalación"),
+                       kInformacion, kBotonOk);
+        return;
+    }
+    if (!sys::ShellOpen(direccion))
+        MostrarMensaje(TextoSinNavegador(direccion), kInformacion, kBotonOk);
+}

@@ -1,0 +1,156 @@
+#include "settlements/impuestos/u110.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/arranque/instalacion.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "core/ventanas/rejilla.h"
+#include "core/ventanas/uBuscaPropietario.h"
+#include "settlements/impuestos/declaracionesIrpf.h"
+#include "settlements/impuestos/ficheroAeat.h"
+#include "settlements/impuestos/uAltaTrimestre.h"
+#include "sys/shellopen.h"
+#include "ui/dbgrid.h"
+#include "ui/errors.h"
+
+namespace {
+
+constexpr const char *SqlTrimestres =
+    "SELECT I.*, P.APEYNOM FROM PROPIETARIO_IRPF I JOIN ALQ_PROPIETARIOS P ON P.CODIGO = I.CODPROPIETARIO "
+    "WHERE I.CODPROPIETARIO = :CODPROPIETARIO ORDER BY I.EJERCICIO DESCENDING, I.TRIMESTRE DESCENDING";
+
+// The row is written by the dialog; the window deletes it by its key.
+const std::vector<CampoFicha> &CamposTrimestre()
+{
+    static const std::vector<CampoFicha> campos = {
+        {"CODPROPIETARIO", {}, Editor::Ninguno},
+        {"EJERCICIO", {}, Editor::Ninguno},
+        {"TRIMESTRE", {}, Editor::Ninguno},
+    };
+    return campos;
+}
+
+const std::vector<ui::GridColumn> &ColumnasTrimestres()
+{
+    static const std::vector<ui::GridColumn> columnas = {
+        {QStringLiteral("APEYNOM"), QStringLiteral("Propietario")},
+        {QStringLiteral("EJERCICIO"), QStringLiteral("Ejercicio")},
+        {QStringLiteral("TRIMESTRE"), QStringLiteral("Trimestre")},
+        {QStringLiteral("TIPODECLARACION"), QStringLiteral("Tipo")},
+        {QStringLiteral("CODIGOADMINISTRACION"), QStringLiteral("Administracion")},
+        {QStringLiteral("TOTALBASE"), QStringLiteral("Total Base"), 0, ui::Summary::None, true},
+        {QStringLiteral("TOTALIRPF"), QStringLiteral("Total Irpf"), 0, ui::Summary::None, true},
+    };
+    return columnas;
+}
+
+void Informa(const QString &texto) { MostrarMensaje(texto, kInformacion, kBotonOk); }
+
+} // namespace
+
+void AbreImpuestosIRPF()
+{
+    QString codigo = QStringLiteral("CODIGO");
+    bool encontrado = false;
+    BuscaPropietario(codigo, encontrado);
+    if (!encontrado)
+        return;
+    auto *frm = new Tfrm110(codigo.toInt());    // frees itself once closed
+    frm->exec();
+}
+
+Tfrm110::Tfrm110(int codPropietario, QWidget *parent) : TfrmHijoM(parent), codPropietario_(codPropietario)
+{
+    setObjectName(QStringLiteral("frm110"));
+    setWindowTitle(QStringLiteral("Generación de impuestos IRPF ( 111 y 190 )"));
+    resize(900, 520);
+    bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
+    bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
+    btnpost->SetVisibility(ui::BarItem::Visibility::Never);
+    btncancel->SetVisibility(ui::BarItem::Visibility::Never);
+
+    DeclaraFicha(QStringLiteral("PROPIETARIO_IRPF"), CamposTrimestre(), {}, QLatin1String(SqlTrimestres))->hide();
+    grTrimestres = new ui::DBGrid(Panel3);
+    grTrimestres->setObjectName(QStringLiteral("grTrimestres"));
+    grTrimestres->SetDataset(qryDatos);
+    grTrimestres->SetColumns(ColumnasTrimestres());
+    grTrimestres->SetEditable(false);
+
+    bImpresion111 = new QPushButton(QStringLiteral("Impresión 111"), Panel3);
+    bEnvio111 = new QPushButton(QStringLiteral("Envío Telemático 111"), Panel3);
+    bGenerar190 = new QPushButton(QStringLiteral("Generar 190"), Panel3);
+    auto *botones = new QHBoxLayout;
+    botones->addWidget(bImpresion111);
+    botones->addWidget(bEnvio111);
+    botones->addWidget(bGenerar190);
+    botones->addStretch();
+    auto *columna = new QVBoxLayout(Panel3);
+    columna->addWidget(grTrimestres, 1);
+    columna->addLayout(botones);
+
+    Enlaza(btnInsert, [this] { bInsertClick(); });
+    connect(bImpresion111, &QPushButton::clicked, this, Guardado([this] { bImpresion111Click(); }));
+    connect(bEnvio111, &QPushButton::clicked, this, Guardado([this] { bEnvio111Click(); }));
+    connect(bGenerar190, &QPushButton::clicked, this, Guardado([this] { bGenerar190Click(); }));
+    AbreTrimestres();
+}
+
+void Tfrm110::AbreTrimestres()
+{
+    qryDatos->Close();
+    qryDatos->ParamByName(QStringLiteral("CODPROPIETARIO")).SetValue(codPropietario_);
+    qryDatos->Open();
+}
+
+void Tfrm110::bInsertClick()
+{
+    if (AbreAltaTrimestre(codPropietario_))
+        AbreTrimestres();
+}
+
+bool Tfrm110::escribe111()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return false;
+    EscribeFichero111(LeeTrimestreIrpf(codPropietario_, qryDatos->FieldByName(QStringLiteral("EJERCICIO")).AsString().trimmed(),
+                                       qryDatos->FieldByName(QStringLiteral("TRIMESTRE")).AsString().trimmed()));
+    return true;
+}
+
+void Tfrm110::bImpresion111Click()
+{
+    if (escribe111())
+        AbrePaginaAeat(Instalacion.webModelo111Impresion);
+}
+
+void Tfrm110::bEnvio111Click()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    Informa(QStringLiteral("El envío telemático requiere que tenga instalado el certificado de hacienda en su navegador "
+                           "de Internet"));
+    if (escribe111())
+        AbrePaginaAeat(Instalacion.webModelo111Envio);
+}
+
+void Tfrm110::bGenerar190Click()
+{
+    CarpetaAeat();
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    const QString ejercicio = qryDatos->FieldByName(QStringLiteral("EJERCICIO")).AsString().trimmed();
+    if (TrimestresDelAno(codPropietario_, ejercicio) != 4) {
+        Informa(QStringLiteral("Para poder generar el modelo anual 190 debe haber generado previamente los 4 trimestres"));
+        return;
+    }
+    const QString carpeta = EscribeFichero190(codPropietario_, ejercicio);
+    Informa(QStringLiteral("El fichero se ha generado correctamente, deberá transmitir dicho fichero a la AEAT, para lo "
+                           "que deberá disponer de conexión a Internet y haber obtenido previamente el certificado "
+                           "X.509.V3. Puede encontrar más información en la web de la agencia tributaria ") +
+            Instalacion.webAeat);
+    if (!sys::ShellOpen(carpeta))
+        Informa(QStringLiteral("No se ha podido iniciar el explorador de archivos"));
+}
