@@ -9,6 +9,8 @@
 #include "invoicing/comprobarEnvio.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
+#include "invoicing/series/series.h"
+#include "invoicing/series/uAnoContable.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
 #include "invoicing/uVerQr.h"
@@ -33,6 +35,9 @@ void RegistraFacturacion()
 {
     RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), AccionQueAbre(ConfiguraCertificado));
     RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), AccionQueAbre(ConfiguraVerifactu));
+    RegistraAccionCinta(QStringLiteral("AbreAnoContable"), AccionQueAbre(AbreAnoContable));
+    RegistraAccionCinta(QStringLiteral("AbreSeriesFacturacion"), AccionQueAbre(AbreSeriesFacturacion));
+    RegistraAccionCinta(QStringLiteral("AbreTiposIva"), AccionQueAbre(AbreTiposIva));
     RegistraServicio(ServicioListarCertificados, ListarCertificados);
     RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
     RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
