@@ -9,6 +9,7 @@
 #include "invoicing/comprobarEnvio.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
+#include "invoicing/facturae/facturae.h"
 #include "invoicing/series/series.h"
 #include "invoicing/series/uAnoContable.h"
 #include "invoicing/uCertificadoDni.h"
@@ -16,6 +17,7 @@
 #include "invoicing/uVerQr.h"
 #include "invoicing/verifactuRecibos.h"
 #include "masterdata/comun/facturacion.h"
+#include "masterdata/inmuebles/recibosPagina.h"
 #include "receipts/serviciosFacturacion.h"
 
 void RegistraVerifactuRecibos()
@@ -39,6 +41,7 @@ void RegistraFacturacion()
     RegistraAccionCinta(QStringLiteral("AbreSeriesFacturacion"), AccionQueAbre(AbreSeriesFacturacion));
     RegistraAccionCinta(QStringLiteral("AbreTiposIva"), AccionQueAbre(AbreTiposIva));
     RegistraServicio(ServicioListarCertificados, ListarCertificados);
+    RegistraServicio(ServicioGeneraFacturae, GeneraFacturae);
     RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
     RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
     RegistraServicio(ServicioImportaCertificado, ImportaCertificadoElegido);

@@ -43,22 +43,12 @@ xmlNode *Hijo(xmlNode *nodo, const char *nombre)
 
 } // namespace
 
-QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
+namespace {
+
+// Every error of `doc` against the schema file `ruta`, one a line; empty when valid.
+QString ValidaDocumento(xmlDoc *doc, const QByteArray &ruta)
 {
     QString errores;
-    const QByteArray ruta = (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8();
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(xmlReadMemory(sobre.constData(), int(sobre.size()), nullptr, nullptr, XML_PARSE_NONET),
-                                                      &xmlFreeDoc);
-    if (!doc)
-        return QStringLiteral("no es XML");
-    xmlNode *cuerpo = Hijo(xmlDocGetRootElement(doc.get()), "Body");
-    xmlNode *elemento = PrimerHijo(cuerpo);
-    if (!elemento)
-        return QStringLiteral("sin elemento en el Body");
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> solo(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), &xmlFreeDoc);
-    xmlDocSetRootElement(solo.get(), xmlDocCopyNode(elemento, solo.get(), 1));
-    xmlReconciliateNs(solo.get(), xmlDocGetRootElement(solo.get()));
-
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> analizador(xmlSchemaNewParserCtxt(ruta.constData()),
                                                                                           &xmlSchemaFreeParserCtxt);
     xmlSchemaSetParserErrors(analizador.get(), Acumula, Acumula, &errores);
@@ -68,9 +58,41 @@ QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
     std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validador(xmlSchemaNewValidCtxt(schema.get()),
                                                                                        &xmlSchemaFreeValidCtxt);
     xmlSchemaSetValidErrors(validador.get(), Acumula, Acumula, &errores);
-    if (xmlSchemaValidateDoc(validador.get(), solo.get()) != 0 && errores.isEmpty())
+    if (xmlSchemaValidateDoc(validador.get(), doc) != 0 && errores.isEmpty())
         errores = QStringLiteral("no es válido");
     return errores;
+}
+
+using Doc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+Doc Lee(const QByteArray &texto)
+{
+    return Doc(xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr, XML_PARSE_NONET), &xmlFreeDoc);
+}
+
+} // namespace
+
+QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
+{
+    const Doc doc = Lee(sobre);
+    if (!doc)
+        return QStringLiteral("no es XML");
+    xmlNode *cuerpo = Hijo(xmlDocGetRootElement(doc.get()), "Body");
+    xmlNode *elemento = PrimerHijo(cuerpo);
+    if (!elemento)
+        return QStringLiteral("sin elemento en el Body");
+    const Doc solo(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), &xmlFreeDoc);
+    xmlDocSetRootElement(solo.get(), xmlDocCopyNode(elemento, solo.get(), 1));
+    xmlReconciliateNs(solo.get(), xmlDocGetRootElement(solo.get()));
+    return ValidaDocumento(solo.get(), (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8());
+}
+
+QString ErroresDocumentoContraEsquema(const QByteArray &documento, const QString &esquema)
+{
+    const Doc doc = Lee(documento);
+    if (!doc)
+        return QStringLiteral("no es XML");
+    return ValidaDocumento(doc.get(), (CarpetaEsquemas() + u'/' + esquema).toUtf8());
 }
 
 namespace {
