@@ -25,7 +25,6 @@ const QStringList PropiasDeLaVentana = {"Salir", "AbreWebFacturaeValidar", "Abre
 const QStringList Pendientes = {
     // 3
     "AbreEnvioTicketBai",
-    "AbreHonorarios",
     // 4
     "AbreGastos",
     "SaldoFincas",
