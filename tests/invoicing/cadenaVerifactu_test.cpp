@@ -15,19 +15,10 @@
 
 namespace {
 
-// One workstation: its own connection and transaction, as the program has them (read committed,
-// no wait).
-struct PuestoCadena
+// A workstation that holds and writes a chain.
+struct PuestoCadena : PuestoServidor
 {
-    PuestoCadena(const QString &ubicacion, const QString &clave = {})
-    {
-        base.SetDatabaseName(ubicacion);
-        if (!clave.isEmpty())
-            base.SetPassword(clave);
-        base.Open();
-        transaccion.AddDatabase(base);
-        transaccion.StartTransaction();
-    }
+    using PuestoServidor::PuestoServidor;
     // Whether the chain could be held; a refusal must be the other workstation's hold.
     bool Reserva(std::optional<int> propietario)
     {
@@ -52,8 +43,6 @@ struct PuestoCadena
         q.ExecSQL();
         transaccion.CommitRetaining();
     }
-    db::Database base;
-    db::Transaction transaccion;
 };
 
 } // namespace

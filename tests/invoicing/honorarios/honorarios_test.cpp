@@ -20,6 +20,8 @@
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/honorarios/uMasivo.h"
 #include "platform/report/herramientas_pdf.h"
+#include "report/preview.h"
+#include "support/modal.h"
 #include "support_db/servidor_firebird.h"
 #include "tests/masterdata/prueba_maestros.h"
 
@@ -171,16 +173,9 @@ TEST(NumeracionHonorariosServidor, DosPuestosNoRepitenNumero)
     ServidorFirebird servidor;
     ASSERT_TRUE(servidor.Arrancado());
     const QString fichero = servidor.Ubicacion(carpeta.path() + QStringLiteral("/DATOS/datvsp33.IB"));
-    struct Puesto
+    struct Puesto : PuestoServidor
     {
-        Puesto(const QString &ubicacion, const QString &clave)
-        {
-            base.SetDatabaseName(ubicacion);
-            base.SetPassword(clave);
-            base.Open();
-            transaccion.AddDatabase(base);
-            transaccion.StartTransaction();
-        }
+        using PuestoServidor::PuestoServidor;
         QString Pide()
         {
             return db::ExecProcedure(base, transaccion, QStringLiteral("DAME_NUMFACTURA_HONORARIO2"),
@@ -188,8 +183,6 @@ TEST(NumeracionHonorariosServidor, DosPuestosNoRepitenNumero)
                                      QStringLiteral("NUMERO"))
                 .toString();
         }
-        db::Database base;
-        db::Transaction transaccion;
     };
     Puesto uno(fichero, servidor.Clave()), otro(fichero, servidor.Clave());
     const auto rehusado = [](Puesto &p) {
@@ -395,6 +388,48 @@ TEST_F(PruebaHonorarios, VentanaListaEdicionYEnvio)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El registro ya ha sido presentado en hacienda"));
     }
+    w.close();
+}
+
+// The window's own prints: the invoice of a closed settlement's row numbers and dates it first, an
+// open settlement's row stays unnumbered; the mass PDF from the menu writes into the folder chosen
+// and leaves the list on the year shown.
+TEST_F(PruebaHonorarios, VentanaImprimeYNumera)
+{
+    Honorario(601, 10, 1);
+    Honorario(602, 12, 2, nullptr, "2026-10-01");
+    Tfrmhonorarios w;
+    w.show();
+    w.PonEjercicio(2026);
+    const auto imprime = [&](int fila) {
+        // The list on that one row, open settlement or not.
+        w.qryDatos->Close();
+        w.qryDatos->SetSQL(SqlHonorarios(QStringLiteral("WHERE H.CODIGO_PRIMARIO = ") + QString::number(fila)));
+        w.qryDatos->Open();
+        int vistas = 0;
+        AlAbrirse<report::PreviewWindow>([&](report::PreviewWindow *p) {
+            vistas = p->PageCount();
+            p->close();
+        });
+        w.acImprimeFactura->trigger();
+        return vistas;
+    };
+    EXPECT_EQ(imprime(601), 1);
+    EXPECT_EQ(Numero(601), QStringLiteral("00001"));
+    EXPECT_EQ(Fecha(601), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(imprime(602), 1);
+    EXPECT_EQ(Numero(602), QStringLiteral("-"));
+
+    QTemporaryDir destino;
+    const auto pideRango = PideRangoImpresionMasiva;
+    PideRangoImpresionMasiva = [] { return RangoMasivo(QString(), QString(), QDate(2026, 10, 1), QDate(2026, 10, 1), false); };
+    w.PideCarpeta = [&] { return destino.path(); };
+    w.PonEjercicio(2026);
+    w.acPdfMasivo->trigger();
+    PideRangoImpresionMasiva = pideRango;
+    EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList{QStringLiteral("factura-O'BRIEN MARTÍN, JUAN .pdf")});
+    EXPECT_EQ(w.edEjercicio->value(), 2026);
+    EXPECT_EQ(w.qryDatos->RecordCount(), 1) << "the year list again";
     w.close();
 }
 
