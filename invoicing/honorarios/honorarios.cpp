@@ -84,13 +84,12 @@ QString SqlHonorariosEjercicio()
     return SqlHonorarios(QStringLiteral("WHERE L.CERRADA = 'S' AND ") + QLatin1String(kDelEjercicio));
 }
 
-QString SqlBusquedaHonorarios(const QString &columna, bool numerica, bool conTexto)
+QString SqlBusquedaHonorarios(const QString &columna, bool conTexto)
 {
     QString condicion = QStringLiteral("WHERE ") + QLatin1String(kDelEjercicio);
     // The column comes from the window's fixed chooser, never from what is typed.
     if (conTexto)
-        condicion += numerica ? QStringLiteral(" AND CAST(%1 AS VARCHAR(20)) STARTING WITH :TEXTO").arg(columna)
-                              : QStringLiteral(" AND UPPER(%1) CONTAINING :TEXTO").arg(columna);
+        condicion += QStringLiteral(" AND UPPER(%1) CONTAINING :TEXTO").arg(columna);
     return SqlHonorarios(condicion);
 }
 

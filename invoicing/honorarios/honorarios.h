@@ -21,9 +21,9 @@ namespace db { class Dataset; }
 QString SqlHonorarios(const QString &condicion, const QString &orden = QStringLiteral("ORDER BY L.FECHA_SALDO DESC"));
 // The year list: closed settlements' fee rows dated within the year (:DESDE, :HASTA).
 QString SqlHonorariosEjercicio();
-// The search: every settlement's fee rows dated within the year, the chosen column containing the
-// typed text (:TEXTO, upper-cased) when `conTexto`; a numeric column begins with it.
-QString SqlBusquedaHonorarios(const QString &columna, bool numerica, bool conTexto);
+// The search: every settlement's fee rows dated within the year, the chosen text column containing
+// the typed text (:TEXTO, upper-cased) when `conTexto`.
+QString SqlBusquedaHonorarios(const QString &columna, bool conTexto);
 // 1 January of the year and 1 January of the next: FACTURA_FECHA >= :DESDE AND < :HASTA.
 std::pair<QDateTime, QDateTime> LimitesEjercicio(int ano);
 

@@ -150,7 +150,7 @@ void Tfrmhonorarios::edBuscarCambia()
     const QString texto = edBuscar->text().trimmed().toUpper();
     const int campo = std::clamp(cbCampos->currentIndex(), 0, 1);
     qryDatos->Close();
-    qryDatos->SetSQL(SqlBusquedaHonorarios(QLatin1String(kColumnasBusqueda[campo]), false, !texto.isEmpty()));
+    qryDatos->SetSQL(SqlBusquedaHonorarios(QLatin1String(kColumnasBusqueda[campo]), !texto.isEmpty()));
     PonLimites(*qryDatos, edEjercicio->value());
     if (!texto.isEmpty())
         qryDatos->ParamByName(QStringLiteral("TEXTO")) = texto;

@@ -19,6 +19,7 @@
 #include "invoicing/honorarios/honorarios.h"
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/honorarios/uMasivo.h"
+#include "invoicing/verifactuHonorarios.h"
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/modal.h"
@@ -127,6 +128,10 @@ TEST_F(PruebaHonorarios, NumeracionPorEjercicio)
     Honorario(108, 11, 3, nullptr, "2026-07-01");
     EXPECT_TRUE(NumeraFacturaHonorario(108, hoy));
     EXPECT_EQ(Numero(108), QStringLiteral("100000"));
+    // The VeriFactu record carries it whole.
+    const auto registro = RegistroHonorarios(108, false);
+    ASSERT_TRUE(registro.has_value());
+    EXPECT_EQ(registro->datos.numero, QStringLiteral("100000"));
 }
 
 // A typed number that another fee invoice of the same year has is refused; the same number in
