@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -296,6 +297,20 @@ TEST_F(PruebaHonorarios, PdfMasivo)
     EXPECT_EQ(Numero(403), QStringLiteral("00002"));
     EXPECT_EQ(Numero(402), QStringLiteral("00020")) << "an open settlement's row keeps what it has";
     EXPECT_EQ(FicheroFacturaMasiva(QStringLiteral("A/B \\ C "), QStringLiteral("00001")), QStringLiteral("factura-A-B - C 00001.pdf"));
+}
+
+// The mass print: one printer chosen for the whole run, each row numbered before its documents.
+TEST_F(PruebaHonorarios, ImpresionMasivaEnUnaImpresora)
+{
+    Honorario(451, 10, 1, nullptr, "2026-07-01");
+    Honorario(452, 11, 2, nullptr, "2026-04-01");
+    QPrinter impresora;
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(carpeta.filePath(QStringLiteral("impresora.pdf")));
+    EXPECT_TRUE(ImprimeMasivoHonorarios(RangoMasivo(QString(), QString(), QDate(), QDate(), true), impresora));
+    EXPECT_EQ(Numero(451), QStringLiteral("00001"));
+    EXPECT_EQ(Numero(452), QStringLiteral("00002"));
+    EXPECT_GE(pruebas::NumeroPaginas(impresora.outputFileName()), 1);
 }
 
 // The range dialog refuses an end date before the start date and hands back what it holds.
