@@ -16,9 +16,6 @@
 
 namespace {
 
-inline constexpr char TextoSinFacturas[] = "No existe ninguna factura";
-inline constexpr char TextoSinLiquidaciones[] = "No existe ninguna liquidación de honorarios";
-
 const char *const kSelect =
     "SELECT H.CODIGO_PRIMARIO, L.CERRADA, L.CODFINCA, P.APEYNOM AS PROPIETARIO_NOMBRE, P.APEYNOM, "
     "P.NIF AS PROPIETARIO_NIF, P.DIRSIGLA AS PROPIETARIO_DIRSIGLA, P.DIR AS PROPIETARIO_DIR, P.DIRNUM AS PROPIETARIO_NUM, "

@@ -47,6 +47,9 @@ inline constexpr char TextoNumeracionOcupada[] =
 bool NumeraFacturaHonorario(int codigoPrimario, const QDate &hoy = QDate::currentDate());
 
 enum class TDocumentoHonorarios { Factura, Liquidacion };
+// What a print with no fee row says, by document.
+inline constexpr char TextoSinFacturas[] = "No existe ninguna factura";
+inline constexpr char TextoSinLiquidaciones[] = "No existe ninguna liquidación de honorarios";
 QString PlantillaHonorarios(TDocumentoHonorarios documento);
 
 // The rows a print covers: one fee row, or every fee row of a settlement.

@@ -203,7 +203,7 @@ void Tfrmhonorarios::ImprimeFacturaClick()
     if (!AplicaCambios(*qryDatos, TConfirmacion::SinConfirmar))
         return;
     if (!HayFila()) {
-        MostrarMensaje(QStringLiteral("No existe ninguna factura"), kInformacion, kBotonOk);
+        MostrarMensaje(QString::fromUtf8(TextoSinFacturas), kInformacion, kBotonOk);
         return;
     }
     const int fila = CodigoPrimario();
@@ -217,7 +217,7 @@ void Tfrmhonorarios::ImprimeLiquidacionClick()
     if (!AplicaCambios(*qryDatos, TConfirmacion::SinConfirmar))
         return;
     if (!HayFila()) {
-        MostrarMensaje(QStringLiteral("No existe ninguna liquidación de honorarios"), kInformacion, kBotonOk);
+        MostrarMensaje(QString::fromUtf8(TextoSinLiquidaciones), kInformacion, kBotonOk);
         return;
     }
     ImprimeDocumentoHonorarios(TDocumentoHonorarios::Liquidacion, {TAlcanceHonorarios::Fila, CodigoPrimario()});
