@@ -11,7 +11,7 @@
 #include "invoicing/verifactuHonorarios.h"
 #include "invoicing/verifactuRecibos.h"
 #include "support/modal.h"
-#include "support_db/servidor_firebird.h"
+#include "invoicing/servidor_prueba.h"
 
 namespace {
 
@@ -49,13 +49,9 @@ struct PuestoCadena : PuestoServidor
 
 TEST(CadenaVerifactuServidor, DosPuestosNoEncadenanAlMismoRegistro)
 {
-    QTemporaryDir carpeta;
-    ASSERT_TRUE(carpeta.isValid());
-    CopiaPlantillas(carpeta.path());
-    ServidorFirebird servidor;
-    ASSERT_TRUE(servidor.Arrancado());
-    const QString fichero = servidor.Ubicacion(carpeta.path() + QStringLiteral("/DATOS/datvsp33.IB"));
-    PuestoCadena uno(fichero, servidor.Clave()), otro(fichero, servidor.Clave());
+    const BaseEnServidor copia;
+    ASSERT_TRUE(copia.servidor.Arrancado());
+    PuestoCadena uno(copia.Fichero(), copia.servidor.Clave()), otro(copia.Fichero(), copia.servidor.Clave());
 
     // The first round creates owner 3's chain row, the second finds it: both hold it alike.
     const struct { int recibo; const char *huella; const char *porque; } rondas[] = {

@@ -24,7 +24,7 @@
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/modal.h"
-#include "support_db/servidor_firebird.h"
+#include "invoicing/servidor_prueba.h"
 #include "tests/masterdata/prueba_maestros.h"
 
 namespace {
@@ -173,12 +173,8 @@ TEST(EnvioHonorarios, SinNumeroOFechaNoSeEnvia)
 // year's counter, and after the first commits it gets the next number, never the same one.
 TEST(NumeracionHonorariosServidor, DosPuestosNoRepitenNumero)
 {
-    QTemporaryDir carpeta;
-    ASSERT_TRUE(carpeta.isValid());
-    CopiaPlantillas(carpeta.path());
-    ServidorFirebird servidor;
-    ASSERT_TRUE(servidor.Arrancado());
-    const QString fichero = servidor.Ubicacion(carpeta.path() + QStringLiteral("/DATOS/datvsp33.IB"));
+    const BaseEnServidor copia;
+    ASSERT_TRUE(copia.servidor.Arrancado());
     struct Puesto : PuestoServidor
     {
         using PuestoServidor::PuestoServidor;
@@ -190,7 +186,7 @@ TEST(NumeracionHonorariosServidor, DosPuestosNoRepitenNumero)
                 .toString();
         }
     };
-    Puesto uno(fichero, servidor.Clave()), otro(fichero, servidor.Clave());
+    Puesto uno(copia.Fichero(), copia.servidor.Clave()), otro(copia.Fichero(), copia.servidor.Clave());
     const auto rehusado = [](Puesto &p) {
         try {
             p.Pide();
