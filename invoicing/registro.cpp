@@ -9,11 +9,18 @@
 #include "invoicing/comprobarEnvio.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
+#include "invoicing/facturae/facturae.h"
+#include "invoicing/honorarios/honorarios.h"
+#include "invoicing/honorarios/uHonorarios.h"
+#include "invoicing/series/series.h"
+#include "invoicing/series/uAnoContable.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
 #include "invoicing/uVerQr.h"
 #include "invoicing/verifactuRecibos.h"
 #include "masterdata/comun/facturacion.h"
+#include "masterdata/fincas/fincas.h"
+#include "masterdata/inmuebles/recibosPagina.h"
 #include "receipts/serviciosFacturacion.h"
 
 void RegistraVerifactuRecibos()
@@ -33,7 +40,14 @@ void RegistraFacturacion()
 {
     RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), AccionQueAbre(ConfiguraCertificado));
     RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), AccionQueAbre(ConfiguraVerifactu));
+    RegistraAccionCinta(QStringLiteral("AbreAnoContable"), AccionQueAbre(AbreAnoContable));
+    RegistraAccionCinta(QStringLiteral("AbreHonorarios"), AccionQueAbre(AbreHonorarios));
+    RegistraAccionCinta(QStringLiteral("AbreSeriesFacturacion"), AccionQueAbre(AbreSeriesFacturacion));
+    RegistraAccionCinta(QStringLiteral("AbreTiposIva"), AccionQueAbre(AbreTiposIva));
     RegistraServicio(ServicioListarCertificados, ListarCertificados);
+    RegistraServicio(ServicioGeneraFacturae, GeneraFacturae);
+    RegistraServicio(ServicioImprimeLiquidacionHonorarios, ImprimeLiquidacionHonorarios);
+    RegistraServicio(ServicioImprimeFacturaHonorarios, ImprimeFacturaHonorarios);
     RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
     RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
     RegistraServicio(ServicioImportaCertificado, ImportaCertificadoElegido);

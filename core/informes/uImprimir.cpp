@@ -141,6 +141,21 @@ bool TfrmImprimir::ExportaPDF(const QString &fichero)
     }
 }
 
+bool TfrmImprimir::ImprimeEn(QPrinter &impresora)
+{
+    const TurnoImpresion turno;
+    if (RechazaSiHayOtra(turno))
+        return false;
+    try {
+        prepara();
+        report::Print(Previo, impresora);
+        return true;
+    } catch (const std::exception &e) {
+        Informa(e);
+        return false;
+    }
+}
+
 bool TfrmImprimir::ImprimeDirecto()
 {
     const TurnoImpresion turno;

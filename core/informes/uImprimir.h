@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPrinter;
+
 #include "db/db.h"
 #include "report/export.h"
 #include "report/prepared.h"
@@ -48,6 +50,8 @@ public:
     bool Previsualiza();
     bool ExportaPDF(const QString &fichero);
     bool ImprimeDirecto();
+    // On a printer already chosen (one print dialog for a run of several reports).
+    bool ImprimeEn(QPrinter &impresora);
 
 private:
     void prepara();

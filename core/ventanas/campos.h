@@ -47,6 +47,8 @@ struct CampoFicha
     QStringList elementos = {};    // Lista: the items shown
     QStringList valores = {};      // Lista: what each item stores; Casilla: checked, unchecked
     QString consulta = {};         // Consulta: the statement of the list
+    int maximo = 0;                // Texto in a grid cell: characters that can be typed, when fewer
+                                   // than the column holds
 };
 
 // Shorthands of the field tables, captions in UTF-8.

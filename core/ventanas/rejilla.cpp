@@ -1,5 +1,7 @@
 #include "core/ventanas/rejilla.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -123,7 +125,7 @@ QWidget *TEditoresRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
     case Editor::Fecha: {
         auto *caja = new QLineEdit(parent);
         if (c->editor == Editor::Texto && f->Size() > 0)
-            caja->setMaxLength(f->Size());
+            caja->setMaxLength(c->maximo > 0 ? std::min(c->maximo, f->Size()) : f->Size());
         if (c->editor == Editor::Entero || (c->opciones & SoloDigitos))
             caja->setValidator(Numerico(false, caja));
         else if (c->editor == Editor::Numero || c->editor == Editor::Importe)

@@ -71,3 +71,8 @@ inline constexpr TServicio<void(int codigoFinca, int codigoPropietario)> Servici
     "GeneraLiquidacionFinca"};
 // Closes a settlement (SPLIQUIDACION_CIERRE).
 inline constexpr TServicio<void(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};
+// The settlement's fee settlement and fee invoices, registered by invoicing ("N": preview; else a PDF).
+inline constexpr TServicio<void(int codigoLiquidacion, const QString &generarPdf)> ServicioImprimeLiquidacionHonorarios{
+    "ImprimeLiquidacionHonorarios"};
+inline constexpr TServicio<void(int codigoLiquidacion, const QString &generarPdf)> ServicioImprimeFacturaHonorarios{
+    "ImprimeFacturaHonorarios"};

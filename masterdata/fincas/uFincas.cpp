@@ -162,6 +162,18 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     bImprimeLiquidacion = Boton(QStringLiteral("Liquidación"), liquidaciones);
     bHonorarios = Boton(QStringLiteral("Honorarios"), liquidaciones);
     bFactura = Boton(QStringLiteral("Factura"), liquidaciones);
+    // The fee documents of the current settlement, previewed, come with invoicing.
+    SigueServicios(this, [this] {
+        bHonorarios->setEnabled(ServicioRegistrado(ServicioImprimeLiquidacionHonorarios));
+        bFactura->setEnabled(ServicioRegistrado(ServicioImprimeFacturaHonorarios));
+    });
+    const auto honorarios = [this](const TServicio<void(int, const QString &)> &servicio) {
+        const auto imprime = Servicio(servicio);
+        if (imprime && qryLiquidaciones->Active() && !qryLiquidaciones->IsEmpty())
+            imprime(qryLiquidaciones->FieldByName(QStringLiteral("CODIGO")).AsInteger(), QStringLiteral("N"));
+    };
+    ConectaBoton(bHonorarios, [honorarios] { honorarios(ServicioImprimeLiquidacionHonorarios); });
+    ConectaBoton(bFactura, [honorarios] { honorarios(ServicioImprimeFacturaHonorarios); });
     bEliminarLiquidacion = Boton(QStringLiteral("Eliminar"), liquidaciones);
     auto *barraLiquidaciones = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{bNuevaLiquidacion, bCerrarLiquidacion, cbInforme, bImprimeLiquidacion,

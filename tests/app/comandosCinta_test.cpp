@@ -24,11 +24,7 @@ const QStringList PropiasDeLaVentana = {"Salir", "AbreWebFacturaeValidar", "Abre
 // builds the window takes its line off.
 const QStringList Pendientes = {
     // 3
-    "AbreTiposIva",
     "AbreEnvioTicketBai",
-    "AbreHonorarios",
-    "AbreAnoContable",
-    "AbreSeriesFacturacion",
     // 4
     "AbreGastos",
     "SaldoFincas",

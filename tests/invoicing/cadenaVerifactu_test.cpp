@@ -11,23 +11,14 @@
 #include "invoicing/verifactuHonorarios.h"
 #include "invoicing/verifactuRecibos.h"
 #include "support/modal.h"
-#include "support_db/servidor_firebird.h"
+#include "invoicing/servidor_prueba.h"
 
 namespace {
 
-// One workstation: its own connection and transaction, as the program has them (read committed,
-// no wait).
-struct PuestoCadena
+// A workstation that holds and writes a chain.
+struct PuestoCadena : PuestoServidor
 {
-    PuestoCadena(const QString &ubicacion, const QString &clave = {})
-    {
-        base.SetDatabaseName(ubicacion);
-        if (!clave.isEmpty())
-            base.SetPassword(clave);
-        base.Open();
-        transaccion.AddDatabase(base);
-        transaccion.StartTransaction();
-    }
+    using PuestoServidor::PuestoServidor;
     // Whether the chain could be held; a refusal must be the other workstation's hold.
     bool Reserva(std::optional<int> propietario)
     {
@@ -52,21 +43,15 @@ struct PuestoCadena
         q.ExecSQL();
         transaccion.CommitRetaining();
     }
-    db::Database base;
-    db::Transaction transaccion;
 };
 
 } // namespace
 
 TEST(CadenaVerifactuServidor, DosPuestosNoEncadenanAlMismoRegistro)
 {
-    QTemporaryDir carpeta;
-    ASSERT_TRUE(carpeta.isValid());
-    CopiaPlantillas(carpeta.path());
-    ServidorFirebird servidor;
-    ASSERT_TRUE(servidor.Arrancado());
-    const QString fichero = servidor.Ubicacion(carpeta.path() + QStringLiteral("/DATOS/datvsp33.IB"));
-    PuestoCadena uno(fichero, servidor.Clave()), otro(fichero, servidor.Clave());
+    const BaseEnServidor copia;
+    ASSERT_TRUE(copia.servidor.Arrancado());
+    PuestoCadena uno(copia.Fichero(), copia.servidor.Clave()), otro(copia.Fichero(), copia.servidor.Clave());
 
     // The first round creates owner 3's chain row, the second finds it: both hold it alike.
     const struct { int recibo; const char *huella; const char *porque; } rondas[] = {

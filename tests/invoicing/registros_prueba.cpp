@@ -45,7 +45,8 @@ xmlNode *Hijo(xmlNode *nodo, const char *nombre)
 
 namespace {
 
-QString ErroresContraRuta(xmlDoc *doc, const QByteArray &ruta)
+// Every error of `doc` against the schema file `ruta`, one a line; empty when valid.
+QString ValidaDocumento(xmlDoc *doc, const QByteArray &ruta)
 {
     QString errores;
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> analizador(xmlSchemaNewParserCtxt(ruta.constData()),
@@ -62,31 +63,36 @@ QString ErroresContraRuta(xmlDoc *doc, const QByteArray &ruta)
     return errores;
 }
 
-} // namespace
+using Doc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
-QString ErroresDocumento(const QByteArray &documento, const QString &esquema)
+Doc Lee(const QByteArray &texto)
 {
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(documento.constData(), int(documento.size()), nullptr, nullptr, XML_PARSE_NONET), &xmlFreeDoc);
-    if (!doc)
-        return QStringLiteral("no es XML");
-    return ErroresContraRuta(doc.get(), (CarpetaEsquemas() + u'/' + esquema).toUtf8());
+    return Doc(xmlReadMemory(texto.constData(), int(texto.size()), nullptr, nullptr, XML_PARSE_NONET), &xmlFreeDoc);
 }
+
+} // namespace
 
 QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema)
 {
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(xmlReadMemory(sobre.constData(), int(sobre.size()), nullptr, nullptr, XML_PARSE_NONET),
-                                                      &xmlFreeDoc);
+    const Doc doc = Lee(sobre);
     if (!doc)
         return QStringLiteral("no es XML");
     xmlNode *cuerpo = Hijo(xmlDocGetRootElement(doc.get()), "Body");
     xmlNode *elemento = PrimerHijo(cuerpo);
     if (!elemento)
         return QStringLiteral("sin elemento en el Body");
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> solo(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), &xmlFreeDoc);
+    const Doc solo(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), &xmlFreeDoc);
     xmlDocSetRootElement(solo.get(), xmlDocCopyNode(elemento, solo.get(), 1));
     xmlReconciliateNs(solo.get(), xmlDocGetRootElement(solo.get()));
-    return ErroresContraRuta(solo.get(), (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8());
+    return ValidaDocumento(solo.get(), (CarpetaEsquemas() + QStringLiteral("/verifactu/") + esquema).toUtf8());
+}
+
+QString ErroresDocumentoContraEsquema(const QByteArray &documento, const QString &esquema)
+{
+    const Doc doc = Lee(documento);
+    if (!doc)
+        return QStringLiteral("no es XML");
+    return ValidaDocumento(doc.get(), (CarpetaEsquemas() + u'/' + esquema).toUtf8());
 }
 
 namespace {

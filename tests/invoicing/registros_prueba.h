@@ -7,12 +7,11 @@
 
 // The schemas folder the build found beside the checkout; empty when there is none.
 QString CarpetaEsquemas();
-// Validates the whole of `documento` against `esquema`, a file below the schemas folder
-// ("ticketbai/ticketBaiV1-2.xsd"). Empty when valid; otherwise every error, one a line.
-QString ErroresDocumento(const QByteArray &documento, const QString &esquema);
 // Validates the first element inside the SOAP Body of `sobre` against `esquema` (a file of the
 // verifactu folder). Empty when valid; otherwise every error, one a line.
 QString ErroresContraEsquema(const QByteArray &sobre, const QString &esquema);
+// Validates a whole document against `esquema`, a file of the schemas folder ("facturae/...").
+QString ErroresDocumentoContraEsquema(const QByteArray &documento, const QString &esquema);
 
 // The record inside an envelope ("RegistroAlta" or "RegistroAnulacion"): its text at `ruta` below it.
 QString CampoRegistro(const QByteArray &sobre, const QString &ruta);

@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "db/database.h"
+#include "db/transaction.h"
+
 // Listens on a port of its own, with a password made for this run; stopped and removed when it goes.
 class ServidorFirebird
 {
@@ -37,4 +40,21 @@ private:
     int puerto_;
     QString clave_;
     bool arrancado_ = false;
+};
+
+// One workstation: a connection and a transaction of its own, as the program has them (read
+// committed, no wait).
+struct PuestoServidor
+{
+    PuestoServidor(const QString &ubicacion, const QString &clave = {})
+    {
+        base.SetDatabaseName(ubicacion);
+        if (!clave.isEmpty())
+            base.SetPassword(clave);
+        base.Open();
+        transaccion.AddDatabase(base);
+        transaccion.StartTransaction();
+    }
+    db::Database base;
+    db::Transaction transaccion;
 };

@@ -115,7 +115,7 @@ TEST_F(DocumentosTicketBai, CadaDiputacionFirmadoValidoYVerificado)
         TReciboTicketBai r = Recibo(d);
         r.anterior = anterior;
         const QByteArray factura = Firma(DocumentoFacturaTicketBai(r));
-        EXPECT_EQ(ErroresDocumento(factura, "ticketbai/ticketBaiV1-2.xsd"), QString()) << nombre;
+        EXPECT_EQ(ErroresDocumentoContraEsquema(factura, "ticketbai/ticketBaiV1-2.xsd"), QString()) << nombre;
         const auto doc = xml::Document::LoadText(factura);
         ASSERT_TRUE(doc) << nombre;
         const xml::Element raiz = doc->Root();
@@ -130,7 +130,7 @@ TEST_F(DocumentosTicketBai, CadaDiputacionFirmadoValidoYVerificado)
         EXPECT_EQ(FirmaDeDocumento(factura).size(), 100);
 
         const QByteArray anulacion = Firma(DocumentoAnulacionTicketBai(r));
-        EXPECT_EQ(ErroresDocumento(anulacion, "ticketbai/Anula_ticketBaiV1-2.xsd"), QString()) << nombre;
+        EXPECT_EQ(ErroresDocumentoContraEsquema(anulacion, "ticketbai/Anula_ticketBaiV1-2.xsd"), QString()) << nombre;
         const auto anula = xml::Document::LoadText(anulacion);
         EXPECT_EQ(anula->Root().ChildContent("IDFactura|CabeceraFactura|NumFactura"), "00042") << "trimmed as the invoice's";
         EXPECT_TRUE(anula->Root().FindChild("HuellaTBAI|EncadenamientoFacturaAnterior").IsNull());
@@ -145,7 +145,7 @@ TEST_F(DocumentosTicketBai, CadaTipoDeIvaConSuBaseYLasRetencionesSumadas)
                 {"COMUNIDAD", 50.00, 0, 0, 0},
                 {"TRASTERO", 20.00, 4.20, 3.00, 21}};
     const QByteArray firmado = Firma(DocumentoFacturaTicketBai(r));
-    EXPECT_EQ(ErroresDocumento(firmado, "ticketbai/ticketBaiV1-2.xsd"), QString());
+    EXPECT_EQ(ErroresDocumentoContraEsquema(firmado, "ticketbai/ticketBaiV1-2.xsd"), QString());
     const auto doc = xml::Document::LoadText(firmado);
     const xml::Element datos = doc->Root().FindChild("Factura|DatosFactura");
     EXPECT_EQ(datos.ChildContent("ImporteTotalFactura"), "1394.2");
@@ -160,11 +160,11 @@ TEST_F(DocumentosTicketBai, CadaTipoDeIvaConSuBaseYLasRetencionesSumadas)
     // Without VAT: the exempt base, no taxed block; without lines: nothing in detail, a total of 0.
     r.lineas = {{"RENTA VIVIENDA", 700.00, 0, 0, 0}};
     const QByteArray exenta = Firma(DocumentoFacturaTicketBai(r));
-    EXPECT_EQ(ErroresDocumento(exenta, "ticketbai/ticketBaiV1-2.xsd"), QString());
+    EXPECT_EQ(ErroresDocumentoContraEsquema(exenta, "ticketbai/ticketBaiV1-2.xsd"), QString());
     EXPECT_FALSE(exenta.contains("NoExenta"));
     r.lineas.clear();
     const QByteArray vacia = Firma(DocumentoFacturaTicketBai(r));
-    EXPECT_EQ(ErroresDocumento(vacia, "ticketbai/ticketBaiV1-2.xsd"), QString());
+    EXPECT_EQ(ErroresDocumentoContraEsquema(vacia, "ticketbai/ticketBaiV1-2.xsd"), QString());
     EXPECT_FALSE(vacia.contains("DetallesFactura"));
     EXPECT_TRUE(vacia.contains("<ImporteTotalFactura>0</ImporteTotalFactura>"));
 }
@@ -176,7 +176,7 @@ TEST_F(DocumentosTicketBai, UnPagadorSinNifEspanolEsUnServicioConSuDocumento)
     r.paisDestinatario = "IT";
     r.tipoIdentificacion = "02";
     const QByteArray firmado = Firma(DocumentoFacturaTicketBai(r));
-    EXPECT_EQ(ErroresDocumento(firmado, "ticketbai/ticketBaiV1-2.xsd"), QString());
+    EXPECT_EQ(ErroresDocumentoContraEsquema(firmado, "ticketbai/ticketBaiV1-2.xsd"), QString());
     const auto doc = xml::Document::LoadText(firmado);
     const xml::Element otro = doc->Root().FindChild("Sujetos|Destinatarios|IDDestinatario|IDOtro");
     EXPECT_EQ(otro.ChildContent("CodigoPais"), "IT");

@@ -480,4 +480,29 @@ TEST_F(FincasTest, UnBorradoRechazadoDejaLaFincaALaVistaConSusPropietarios)
     EXPECT_EQ(Proindivisos(120), "2:100") << "nothing written to the neighbour";
 }
 
+// "Honorarios" and "Factura" preview the fee documents of the settlement shown, once invoicing has
+// registered them.
+TEST_F(FincasTest, HonorariosYFacturaDeLaLiquidacionActual)
+{
+    std::vector<std::pair<int, QString>> pedidas;
+    {
+        const ServicioDePrueba<void(int, const QString &)> liquidacion(ServicioImprimeLiquidacionHonorarios);
+        const ServicioDePrueba<void(int, const QString &)> factura(ServicioImprimeFacturaHonorarios);
+        QuitaServicio(ServicioImprimeLiquidacionHonorarios);
+        QuitaServicio(ServicioImprimeFacturaHonorarios);
+        Abre();
+        Ve(12);
+        EXPECT_FALSE(frm->bHonorarios->isEnabled());
+        EXPECT_FALSE(frm->bFactura->isEnabled());
+        RegistraServicio(ServicioImprimeLiquidacionHonorarios, [&](int c, const QString &pdf) { pedidas.emplace_back(c, "H" + pdf); });
+        RegistraServicio(ServicioImprimeFacturaHonorarios, [&](int c, const QString &pdf) { pedidas.emplace_back(c, "F" + pdf); });
+        ASSERT_TRUE(frm->bHonorarios->isEnabled() && frm->bFactura->isEnabled());
+        ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 1));
+        frm->bHonorarios->click();
+        ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 2));
+        frm->bFactura->click();
+    }
+    EXPECT_EQ(pedidas, (std::vector<std::pair<int, QString>>{{1, "HN"}, {2, "FN"}}));
+}
+
 } // namespace

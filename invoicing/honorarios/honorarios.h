@@ -1,0 +1,112 @@
+#pragma once
+// The administrator's fee invoices (LIQUIDACION_HONORARIOS): the list and its searches, the
+// numbering before printing, the check of a typed number, and the prints of the fee invoice and
+// the fee settlement, one at a time, for a settlement, and in mass over a range of buildings.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <utility>
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class QPrinter;
+namespace db { class Dataset; }
+
+// The list: every fee row with its settlement, building and owner; CODIGO_PRIMARIO first (the key
+// a reload goes back to). Followed by a condition ("WHERE ...") and an order.
+QString SqlHonorarios(const QString &condicion, const QString &orden = QStringLiteral("ORDER BY L.FECHA_SALDO DESC"));
+// The year list: closed settlements' fee rows dated within the year (:DESDE, :HASTA).
+QString SqlHonorariosEjercicio();
+// The search: every settlement's fee rows dated within the year, the chosen text column containing
+// the typed text (:TEXTO, upper-cased) when `conTexto`.
+QString SqlBusquedaHonorarios(const QString &columna, bool conTexto);
+// 1 January of the year and 1 January of the next: FACTURA_FECHA >= :DESDE AND < :HASTA.
+std::pair<QDateTime, QDateTime> LimitesEjercicio(int ano);
+
+// A fee-invoice number as it is stored: trimmed, filled with "0" on the left to five characters; a
+// longer number is kept whole.
+QString RellenaNumeroHonorario(const QString &numero);
+
+inline constexpr char TextoNumeroHonorarioRepetido[] = "Ya existe otra factura de honorarios con el número %1 en el año %2";
+// The refusal of a typed number that another fee invoice of the same year already has (the year of
+// `fecha`, or of the settlement's date while the invoice has none); nothing when it is free.
+std::optional<QString> CompruebaNumeroHonorario(int codigoPrimario, const QString &numero, const QDateTime &fecha);
+
+// Numbers and dates a fee row of a closed settlement that has none: the number from
+// DAME_NUMFACTURA_HONORARIO2 for the row's date (today when it has none), the date today. The
+// number is committed at once, so that the year's counter is not kept locked. A row of an open
+// settlement, or one already numbered and dated, is left as it is. True when something was written.
+// While another workstation is numbering in the same year it throws std::runtime_error with
+// TextoNumeracionOcupada, having written nothing.
+inline constexpr char TextoNumeracionOcupada[] =
+    "Otro puesto está numerando facturas de honorarios. No se ha numerado la factura: vuelva a intentarlo cuando termine.";
+bool NumeraFacturaHonorario(int codigoPrimario, const QDate &hoy = QDate::currentDate());
+
+enum class TDocumentoHonorarios { Factura, Liquidacion };
+// What a print with no fee row says, by document.
+inline constexpr char TextoSinFacturas[] = "No existe ninguna factura";
+inline constexpr char TextoSinLiquidaciones[] = "No existe ninguna liquidación de honorarios";
+QString PlantillaHonorarios(TDocumentoHonorarios documento);
+
+// The rows a print covers: one fee row, or every fee row of a settlement.
+struct TAlcanceHonorarios
+{
+    enum Tipo { Fila, Liquidacion } tipo;
+    int codigo;
+};
+// Prints the rows in one report: a preview, or the PDF `pdf` when given. False (told) on failure.
+bool ImprimeDocumentoHonorarios(TDocumentoHonorarios documento, TAlcanceHonorarios alcance, const QString &pdf = {});
+bool ImprimeDocumentoHonorariosEn(TDocumentoHonorarios documento, TAlcanceHonorarios alcance, QPrinter &impresora);
+
+// "ARCHIVOS/ENVIOS_MAIL" of the documents folder, and the settlement mailing's files in it.
+QString CarpetaEnviosMail();
+QString FicheroFacturaLiquidacion(int codliquidacion);       // factura-<code>.pdf
+QString FicheroHonorariosLiquidacion(int codliquidacion);    // honorarios-<code>.pdf
+
+// The two services of the buildings window and the settlement mailing: every fee row of the
+// settlement in one report (the invoices numbered first when it is closed); `generarPdf` "N"
+// previews, anything else writes the file in CarpetaEnviosMail. No window of the user's is touched.
+void ImprimeLiquidacionHonorarios(int codliquidacion, const QString &generarPdf);
+void ImprimeFacturaHonorarios(int codliquidacion, const QString &generarPdf);
+
+// The range of the mass actions, as the range dialog hands it back.
+struct TRangoMasivo
+{
+    QString desdeFinca;     // filled with blanks to 50
+    QString hastaFinca;     // filled with "Ú" to 50
+    QDate desde;
+    QDate hasta;
+    bool liquidacion = false;
+};
+// The range from what the dialog's boxes hold (empty dates: 1 January 1900 and today plus 18250 days).
+TRangoMasivo RangoMasivo(const QString &desdeFinca, const QString &hastaFinca, const QDate &desde, const QDate &hasta,
+                         bool liquidacion, const QDate &hoy = QDate::currentDate());
+
+// The fee rows of the range: buildings in name order, each one's rows by FACTURA_FECHA.
+struct TFilaMasiva
+{
+    int codigoPrimario;
+    int codliquidacion;
+    QString finca;
+};
+std::vector<TFilaMasiva> HonorariosDelRango(const TRangoMasivo &rango);
+
+// The mass files' names: the owner's name and the number, or the building and the settlement; a
+// path separator in a name becomes "-".
+QString FicheroFacturaMasiva(const QString &propietario, const QString &numero);
+QString FicheroLiquidacionMasiva(const QString &finca, int codliquidacion);
+
+// Numbers every row of the range and prints its invoice (and its fee settlement when asked) on the
+// printer chosen once; or writes them as PDF files into `carpeta`. Stops at the first failure
+// (told); numbers already given remain. True when every document was done.
+bool ImprimeMasivoHonorarios(const TRangoMasivo &rango, QPrinter &impresora);
+bool GeneraPdfMasivoHonorarios(const TRangoMasivo &rango, const QString &carpeta);
+
+inline constexpr char TextoHonorarioSinNumero[] =
+    "La factura no tiene número o fecha de factura: no se puede enviar a la aeat hasta que los tenga";
+// The refusal of "Envío Verifactu" for a fee invoice without number or date; nothing when it has both.
+std::optional<QString> CompruebaEnvioHonorario(const QString &numero, const QDateTime &fecha);
