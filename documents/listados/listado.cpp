@@ -20,6 +20,7 @@
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/cajaMayusculas.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaInquilino.h"
 #include "core/ventanas/uBuscaPropietario.h"
@@ -121,22 +122,6 @@ bool ImprimeDatos(QObject *origen, db::Dataset &datos, const QString &plantilla,
         return false;
     return salida == TSalidaListado::Pdf ? host.ExportaPDF(ficheroPdf) : host.Previsualiza();
 }
-
-namespace {
-
-QLineEdit *CajaMayusculas(QWidget *padre, int ancho)
-{
-    auto *caja = new QLineEdit(padre);
-    caja->setMaxLength(ancho);
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
-    return caja;
-}
-
-} // namespace
 
 TfrmListado::TfrmListado(const QString &titulo, QWidget *parent)
     : ui::Form(parent), qryDatos(dm->datos, dm->transacion, this), tbEmpresa(dm->datos, dm->transacion, this),

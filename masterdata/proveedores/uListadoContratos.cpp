@@ -28,6 +28,7 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
+#include "core/ventanas/cajaMayusculas.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaProveedor.h"
 #include "core/ventanas/rejilla.h"
@@ -57,18 +58,6 @@ public:
         QComboBox::showPopup();
     }
 };
-
-QLineEdit *CajaMayusculas(QWidget *padre, int caracteres)
-{
-    auto *caja = new QLineEdit(padre);
-    caja->setMaxLength(caracteres);
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
-    return caja;
-}
 
 // A search dialog's answer written into `caja`.
 void Elige(QLineEdit *caja, bool finca)

@@ -24,6 +24,7 @@
 #include "platform/report/herramientas_pdf.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -494,6 +495,31 @@ TEST_F(Listados, EntradaMuestraSuDialogoConSusValoresDeInicio)
     });
     ListadoContratosVencidos();
     EXPECT_TRUE(visto);
+}
+
+TEST_F(Listados, CabenEnPantalla)
+{
+    std::vector<VentanaAProbar> casos;
+#define LISTADO(T) casos.push_back({#T, [] { return static_cast<QWidget *>(new T); }})
+    LISTADO(TfrmListadoPropi);
+    LISTADO(TfrmListadoCliente);
+    LISTADO(TfrmListadoFincas);
+    LISTADO(TfrmListadoInmuebles);
+    LISTADO(TfrmListadoPropietarios);
+    LISTADO(TfrmDomiciliados);
+    LISTADO(TfrmListadoVacios);
+    LISTADO(TfrmListadoConceptos);
+    LISTADO(TfrmListadoFianzas);
+    LISTADO(TfrmListadoContratosVencidos);
+    LISTADO(TfrmListadoRentas);
+    LISTADO(TfrmListadoRecibos);
+    LISTADO(TfrmListadoPendientes);
+    LISTADO(TfrmListadoBajas);
+    LISTADO(TfrmListadoAgrupado);
+    LISTADO(TfrmListadoRecibosFecha);
+    LISTADO(TfrmListadoHonorarios);
+#undef LISTADO
+    CompruebaQueCabenEnPantalla(casos);
 }
 
 } // namespace
