@@ -15,13 +15,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/uImprimir.h"
+#include "core/ventanas/uBuscar.h"
 #include "documents/listados/listadosRecibos.h"
 #include "documents/listados/listadosRegistros.h"
 #include "platform/report/herramientas_pdf.h"
+#include "report/preview.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
 #include "support/pantalla.h"
@@ -520,6 +524,36 @@ TEST_F(Listados, CabenEnPantalla)
     LISTADO(TfrmListadoHonorarios);
 #undef LISTADO
     CompruebaQueCabenEnPantalla(casos);
+}
+
+TEST_F(Listados, ElSelectorLlenaLaCajaSoloAlElegir)
+{
+    TfrmListadoPendientes frm;
+    frm.Propietarios.hasta->setText(QStringLiteral("XYZ"));
+    AlAbrirseModal([](QWidget *w) { qobject_cast<TTfrmBuscar *>(w)->FlatButton2->click(); });
+    frm.Propietarios.bHasta->click();
+    EXPECT_EQ(frm.Propietarios.hasta->text(), QStringLiteral("XYZ")) << "cancelled: unchanged";
+    AlAbrirseModal([](QWidget *w) { qobject_cast<TTfrmBuscar *>(w)->FlatButton1->click(); });
+    frm.Propietarios.bHasta->click();
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_PROPIETARIOS WHERE APEYNOM = '%1'")
+                                 .arg(QString(frm.Propietarios.hasta->text()).replace(u'\'', QStringLiteral("''")))),
+              1) << frm.Propietarios.hasta->text().toStdString();
+}
+
+TEST_F(Listados, LaVistaPreviaLiberaSuAnfitrionAlCerrarse)
+{
+    TfrmListadoVacios frm;
+    bool vista = false;
+    AlAbrirse<report::PreviewWindow>([&](report::PreviewWindow *w) {
+        vista = frmImprimir != nullptr;
+        w->close();
+    });
+    GuionMensajes guion({});
+    EXPECT_TRUE(frm.bImprimirClick());
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(frmImprimir, nullptr);
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_TRUE(frm.qryDatos.Active()) << "the query stays open for the next print";
 }
 
 } // namespace
