@@ -159,20 +159,22 @@ TfrmListado::~TfrmListado()
 TfrmListado::TParRango TfrmListado::AnadeRango(const QString &rotuloDesde, const QString &rotuloHasta, TRango rango)
 {
     TParRango par{nullptr, nullptr, nullptr, nullptr, rango};
-    for (const QString &rotulo : {rotuloDesde, rotuloHasta}) {
-        QLineEdit *caja = AnadeNombre(rotulo, rango);
-        auto *boton = qobject_cast<QToolButton *>(Filtros->itemAtPosition(filas_ - 1, 2)->widget());
-        (par.desde ? par.hasta : par.desde) = caja;
-        (par.bDesde ? par.bHasta : par.bDesde) = boton;
-    }
+    par.desde = anadeNombre(rotuloDesde, rango, par.bDesde);
+    par.hasta = anadeNombre(rotuloHasta, rango, par.bHasta);
     return par;
 }
 
 QLineEdit *TfrmListado::AnadeNombre(const QString &rotulo, TRango rango)
 {
+    QToolButton *boton = nullptr;
+    return anadeNombre(rotulo, rango, boton);
+}
+
+QLineEdit *TfrmListado::anadeNombre(const QString &rotulo, TRango rango, QToolButton *&boton)
+{
     QLineEdit *caja = CajaMayusculas(this, AnchoRango(rango));
     caja->setMinimumWidth(320);
-    auto *boton = new QToolButton(this);
+    boton = new QToolButton(this);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
     boton->setToolTip(QStringLiteral("Buscar"));
     connect(boton, &QToolButton::clicked, this, [caja, rango] { ui::Guarded([&] { Elige(caja, rango); }); });

@@ -180,4 +180,7 @@ protected:
     QList<QPair<QString, QLineEdit *>> fechas_;
     QList<QComboBox *> listas_;
     QList<TParFechas> paresFechas_;
+
+private:
+    QLineEdit *anadeNombre(const QString &rotulo, TRango rango, QToolButton *&boton);
 };
