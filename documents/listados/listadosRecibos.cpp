@@ -18,6 +18,18 @@ void Guarda(QCheckBox *uno, QCheckBox *otro)
     });
 }
 
+// The live and the settled receipts of `select` (the receipt as V, its building as F), buildings
+// and `columnaFecha` in their ranges.
+TConsultaListado RecibosDeFincas(const QString &select, const TfrmListado::TParRango &fincas,
+                                 const QString &columnaFecha, const TfrmListado::TParFechas &fechas)
+{
+    TConsultaListado c{select + QStringLiteral(" WHERE 1 = 1 "), {}};
+    FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), TfrmListado::Limites(fincas));
+    FiltraFechas(c, columnaFecha, QStringLiteral("FECHA"), TfrmListado::Limites(fechas));
+    c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V"));
+    return c;
+}
+
 } // namespace
 
 void ListadoRecibos() { MuestraListado<TfrmListadoRecibos>(); }
@@ -131,17 +143,15 @@ TfrmListadoAgrupado::TfrmListadoAgrupado(QWidget *parent)
 
 TConsultaListado TfrmListadoAgrupado::Consulta() const
 {
-    TConsultaListado c{QStringLiteral("SELECT F.NOMBRE_FINCA, V.FECHAEMISION, A.DESCONCEPTO, A.EUROBASE, A.EUROIVA, "
-                                      "A.EURORETENCION, A.EUROIMPORTE FROM ALQ_ATRIVAR_R A "
-                                      "JOIN {TABLA} V ON V.CODRECAUDACION = A.CODRECAUDACION "
-                                      "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA WHERE 1 = 1 "),
-                       {}};
-    FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
-    FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), Limites(Fechas));
+    TConsultaListado c = RecibosDeFincas(QStringLiteral("SELECT F.NOMBRE_FINCA, V.FECHAEMISION, A.DESCONCEPTO, A.EUROBASE, "
+                                                        "A.EUROIVA, A.EURORETENCION, A.EUROIMPORTE FROM ALQ_ATRIVAR_R A "
+                                                        "JOIN {TABLA} V ON V.CODRECAUDACION = A.CODRECAUDACION "
+                                                        "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA"),
+                                         Fincas, QStringLiteral("V.FECHAEMISION"), Fechas);
     // The sums run over every line, live and settled: a group in both parts is one row with its total.
     c.sql = QStringLiteral("SELECT NOMBRE_FINCA, FECHAEMISION, DESCONCEPTO, SUM(EUROBASE) AS BASEIMPONIBLE, "
                            "SUM(EUROIVA) AS IVA, SUM(EURORETENCION) AS IRPF, SUM(EUROIMPORTE) AS IMPORTE FROM (") +
-            ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
+            c.sql +
             QStringLiteral(") GROUP BY NOMBRE_FINCA, FECHAEMISION, DESCONCEPTO ORDER BY NOMBRE_FINCA, DESCONCEPTO, FECHAEMISION");
     return c;
 }
@@ -158,16 +168,14 @@ TfrmListadoRecibosFecha::TfrmListadoRecibosFecha(QWidget *parent)
 
 TConsultaListado TfrmListadoRecibosFecha::Consulta() const
 {
-    TConsultaListado c{QStringLiteral("SELECT V.REFRECIBO, V.APEYNOM, F.CODIGO AS CODFINCA, F.NOMBRE_FINCA, V.INMUEBLE, "
-                                      "C.FECHACOBRO, V.EUROIMPORTE AS IMPORTERECIBO, C.EUROIMPORTE AS IMPORTEPAGADO "
-                                      "FROM ALQ_COBRO_BASE C JOIN {TABLA} V ON V.CODRECAUDACION = C.CODRECAUDACION "
-                                      "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA WHERE 1 = 1 "),
-                       {}};
-    FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
-    FiltraFechas(c, QStringLiteral("C.FECHACOBRO"), QStringLiteral("COBRO"), Limites(Fechas));
     // Two equal partial payments of a receipt are two rows.
-    c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
-            QStringLiteral(" ORDER BY 2, 6");
+    TConsultaListado c = RecibosDeFincas(QStringLiteral("SELECT V.REFRECIBO, V.APEYNOM, F.CODIGO AS CODFINCA, F.NOMBRE_FINCA, "
+                                                        "V.INMUEBLE, C.FECHACOBRO, V.EUROIMPORTE AS IMPORTERECIBO, "
+                                                        "C.EUROIMPORTE AS IMPORTEPAGADO FROM ALQ_COBRO_BASE C "
+                                                        "JOIN {TABLA} V ON V.CODRECAUDACION = C.CODRECAUDACION "
+                                                        "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA"),
+                                         Fincas, QStringLiteral("C.FECHACOBRO"), Fechas);
+    c.sql += QStringLiteral(" ORDER BY 2, 6");
     return c;
 }
 
