@@ -19,11 +19,14 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
 #include "core/ventanas/uBuscar.h"
 #include "documents/listados/listadosRecibos.h"
 #include "documents/listados/listadosRegistros.h"
+#include "documents/registro.h"
+#include "masterdata/comun/listados.h"
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/entorno_prueba.h"
@@ -554,6 +557,21 @@ TEST_F(Listados, LaVistaPreviaLiberaSuAnfitrionAlCerrarse)
     EXPECT_EQ(frmImprimir, nullptr);
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_TRUE(frm.qryDatos.Active()) << "the query stays open for the next print";
+}
+
+TEST(RegistroListados, LosBotonesImprimirDeLosFicherosAbrenSusListados)
+{
+    RegistraDocumentos();
+    EXPECT_TRUE(ServicioRegistrado(ServicioListadoFincas));
+    EXPECT_TRUE(ServicioRegistrado(ServicioListadoPropietarios));
+    EXPECT_TRUE(ServicioRegistrado(ServicioListadoInquilinos));
+    EXPECT_TRUE(ServicioRegistrado(ServicioImprimeConceptosFinca));
+    const TComandoCinta *recibos = nullptr;
+    for (const TComandoCinta &c : ComandosCinta())
+        if (c.accion == QLatin1String("ListadoRecibos"))
+            recibos = &c;
+    ASSERT_NE(recibos, nullptr);
+    EXPECT_TRUE(ComandoDisponible(*recibos));
 }
 
 } // namespace
