@@ -18,8 +18,11 @@
 #include "documents/incidencias/uListadoGestiones.h"
 #include "documents/incidencias/uTiposGestion.h"
 #include "documents/informes/informePersonalizado.h"
+#include "documents/listados/listadosRecibos.h"
+#include "documents/listados/listadosRegistros.h"
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
+#include "masterdata/comun/listados.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/remesas/uRemesa.h"
 
@@ -56,6 +59,23 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         {QStringLiteral("ImprimeEtiquetasInquilinos"), AccionQueAbre(ImprimeEtiquetasInquilinos)},
         {QStringLiteral("ImprimeEtiquetasPropietarios"), AccionQueAbre(ImprimeEtiquetasPropietarios)},
         {"NuevoCorreo", AccionQueAbre(NuevoCorreo)},
+        {"ListadoFincas", AccionQueAbre(ListadoFincas)},
+        {"ListadoInmuebles", AccionQueAbre(ListadoInmuebles)},
+        {"ListadoInquilinos", AccionQueAbre(ListadoInquilinos)},
+        {"ListadoPropietarios", AccionQueAbre(ListadoPropietarios)},
+        {"ListadoPropietariosFincas", AccionQueAbre(ListadoPropietariosFincas)},
+        {"ListadoDomiciliados", AccionQueAbre(ListadoDomiciliados)},
+        {"ListadoConceptos", AccionQueAbre(ListadoConceptos)},
+        {"ListadoVacios", AccionQueAbre(ListadoVacios)},
+        {"ListadoFianzas", AccionQueAbre(ListadoFianzas)},
+        {"ListadoContratosVencidos", AccionQueAbre(ListadoContratosVencidos)},
+        {"ListadoRentasPendientes", AccionQueAbre(ListadoRentasPendientes)},
+        {"ListadoRecibos", AccionQueAbre(ListadoRecibos)},
+        {"ListadoPendientes", AccionQueAbre(ListadoPendientes)},
+        {"ListadoBajas", AccionQueAbre(ListadoBajas)},
+        {"ListadoConceptosAgrupados", AccionQueAbre(ListadoConceptosAgrupados)},
+        {"ListadoRecibosCobrados", AccionQueAbre(ListadoRecibosCobrados)},
+        {"ListadoHonorarios", AccionQueAbre(ListadoHonorarios)},
     };
     return acciones;
 }
@@ -97,8 +117,16 @@ void RegistraDocumentos()
 {
     for (const auto &[nombre, accion] : AccionesDocumentos())
         RegistraAccionCinta(nombre, accion);
+<<<<<<< HEAD
     // The documents pages of every register, the expenses and the incidents scan through it.
     RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
     ArrancaRecordatorios();
     RegistraCorreo();
+=======
+    // The registers' own print buttons.
+    RegistraServicio(ServicioListadoFincas, &ListadoFincas);
+    RegistraServicio(ServicioListadoPropietarios, &ListadoPropietarios);
+    RegistraServicio(ServicioListadoInquilinos, &ListadoInquilinos);
+    RegistraServicio(ServicioImprimeConceptosFinca, &ImprimeConceptosFinca);
+>>>>>>> h-37
 }

@@ -80,25 +80,29 @@ QString SqlAtrivar_r()
                           "where codrecaudacion = :codrecaudacion order by codtrivar_R");
 }
 
-report::ReportDataset *BuscaDatasetInforme(const QString &nombre, QObject *anfitrion)
+report::ReportDataset *DatasetInformeDe(QObject *dueno, const QString &nombre)
 {
-    auto busca = [&nombre](QObject *dueno) -> report::ReportDataset * {
-        for (report::ReportDataset *d : dueno->findChildren<report::ReportDataset *>())
-            if (d->UserName().compare(nombre, Qt::CaseInsensitive) == 0)
-                return d;
-        return nullptr;
-    };
-    if (anfitrion)
-        if (report::ReportDataset *d = busca(anfitrion))
+    for (report::ReportDataset *d : dueno->findChildren<report::ReportDataset *>())
+        if (d->UserName().compare(nombre, Qt::CaseInsensitive) == 0)
             return d;
+    return nullptr;
+}
+
+report::ReportDataset *BuscaDatasetInforme(const QString &nombre, QObject *anfitrion, QObject *origen)
+{
+    // A listing's own datasets win over any of the same name in another window.
+    for (QObject *dueno : {origen, anfitrion})
+        if (dueno)
+            if (report::ReportDataset *d = DatasetInformeDe(dueno, nombre))
+                return d;
     // Every window that exists, shown or not: listing windows offer their own datasets, and many an
     // "fsEmpresa" over the same table, any of which serves.
     for (QWidget *ventana : QApplication::topLevelWidgets())
-        if (ventana != anfitrion)
-            if (report::ReportDataset *d = busca(ventana))
+        if (ventana != anfitrion && ventana != origen)
+            if (report::ReportDataset *d = DatasetInformeDe(ventana, nombre))
                 return d;
     if (dm)
-        return busca(dm);
+        return DatasetInformeDe(dm, nombre);
     return nullptr;
 }
 

@@ -53,9 +53,12 @@ QString SqlRecibo(const QString &condicion = QStringLiteral("R.CODIGO = :CODIGO"
 // The lines of the current print row's receipt, in the order they were written.
 QString SqlAtrivar_r();
 
-// A report dataset by its user name (case-insensitive): the host's own first, then those of every
-// open window, then the data module's.
-report::ReportDataset *BuscaDatasetInforme(const QString &nombre, QObject *anfitrion);
+// A report dataset of `dueno` (its children) by its user name, whatever the case of either.
+report::ReportDataset *DatasetInformeDe(QObject *dueno, const QString &nombre);
+// A report dataset by its user name (case-insensitive): those of `origen` first (the window that
+// asked for the print, when given), then the host's own, then those of every open window, then the
+// data module's.
+report::ReportDataset *BuscaDatasetInforme(const QString &nombre, QObject *anfitrion, QObject *origen = nullptr);
 
 // The mail composer with a file as its only attachment: the preview's e-mail export hands it the
 // exported report. Registered by the mail subsystem; until then the preview offers it disabled.

@@ -40,7 +40,7 @@ TfrmImprimir::TfrmImprimir(QWidget *parent)
     qryAtrivar_r.SetSQL(SqlAtrivar_r());
     qryAtrivar_r.SetDataSource(dsrecibo);
     tbEmpresa.SetTableName(QStringLiteral("EMPRESA"));
-    Report.SetDatasetResolver([this](const QString &nombre) { return BuscaDatasetInforme(nombre, this); });
+    Report.SetDatasetResolver([this](const QString &nombre) { return BuscaDatasetInforme(nombre, this, OrigenDatos); });
     frmImprimir = this;
 }
 

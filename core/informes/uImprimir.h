@@ -31,6 +31,8 @@ public:
     report::ReportDataset fsEmpresa;
     report::ReportDataset fsGastos;  // a name with no data behind it
     report::PdfInfo pdf;
+    // The window that asked for the print: its datasets are found first (a listing's fsDatos).
+    QObject *OrigenDatos = nullptr;
 
     // The PDF mode's wait between preparing and exporting, in milliseconds (the tests shorten it).
     static inline int EsperaPDF = 1000;

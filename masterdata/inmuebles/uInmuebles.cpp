@@ -33,6 +33,7 @@
 #include "masterdata/empresa/identificacion.h"
 #include "masterdata/inmuebles/inmuebles.h"
 #include "masterdata/catalogos/uCatalogo.h"
+#include "masterdata/comun/listados.h"
 #include "masterdata/comun/paginas.h"
 #include "masterdata/inmuebles/recibosPagina.h"
 #include "masterdata/comun/uDocumentos.h"
@@ -284,11 +285,17 @@ void TfrmInmuebles::montaBotones()
         connect(tipo, &QComboBox::currentIndexChanged, this, [this] { sigueEstado(); });
 
     menuImprimir = new QMenu(this);
-    // Contract templates come with the word processor, the concepts listing with the listings.
+    // Contract templates come with the word processor.
     ImprimirContrato = menuImprimir->addAction(QStringLiteral("Imprimir Contrato"));
     ImprimirConceptos = menuImprimir->addAction(QStringLiteral("Imprimir listado de conceptos por recibo"));
     ImprimirContrato->setEnabled(false);
-    ImprimirConceptos->setEnabled(false);
+    SigueServicios(this, [this] { ImprimirConceptos->setEnabled(ServicioRegistrado(ServicioImprimeConceptosFinca)); });
+    connect(ImprimirConceptos, &QAction::triggered, this, [this] {
+        ui::Guarded([this] {
+            if (const auto listado = Servicio(ServicioImprimeConceptosFinca))
+                listado(codFinca_);
+        });
+    });
 
     ConectaBoton(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });
     ConectaBoton(BitBtn2, [this] {

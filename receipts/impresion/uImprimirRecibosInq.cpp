@@ -9,24 +9,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/ventanas/filtros.h"
 #include "core/ventanas/uBuscaInquilino.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
 
 namespace {
-
-QLineEdit *CajaMayusculas(QWidget *padre)
-{
-    auto *caja = new QLineEdit(padre);
-    caja->setMaxLength(50);
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
-    return caja;
-}
 
 QDate Fecha(const QLineEdit *caja)
 {
@@ -47,8 +36,8 @@ TfrmImprimirRecibosInq::TfrmImprimirRecibosInq(QWidget *parent) : TfrmBaseImpres
 {
     setObjectName(QStringLiteral("frmImprimirRecibosInq"));
     QWidget *pagina = Paginas->widget(0);
-    edDesdeInquilino = CajaMayusculas(pagina);
-    edHastaInquilino = CajaMayusculas(pagina);
+    edDesdeInquilino = CajaMayusculas(pagina, 50);
+    edHastaInquilino = CajaMayusculas(pagina, 50);
     bDesdeInquilino = new QToolButton(pagina);
     bHastaInquilino = new QToolButton(pagina);
     edDesdeFecha = new QLineEdit(pagina);

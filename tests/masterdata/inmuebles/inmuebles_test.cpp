@@ -24,6 +24,7 @@
 #include "masterdata/inmuebles/celdasConceptos.h"
 #include "masterdata/comun/documentos.h"
 #include "masterdata/comun/editores.h"
+#include "masterdata/comun/listados.h"
 #include "masterdata/catalogos/eligeMunicipio.h"
 #include "masterdata/inmuebles/inmuebles.h"
 #include "masterdata/comun/uDocumentos.h"
@@ -34,6 +35,7 @@
 #include "masterdata/prueba_maestros.h"
 #include "support/escritorio_prueba.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 #include "sys/rounding.h"
 #include "support_db/zip_prueba.h"
 #include "ui/dbcontrols.h"
@@ -681,6 +683,19 @@ TEST_F(InmueblesTest, MunicipioDelAvalista)
     EXPECT_EQ(Campo("AVAL_PROVINCIA"), "CÁDIZ");
     EXPECT_EQ(Campo("POB"), "SEVILLA") << "the unit's own town stays";
     frm->qryDatos->Cancel();
+}
+
+TEST_F(InmueblesTest, ConceptosPorReciboDeLaFincaDelInmueble)
+{
+    EXPECT_FALSE(frm->ImprimirConceptos->isEnabled()) << "off until the listings are registered";
+    int finca = 0;
+    {
+        const ServicioDePrueba<void(int)> listado(ServicioImprimeConceptosFinca, [&](int codfinca) { finca = codfinca; });
+        ASSERT_TRUE(frm->ImprimirConceptos->isEnabled());
+        frm->ImprimirConceptos->trigger();
+        EXPECT_EQ(finca, 900);
+    }
+    EXPECT_FALSE(frm->ImprimirConceptos->isEnabled());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QTest>
 
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
@@ -223,6 +224,8 @@ TEST_F(ImpresionMasiva, DialogosConSusValoresYUnaNotaParaTodaLaRemesa)
     AlAbrirseModal([&](QWidget *w) { ventana = true; w->close(); }, 100);
     const int antesFinca = entorno.Entero(QStringLiteral("SELECT MAX(CODIGO) FROM IMP_RECIBO"));
     ASSERT_TRUE(finca.bImprimirClick());
+    // The watch ends here, not in a later test whose window would reach this test's `ventana`.
+    QTest::qWait(1100);
     EXPECT_FALSE(ventana);
     EXPECT_EQ(pruebas::NumeroPaginas(finca.FicheroPdf), 5);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO WHERE CODIGO > %1 AND NOTAS = ''").arg(antesFinca)), 5);

@@ -1,0 +1,346 @@
+#include "documents/listados/listado.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/fechas.h"
+#include "core/comun/textos.h"
+#include "core/comun/umensajes.h"
+#include "core/informes/uImprimir.h"
+#include "core/ventanas/filtros.h"
+#include "core/ventanas/uBuscaFinca.h"
+#include "core/ventanas/uBuscaInquilino.h"
+#include "core/ventanas/uBuscaPropietario.h"
+#include "core/ventanas/uBuscaProveedor.h"
+#include "ui/errors.h"
+#include "ui/formats.h"
+#include "ui/icons.h"
+
+int AnchoRango(TRango rango)
+{
+    return rango == TRango::Propietarios ? 100 : 50;
+}
+
+TLimitesNombre LimitesNombre(const QString &desde, const QString &hasta, int ancho)
+{
+    return {RellenaDerecha(desde, ancho, u' '), RellenaDerecha(hasta, ancho, QChar(218)),
+            Recorta(hasta).left(ancho)};
+}
+
+void FiltraNombres(TConsultaListado &c, const QString &columna, const QString &parametro, const TLimitesNombre &l)
+{
+    // "Ú" sorts after the unaccented capitals only: the prefix keeps "GARCIAÜ" and "ÚRSULA" in the
+    // range that an empty or a "GARCIA" bound opens.
+    c.sql += QStringLiteral(" AND %1 >= :%2_D AND (%1 <= :%2_H OR %1 STARTING WITH :%2_P) ").arg(columna, parametro);
+    c.parametros[parametro + QStringLiteral("_D")] = l.desde;
+    c.parametros[parametro + QStringLiteral("_H")] = l.hasta;
+    c.parametros[parametro + QStringLiteral("_P")] = l.prefijo;
+}
+
+bool FechaListadoVacia(const QDate &fecha)
+{
+    return !fecha.isValid() || FechaVacia(fecha.startOfDay());
+}
+
+TLimitesFechas LimitesFechas(const QDate &desde, const QDate &hasta, const QDate &hoy, const QDate &desdeVacia)
+{
+    const QDate inicio = FechaListadoVacia(desde) ? desdeVacia : desde;
+    const QDate fin = FechaListadoVacia(hasta) ? hoy.addDays(18250) : hasta;
+    return {inicio.startOfDay(), fin.addDays(1).startOfDay()};
+}
+
+QDateTime FechaHasta(const QDate &fecha)
+{
+    return (FechaListadoVacia(fecha) ? QDate(1900, 1, 1) : fecha).addDays(1).startOfDay();
+}
+
+void FiltraFechas(TConsultaListado &c, const QString &columna, const QString &parametro, const TLimitesFechas &l)
+{
+    c.sql += QStringLiteral(" AND %1 >= :%2_D AND %1 < :%2_H ").arg(columna, parametro);
+    c.parametros[parametro + QStringLiteral("_D")] = l.desde;
+    c.parametros[parametro + QStringLiteral("_H")] = l.antesDe;
+}
+
+QString TextoFechasDesordenadas()
+{
+    return QStringLiteral("La fecha incio debe ser menor o igual que la fecha hasta");
+}
+
+bool CompruebaOrdenFechas(const QDate &desde, const QDate &hasta)
+{
+    if (FechaListadoVacia(desde) || FechaListadoVacia(hasta) || hasta >= desde)
+        return true;
+    MostrarMensaje(TextoFechasDesordenadas(), kError, kBotonOk);
+    return false;
+}
+
+QString CondicionPagado(const QString &alias)
+{
+    return QStringLiteral("CAST((%1.EUROIMPORTE * 100) AS INTEGER) = CAST((%1.AEUROIMPORTE * 100) AS INTEGER)").arg(alias);
+}
+
+QString CondicionPendiente(const QString &alias)
+{
+    return QStringLiteral("CAST((%1.EUROIMPORTE * 100) AS INTEGER) <> CAST((%1.AEUROIMPORTE * 100) AS INTEGER)").arg(alias);
+}
+
+QString ActualesYLiquidados(const QString &select, TTablasLiquidadas tablas, const QString &alias, bool soloPagados)
+{
+    QString actual = select, liquidada = select;
+    actual.replace(QLatin1String("{TABLA}"), QLatin1String(tablas.actual)).replace(QLatin1String("{PAGADO}"), QString());
+    liquidada.replace(QLatin1String("{TABLA}"), QLatin1String(tablas.liquidada))
+        .replace(QLatin1String("{PAGADO}"), soloPagados ? QStringLiteral(" AND ") + CondicionPagado(alias) : QString());
+    return actual + QStringLiteral(" UNION ALL ") + liquidada;
+}
+
+QString TextoSinRegistros() { return QStringLiteral("No existen registros para esta consulta."); }
+
+bool ImprimeDatos(QObject *origen, db::Dataset &datos, const QString &plantilla, TSalidaListado salida,
+                  const QString &ficheroPdf)
+{
+    if (datos.Eof()) {
+        MostrarMensaje(TextoSinRegistros(), kConfirmacion, kBotonOk);
+        return false;
+    }
+    // The host lives for this print only, whatever happens in it.
+    TfrmImprimir host;
+    host.OrigenDatos = origen;
+    if (!host.CargaInforme(plantilla))
+        return false;
+    return salida == TSalidaListado::Pdf ? host.ExportaPDF(ficheroPdf) : host.Previsualiza();
+}
+
+TfrmListado::TfrmListado(const QString &titulo, QWidget *parent)
+    : ui::Form(parent), qryDatos(dm->datos, dm->transacion, this), tbEmpresa(dm->datos, dm->transacion, this),
+      fsDatos(QStringLiteral("fsDatos"), &qryDatos, this), fsEmpresa(QStringLiteral("fsEmpresa"), &tbEmpresa, this)
+{
+    setWindowTitle(titulo);
+    // No title-bar buttons: the dialog is left with "&Cerrar".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    tbEmpresa.SetTableName(QStringLiteral("EMPRESA"));
+    auto *caja = new QVBoxLayout(this);
+    Filtros = new QGridLayout;
+    caja->addLayout(Filtros);
+    caja->addStretch(1);
+    bCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    bImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(bCerrar);
+    botones->addWidget(bImprimir);
+    caja->addLayout(botones);
+    connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
+    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    OnShow = [this] {
+        if (foco_)
+            foco_->setFocus();
+    };
+}
+
+TfrmListado::~TfrmListado()
+{
+    qryDatos.Close();
+    tbEmpresa.Close();
+}
+
+TfrmListado::TParRango TfrmListado::AnadeRango(const QString &rotuloDesde, const QString &rotuloHasta, TRango rango)
+{
+    TParRango par{nullptr, nullptr, nullptr, nullptr, rango};
+    par.desde = anadeNombre(rotuloDesde, rango, par.bDesde);
+    par.hasta = anadeNombre(rotuloHasta, rango, par.bHasta);
+    return par;
+}
+
+QLineEdit *TfrmListado::AnadeNombre(const QString &rotulo, TRango rango)
+{
+    QToolButton *boton = nullptr;
+    return anadeNombre(rotulo, rango, boton);
+}
+
+QLineEdit *TfrmListado::anadeNombre(const QString &rotulo, TRango rango, QToolButton *&boton)
+{
+    QLineEdit *caja = CajaMayusculas(this, AnchoRango(rango));
+    caja->setMinimumWidth(320);
+    boton = new QToolButton(this);
+    boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
+    boton->setToolTip(QStringLiteral("Buscar"));
+    connect(boton, &QToolButton::clicked, this, [caja, rango] { ui::Guarded([&] { Elige(caja, rango); }); });
+    Filtros->addWidget(new QLabel(rotulo, this), filas_, 0);
+    Filtros->addWidget(caja, filas_, 1);
+    Filtros->addWidget(boton, filas_, 2);
+    ++filas_;
+    if (!foco_)
+        foco_ = caja;
+    return caja;
+}
+
+QLineEdit *TfrmListado::AnadeFecha(const QString &rotulo)
+{
+    auto *caja = new QLineEdit(this);
+    caja->setInputMask(QStringLiteral("99/99/9999;_"));
+    caja->setMaximumWidth(110);
+    Filtros->addWidget(new QLabel(rotulo, this), filas_, 0);
+    Filtros->addWidget(caja, filas_, 1, Qt::AlignLeft);
+    ++filas_;
+    fechas_.append({rotulo, caja});
+    return caja;
+}
+
+TfrmListado::TParFechas TfrmListado::AnadeFechas(const QString &rotuloDesde, const QString &rotuloHasta)
+{
+    const TParFechas par{AnadeFecha(rotuloDesde), AnadeFecha(rotuloHasta)};
+    paresFechas_.append(par);
+    return par;
+}
+
+TLimitesFechas TfrmListado::Limites(const TParFechas &par, const QDate &desdeVacia)
+{
+    return LimitesFechas(Fecha(par.desde), Fecha(par.hasta), QDate::currentDate(), desdeVacia);
+}
+
+bool TfrmListado::FechasEnOrden() const
+{
+    for (const TParFechas &par : paresFechas_)
+        if (!CompruebaOrdenFechas(Fecha(par.desde), Fecha(par.hasta)))
+            return false;
+    return true;
+}
+
+QCheckBox *TfrmListado::AnadeOpcion(const QString &rotulo, bool marcada)
+{
+    auto *opcion = new QCheckBox(rotulo, this);
+    opcion->setChecked(marcada);
+    Filtros->addWidget(opcion, filas_++, 1, 1, 2);
+    return opcion;
+}
+
+QComboBox *TfrmListado::AnadeLista(const QString &rotulo, const QString &sql)
+{
+    auto *lista = new QComboBox(this);
+    lista->addItem(QString());
+    db::Dataset filas(dm->datos, dm->transacion);
+    filas.SetSQL(sql);
+    filas.Open();
+    for (filas.First(); !filas.Eof(); filas.Next())
+        lista->addItem(filas.FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed(),
+                       filas.FieldByName(QStringLiteral("CODIGO")).Value());
+    lista->installEventFilter(this);
+    listas_.append(lista);
+    Filtros->addWidget(new QLabel(rotulo, this), filas_, 0);
+    Filtros->addWidget(lista, filas_++, 1);
+    return lista;
+}
+
+QVariant TfrmListado::Clave(const QComboBox *lista)
+{
+    return lista->currentText().isEmpty() ? QVariant() : lista->currentData();
+}
+
+bool TfrmListado::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto *lista = qobject_cast<QComboBox *>(watched); lista && listas_.contains(lista)) {
+            const QString texto = static_cast<QKeyEvent *>(event)->text();
+            if (texto.size() == 1 && texto[0].unicode() < 128 && texto[0].isLetterOrNumber()) {
+                lista->showPopup();
+                return true;
+            }
+        }
+    return ui::Form::eventFilter(watched, event);
+}
+
+QButtonGroup *TfrmListado::AnadeOrden(const QStringList &opciones, const QString &titulo)
+{
+    auto *caja = new QGroupBox(titulo, this);
+    auto *filas = new QVBoxLayout(caja);
+    auto *grupo = new QButtonGroup(caja);
+    for (int i = 0; i < opciones.size(); ++i) {
+        auto *opcion = new QRadioButton(opciones[i], caja);
+        opcion->setChecked(i == 0);
+        grupo->addButton(opcion, i);
+        filas->addWidget(opcion);
+    }
+    Filtros->addWidget(caja, filas_++, 0, 1, 3);
+    return grupo;
+}
+
+TLimitesNombre TfrmListado::Limites(const TParRango &par)
+{
+    return LimitesNombre(par.desde->text(), par.hasta->text(), AnchoRango(par.rango));
+}
+
+void TfrmListado::Elige(QLineEdit *caja, TRango rango)
+{
+    QString campo;
+    bool encontrado = false;
+    switch (rango) {
+    case TRango::Fincas:
+        campo = QStringLiteral("NOMBRE_FINCA");
+        BuscaFinca(campo, false, encontrado);
+        break;
+    case TRango::Propietarios:
+        campo = QStringLiteral("APEYNOM");
+        BuscaPropietario(campo, encontrado);
+        break;
+    case TRango::Inquilinos: {
+        campo = QStringLiteral("APEYNOM");
+        int finca = 0;
+        BuscaInquilino(campo, finca, encontrado);
+        break;
+    }
+    case TRango::Proveedores:
+        campo = QStringLiteral("NOMBRECOMERCIAL");
+        BuscaProveedor(campo, encontrado);
+        break;
+    }
+    if (encontrado)
+        caja->setText(campo.trimmed());
+}
+
+QDate TfrmListado::Fecha(const QLineEdit *caja)
+{
+    const auto fecha = ui::ParseDate(caja->text());
+    return fecha ? fecha->date() : QDate();
+}
+
+bool TfrmListado::FechasValidas() const
+{
+    for (const auto &[rotulo, caja] : fechas_) {
+        const bool vacia = !caja->text().contains(QRegularExpression(QStringLiteral("[0-9]")));
+        if (!vacia && !Fecha(caja).isValid()) {
+            MostrarMensaje(QStringLiteral("La fecha \"%1\" no es válida: %2").arg(rotulo, caja->text()), kError, kBotonOk);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmListado::AbreDatos(const TConsultaListado &consulta)
+{
+    qryDatos.Close();
+    qryDatos.SetSQL(consulta.sql);
+    for (auto p = consulta.parametros.cbegin(); p != consulta.parametros.cend(); ++p)
+        qryDatos.ParamByName(p.key()) = p.value();
+    qryDatos.Open();
+}
+
+bool TfrmListado::bImprimirClick()
+{
+    if (!FechasValidas() || !FechasEnOrden())
+        return false;
+    AbreDatos(Consulta());
+    return ImprimeDatos(this, qryDatos, Plantilla(), Salida, FicheroPdf);
+}

@@ -1,0 +1,186 @@
+#pragma once
+// TfrmListado: the one shape of every printed listing. A small modal dialog narrows the rows by
+// name ranges, dates and options; "&Imprimir" builds the member's statement, opens it as qryDatos and
+// hands it to the report host as fsDatos with the company as fsEmpresa.
+//
+// A listing derives from TfrmListado, adds its filters in its constructor (AnadeRango, AnadeFecha,
+// AnadeOpcion, AnadeOrden) and gives Consulta() and Plantilla(); a listing with a date range also
+// overrides FechasEnOrden() with CompruebaOrdenFechas(). The rules shared by every listing are free
+// functions below, so that a statement builder of any subsystem applies them the same way:
+//   - the name range: FiltraNombres (a "Hasta" text takes every name beginning with it);
+//   - the dates: LimitesFechas / FiltraFechas (the "Hasta" day is taken whole), FechaHasta for one date;
+//   - the paid test: CondicionPagado / CondicionPendiente, in whole cents;
+//   - live and settled rows together: ActualesYLiquidados (never merges two equal rows);
+//   - the print step: ImprimeDatos (no rows, the message; else the template through the host).
+// Values always travel as bound parameters, never in the statement text.
+
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "db/dataset.h"
+#include "report/reportdataset.h"
+#include "ui/form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// A statement and the values of its parameters.
+struct TConsultaListado
+{
+    QString sql;
+    QMap<QString, QVariant> parametros;
+};
+
+// What a name range ranges over: its picker and the width names are compared at.
+enum class TRango { Fincas, Propietarios, Inquilinos, Proveedores };
+int AnchoRango(TRango rango);
+
+// The bounds of a name range: the "Desde" text filled with blanks to the width, the "Hasta" text
+// filled with "Ú" to the width, and the "Hasta" text itself (cut to the width) as the prefix it admits.
+struct TLimitesNombre
+{
+    QString desde, hasta, prefijo;
+};
+TLimitesNombre LimitesNombre(const QString &desde, const QString &hasta, int ancho);
+// Appends " AND columna in range" with parameters parametro+"_D", "_H" and "_P". Both bounds are
+// included, and a name that begins with the "Hasta" text is in the range whatever follows it (a
+// later letter, an accent), so empty bounds take every name.
+void FiltraNombres(TConsultaListado &c, const QString &columna, const QString &parametro, const TLimitesNombre &l);
+
+// A date box left empty, or a date before day 100 of the date system (9 April 1900).
+bool FechaListadoVacia(const QDate &fecha);
+// The bounds of a date range: from `desde` at 00:00 (empty: desdeVacia) to before the day after
+// `hasta` (empty: hoy + 18250 days), so that the "Hasta" day is taken whole whatever the time.
+struct TLimitesFechas
+{
+    QDateTime desde, antesDe;
+};
+TLimitesFechas LimitesFechas(const QDate &desde, const QDate &hasta, const QDate &hoy,
+                             const QDate &desdeVacia = QDate(1900, 1, 1));
+// The end of a single "not after" date: the day after it at 00:00 (empty: 1 January 1900).
+QDateTime FechaHasta(const QDate &fecha);
+// Appends " AND columna >= :parametro_D AND columna < :parametro_H".
+void FiltraFechas(TConsultaListado &c, const QString &columna, const QString &parametro, const TLimitesFechas &l);
+// False, with the message, when both dates are given and "Hasta" is before "Desde".
+bool CompruebaOrdenFechas(const QDate &desde, const QDate &hasta);
+QString TextoFechasDesordenadas();
+
+// A receipt or expense (alias.EUROIMPORTE, alias.AEUROIMPORTE) paid, or pending, in whole cents.
+QString CondicionPagado(const QString &alias);
+QString CondicionPendiente(const QString &alias);
+
+// A live table and its settled copy.
+struct TTablasLiquidadas
+{
+    const char *actual;
+    const char *liquidada;
+};
+inline constexpr TTablasLiquidadas kTablasRecibos{"ALQ_VOLUNTA", "LIQUIDACION_ALQ_VOLUNTA"};
+inline constexpr TTablasLiquidadas kTablasGastos{"ALQ_GASTOSINGRESOS", "LIQUIDACION_ALQ_GASTOSINGRESOS"};
+// `select` written once with {TABLA} where the table goes and {PAGADO} at the end of its WHERE:
+// the live part, then UNION ALL the settled part, which with soloPagados adds the paid test of
+// `alias`. Every row of both parts stays: sum over the result, never over a union that merges.
+QString ActualesYLiquidados(const QString &select, TTablasLiquidadas tablas, const QString &alias,
+                            bool soloPagados = true);
+
+// Where a print goes: the preview, or a PDF file for runs without a user.
+enum class TSalidaListado { VistaPrevia, Pdf };
+
+QString TextoSinRegistros();
+
+// Steps 3 and 4 of every print: the rows of `datos` (open), none: the message and false; otherwise
+// `plantilla` from the program's informes folder through a host of its own, reading the datasets of
+// `origen` first (its fsDatos and fsEmpresa), to the preview or to the PDF file.
+bool ImprimeDatos(QObject *origen, db::Dataset &datos, const QString &plantilla, TSalidaListado salida,
+                  const QString &ficheroPdf);
+
+// The entry procedure of a listing: its dialog shown modally and freed when it closes.
+template <class T>
+void MuestraListado()
+{
+    T frm;
+    frm.exec();
+}
+
+class TfrmListado : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TfrmListado(const QString &titulo, QWidget *parent = nullptr);
+    ~TfrmListado() override;
+
+    db::Dataset qryDatos;
+    db::Table tbEmpresa;
+    report::ReportDataset fsDatos, fsEmpresa;
+    QGridLayout *Filtros;            // the filter rows, in the order they were added
+    QPushButton *bCerrar, *bImprimir;
+    TSalidaListado Salida = TSalidaListado::VistaPrevia;
+    QString FicheroPdf;
+
+    struct TParRango
+    {
+        QLineEdit *desde, *hasta;
+        QToolButton *bDesde, *bHasta;
+        TRango rango;
+    };
+    // Two upper-case edits whose buttons open the range's picker; the first range takes the focus.
+    TParRango AnadeRango(const QString &rotuloDesde, const QString &rotuloHasta, TRango rango);
+    // One such edit alone (its value gives both bounds).
+    QLineEdit *AnadeNombre(const QString &rotulo, TRango rango);
+    // A date box, dd/mm/yyyy, that may be left empty.
+    QLineEdit *AnadeFecha(const QString &rotulo);
+    // A "Desde"/"Hasta" pair of them, checked in order before every print.
+    struct TParFechas
+    {
+        QLineEdit *desde, *hasta;
+    };
+    TParFechas AnadeFechas(const QString &rotuloDesde, const QString &rotuloHasta);
+    // The bounds of a pair as typed, from today; `desdeVacia` for an empty "Desde".
+    static TLimitesFechas Limites(const TParFechas &par, const QDate &desdeVacia = QDate(1900, 1, 1));
+    QCheckBox *AnadeOpcion(const QString &rotulo, bool marcada = false);
+    // A list not bound to any record, starting empty, over the rows of `sql` (CODIGO kept as the
+    // item's data, DESCRIPCION shown); a letter or a digit typed in it drops it down.
+    QComboBox *AnadeLista(const QString &rotulo, const QString &sql);
+    // The key of the chosen row; null when the list shows no text.
+    static QVariant Clave(const QComboBox *lista);
+    // A group of radio buttons, the first one chosen; the group's ids are the positions.
+    QButtonGroup *AnadeOrden(const QStringList &opciones, const QString &titulo = QStringLiteral("Ordenar por"));
+    // The bounds of a range as typed.
+    static TLimitesNombre Limites(const TParRango &par);
+    // The range's picker over `caja`: the chosen row's name, or the edit unchanged when cancelled.
+    static void Elige(QLineEdit *caja, TRango rango);
+    // The typed date; invalid when the box is empty.
+    static QDate Fecha(const QLineEdit *caja);
+
+    virtual TConsultaListado Consulta() const = 0;
+    virtual QString Plantilla() const = 0;
+    // The date check: every pair in order (CompruebaOrdenFechas).
+    virtual bool FechasEnOrden() const;
+
+    // Step 2: the statement set (the query closed first), bound and opened.
+    void AbreDatos(const TConsultaListado &consulta);
+    // The whole print step; false when nothing was printed.
+    bool bImprimirClick();
+    // False, with the message, when a date box holds a text that is no date.
+    bool FechasValidas() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *foco_ = nullptr;
+    int filas_ = 0;
+    QList<QPair<QString, QLineEdit *>> fechas_;
+    QList<QComboBox *> listas_;
+    QList<TParFechas> paresFechas_;
+
+private:
+    QLineEdit *anadeNombre(const QString &rotulo, TRango rango, QToolButton *&boton);
+};
