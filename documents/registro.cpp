@@ -117,16 +117,13 @@ void RegistraDocumentos()
 {
     for (const auto &[nombre, accion] : AccionesDocumentos())
         RegistraAccionCinta(nombre, accion);
-<<<<<<< HEAD
     // The documents pages of every register, the expenses and the incidents scan through it.
     RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
     ArrancaRecordatorios();
     RegistraCorreo();
-=======
     // The registers' own print buttons.
     RegistraServicio(ServicioListadoFincas, &ListadoFincas);
     RegistraServicio(ServicioListadoPropietarios, &ListadoPropietarios);
     RegistraServicio(ServicioListadoInquilinos, &ListadoInquilinos);
     RegistraServicio(ServicioImprimeConceptosFinca, &ImprimeConceptosFinca);
->>>>>>> h-37
 }
