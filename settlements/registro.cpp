@@ -1,9 +1,18 @@
 #include "settlements/registro.h"
 
+#include "masterdata/fincas/fincas.h"
+#include "settlements/liquidaciones/liquidaciones.h"
+#include "settlements/liquidaciones/uFechaLiquidacion.h"
+#include "settlements/liquidaciones/uLiquidaciones.h"
+#include "settlements/saldos/uSaldos.h"
+
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
 {
     // Each window of the subsystem adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
+        {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},
+        {"SaldoFincas", AccionQueAbre(SaldoFincas)},
+        {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };
     return acciones;
 }
@@ -12,4 +21,10 @@ void RegistraLiquidaciones()
 {
     for (const auto &[nombre, accion] : AccionesLiquidaciones())
         RegistraAccionCinta(nombre, accion);
+    RegistraServicio(ServicioGeneraLiquidacionFinca, &GeneraLiquidacionFinca);
+    // The buildings window previews: an open settlement is regenerated as of today first.
+    RegistraServicio(ServicioImprimeLiquidacion, [](int finca, int informe, int liquidacion, bool regenerar) {
+        ImprimeLiquidacion(finca, informe, liquidacion, regenerar ? QStringLiteral("S") : QStringLiteral("N"),
+                           QStringLiteral("N"), QStringLiteral("N"), QString());
+    });
 }

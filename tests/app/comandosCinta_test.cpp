@@ -31,9 +31,6 @@ const QStringList Pendientes = {
     "AbreSeriesFacturacion",
     // 4
     "AbreGastos",
-    "SaldoFincas",
-    "SaldoPropietarios",
-    "AbreLiquidaciones",
     "CierreLiquidaciones",
     "AbreLiquidacionesPDF",
     "AbreLiquidacionesMail",
