@@ -100,12 +100,11 @@ void BM_LiquidacionDeTodasLasFincas(benchmark::State &state)
             GeneraLiquidacion(propietario, finca, kFecha);
         dm->transacion.CommitRetaining();
     }
-    state.PauseTiming();
+    // After the loop: off the clock.
     const int abiertas = db::ReadValue(dm->datos, dm->transacion,
                                        QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CERRADA = 'N'")).toInt();
     if (abiertas != int(b.fincas.size()))
         state.SkipWithError("not one open settlement per building");
-    state.ResumeTiming();
     state.counters["fincas"] = double(b.fincas.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -24,6 +25,16 @@ void EscribeMarcas(TTablaMarcas tabla, const std::vector<int> &codigos, bool mar
         q.ParamByName(QStringLiteral("CODIGO")) = codigo;
         q.ExecSQL();
     }
+}
+
+QLabel *EncabezadoLista(const QString &texto, QWidget *padre)
+{
+    auto *titulo = new QLabel(texto, padre);
+    QFont grande = titulo->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    titulo->setFont(grande);
+    return titulo;
 }
 
 TListaMarcas::TListaMarcas(TTablaMarcas tabla, const QStringList &columnas, QWidget *parent)

@@ -8,8 +8,12 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QRadioButton;
 class QTableWidget;
+
+// The heading over a list of a settlement or balance window, in large bold type.
+QLabel *EncabezadoLista(const QString &texto, QWidget *padre);
 
 // Which register's MARCA a list writes.
 enum class TTablaMarcas { Fincas, Propietarios };

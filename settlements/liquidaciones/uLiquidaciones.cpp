@@ -23,11 +23,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *parent) : TfrmHijo2A(parent)
     setObjectName(QStringLiteral("frmLiquidaciones"));
     setWindowTitle(QStringLiteral("Impresión de Liquidaciones"));
     datos = new TDatosLiquidacion(this);
-    auto *titulo = new QLabel(QStringLiteral("Generación de Liquidaciones"), Panel1);
-    QFont grande = titulo->font();
-    grande.setPointSize(grande.pointSize() + 4);
-    grande.setBold(true);
-    titulo->setFont(grande);
+    QLabel *titulo = EncabezadoLista(QStringLiteral("Generación de Liquidaciones"), Panel1);
     lista = new TListaMarcas(TTablaMarcas::Fincas,
                              {QStringLiteral("Cod.Propietario"), QStringLiteral("Propietario"), QStringLiteral("Cod.Finca"),
                               QStringLiteral("Finca")},

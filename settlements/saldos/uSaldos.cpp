@@ -19,11 +19,7 @@ namespace {
 // The heading, the list and the date every balance dialog has; `extra` goes under the date.
 void Compone(TfrmHijo2A &ventana, const QString &titulo, TListaMarcas *lista, ui::DateEdit *fecha, QWidget *extra)
 {
-    auto *cabecera = new QLabel(titulo, ventana.Panel1);
-    QFont grande = cabecera->font();
-    grande.setPointSize(grande.pointSize() + 4);
-    grande.setBold(true);
-    cabecera->setFont(grande);
+    QLabel *cabecera = EncabezadoLista(titulo, ventana.Panel1);
     auto *opciones = new QFormLayout;
     opciones->addRow(QStringLiteral("Fecha Saldo"), fecha);
     auto *caja = new QVBoxLayout(ventana.Panel1);

@@ -186,6 +186,14 @@ TEST_F(Liquidaciones, CadaModeloSeExportaAPdfConSuTotal)
         const QString texto = pruebas::TextoPdf(pdf);
         EXPECT_TRUE(texto.contains(informe == kModeloRecibos ? QLatin1String("500,00") : QLatin1String("906,48")))
             << texto.toStdString();
+        // Totals printed by more than one part of a layout count each row once.
+        for (const auto &[rotulo, total] : {std::pair{"Total cobrado", "1.350,00"}, {"Total pendiente", "720,00"},
+                                           {"Total pagos", "106,00"}})
+            for (const QString &linea : texto.split(u'\n')) {
+                if (linea.trimmed().startsWith(QLatin1String(rotulo))) {
+                    EXPECT_TRUE(linea.contains(QLatin1String(total))) << linea.toStdString();
+                }
+            }
         QFile::remove(pdf);
     }
     // Layout 12 lists the expenses by unit; the receipt listing names each receipt.
