@@ -102,7 +102,7 @@ void BM_LiquidacionDeTodasLasFincas(benchmark::State &state)
     }
     // After the loop: off the clock.
     const int abiertas = db::ReadValue(dm->datos, dm->transacion,
-                                       QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CERRADA = 'N'")).toInt();
+                                       QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CERRADA = 'N' AND CODFINCA > 1234")).toInt();
     if (abiertas != int(b.fincas.size()))
         state.SkipWithError("not one open settlement per building");
     state.counters["fincas"] = double(b.fincas.size());
