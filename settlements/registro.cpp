@@ -1,7 +1,12 @@
 #include "settlements/registro.h"
 
+#include "masterdata/fincas/fincas.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uModelo300.h"
+#include "settlements/liquidaciones/liquidaciones.h"
+#include "settlements/liquidaciones/uFechaLiquidacion.h"
+#include "settlements/liquidaciones/uLiquidaciones.h"
+#include "settlements/saldos/uSaldos.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
 {
@@ -9,6 +14,9 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
         {QStringLiteral("AbreImpuestosIRPF"), AccionQueAbre(AbreImpuestosIRPF)},
         {QStringLiteral("AbreModelo303"), AccionQueAbre(AbreModelo303)},
+        {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},
+        {"SaldoFincas", AccionQueAbre(SaldoFincas)},
+        {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };
     return acciones;
 }
@@ -17,4 +25,10 @@ void RegistraLiquidaciones()
 {
     for (const auto &[nombre, accion] : AccionesLiquidaciones())
         RegistraAccionCinta(nombre, accion);
+    RegistraServicio(ServicioGeneraLiquidacionFinca, &GeneraLiquidacionFinca);
+    // The buildings window previews: an open settlement is regenerated as of today first.
+    RegistraServicio(ServicioImprimeLiquidacion, [](int finca, int informe, int liquidacion, bool regenerar) {
+        ImprimeLiquidacion(finca, informe, liquidacion, regenerar ? QStringLiteral("S") : QStringLiteral("N"),
+                           QStringLiteral("N"), QStringLiteral("N"), QString());
+    });
 }

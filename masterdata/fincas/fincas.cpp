@@ -6,6 +6,7 @@
 #include "core/comun/importes.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
+#include "db/statements.h"
 
 namespace {
 
@@ -196,4 +197,40 @@ std::optional<int> LiquidacionAbierta(int codigoFinca)
     if (q.IsEmpty())
         return std::nullopt;
     return q.Fields(0).AsInteger();
+}
+
+const QStringList &TextosModelosLiquidacion()
+{
+    static const QStringList textos = {
+        QStringLiteral("001 - Detallado Iva y Retención"),
+        QStringLiteral("002 - Sin Iva y con Retención"),
+        QStringLiteral("003 - Sin Iva, Sin Retención, Con deudas pendientes"),
+        QStringLiteral("004 - Detallado Iva , Retención, Cuotas pendientes y Detalle Gastos"),
+        QStringLiteral("005 - Detallado Iva, Retención y Cuotas pendientes"),
+        QStringLiteral("006 - Detallado Iva, Retención,Cuotas pendientes BORDES"),
+        QStringLiteral("007 - Detallado Iva, Retención,Cuotas pendientes,ENVIO CORREO"),
+        QStringLiteral("008 - Sin cuotas cobradas, Detalle Gastos"),
+        QStringLiteral("009 - Detallado Iva, Retención ,Cuotas pendientes,Iva pagado y cobrado"),
+        QStringLiteral("010 - Detalle Iva,Retención,Cuotas Pendientes, Sin detalle gastos"),
+        QStringLiteral("011 - Detalle Iva,Retención,Cuotas Pendientes, Total de gastos"),
+        QStringLiteral("012 - Detalle de gastos agrupados por INMUEBLES"),
+        QStringLiteral("013 - Listado de recibos incluidos en la liquidacion"),
+    };
+    return textos;
+}
+
+bool LiquidacionConVerifactu(int codigoLiquidacion)
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("select count(*) from LIQUIDACION_HONORARIOS l where l.codigo =:codigo  and  "
+                                        "((l.verifactu_estado is not null) and (l.verifactu_estado <>'') and  "
+                                        "(l.verifactu_estado <>'anulada')  ) "),
+                         {{QStringLiteral("codigo"), codigoLiquidacion}})
+               .toInt() > 0;
+}
+
+void EliminaLiquidacion(int codigoLiquidacion)
+{
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ELIMINA_LIQUIDACION"),
+                      {{QStringLiteral("CODLIQUIDACION"), codigoLiquidacion}});
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "core/arranque/servicios.h"
@@ -64,15 +65,49 @@ bool ExisteFinca(int codigo);
 // The code of an open settlement of the building, if any.
 std::optional<int> LiquidacionAbierta(int codigoFinca);
 
+// The settlement layouts of the list "Modelo de liquidación", index 0 first; the 13th is the
+// settlement's receipt listing (SqlRecibosLiquidacion, template alq_liquidacion13).
+const QStringList &TextosModelosLiquidacion();
+inline constexpr char PlantillaRecibosLiquidacion[] = "alq_liquidacion13";
+// The receipt lines of a settlement (its settled and its live receipts, each line once), with the
+// receipt's latest payment date and its batch's text; by tenant, issue date and reference.
+inline constexpr char SqlRecibosLiquidacion[] =
+    "SELECT v.REFRECIBO, v.APEYNOM, v.FECHAEMISION, v.CODINMUEBLE, v.CODFINCA, r.DESCONCEPTO AS DESCRIPCION, "
+    "r.EUROBASE AS BASEIMPONIBLE, r.EUROIVA AS IVA, r.EURORETENCION AS RETENCION, r.EUROIMPORTE AS TOTAL, "
+    "v.CODRECAUDACION, v.CODREMESAS, (SELECT MAX(c.FECHACOBRO) FROM ALQ_COBRO_BASE c "
+    "WHERE c.CODRECAUDACION = v.CODRECAUDACION) AS FECHAPAGO, (SELECT m.TEXTOREMESA FROM ALQ_REMESAS m "
+    "WHERE m.CODREMESAS = v.CODREMESAS) AS TEXTOREMESA "
+    "FROM LIQUIDACION_ALQ_VOLUNTA v JOIN ALQ_ATRIVAR_R r ON r.CODRECAUDACION = v.CODRECAUDACION "
+    "WHERE v.CODIGOLIQUIDACION = :CODIGOLIQUIDACION "
+    "UNION "
+    "SELECT v.REFRECIBO, v.APEYNOM, v.FECHAEMISION, v.CODINMUEBLE, v.CODFINCA, r.DESCONCEPTO, r.EUROBASE, r.EUROIVA, "
+    "r.EURORETENCION, r.EUROIMPORTE, v.CODRECAUDACION, v.CODREMESAS, (SELECT MAX(c.FECHACOBRO) FROM ALQ_COBRO_BASE c "
+    "WHERE c.CODRECAUDACION = v.CODRECAUDACION), (SELECT m.TEXTOREMESA FROM ALQ_REMESAS m "
+    "WHERE m.CODREMESAS = v.CODREMESAS) "
+    "FROM ALQ_VOLUNTA v JOIN ALQ_ATRIVAR_R r ON r.CODRECAUDACION = v.CODRECAUDACION "
+    "WHERE v.CODIGOLIQUIDACION = :CODIGOLIQUIDACION "
+    "ORDER BY 2, 3, 1";
+
+// Whether a settlement has a fee invoice registered with VeriFactu (any state but empty or
+// "anulada"): such a settlement cannot be deleted.
+bool LiquidacionConVerifactu(int codigoLiquidacion);
+// Deletes a settlement, open or closed (ELIMINA_LIQUIDACION).
+void EliminaLiquidacion(int codigoLiquidacion);
+
 // The settlement work the buildings window starts, registered at start-up by the settlements
-// subsystem; its button is off while either is missing.
-// The dialog that asks the date and generates the building's settlement.
+// subsystem; each button follows its own service.
+// The dialog that asks the date and generates the building's settlement ("Nuevo").
 inline constexpr TServicio<void(int codigoFinca, int codigoPropietario)> ServicioGeneraLiquidacionFinca{
     "GeneraLiquidacionFinca"};
-// Closes a settlement (SPLIQUIDACION_CIERRE).
+// Closes a settlement (SPLIQUIDACION_CIERRE); while it is missing, "Nuevo" does not offer to close
+// the open settlement first, and the generation replaces it.
 inline constexpr TServicio<void(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};
 // The settlement's fee settlement and fee invoices, registered by invoicing ("N": preview; else a PDF).
 inline constexpr TServicio<void(int codigoLiquidacion, const QString &generarPdf)> ServicioImprimeLiquidacionHonorarios{
     "ImprimeLiquidacionHonorarios"};
 inline constexpr TServicio<void(int codigoLiquidacion, const QString &generarPdf)> ServicioImprimeFacturaHonorarios{
     "ImprimeFacturaHonorarios"};
+// Previews a settlement in a layout (index 0 to 11), regenerating it first as of today when it is
+// open ("Liquidación").
+inline constexpr TServicio<void(int codigoFinca, int informe, int codigoLiquidacion, bool regenerar)>
+    ServicioImprimeLiquidacion{"ImprimeLiquidacion"};

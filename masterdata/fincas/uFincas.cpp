@@ -22,6 +22,7 @@
 #include "masterdata/catalogos/eligeMunicipio.h"
 #include "masterdata/propietarios/eligePropietario.h"
 #include "masterdata/fincas/fincas.h"
+#include "masterdata/fincas/recibosLiquidacion.h"
 #include "masterdata/comun/listados.h"
 #include "masterdata/comun/uDocumentos.h"
 #include "masterdata/inmuebles/uInmuebles.h"
@@ -41,21 +42,6 @@ const std::vector<CampoFicha> CamposProindiviso = {
     {"PARTICIPACION", "Participacion", Editor::Numero, Porcentaje},
 };
 
-const QStringList Informes = {
-    QStringLiteral("001 - Detallado Iva y Retención"),
-    QStringLiteral("002 - Sin Iva y con Retención"),
-    QStringLiteral("003 - Sin Iva, Sin Retención, Con deudas pendientes"),
-    QStringLiteral("004 - Detallado Iva , Retención, Cuotas pendientes y Detalle Gastos"),
-    QStringLiteral("005 - Detallado Iva, Retención y Cuotas pendientes"),
-    QStringLiteral("006 - Detallado Iva, Retención,Cuotas pendientes BORDES"),
-    QStringLiteral("007 - Detallado Iva, Retención,Cuotas pendientes,ENVIO CORREO"),
-    QStringLiteral("008 - Sin cuotas cobradas, Detalle Gastos"),
-    QStringLiteral("009 - Detallado Iva, Retención ,Cuotas pendientes,Iva pagado y cobrado"),
-    QStringLiteral("010 - Detalle Iva,Retención,Cuotas Pendientes, Sin detalle gastos"),
-    QStringLiteral("011 - Detalle Iva,Retención,Cuotas Pendientes, Total de gastos"),
-    QStringLiteral("012 - Detalle de gastos agrupados por INMUEBLES"),
-    QStringLiteral("013 - Listado de recibos incluidos en la liquidacion"),
-};
 
 QPushButton *Boton(const QString &texto, QWidget *padre, bool activo = false)
 {
@@ -150,16 +136,13 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
                                  {QStringLiteral("SALDO_TOTAL"), QStringLiteral("Saldo Liquidación"), 0, ui::Summary::None, true},
                                  {QStringLiteral("CERRADA"), QStringLiteral("Cerrada")}});
     bNuevaLiquidacion = Boton(QStringLiteral("Nuevo"), liquidaciones);
-    SigueServicios(this, [this] {
-        bNuevaLiquidacion->setEnabled(ServicioRegistrado(ServicioGeneraLiquidacionFinca) &&
-                                      ServicioRegistrado(ServicioCierraLiquidacion));
-    });
-    // Closing, printing, fee invoices and deleting come with the settlement and invoicing work.
+    SigueServicios(this, [this] { bNuevaLiquidacion->setEnabled(ServicioRegistrado(ServicioGeneraLiquidacionFinca)); });
+    // Closing and the fee documents come with the fee invoices.
     bCerrarLiquidacion = Boton(QStringLiteral("Cerrar Liquidación"), liquidaciones);
     cbInforme = new QComboBox(liquidaciones);
-    cbInforme->addItems(Informes);
-    cbInforme->setEnabled(false);
+    cbInforme->addItems(TextosModelosLiquidacion());
     bImprimeLiquidacion = Boton(QStringLiteral("Liquidación"), liquidaciones);
+    SigueServicios(this, [this] { bImprimeLiquidacion->setEnabled(ServicioRegistrado(ServicioImprimeLiquidacion)); });
     bHonorarios = Boton(QStringLiteral("Honorarios"), liquidaciones);
     bFactura = Boton(QStringLiteral("Factura"), liquidaciones);
     // The fee documents of the current settlement, previewed, come with invoicing.
@@ -174,7 +157,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     };
     ConectaBoton(bHonorarios, [honorarios] { honorarios(ServicioImprimeLiquidacionHonorarios); });
     ConectaBoton(bFactura, [honorarios] { honorarios(ServicioImprimeFacturaHonorarios); });
-    bEliminarLiquidacion = Boton(QStringLiteral("Eliminar"), liquidaciones);
+    bEliminarLiquidacion = Boton(QStringLiteral("Eliminar"), liquidaciones, true);
     auto *barraLiquidaciones = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{bNuevaLiquidacion, bCerrarLiquidacion, cbInforme, bImprimeLiquidacion,
                                                        bHonorarios, bFactura, bEliminarLiquidacion})
@@ -235,6 +218,8 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     guardado(bAnadirPropietario, &TfrmFincas::bAnadirPropietarioClick);
     guardado(bQuitarPropietario, &TfrmFincas::bQuitarPropietarioClick);
     guardado(bNuevaLiquidacion, &TfrmFincas::bNuevaLiquidacionClick);
+    guardado(bImprimeLiquidacion, &TfrmFincas::bImprimeLiquidacionClick);
+    guardado(bEliminarLiquidacion, &TfrmFincas::bEliminarLiquidacionClick);
     guardado(bConsultarInmuebles, &TfrmFincas::bConsultarInmueblesClick);
     connect(grInmuebles, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grInmueblesDblClick(); }); });
 
@@ -432,7 +417,7 @@ void TfrmFincas::bNuevaLiquidacionClick()
 {
     const auto genera = Servicio(ServicioGeneraLiquidacionFinca);
     const auto cierra = Servicio(ServicioCierraLiquidacion);
-    if (!genera || !cierra || !qryDatos->Active() || qryDatos->IsEmpty())
+    if (!genera || !qryDatos->Active() || qryDatos->IsEmpty())
         return;
     CeldasProindivisos->EntregaCelda();
     if (!GrabaCambios(*qryProindivisos, TConfirmacion::Confirmar))
@@ -451,12 +436,59 @@ void TfrmFincas::bNuevaLiquidacionClick()
                        2, 4);
         return;
     }
-    if (const std::optional<int> abierta = LiquidacionAbierta(finca))
+    if (const std::optional<int> abierta = cierra ? LiquidacionAbierta(finca) : std::nullopt)
         if (MostrarMensaje(QStringLiteral("Tiene una liquidacion pendiente de cerrar, ¿Desea cerrarla para \r\ncrear una nueva?"),
                            3, 1 | 2) == kSi)
             cierra(*abierta);
     genera(finca, qryDatos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
     qryLiquidaciones->Reopen();
+}
+
+int TfrmFincas::liquidacionActual() const
+{
+    if (!qryLiquidaciones->Active() || qryLiquidaciones->IsEmpty())
+        return 0;
+    return qryLiquidaciones->FieldByName(QStringLiteral("CODIGO")).AsInteger();
+}
+
+void TfrmFincas::bImprimeLiquidacionClick()
+{
+    if (!qryDatos->Active() || qryDatos->IsEmpty())
+        return;
+    CeldasProindivisos->EntregaCelda();
+    if (!GrabaCambios(*qryProindivisos, TConfirmacion::Confirmar))
+        return;
+    const int liquidacion = liquidacionActual();
+    if (liquidacion == 0)
+        return;
+    if (cbInforme->currentIndex() == TextosModelosLiquidacion().size() - 1) {
+        ImprimeRecibosLiquidacion(liquidacion);
+        return;
+    }
+    const auto imprime = Servicio(ServicioImprimeLiquidacion);
+    if (!imprime)
+        return;
+    const bool abierta = qryLiquidaciones->FieldByName(QStringLiteral("CERRADA")).AsString().trimmed() != QLatin1String("S");
+    imprime(codigoFinca(), cbInforme->currentIndex(), liquidacion, abierta);
+    // A regenerated settlement has a new code: the list shows the newest first.
+    RefrescarConservandoPosicion(*qryLiquidaciones);
+}
+
+void TfrmFincas::bEliminarLiquidacionClick()
+{
+    const int liquidacion = liquidacionActual();
+    if (liquidacion == 0)
+        return;
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la liquidación seleccionada?"), 3, 1 | 2) != kSi)
+        return;
+    if (LiquidacionConVerifactu(liquidacion)) {
+        MostrarMensaje(QStringLiteral("Esta liquidación no se puede eliminar porque tiene facturas presentadas medianta verifactu"),
+                       2, 4);
+        return;
+    }
+    EliminaLiquidacion(liquidacion);
+    qryLiquidaciones->Reopen();
+    RefrescaFormulariosAbiertos();
 }
 
 void TfrmFincas::bConsultarInmueblesClick()

@@ -27,7 +27,9 @@ public:
     ui::DBGrid *grProindivisos, *grInmuebles, *grLiquidaciones;
     TEditoresRejilla *CeldasProindivisos;
     QPushButton *bAnadirPropietario, *bQuitarPropietario;
-    // The settlements page: only Nuevo works here, and only while the settlement work is linked in.
+    // The settlements page: Nuevo and Liquidación (layouts 1 to 12) while the settlement work is
+    // linked in; the receipt listing and Eliminar always; closing and the fee documents with the fee
+    // invoices.
     QPushButton *bNuevaLiquidacion, *bCerrarLiquidacion, *bImprimeLiquidacion, *bHonorarios, *bFactura,
         *bEliminarLiquidacion;
     QComboBox *cbInforme;
@@ -46,6 +48,9 @@ public:
     void bAnadirPropietarioClick();
     void bQuitarPropietarioClick();
     void bNuevaLiquidacionClick();
+    // Layout 13 lists the settlement's receipts here; the others print through the settlement work.
+    void bImprimeLiquidacionClick();
+    void bEliminarLiquidacionClick();
     void bConsultarInmueblesClick();
     void grInmueblesDblClick();
 
@@ -57,5 +62,7 @@ private:
     // settlement share them).
     bool preparaGrabacion();
     int codigoFinca() const;
+    // The settlement current in the list; 0 when none is.
+    int liquidacionActual() const;
     QString propietarioFinca() const;
 };

@@ -27,9 +27,6 @@ const QStringList Pendientes = {
     "AbreEnvioTicketBai",
     // 4
     "AbreGastos",
-    "SaldoFincas",
-    "SaldoPropietarios",
-    "AbreLiquidaciones",
     "CierreLiquidaciones",
     "AbreLiquidacionesPDF",
     "AbreLiquidacionesMail",

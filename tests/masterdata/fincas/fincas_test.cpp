@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <tuple>
 
 #include <QDir>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "masterdata/comun/uDocumentos.h"
 #include "masterdata/fincas/uFincas.h"
 #include "masterdata/prueba_maestros.h"
+#include "report/preview.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
 
@@ -97,6 +99,7 @@ private:
     std::function<QString(const QString &)> selector_;
     ServicioDePrueba<void(int, int)> genera_{ServicioGeneraLiquidacionFinca};
     ServicioDePrueba<void(int)> cierra_{ServicioCierraLiquidacion};
+    ServicioDePrueba<void(int, int, int, bool)> imprime_{ServicioImprimeLiquidacion};
 };
 
 TEST_F(FincasTest, UnaFincaNuevaSeGrabaConSuCodigoDefinitivoYSuCarpeta)
@@ -317,21 +320,98 @@ TEST_F(FincasTest, QuitarUnPropietarioRespetaAlPrincipalYBorraSinGrabar)
     EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Browse);
 }
 
-// The settlements come with a later subsystem: their button waits for both services, also when they
-// are registered after the window was made, and goes off again when one leaves.
-TEST_F(FincasTest, ElBotonDeLiquidacionSigueAlRegistroDeServicios)
+// The settlements come with a later subsystem: each button follows its own service, also when it
+// is registered after the window was made; closing only changes what "Nuevo" asks.
+TEST_F(FincasTest, LosBotonesDeLiquidacionSiguenCadaUnoASuServicio)
 {
     QuitaServicio(ServicioGeneraLiquidacionFinca);
     QuitaServicio(ServicioCierraLiquidacion);
+    QuitaServicio(ServicioImprimeLiquidacion);
     Abre();
     Ve(12);
     EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
-    RegistraServicio(ServicioGeneraLiquidacionFinca, [](int, int) {});
-    EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled()) << "closing one is needed too";
-    RegistraServicio(ServicioCierraLiquidacion, [](int) {});
-    EXPECT_TRUE(frm->bNuevaLiquidacion->isEnabled());
-    QuitaServicio(ServicioCierraLiquidacion);
+    EXPECT_FALSE(frm->bImprimeLiquidacion->isEnabled());
+    EXPECT_TRUE(frm->bEliminarLiquidacion->isEnabled()) << "the database deletes settlements";
+    std::vector<std::pair<int, int>> generadas;
+    RegistraServicio(ServicioGeneraLiquidacionFinca, [&](int finca, int propietario) { generadas.emplace_back(finca, propietario); });
+    EXPECT_TRUE(frm->bNuevaLiquidacion->isEnabled()) << "closing is not needed to generate";
+    {   // Without closing the open settlement is not offered for closing: the generation replaces it.
+        GuionMensajes guion({});
+        frm->bNuevaLiquidacion->click();
+        EXPECT_TRUE(guion.Mostrados().empty());
+    }
+    EXPECT_EQ(generadas, (std::vector<std::pair<int, int>>{{12, 1}}));
+    RegistraServicio(ServicioImprimeLiquidacion, [](int, int, int, bool) {});
+    EXPECT_TRUE(frm->bImprimeLiquidacion->isEnabled());
+    QuitaServicio(ServicioGeneraLiquidacionFinca);
     EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
+}
+
+// "Liquidación" regenerates an open settlement and prints a closed one as stored; layout 13 lists
+// the receipts here. "Eliminar" asks, refuses a settlement with a fee invoice sent to VeriFactu and
+// deletes it otherwise.
+TEST_F(FincasTest, ImprimirYEliminarUnaLiquidacion)
+{
+    std::vector<std::tuple<int, int, int, bool>> impresas;
+    RegistraServicio(ServicioImprimeLiquidacion, [&](int finca, int informe, int liquidacion, bool regenerar) {
+        impresas.emplace_back(finca, informe, liquidacion, regenerar);
+    });
+    Abre();
+    Ve(12);
+    ASSERT_EQ(frm->cbInforme->count(), 13);
+    ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 2));    // open
+    frm->cbInforme->setCurrentIndex(4);
+    frm->bImprimeLiquidacion->click();
+    ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 1));    // closed
+    frm->cbInforme->setCurrentIndex(0);
+    frm->bImprimeLiquidacion->click();
+    EXPECT_EQ(impresas, (std::vector<std::tuple<int, int, int, bool>>{{12, 4, 2, true}, {12, 0, 1, false}}));
+    // The receipt listing of settlement 2: the sample's receipt 9001 with its two lines.
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET CODIGOLIQUIDACION = 2 WHERE CODRECAUDACION = 9001");
+    QTemporaryDir programa;
+    const QString anterior = RutaPrograma;
+    RutaPrograma = programa.path();
+    QDir().mkpath(programa.filePath("informes"));
+    for (const char *plantilla : {"alq_liquidacion13.informe", "liquidacion_estilos.informe"})
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + "/reports/" + plantilla,
+                                programa.filePath(QStringLiteral("informes/") + plantilla)));
+    ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 2));
+    frm->cbInforme->setCurrentIndex(12);
+    int paginas = 0;
+    AlAbrirse<report::PreviewWindow>([&](report::PreviewWindow *w) {
+        paginas = w->PageCount();
+        w->close();
+    });
+    frm->bImprimeLiquidacion->click();
+    RutaPrograma = anterior;
+    EXPECT_EQ(paginas, 1) << "the receipt listing is previewed here";
+    EXPECT_EQ(impresas.size(), 2u) << "and not regenerated";
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM LIQUIDACION WHERE CODIGO = :CLAVE", 2), "1");
+
+    entorno.Ejecuta("INSERT INTO LIQUIDACION_HONORARIOS (CODIGO, CODPROPIETARIO, VERIFACTU_ESTADO) VALUES (1, 1, 'correcto')");
+    ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 1));
+    {
+        GuionMensajes guion({kSi});
+        frm->bEliminarLiquidacion->click();
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, "¿Está seguro de eliminar la liquidación seleccionada?");
+        EXPECT_EQ(guion.Mostrados()[1].texto,
+                  "Esta liquidación no se puede eliminar porque tiene facturas presentadas medianta verifactu");
+    }
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM LIQUIDACION WHERE CODIGO = :CLAVE", 1), "1");
+    ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 2));
+    {
+        GuionMensajes guion({kNo});
+        frm->bEliminarLiquidacion->click();
+    }
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM LIQUIDACION WHERE CODIGO = :CLAVE", 2), "1");
+    {
+        GuionMensajes guion({kSi});
+        frm->bEliminarLiquidacion->click();
+        EXPECT_EQ(guion.Mostrados().size(), 1u);
+    }
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM LIQUIDACION WHERE CODIGO = :CLAVE", 2), "0");
+    EXPECT_EQ(frm->qryLiquidaciones->RecordCount(), 1);
 }
 
 TEST_F(FincasTest, UnaLiquidacionNuevaExigeQueLasParticipacionesSumenCien)

@@ -1,0 +1,225 @@
+#include "settlements/liquidaciones/liquidaciones.h"
+
+#include <QDir>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/informes/uImprimir.h"
+#include "db/statements.h"
+#include "masterdata/fincas/fincas.h"
+
+const std::vector<TModeloLiquidacion> &ModelosLiquidacion()
+{
+    static const std::vector<TModeloLiquidacion> modelos = [] {
+        std::vector<TModeloLiquidacion> lista;
+        const QStringList &textos = TextosModelosLiquidacion();
+        for (int i = 0; i < textos.size(); ++i)
+            lista.push_back({textos[i], QStringLiteral("alq_liquidacion%1").arg(i + 1)});
+        return lista;
+    }();
+    return modelos;
+}
+
+QString PlantillaLiquidacion(int informe)
+{
+    const auto &modelos = ModelosLiquidacion();
+    return informe >= 0 && informe < int(modelos.size()) ? modelos[size_t(informe)].plantilla : QString();
+}
+
+QString OrdenGastosLiquidacion(int informe)
+{
+    return informe == 11 ? QStringLiteral("d.DESINMUEBLE, d.FECHAALTA, d.CODGASTO") : QStringLiteral("d.FECHAALTA, d.CODGASTO");
+}
+
+bool EsSi(const QString &bandera) { return bandera != QLatin1String("N"); }
+
+QString FicheroPdfLiquidacion(int codigo, const QString &carpeta)
+{
+    const QString destino = carpeta.isEmpty() ? RutaDocumentos + QStringLiteral("/ARCHIVOS/ENVIOS_MAIL") : carpeta;
+    return QDir(destino).filePath(QStringLiteral("liquidacion-%1.pdf").arg(codigo));
+}
+
+void BorraLiquidacionesAbiertas(int codfinca)
+{
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("DELETE FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"),
+                {{QStringLiteral("CODFINCA"), codfinca}});
+}
+
+int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha)
+{
+    BorraLiquidacionesAbiertas(codfinca);
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPLIQUIDACION"),
+                      {{QStringLiteral("CODPROPIETARIO"), codpropietario},
+                       {QStringLiteral("CODFINCA"), codfinca},
+                       {QStringLiteral("FECHA_SALDO"), QDateTime(fecha, QTime(0, 0))}});
+    return UltimaLiquidacionAbierta(codfinca);
+}
+
+int UltimaLiquidacionAbierta(int codfinca)
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT MAX(CODIGO) FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"),
+                         {{QStringLiteral("CODFINCA"), codfinca}})
+        .toInt();
+}
+
+QString SqlLiquidaciones(const QString &condicion)
+{
+    return QStringLiteral(
+               "SELECT l.CODIGO, l.CODFINCA, l.CODPROPIETARIO, l.FECHA_SALDO, l.FECHA_ANT, l.NOMBRE_FINCA, l.SALDO, "
+               "l.HONORARIOS, l.RETENCION_LOCALES, l.IVA_DEVENGADO, l.SALDO_TOTAL, l.DEUDA_LIQU_ANTERIOR, "
+               "p.CODIGOPROPIETARIO, p.APEYNOM, p.IBAN, p.BANCO, p.SUCURSAL, p.DC, p.CUENTA, p.DIRSIGLA, p.DIR, "
+               "p.DIRNUM, p.DIRPISO, p.DIRLETRA, p.CP, p.POB, p.PROVINCIA, f.POB AS FINCA_POBLACION, "
+               // The detail's totals: the templates print them in more than one part, where a sum over
+               // the same detail would add its rows once for every part that prints them.
+               "(SELECT COALESCE(SUM(d.AEUROIMPORTE), 0) FROM LIQUIDACION_DET_VOLUNTA d WHERE d.CODLIQUIDACION = l.CODIGO) "
+               "AS TOTAL_COBRADO, (SELECT COALESCE(SUM(d.AEUROIVA), 0) FROM LIQUIDACION_DET_VOLUNTA d "
+               "WHERE d.CODLIQUIDACION = l.CODIGO) AS IVA_COBRADO, (SELECT COALESCE(SUM(d.AEUROIRPF), 0) "
+               "FROM LIQUIDACION_DET_VOLUNTA d WHERE d.CODLIQUIDACION = l.CODIGO) AS RETENCION_COBRADA, "
+               "(SELECT COALESCE(SUM(d.DEUDA), 0) FROM LIQUIDACION_DET_VOLUNTA d WHERE d.CODLIQUIDACION = l.CODIGO) "
+               "AS TOTAL_PENDIENTE, (SELECT COALESCE(SUM(d.AEUROIMPORTE), 0) FROM LIQUIDACION_DET_GASTOS d "
+               "WHERE d.CODLIQUIDACION = l.CODIGO) AS TOTAL_PAGADO, (SELECT COALESCE(SUM(d.AEUROABONOS), 0) "
+               "FROM LIQUIDACION_DET_GASTOS d WHERE d.CODLIQUIDACION = l.CODIGO) AS TOTAL_ABONADO, "
+               "(SELECT COALESCE(SUM(d.AEUROIVA), 0) FROM LIQUIDACION_DET_GASTOS d WHERE d.CODLIQUIDACION = l.CODIGO) "
+               "AS IVA_PAGADO "
+               "FROM LIQUIDACION l JOIN ALQ_FINCAS f ON f.CODIGO = l.CODFINCA "
+               "LEFT JOIN ALQ_PROPIETARIOS p ON p.CODIGO = l.CODPROPIETARIO WHERE %1 ORDER BY l.CODIGO DESC")
+        .arg(condicion);
+}
+
+QString CondicionCodigos(int cuantos)
+{
+    if (cuantos <= 0)
+        return QStringLiteral("1 = 0");
+    QStringList marcas;
+    for (int i = 0; i < cuantos; ++i)
+        marcas << QStringLiteral(":C%1").arg(i);
+    return QStringLiteral("l.CODIGO IN (%1)").arg(marcas.join(QStringLiteral(", ")));
+}
+
+QString SqlFincasLiquidacion(bool soloUna)
+{
+    return QStringLiteral("SELECT f.CODIGO AS CODFINCA, f.NOMBRE_FINCA, f.MARCA, f.CODPROPIETARIO, p.APEYNOM, "
+                          "p.CODIGOPROPIETARIO FROM ALQ_FINCAS f LEFT JOIN ALQ_PROPIETARIOS p ON p.CODIGO = f.CODPROPIETARIO "
+                          "WHERE %1 ORDER BY p.APEYNOM, f.NOMBRE_FINCA")
+        .arg(soloUna ? QStringLiteral("f.CODIGO = :CODFINCA") : QStringLiteral("f.ACTIVA = 'S'"));
+}
+
+namespace {
+
+constexpr char kCabecera[] =
+    "SELECT l.CODIGO, l.CODPROPIETARIO, l.FECHA_SALDO, l.CODFINCA, l.NOMBRE_FINCA, l.SALDO, d.* FROM LIQUIDACION l ";
+
+} // namespace
+
+TDatosLiquidacion::TDatosLiquidacion(QObject *parent)
+    : QObject(parent), qryFincas(dm->datos, dm->transacion, this), qryLiquidacion(dm->datos, dm->transacion, this),
+      qryVolunta(dm->datos, dm->transacion, this), qryGastos(dm->datos, dm->transacion, this),
+      qryIndiviso(dm->datos, dm->transacion, this), qryListado(dm->datos, dm->transacion, this), fsDatos(QStringLiteral("fsDatos"), &qryFincas, this),
+      fsLiquidacion(QStringLiteral("fsLiquidacion"), &qryLiquidacion, this),
+      fsLiquidacion_volunta(QStringLiteral("fsLiquidacion_volunta"), &qryVolunta, this),
+      fsLiquidacion_Gastos(QStringLiteral("fsLiquidacion_Gastos"), &qryGastos, this),
+      fsLiquidacion_Indiviso(QStringLiteral("fsLiquidacion_Indiviso"), &qryIndiviso, this),
+      fsListado(QStringLiteral("fsListado"), &qryListado, this)
+{
+    qryVolunta.SetSQL(QLatin1String(kCabecera) + QStringLiteral(
+        "JOIN LIQUIDACION_DET_VOLUNTA d ON d.CODLIQUIDACION = l.CODIGO WHERE l.CODIGO = :CODIGO "
+        "ORDER BY d.INMUEBLE, d.FECHAEMISION, d.CODRECAUDACION"));
+    qryVolunta.SetDataSource(&qryLiquidacion);
+    qryGastos.SetSQL(QLatin1String(kCabecera) + QStringLiteral(
+        "JOIN LIQUIDACION_DET_GASTOS d ON d.CODLIQUIDACION = l.CODIGO WHERE l.CODIGO = :CODIGO ORDER BY ") +
+        OrdenGastosLiquidacion(0));
+    qryGastos.SetDataSource(&qryLiquidacion);
+    qryIndiviso.SetSQL(QStringLiteral(
+        "SELECT i.CODIGOLIQUIDACION, i.CODPROPIETARIO, i.PARTICIPACION, i.SALDO, p.APEYNOM FROM LIQUIDACION_INDIVISO i "
+        "LEFT JOIN ALQ_PROPIETARIOS p ON p.CODIGO = i.CODPROPIETARIO WHERE i.CODIGOLIQUIDACION = :CODIGO "
+        "ORDER BY i.CODPROPIETARIO"));
+    qryIndiviso.SetDataSource(&qryLiquidacion);
+    qryListado.SetSQL(QLatin1String(SqlRecibosLiquidacion));
+}
+
+TDatosLiquidacion::~TDatosLiquidacion() = default;
+
+void TDatosLiquidacion::AbreLiquidaciones(const std::vector<int> &codigos)
+{
+    qryLiquidacion.Close();
+    qryLiquidacion.SetSQL(SqlLiquidaciones(CondicionCodigos(int(codigos.size()))));
+    for (size_t i = 0; i < codigos.size(); ++i)
+        qryLiquidacion.ParamByName(QStringLiteral("C%1").arg(i)) = codigos[i];
+    qryLiquidacion.Open();
+    qryVolunta.Open();
+    qryIndiviso.Open();
+}
+
+void TDatosLiquidacion::Cierra()
+{
+    qryListado.Close();
+    qryGastos.Close();
+    qryIndiviso.Close();
+    qryVolunta.Close();
+    qryLiquidacion.Close();
+    qryFincas.Close();
+}
+
+bool ImprimeListado2(TDatosLiquidacion &datos, int informe, const QString &espdf, const QString &masivo,
+                     const QString &carpeta)
+{
+    const QString plantilla = PlantillaLiquidacion(informe);
+    if (plantilla.isEmpty() || !datos.qryLiquidacion.Active())
+        return false;
+    datos.qryGastos.Close();
+    QString sql = datos.qryGastos.SQL();
+    sql.truncate(sql.lastIndexOf(QLatin1String(" ORDER BY ")));
+    datos.qryGastos.SetSQL(sql + QStringLiteral(" ORDER BY ") + OrdenGastosLiquidacion(informe));
+    datos.qryGastos.Open();
+
+    // The host finds the settlement's datasets first among its own children; the company row is its own.
+    TfrmImprimir host;
+    for (report::ReportDataset *d : {&datos.fsDatos, &datos.fsLiquidacion, &datos.fsLiquidacion_volunta,
+                                     &datos.fsLiquidacion_Gastos, &datos.fsLiquidacion_Indiviso, &datos.fsListado})
+        new report::ReportDataset(d->UserName(), d->DataSet(), &host);
+    if (!host.CargaInforme(plantilla))
+        return false;
+    const int codigo = datos.qryLiquidacion.IsEmpty() ? 0 : datos.qryLiquidacion.FieldByName(QStringLiteral("CODIGO")).AsInteger();
+    // The receipt listing is of the current settlement, in every mode; it is closed again afterwards.
+    if (informe == kModeloRecibos) {
+        datos.qryListado.Close();
+        datos.qryListado.ParamByName(QStringLiteral("CODIGOLIQUIDACION")) = codigo;
+        datos.qryListado.Open();
+    }
+    bool hecho = false;
+    if (EsSi(espdf)) {
+        const QString fichero = FicheroPdfLiquidacion(codigo, carpeta);
+        if (carpeta.isEmpty())
+            QDir().mkpath(QFileInfo(fichero).path());
+        hecho = host.ExportaPDF(fichero);
+    } else if (EsSi(masivo)) {
+        hecho = host.ImprimeDirecto();
+    } else {
+        hecho = host.Previsualiza();
+    }
+    datos.qryListado.Close();
+    return hecho;
+}
+
+bool ImprimeLiquidacion(int codfinca, int informe, int codliquidacion, const QString &regenerar, const QString &espdf,
+                        const QString &masivo, const QString &carpeta)
+{
+    TDatosLiquidacion datos;
+    int codigo = codliquidacion;
+    if (EsSi(regenerar)) {
+        datos.qryFincas.SetSQL(SqlFincasLiquidacion(true));
+        datos.qryFincas.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
+        datos.qryFincas.Open();
+        if (datos.qryFincas.IsEmpty())
+            return false;
+        // The building's own new settlement, never the newest one of another building.
+        codigo = GeneraLiquidacion(datos.qryFincas.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger(), codfinca,
+                                   QDate::currentDate());
+    }
+    datos.AbreLiquidaciones({codigo});
+    const bool hecho = !datos.qryLiquidacion.IsEmpty() && ImprimeListado2(datos, informe, espdf, masivo, carpeta);
+    datos.Cierra();
+    return hecho;
+}

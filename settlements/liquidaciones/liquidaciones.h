@@ -1,0 +1,82 @@
+#pragma once
+// Owner settlements: the thirteen layouts, the generation of a building's settlement, the datasets
+// the layouts read and the print step shared by the settlements window and the print service.
+
+#include <vector>
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include "db/dataset.h"
+#include "report/reportdataset.h"
+
+// A layout of the list "Modelo de liquidación": its text and its template (without extension).
+struct TModeloLiquidacion
+{
+    QString texto;
+    QString plantilla;
+};
+// Index 0 to 12; index 12 is the settlement's receipt listing.
+const std::vector<TModeloLiquidacion> &ModelosLiquidacion();
+inline constexpr int kModeloRecibos = 12;
+// The layout's template; empty outside 0 to 12.
+QString PlantillaLiquidacion(int informe);
+// The order of the expense detail: by unit label and date for index 11, else by date.
+QString OrdenGastosLiquidacion(int informe);
+
+// A flag passed as text: anything but "N" is yes.
+bool EsSi(const QString &bandera);
+
+// "liquidacion-" + the code + ".pdf", in `carpeta`, or in ARCHIVOS/ENVIOS_MAIL of the documents
+// root when it is empty.
+QString FicheroPdfLiquidacion(int codigo, const QString &carpeta);
+
+// Removes the building's open settlements (their detail, fee rows and receipt links go with them).
+void BorraLiquidacionesAbiertas(int codfinca);
+// Removes the building's open settlements and generates its settlement as of `fecha` (the day).
+// Returns the new settlement's code: the building's newest open one.
+int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha);
+// The building's newest open settlement; 0 when it has none.
+int UltimaLiquidacionAbierta(int codfinca);
+
+// The settlement list (fsLiquidacion) for `condicion`, newest first.
+QString SqlLiquidaciones(const QString &condicion);
+// The condition of a list of settlement codes, as parameters C0, C1...; binds them on `consulta`.
+QString CondicionCodigos(int cuantos);
+// The active buildings with their owners, in the window's order (fsDatos).
+QString SqlFincasLiquidacion(bool soloUna);
+
+// The datasets every layout reads, under the names the templates use. The receipt, expense and
+// co-owner details follow the current settlement of qryLiquidacion.
+class TDatosLiquidacion : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDatosLiquidacion(QObject *parent = nullptr);
+    ~TDatosLiquidacion() override;
+
+    // Opens the settlement list of the given codes, newest first (the report host brings the company).
+    void AbreLiquidaciones(const std::vector<int> &codigos);
+    void Cierra();
+
+    db::Dataset qryFincas;
+    db::Dataset qryLiquidacion;
+    db::Dataset qryVolunta;
+    db::Dataset qryGastos;
+    db::Dataset qryIndiviso;
+    db::Dataset qryListado;
+    report::ReportDataset fsDatos, fsLiquidacion, fsLiquidacion_volunta, fsLiquidacion_Gastos, fsLiquidacion_Indiviso,
+        fsListado;
+};
+
+// The print step: the expense detail in the layout's order, the layout's template, then a PDF
+// ("liquidacion-" + the current settlement's code), a print without dialog or a preview. False when
+// something failed (the user was told).
+bool ImprimeListado2(TDatosLiquidacion &datos, int informe, const QString &espdf, const QString &masivo,
+                     const QString &carpeta);
+
+// Prints or exports one settlement without showing a window: regenerated as of today when
+// `regenerar` is yes (the building's own new settlement, whatever `codliquidacion` says).
+bool ImprimeLiquidacion(int codfinca, int informe, int codliquidacion, const QString &regenerar, const QString &espdf,
+                        const QString &masivo, const QString &carpeta);

@@ -1,0 +1,50 @@
+#include "settlements/liquidaciones/uFechaLiquidacion.h"
+
+#include <QFormLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/comun/umensajes.h"
+#include "receipts/caja/listaMarcas.h"
+#include "settlements/liquidaciones/liquidaciones.h"
+#include "ui/dateedit.h"
+#include "ui/errors.h"
+
+void GeneraLiquidacionFinca(int codfinca, int codpropietario)
+{
+    TfrmFechaLiquidacion dialogo(codfinca, codpropietario);
+    dialogo.exec();
+}
+
+TfrmFechaLiquidacion::TfrmFechaLiquidacion(int codfinca, int codpropietario, QWidget *parent)
+    : TfrmHijo2A(parent), cCodfinca(codfinca), cCodPropietario(codpropietario)
+{
+    setObjectName(QStringLiteral("frmFechaLiquidacion"));
+    setWindowTitle(QStringLiteral("Fecha de Liquidación"));
+    auto *pestanas = new QTabWidget(Panel1);
+    auto *pagina = new QWidget(pestanas);
+    edFecha = EditorFecha(pagina, QStringLiteral("edFecha"));
+    auto *campos = new QFormLayout(pagina);
+    campos->addRow(QStringLiteral("Fecha de liquidación"), edFecha);
+    pestanas->addTab(pagina, QStringLiteral("Generar liquidación"));
+    auto *caja = new QVBoxLayout(Panel1);
+    caja->addWidget(pestanas);
+    FlatButton2->setText(QStringLiteral("&Generar Liquidación"));
+    FlatButton3->setText(QStringLiteral("&Cancelar"));
+    disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bGenerarClick(); }); });
+    resize(360, 160);
+}
+
+void TfrmFechaLiquidacion::bGenerarClick()
+{
+    if (!edFecha->Commit())
+        return;
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de generar la liquidación?"), 3, 1 | 2) != kSi)
+        return;
+    FlatButton2->setEnabled(false);
+    // A failure leaves the button off: the dialog is closed and opened again to retry.
+    GeneraLiquidacion(cCodPropietario, cCodfinca, edFecha->date());
+    MostrarMensaje(QStringLiteral("La liquidación se ha generado correctamente"), 2, 4);
+    TfrmHijo2A::FlatButton2Click();
+}

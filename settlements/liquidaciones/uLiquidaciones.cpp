@@ -1,0 +1,76 @@
+#include "settlements/liquidaciones/uLiquidaciones.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/comun/umensajes.h"
+#include "receipts/caja/listaMarcas.h"
+#include "settlements/liquidaciones/liquidaciones.h"
+#include "settlements/liquidaciones/marcas.h"
+#include "ui/dateedit.h"
+#include "ui/errors.h"
+
+void AbreLiquidaciones()
+{
+    TfrmLiquidaciones ventana;
+    ventana.exec();
+}
+
+TfrmLiquidaciones::TfrmLiquidaciones(QWidget *parent) : TfrmHijo2A(parent)
+{
+    setObjectName(QStringLiteral("frmLiquidaciones"));
+    setWindowTitle(QStringLiteral("Impresión de Liquidaciones"));
+    datos = new TDatosLiquidacion(this);
+    QLabel *titulo = EncabezadoLista(QStringLiteral("Generación de Liquidaciones"), Panel1);
+    lista = new TListaMarcas(TTablaMarcas::Fincas,
+                             {QStringLiteral("Cod.Propietario"), QStringLiteral("Propietario"), QStringLiteral("Cod.Finca"),
+                              QStringLiteral("Finca")},
+                             Panel1);
+    edFecha = EditorFecha(Panel1, QStringLiteral("edFecha"));
+    cbModelo = new QComboBox(Panel1);
+    // The receipt listing (index 12) is printed from the buildings and mailing windows only.
+    for (const TModeloLiquidacion &m : ModelosLiquidacion())
+        cbModelo->addItem(&m == &ModelosLiquidacion()[kModeloRecibos] ? QString() : m.texto);
+    cbModelo->setCurrentIndex(0);
+    auto *opciones = new QFormLayout;
+    opciones->addRow(QStringLiteral("Fecha liquidación"), edFecha);
+    opciones->addRow(QStringLiteral("Modelo de liquidación"), cbModelo);
+    auto *caja = new QVBoxLayout(Panel1);
+    caja->addWidget(titulo);
+    caja->addWidget(lista, 1);
+    caja->addLayout(opciones);
+    FlatButton2->setText(QStringLiteral("Generar las liquidaciones"));
+    disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bGenerarClick(); }); });
+    resize(760, 560);
+
+    ui::Guarded([this] {
+        datos->qryFincas.SetSQL(SqlFincasLiquidacion(false));
+        datos->qryFincas.Open();
+        lista->Carga(SqlFincasLiquidacion(false), QStringLiteral("CODFINCA"),
+                     {QStringLiteral("CODIGOPROPIETARIO"), QStringLiteral("APEYNOM"), QStringLiteral("CODFINCA"),
+                      QStringLiteral("NOMBRE_FINCA")});
+    });
+}
+
+bool TfrmLiquidaciones::bGenerarClick()
+{
+    if (!edFecha->Commit())
+        return false;
+    const std::vector<int> marcadas = lista->Marcados();
+    if (marcadas.empty()) {
+        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), 2, 4);
+        return false;
+    }
+    std::vector<int> generadas;
+    for (const int finca : marcadas) {
+        if (!datos->qryFincas.Locate(QStringLiteral("CODFINCA"), finca))
+            continue;
+        const int propietario = datos->qryFincas.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
+        generadas.push_back(GeneraLiquidacion(propietario, finca, edFecha->date()));
+    }
+    datos->AbreLiquidaciones(generadas);
+    return ImprimeListado2(*datos, cbModelo->currentIndex(), QStringLiteral("N"), QStringLiteral("N"), QString());
+}
