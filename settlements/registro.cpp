@@ -1,9 +1,13 @@
 #include "settlements/registro.h"
 
+#include "settlements/gastos/uGastos.h"
+
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
 {
     // Each window of the subsystem adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
+        {"AbreGastos", AccionQueAbre(AbreGastos)},
+        {"AbreHistoricoGastos", AccionQueAbre(AbreHistoricoGastos)},
     };
     return acciones;
 }

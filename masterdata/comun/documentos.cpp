@@ -20,6 +20,7 @@ QString NombreTipo(TTipoDocumentos tipo)
     case TTipoDocumentos::Inmuebles: return QStringLiteral("INMUEBLES");
     case TTipoDocumentos::Fincas: return QStringLiteral("FINCAS");
     case TTipoDocumentos::ContratosProveedor: return QStringLiteral("CONTRATOS_PENDARIL");
+    case TTipoDocumentos::Gastos: return QStringLiteral("GASTOS_PENDARIL");
     }
     return {};
 }
@@ -77,11 +78,16 @@ const TTextosDocumentos &TextosDocumentos(TTipoDocumentos tipo)
         QStringLiteral("Documentación adjunta"), QStringLiteral("Documentación asociada al contrato"),
         QStringLiteral("En este apartado podrá asociar documentación del contrato"),
         QStringLiteral("Buscar Fichero"), {}, QStringLiteral("Refrescar"), {}};
+    static const TTextosDocumentos gastos{
+        QStringLiteral("Documentación adjunta / Escaner"), QStringLiteral("Documentación adjunta a la factura"),
+        QStringLiteral("En este apartado puede asociar todo tipo de documentos con la factura ( Excel, Word,Pdf,Etc. )"),
+        QStringLiteral("Buscar Fichero"), {}, QStringLiteral("Refrescar"), {}};
     switch (tipo) {
     case TTipoDocumentos::Inquilinos: return inquilinos;
     case TTipoDocumentos::Inmuebles: return inmuebles;
     case TTipoDocumentos::Fincas: return fincas;
     case TTipoDocumentos::ContratosProveedor: return contratos;
+    case TTipoDocumentos::Gastos: return gastos;
     }
     return contratos;
 }
@@ -98,6 +104,8 @@ QString NombreCarpeta(TTipoDocumentos tipo, const TClaveDocumentos &clave)
 {
     if (tipo == TTipoDocumentos::ContratosProveedor)
         return CodigoCarpeta(clave.codigoFinca) + u'-' + CodigoCarpeta(clave.codigo);
+    if (tipo == TTipoDocumentos::Gastos)
+        return QString::number(clave.codigo).rightJustified(7, u'0');
     return CodigoCarpeta(clave.codigo);
 }
 

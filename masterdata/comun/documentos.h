@@ -1,5 +1,5 @@
 #pragma once
-// Attached documents of tenants, units, buildings and supplier contracts: one folder per record under
+// Attached documents of tenants, units, buildings, supplier contracts and expenses: one folder per record under
 // RutaDocumentos/ARCHIVOS, and the folder is the only list of them. Folder names, making the folders,
 // copying a file in and what keeps every name inside the record's folder; no widgets (the documents
 // page over these is masterdata/comun/uDocumentos.h).
@@ -11,7 +11,7 @@
 
 #include "core/arranque/servicios.h"
 
-enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor };
+enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor, Gastos };
 
 // The record whose documents are meant: its code and, for a supplier contract, its building's.
 struct TClaveDocumentos
@@ -34,9 +34,11 @@ const TTextosDocumentos &TextosDocumentos(TTipoDocumentos tipo);
 // A code as a folder name writes it: zero-padded to 4 characters up to 9999, to 6 for 5 or 6 digits,
 // and its own digits beyond. Never cut: two codes never share a name.
 QString CodigoCarpeta(int codigo);
-// The record's folder within its kind's: "0007"; "0015-0003" for contract 3 of building 15.
+// The record's folder within its kind's: "0007"; "0015-0003" for contract 3 of building 15; an
+// expense's code zero-filled to 7 digits ("0000042").
 QString NombreCarpeta(TTipoDocumentos tipo, const TClaveDocumentos &clave);
-// RutaDocumentos + "/ARCHIVOS/" + the kind's folder (INQUILINOS, INMUEBLES, FINCAS, CONTRATOS_PENDARIL).
+// RutaDocumentos + "/ARCHIVOS/" + the kind's folder (INQUILINOS, INMUEBLES, FINCAS, CONTRATOS_PENDARIL,
+// GASTOS_PENDARIL).
 QString CarpetaTipo(TTipoDocumentos tipo);
 // The record's folder: CarpetaTipo + "/" + NombreCarpeta.
 QString CarpetaDocumentos(TTipoDocumentos tipo, const TClaveDocumentos &clave);
