@@ -85,6 +85,10 @@ QLineEdit *Calculado(QWidget *padre)
     caja->setReadOnly(true);
     caja->setAlignment(Qt::AlignRight);
     caja->setFocusPolicy(Qt::NoFocus);
+    // Room for "-99.999.999,99" whatever the cell around it gives.
+    const int ancho = caja->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999,99")) + 16;
+    caja->setMinimumWidth(ancho);
+    caja->setMaximumWidth(ancho);
     return caja;
 }
 
