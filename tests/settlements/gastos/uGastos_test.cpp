@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "core/arranque/ventanasHijas.h"
+#include "core/ventanas/uBuscar.h"
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
@@ -28,6 +32,7 @@
 #include "support/entorno_prueba.h"
 #include "support/escritorio_prueba.h"
 #include "support/modal.h"
+#include "support/pantalla.h"
 #include "support/servicios_prueba.h"
 #include "ui/dbgrid.h"
 #include "zip_prueba.h"
@@ -284,6 +289,41 @@ TEST_F(VentanaGastos, ACopyComesFirstUnpaidAndItsPaymentIsOffered)
     EXPECT_EQ(cobros, QList<int>{7});
 }
 
+// The entry dialog's documents: a file copied in under its own name, never over one already there,
+// and a file that cannot be read is told with nothing copied.
+TEST_F(VentanaGastos, DocumentsAreCopiedIntoTheEntrysFolderNeverOverAnother)
+{
+    TfrmGastos w;
+    Prepara(w);
+    Ve(w, 4);
+    QTemporaryDir origen;
+    const QString factura = origen.filePath(QStringLiteral("factura.pdf"));
+    const auto escribe = [](const QString &ruta, const QByteArray &datos) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    };
+    escribe(factura, "primera");
+    QStringList textos;
+    AlAbrirse<TfrmAltaGastos>([&](TfrmAltaGastos *d) {
+        EXPECT_FALSE(d->Documentos->bEscanear->isEnabled());
+        EXPECT_TRUE(d->Documentos->AsociaFichero(factura));
+        escribe(factura, "segunda");
+        GuionMensajes guion({kOk, kOk});
+        EXPECT_FALSE(d->Documentos->AsociaFichero(factura));
+        EXPECT_FALSE(d->Documentos->AsociaFichero(origen.filePath(QStringLiteral("no-existe.pdf"))));
+        textos = Textos(guion);
+        d->SpeedButton1->click();
+    });
+    w.ModificarClick();
+    QFile copiada(CarpetaGasto(4) + QStringLiteral("/factura.pdf"));
+    ASSERT_TRUE(copiada.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copiada.readAll(), QByteArray("primera"));
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("no-existe.pdf"))) << textos[1].toStdString();
+    EXPECT_EQ(QDir(CarpetaGasto(4)).entryList(QDir::Files), QStringList{QStringLiteral("factura.pdf")});
+}
+
 TEST_F(VentanaGastos, TheExportHoldsTheUnitColumnAndIsOpenedFromAPrivateFile)
 {
     TfrmGastos w;
@@ -320,6 +360,60 @@ TEST_F(VentanaGastos, PrintEntriesFollowTheirListings)
     EXPECT_TRUE(entradas[0]->isEnabled());
     entradas[0]->trigger();
     EXPECT_EQ(llamadas, QList<bool>{false});
+}
+
+// The ribbon's entry: a building of any kind is asked for, the year and quarter of every entry are
+// completed, and the open window is listed again for the next building instead of a second one.
+TEST_F(VentanaGastos, TheRibbonEntryCompletesYearsAndReusesTheOpenWindow)
+{
+    VentanasHijas = [] {
+        QList<QWidget *> abiertas;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmGastos *>(w) && w->isVisible())
+                abiertas << w;
+        return abiertas;
+    };
+    entorno.Ejecuta("INSERT INTO ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, CODFINCA, CUENTACONTABLE) "
+                    "VALUES (40, 'GASTO', 'A', '2025-11-15', 7, '6220000')");
+    const auto elige = [](int codfinca) {
+        AlAbrirseModal([codfinca](QWidget *v) {
+            auto *d = static_cast<TTfrmBuscar *>(v);
+            if (codfinca == 0) {
+                d->FlatButton2->click();
+                return;
+            }
+            EXPECT_TRUE(d->qrybuscar->Locate(QStringLiteral("CODIGO"), codfinca));
+            d->FlatButton1->click();
+        });
+    };
+    elige(0);
+    AbreGastos();
+    EXPECT_TRUE(VentanasHijas().isEmpty());
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE EJERCICIO IS NULL"), 1);
+    elige(7);    // an inactive building
+    AbreGastos();
+    ASSERT_EQ(VentanasHijas().size(), 1);
+    auto *w = qobject_cast<TfrmGastos *>(VentanasHijas().front());
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmGastos"));
+    EXPECT_EQ(w->CodGasto(), 40);
+    EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE EJERCICIO IS NULL"), 0);
+    elige(1234);
+    AbreGastos();
+    EXPECT_EQ(VentanasHijas(), QList<QWidget *>{w});
+    EXPECT_EQ(w->CodGasto(), 6);
+    w->close();
+    VentanasHijas = nullptr;
+}
+
+TEST_F(VentanaGastos, WindowsFitTheSmallestScreen)
+{
+    TfrmGastos lista;
+    Prepara(lista);
+    CompruebaQueCabenEnPantalla({
+        {"frmGastos", [this] { auto *w = new TfrmGastos; Prepara(*w); return w; }},
+        {"frmHistoricoGastos", [this] { auto *w = new TfrmHistoricoGastos; Prepara(*w, 12); return w; }},
+        {"frmAltaGastos", [&lista] { return new TfrmAltaGastos(&lista); }},
+    });
 }
 
 TEST_F(VentanaGastos, TheSettledWindowListsClosedEntriesReadOnly)
