@@ -25,6 +25,7 @@
 #include "db/field.h"
 #include "db/statements.h"
 #include "masterdata/comun/uDocumentos.h"
+#include "receipts/caja/uDarcobro.h"
 #include "settlements/gastos/gastos.h"
 #include "settlements/gastos/listadosGastos.h"
 #include "settlements/gastos/uAltaGastos.h"
@@ -34,6 +35,7 @@
 #include "support/modal.h"
 #include "support/pantalla.h"
 #include "support/servicios_prueba.h"
+#include "ui/dateedit.h"
 #include "ui/dbgrid.h"
 #include "zip_prueba.h"
 
@@ -266,6 +268,54 @@ TEST_F(VentanaGastos, PaymentsTheirUndoAndDeleteFollowWhatWasPaid)
     Ve(w, 6);
     w.PagarClick();
     EXPECT_EQ(cobros, QList<int>{6});
+}
+
+// The payment dialog over an expense: what is pending proposed, more than that refused with the
+// dialog open, a part booked and shown; a credit note's amount is paid as it stands.
+TEST_F(VentanaGastos, ThePaymentDialogBooksAtMostWhatIsPending)
+{
+    TfrmGastos w;
+    w.PonFinca(1234);
+    Ve(w, 4);    // 96.80 unpaid, dated 12/05/2025
+    QStringList vistos;
+    AlAbrirse<TfrmDarcobro>([&](TfrmDarcobro *d) {
+        vistos << d->edImporte->text();
+        d->edFecha->setDate(QDate(2025, 6, 1));
+        GuionMensajes guion({kOk, kOk});
+        for (const char *importe : {"96,81", "0"}) {
+            d->edImporte->setText(QString::fromLatin1(importe));
+            d->btnCobrar->click();
+        }
+        vistos << Textos(guion);
+        d->edImporte->setText(QStringLiteral("40"));
+        d->btnCobrar->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "not booked";
+            d->btnCancelar->click();
+        }
+    });
+    w.PagarClick();
+    EXPECT_EQ(vistos, (QStringList{"96,80", "Está intentado dar un pago de mas importe del pendiente",
+                                   "El importe del pago no puede ser cero"}));
+    EXPECT_EQ(w.CodGasto(), 4);
+    EXPECT_DOUBLE_EQ(w.qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(), 40);
+    EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("FECHACOBRO")).AsDateTime().date(), QDate(2025, 6, 1));
+    EXPECT_EQ(w.qryMovimientos->RecordCount(), 1);
+
+    Ve(w, 5);    // the credit note
+    bool soloLectura = false;
+    AlAbrirse<TfrmDarcobro>([&](TfrmDarcobro *d) {
+        soloLectura = d->edImporte->isReadOnly();
+        d->edFecha->setDate(QDate(2025, 6, 5));
+        d->btnCobrar->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "not booked";
+            d->btnCancelar->click();
+        }
+    });
+    w.PagarClick();
+    EXPECT_TRUE(soloLectura);
+    EXPECT_DOUBLE_EQ(w.qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(), -60.5);
 }
 
 TEST_F(VentanaGastos, ACopyComesFirstUnpaidAndItsPaymentIsOffered)
