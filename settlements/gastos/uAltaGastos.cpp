@@ -208,7 +208,8 @@ void TfrmAltaGastos::completa()
         Tabla->FieldByName(QStringLiteral("PERIODO")) = PeriodoCobro(fecha);
     }
     const TImportesGasto importes = calculaImporteDe(*Tabla);
-    Tabla->FieldByName(QStringLiteral("EUROPRINCIPAL")) = ImporteDeCentimos(Centimos(Tabla->FieldByName(QStringLiteral("EUROPRINCIPAL")).AsFloat()));
+    db::Field &base = Tabla->FieldByName(QStringLiteral("EUROPRINCIPAL"));
+    base = ImporteDeCentimos(Centimos(base.AsFloat()));
     Tabla->FieldByName(QStringLiteral("EUROIVA")) = ImporteDeCentimos(importes.iva);
     Tabla->FieldByName(QStringLiteral("EUROIRPF")) = ImporteDeCentimos(importes.irpf);
     Tabla->FieldByName(QStringLiteral("EUROIMPORTE")) = ImporteDeCentimos(importes.total);

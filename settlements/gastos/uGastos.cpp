@@ -289,11 +289,9 @@ void TfrmGastos::NuevoClick()
     btnAltaClick();
     if (!grabado || Editando(*qryDatos) || qryDatos->UpdatesPending() || !HayGasto())
         return;
-    const int codigo = CodGasto();
-    Refresca(codigo);
+    // Reopened on the new entry, which makes its folder as it becomes current.
+    Refresca(CodGasto());
     OfrecePago();
-    CreaCarpetaGasto(CodGasto());
-    SigueGasto();
 }
 
 void TfrmGastos::ModificarClick()
