@@ -1,6 +1,7 @@
 #include "settlements/registro.h"
 
 #include "masterdata/fincas/fincas.h"
+#include "settlements/gastos/uGastos.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uModelo300.h"
 #include "settlements/liquidaciones/liquidaciones.h"
@@ -12,6 +13,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
 {
     // Each window of the subsystem adds its entry routine here as it is built.
     static const std::vector<std::pair<QString, TAccionCinta>> acciones = {
+        {"AbreGastos", AccionQueAbre(AbreGastos)},
+        {"AbreHistoricoGastos", AccionQueAbre(AbreHistoricoGastos)},
         {QStringLiteral("AbreImpuestosIRPF"), AccionQueAbre(AbreImpuestosIRPF)},
         {QStringLiteral("AbreModelo303"), AccionQueAbre(AbreModelo303)},
         {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},

@@ -21,6 +21,7 @@ QString NombreTipo(TTipoDocumentos tipo)
     case TTipoDocumentos::Fincas: return QStringLiteral("FINCAS");
     case TTipoDocumentos::ContratosProveedor: return QStringLiteral("CONTRATOS_PENDARIL");
     case TTipoDocumentos::Gestiones: return QStringLiteral("GESTIONES");
+    case TTipoDocumentos::Gastos: return QStringLiteral("GASTOS_PENDARIL");
     }
     return {};
 }
@@ -83,12 +84,17 @@ const TTextosDocumentos &TextosDocumentos(TTipoDocumentos tipo)
         QStringLiteral("Documentacion Adjunta"), QStringLiteral("Documentación adjunta a la gestion"),
         QStringLiteral("En este apartado podrá asociar documentación de la gestión"),
         QStringLiteral("Buscar Fichero"), ayudaGestion, QStringLiteral("Inicio   "), ayudaGestion};
+    static const TTextosDocumentos gastos{
+        QStringLiteral("Documentación adjunta / Escaner"), QStringLiteral("Documentación adjunta a la factura"),
+        QStringLiteral("En este apartado puede asociar todo tipo de documentos con la factura ( Excel, Word,Pdf,Etc. )"),
+        QStringLiteral("Buscar Fichero"), {}, QStringLiteral("Refrescar"), {}};
     switch (tipo) {
     case TTipoDocumentos::Gestiones: return gestiones;
     case TTipoDocumentos::Inquilinos: return inquilinos;
     case TTipoDocumentos::Inmuebles: return inmuebles;
     case TTipoDocumentos::Fincas: return fincas;
     case TTipoDocumentos::ContratosProveedor: return contratos;
+    case TTipoDocumentos::Gastos: return gastos;
     }
     return contratos;
 }
@@ -105,6 +111,8 @@ QString NombreCarpeta(TTipoDocumentos tipo, const TClaveDocumentos &clave)
 {
     if (tipo == TTipoDocumentos::ContratosProveedor || tipo == TTipoDocumentos::Gestiones)
         return CodigoCarpeta(clave.codigoFinca) + u'-' + CodigoCarpeta(clave.codigo);
+    if (tipo == TTipoDocumentos::Gastos)
+        return QString::number(clave.codigo).rightJustified(7, u'0');
     return CodigoCarpeta(clave.codigo);
 }
 

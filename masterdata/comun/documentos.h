@@ -1,6 +1,6 @@
 #pragma once
-// Attached documents of tenants, units, buildings, supplier contracts and incidents: one folder per record under
-// RutaDocumentos/ARCHIVOS, and the folder is the only list of them. Folder names, making the folders,
+// Attached documents of tenants, units, buildings, supplier contracts, incidents and expenses: one
+// folder per record under RutaDocumentos/ARCHIVOS, and the folder is the only list of them. Folder names, making the folders,
 // copying a file in and what keeps every name inside the record's folder; no widgets (the documents
 // page over these is masterdata/comun/uDocumentos.h).
 
@@ -11,7 +11,7 @@
 
 #include "core/arranque/servicios.h"
 
-enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor, Gestiones };
+enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor, Gestiones, Gastos };
 
 // The record whose documents are meant: its code and, for a supplier contract or an incident, its
 // building's.
@@ -35,10 +35,11 @@ const TTextosDocumentos &TextosDocumentos(TTipoDocumentos tipo);
 // A code as a folder name writes it: zero-padded to 4 characters up to 9999, to 6 for 5 or 6 digits,
 // and its own digits beyond. Never cut: two codes never share a name.
 QString CodigoCarpeta(int codigo);
-// The record's folder within its kind's: "0007"; "0015-0003" for contract (or incident) 3 of building 15.
+// The record's folder within its kind's: "0007"; "0015-0003" for contract (or incident) 3 of building
+// 15; an expense's code zero-filled to 7 digits ("0000042").
 QString NombreCarpeta(TTipoDocumentos tipo, const TClaveDocumentos &clave);
 // RutaDocumentos + "/ARCHIVOS/" + the kind's folder (INQUILINOS, INMUEBLES, FINCAS, CONTRATOS_PENDARIL,
-// GESTIONES).
+// GESTIONES, GASTOS_PENDARIL).
 QString CarpetaTipo(TTipoDocumentos tipo);
 // The record's folder: CarpetaTipo + "/" + NombreCarpeta.
 QString CarpetaDocumentos(TTipoDocumentos tipo, const TClaveDocumentos &clave);

@@ -66,6 +66,17 @@ std::optional<QString> CompruebaImporteCobro(double importe, double pendiente)
     return std::nullopt;
 }
 
+std::optional<QString> CompruebaImportePagoGasto(double importe, double pendiente)
+{
+    const qint64 centimos = Centimos(importe);
+    const qint64 queda = Centimos(pendiente);
+    if (centimos == 0)
+        return QStringLiteral("El importe del pago no puede ser cero");
+    if ((centimos > 0 && centimos > queda) || (centimos < 0 && centimos < queda))
+        return QStringLiteral("Está intentado dar un pago de mas importe del pendiente");
+    return std::nullopt;
+}
+
 std::optional<QString> CompruebaFechaCobro(const QDate &fecha, const QDateTime &emision)
 {
     if (emision.isValid() && fecha < emision.date())

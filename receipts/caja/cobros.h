@@ -18,6 +18,9 @@ QString PeriodoCobro(const QDate &fecha);
 // What the payment dialog refuses for an amount against the pending one, compared in whole cents
 // (each cut, not rounded: a pending 99.999 is 99.99); empty when it may be paid.
 std::optional<QString> CompruebaImporteCobro(double importe, double pendiente);
+// The same for an expense, whose pending amount is negative for a credit note: the payment is not
+// zero, has the sign of what is pending and is no larger (whole cents, halves away from zero).
+std::optional<QString> CompruebaImportePagoGasto(double importe, double pendiente);
 // What it refuses for the payment date against the receipt's issue date (days compared).
 std::optional<QString> CompruebaFechaCobro(const QDate &fecha, const QDateTime &emision);
 

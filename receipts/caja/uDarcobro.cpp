@@ -105,6 +105,10 @@ void TfrmDarcobro::btnCobrarClick()
                                1, 4);
                 return;
             }
+            if (const auto rechazo = CompruebaImportePagoGasto(importe, ImportePendiente)) {
+                MostrarMensaje(*rechazo, 1, 4);
+                return;
+            }
             DaCobroGasto(cCodGasto, fecha, importe);
         }
         hecho = true;

@@ -26,11 +26,9 @@ const QStringList Pendientes = {
     // 3
     "AbreEnvioTicketBai",
     // 4
-    "AbreGastos",
     "CierreLiquidaciones",
     "AbreLiquidacionesPDF",
     "AbreLiquidacionesMail",
-    "AbreHistoricoGastos",
     "ListadoRetencionesPropietarios",
     "ListadoRetencionesProveedores",
     "ListadoModelo347Inquilinos",
