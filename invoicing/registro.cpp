@@ -14,6 +14,7 @@
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/series/series.h"
 #include "invoicing/series/uAnoContable.h"
+#include "invoicing/ticketbai/uTicketBai.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
 #include "invoicing/uVerQr.h"
@@ -41,6 +42,7 @@ void RegistraFacturacion()
     RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), AccionQueAbre(ConfiguraCertificado));
     RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), AccionQueAbre(ConfiguraVerifactu));
     RegistraAccionCinta(QStringLiteral("AbreAnoContable"), AccionQueAbre(AbreAnoContable));
+    RegistraAccionCinta(QStringLiteral("AbreEnvioTicketBai"), AccionQueAbre(AbreEnvioTicketBai));
     RegistraAccionCinta(QStringLiteral("AbreHonorarios"), AccionQueAbre(AbreHonorarios));
     RegistraAccionCinta(QStringLiteral("AbreSeriesFacturacion"), AccionQueAbre(AbreSeriesFacturacion));
     RegistraAccionCinta(QStringLiteral("AbreTiposIva"), AccionQueAbre(AbreTiposIva));
