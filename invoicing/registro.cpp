@@ -14,6 +14,7 @@
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/series/series.h"
 #include "invoicing/series/uAnoContable.h"
+#include "invoicing/ticketbai/uAjustesTicketBai.h"
 #include "invoicing/ticketbai/uTicketBai.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
@@ -52,6 +53,7 @@ void RegistraFacturacion()
     RegistraServicio(ServicioImprimeFacturaHonorarios, ImprimeFacturaHonorarios);
     RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
     RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
+    RegistraServicio(ServicioAjustesTicketBai, EditaAjustesTicketBai);
     RegistraServicio(ServicioImportaCertificado, ImportaCertificadoElegido);
     RegistraServicio(ServicioPosicionCertificadoPropietario, [](int codigo, const QStringList &lista) {
         return PosicionCertificado(FicheroCertificadoPropietario(codigo), lista);

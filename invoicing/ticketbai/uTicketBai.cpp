@@ -74,6 +74,9 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
     regilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     regilla->setSelectionBehavior(QAbstractItemView::SelectRows);
     regilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    regilla->verticalHeader()->hide();
+    for (int c : {0, 1, 3, 4})
+        regilla->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     regilla->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     regilla->setCursor(Qt::PointingHandCursor);
     regilla->setToolTip(QStringLiteral("Haz doble click para enviar la factura"));

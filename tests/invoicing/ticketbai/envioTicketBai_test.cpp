@@ -10,6 +10,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QUrl>
 
 #include "certs/certs.h"
@@ -22,6 +28,9 @@
 #include "invoicing/rutas_prueba.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/envioTicketBai.h"
+#include "invoicing/ticketbai/uAjustesTicketBai.h"
+#include "invoicing/ticketbai/uTicketBai.h"
+#include "invoicing/uVerQr.h"
 #include "platform/certs/certificados_prueba.h"
 #include "platform/certs/secretos_prueba.h"
 #include "platform/net/servidor_https.h"
@@ -132,14 +141,15 @@ protected:
     }
 
     // A receipt with one line of rent with VAT and withholding.
-    void Recibo(int codigo, int propietario)
+    void Recibo(int codigo, int propietario, const QString &fecha = QStringLiteral("2026-12-01 10:30:00"))
     {
         entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODPROPIETARIO, CODPAGADOR, CODINQUILINO, "
                                        "CODINMUEBLE, APEYNOM, NIF, DIR, CODPOSTAL, FECHAEMISION, CODSERIE, ULTFACTURA, EUROPRINCIPAL, "
                                        "EUROIVA, EUROIRPF, EUROIMPORTE) VALUES (%1, 1, %2, 1, 1, 101, 'PÉREZ SANZ, LUIS', '50000000R', "
-                                       "'CALLE MAYOR 12', '20001', '2026-12-01 10:30:00', 1, '  %3', 1000, 210, 150, 1060)")
+                                       "'CALLE MAYOR 12', '20001', '%3', 1, '  %4', 1000, 210, 150, 1060)")
                             .arg(codigo)
                             .arg(propietario)
+                            .arg(fecha)
                             .arg(codigo));
         entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, PORCENTAJEIVA, "
                                        "EUROIVA, EURORETENCION, EUROIMPORTE) VALUES (%1, %1, 'RENTA', 1000, 21, 210, 150, 1060)")
@@ -347,6 +357,84 @@ TEST_F(EnvioTicketBai, BizkaiaSobreComprimidoYSusRespuestas)
     servidor.Responde({200, RespuestaBizkaia(true, "")});
     EXPECT_EQ(Envia(88003, TAccionTicketBai::Enviar).size(), 1u);
     EXPECT_EQ(Estado(88003), "Incorrecto");
+}
+
+TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
+{
+    Recibo(88001, 3, QStringLiteral("2026-12-05 10:00:00"));
+    Recibo(88002, 3, QStringLiteral("2026-12-01 10:00:00"));
+    Recibo(88003, 3, QStringLiteral("2025-06-01 10:00:00"));  // before the owner's start
+    Recibo(88004, 1);
+    entorno.Ejecuta(QStringLiteral("INSERT INTO TICKETBAI (CODIGO, CODPROPIETARIO, ACTIVADO, FECHAINICIO, DIPUTACION) "
+                                   "VALUES (1, 1, 'N', '2026-01-01', 'Diputación foral de Gipuzkoa')"));
+    InicializaEstadosTicketBai();
+    Tfrmticket frm;
+    frm.CargaListaTicketBai();
+    QStringList numeros;
+    for (int i = 0; i < frm.regilla->rowCount(); ++i)
+        numeros << frm.regilla->item(i, 0)->text();
+    EXPECT_FALSE(numeros.contains("88003")) << "issued before the owner's start";
+    EXPECT_FALSE(numeros.contains("88004")) << "an owner not active";
+    ASSERT_TRUE(numeros.indexOf("88002") >= 0 && numeros.indexOf("88002") < numeros.indexOf("88001")) << "issue order";
+
+    servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
+    {
+        GuionMensajes guion({});
+        frm.EnvioMasivo();
+        EXPECT_TRUE(guion.Mostrados().empty());
+    }
+    EXPECT_EQ(Estado(88001), "Correcto");
+    EXPECT_EQ(Estado(88002), "Correcto");
+    const auto ultima = xml::Document::LoadText(servidor.Ultima().cuerpo);
+    EXPECT_EQ(ultima->ChildContent("HuellaTBAI|EncadenamientoFacturaAnterior|NumFacturaAnterior"), "88002")
+        << "the later invoice names the earlier one";
+
+    frm.rbEnviadas->click();
+    const int fila = frm.regilla->findItems("88002", Qt::MatchExactly).value(0)->row();
+    frm.regilla->selectRow(fila);
+    EXPECT_EQ(frm.CodigoActual(), 88002);
+    EXPECT_EQ(frm.edEstado->text(), "CORRECTO");
+    EXPECT_TRUE(frm.edQr->text().startsWith("https://qr.gipuzkoa.test/qr/?id=TBAI-"));
+    EXPECT_FALSE(frm.imgQr->Imagen().isNull());
+    GuionMensajes guion({kOk});
+    frm.Enviar();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, "Esta factura ya se está enviada");
+    frm.resize(1366, 700);
+    frm.grab().save("/tmp/h45-ventana.png");
+}
+
+TEST_F(EnvioTicketBai, EditorDeAjustesDelPropietario)
+{
+    TfrmAjustesTicketBai frm(1);
+    EXPECT_FALSE(frm.chActivado->isChecked());
+    frm.chActivado->setChecked(true);
+    frm.edNif->setText(" b11111111 ");
+    frm.edNombre->setText("ADMINISTRACION DE PRUEBA SL");
+    frm.edFechaInicio->setDate(QDate(2026, 2, 1));
+    {
+        GuionMensajes guion({kOk});
+        EXPECT_FALSE(frm.Guarda()) << "an active owner needs its authority";
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+    }
+    EXPECT_EQ(Filas("TICKETBAI", "CODPROPIETARIO = 1"), 0);
+    frm.cbDiputacion->setCurrentIndex(frm.cbDiputacion->findText(kBizkaia));
+    frm.cbCertificado->setCurrentIndex(frm.cbCertificado->findText("LUIS ARANA"));
+    frm.edRuta->setText(rutas.Fichero("xml"));
+    GuionMensajes guion({});
+    ASSERT_TRUE(frm.Guarda());
+    const auto ajustes = AjustesTicketBai(1);
+    ASSERT_TRUE(ajustes);
+    EXPECT_TRUE(ajustes->activado);
+    EXPECT_EQ(ajustes->diputacion, kBizkaia);
+    EXPECT_EQ(ajustes->nifInteresado.trimmed(), "B11111111");
+    EXPECT_EQ(ajustes->fechaInicio, QDate(2026, 2, 1));
+    EXPECT_TRUE(LeerConfiguracionTicketBai(1));
+    EXPECT_EQ(CertificadoTicketBai, "LUIS ARANA");
+    EXPECT_EQ(RutaXmlTicketBai, rutas.Fichero("xml"));
+    TfrmAjustesTicketBai otra(1);
+    EXPECT_EQ(otra.cbDiputacion->currentText(), kBizkaia) << "read back";
+    EXPECT_EQ(otra.cbCertificado->currentText(), "LUIS ARANA");
 }
 
 } // namespace
