@@ -354,6 +354,11 @@ TEST_F(EnvioTicketBai, BizkaiaSobreComprimidoYSusRespuestas)
     EXPECT_EQ(ErroresDocumentoContraEsquema(anulacion, "ticketbai/bizkaia-lroe/LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AnulacionPeticion_V1_0_0.xsd"),
               QString());
     EXPECT_EQ(Estado(88001), "anulado");
+    servidor.Responde({200, RespuestaBizkaia(false, "Incorrecto", "B4_1000002", "Factura no encontrada.")});
+    auto mensajes = Envia(88002, TAccionTicketBai::Anular);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Incorrecto - Factura no encontrada.");
+    EXPECT_EQ(Estado(88002), "Correcto") << "a refused annulment keeps the accepted invoice";
     servidor.Responde({200, RespuestaBizkaia(true, "")});
     EXPECT_EQ(Envia(88003, TAccionTicketBai::Enviar).size(), 1u);
     EXPECT_EQ(Estado(88003), "Incorrecto");
