@@ -359,8 +359,11 @@ TEST_F(EnvioTicketBai, BizkaiaSobreComprimidoYSusRespuestas)
     ASSERT_EQ(mensajes.size(), 1u);
     EXPECT_EQ(mensajes[0].texto, "Incorrecto - Factura no encontrada.");
     EXPECT_EQ(Estado(88002), "Correcto") << "a refused annulment keeps the accepted invoice";
-    servidor.Responde({200, RespuestaBizkaia(true, "")});
-    EXPECT_EQ(Envia(88003, TAccionTicketBai::Enviar).size(), 1u);
+    servidor.Responde({200, RespuestaBizkaia(true, ""), false,
+                       "eus-bizkaia-n3-mensaje-respuesta: El certificado no es v\xc3\xa1lido\r\n"});
+    mensajes = Envia(88003, TAccionTicketBai::Enviar);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "El certificado no es válido") << "the service's message in its answer header";
     EXPECT_EQ(Estado(88003), "Incorrecto");
 }
 
