@@ -14,6 +14,8 @@
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/series/series.h"
 #include "invoicing/series/uAnoContable.h"
+#include "invoicing/ticketbai/uAjustesTicketBai.h"
+#include "invoicing/ticketbai/uTicketBai.h"
 #include "invoicing/uCertificadoDni.h"
 #include "invoicing/uConfiguraVerifactu.h"
 #include "invoicing/uVerQr.h"
@@ -41,6 +43,7 @@ void RegistraFacturacion()
     RegistraAccionCinta(QStringLiteral("ConfiguraCertificado"), AccionQueAbre(ConfiguraCertificado));
     RegistraAccionCinta(QStringLiteral("ConfiguraVerifactu"), AccionQueAbre(ConfiguraVerifactu));
     RegistraAccionCinta(QStringLiteral("AbreAnoContable"), AccionQueAbre(AbreAnoContable));
+    RegistraAccionCinta(QStringLiteral("AbreEnvioTicketBai"), AccionQueAbre(AbreEnvioTicketBai));
     RegistraAccionCinta(QStringLiteral("AbreHonorarios"), AccionQueAbre(AbreHonorarios));
     RegistraAccionCinta(QStringLiteral("AbreSeriesFacturacion"), AccionQueAbre(AbreSeriesFacturacion));
     RegistraAccionCinta(QStringLiteral("AbreTiposIva"), AccionQueAbre(AbreTiposIva));
@@ -50,6 +53,7 @@ void RegistraFacturacion()
     RegistraServicio(ServicioImprimeFacturaHonorarios, ImprimeFacturaHonorarios);
     RegistraServicio(ServicioConsultarNifAeat, ConsultarNifAeat);
     RegistraServicio(ServicioConfiguraCertificado, ConfiguraCertificado);
+    RegistraServicio(ServicioAjustesTicketBai, EditaAjustesTicketBai);
     RegistraServicio(ServicioImportaCertificado, ImportaCertificadoElegido);
     RegistraServicio(ServicioPosicionCertificadoPropietario, [](int codigo, const QStringList &lista) {
         return PosicionCertificado(FicheroCertificadoPropietario(codigo), lista);

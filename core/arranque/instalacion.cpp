@@ -110,6 +110,9 @@ std::optional<QString> LeeInstalacion(const QString &fichero, TConfiguracionInst
     lee("TicketBai/QrGipuzkoa", leido.direccionesTicketBai.qrGipuzkoa);
     lee("TicketBai/QrAraba", leido.direccionesTicketBai.qrAraba);
     lee("TicketBai/QrBizkaia", leido.direccionesTicketBai.qrBizkaia);
+    lee("TicketBai/EnvioGipuzkoa", leido.direccionesTicketBai.envioGipuzkoa);
+    lee("TicketBai/EnvioAraba", leido.direccionesTicketBai.envioAraba);
+    lee("TicketBai/EnvioBizkaia", leido.direccionesTicketBai.envioBizkaia);
     const auto palabra = valores.find(QStringLiteral("borrado/palabra"));
     if (palabra != valores.end()) {
         // The box upper-cases what is typed: a word it cannot take would make every guarded delete

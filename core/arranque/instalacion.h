@@ -17,13 +17,16 @@ struct TIdentidadSoftwareTicketBai
     QString version;
 };
 // [TicketBai] The hosts of the authorities' pages: the Bizkaia portal that publishes the signature
-// policy, and each authority's QR check page.
+// policy, each authority's QR check page and each authority's submission service.
 struct TDireccionesTicketBai
 {
     QString portalBizkaia;
     QString qrGipuzkoa;
     QString qrAraba;
     QString qrBizkaia;
+    QString envioGipuzkoa;
+    QString envioAraba;
+    QString envioBizkaia;
 };
 
 struct TConfiguracionInstalacion

@@ -94,17 +94,3 @@ std::optional<TEncadenamientoTicketBai> EncadenamientoTicketBai(const QString &n
     return TEncadenamientoTicketBai{q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed(),
                                     q.Fields(2).AsString().trimmed(), q.Fields(3).AsString().trimmed()};
 }
-
-void AnotaEncadenamientoTicketBai(const QString &nif, const QString &dispositivo, const TEncadenamientoTicketBai &u)
-{
-    db::ExecSql(dm->datos, dm->transacion,
-                QStringLiteral("update or insert into ticketbai_encadenamiento (nifemisor, dispositivo, serieanterior,"
-                               " facturaanterior, fechaanterior, firmaanterior) values (:NIF, :DISPOSITIVO, :SERIE, :NUMERO,"
-                               " :FECHA, :FIRMA) matching (nifemisor, dispositivo)"),
-                {{QStringLiteral("NIF"), nif.trimmed()},
-                 {QStringLiteral("DISPOSITIVO"), dispositivo},
-                 {QStringLiteral("SERIE"), u.serie},
-                 {QStringLiteral("NUMERO"), u.numero},
-                 {QStringLiteral("FECHA"), u.fecha},
-                 {QStringLiteral("FIRMA"), u.firma.left(100)}});
-}

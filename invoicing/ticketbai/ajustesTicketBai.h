@@ -43,7 +43,6 @@ bool LeerConfiguracionTicketBai(int codpropietario);
 extern QString RutaXmlTicketBai;
 extern QString CertificadoTicketBai;
 
-// The chain of `nif` on `dispositivo`: the last invoice accepted; none before the first.
+// The chain of `nif` on `dispositivo`: the last invoice accepted (recorded with its answer); none
+// before the first.
 std::optional<TEncadenamientoTicketBai> EncadenamientoTicketBai(const QString &nif, const QString &dispositivo);
-// The accepted invoice becomes the chain's last.
-void AnotaEncadenamientoTicketBai(const QString &nif, const QString &dispositivo, const TEncadenamientoTicketBai &ultima);

@@ -29,6 +29,8 @@ inline constexpr TServicio<int(int codigoPropietario, const QStringList &lista)>
 // its folder first; the Spanish reason when it cannot, else empty.
 inline constexpr TServicio<QString(int codigoPropietario, int posicion, const QString &texto)>
     ServicioGrabaCertificadoPropietario{"GrabaCertificadoPropietario"};
+// The editor of an owner's TicketBAI settings, modal.
+inline constexpr TServicio<void(int codigoPropietario, QWidget *padre)> ServicioAjustesTicketBai{"AjustesTicketBai"};
 
 // The name the identification check compares: the agency registers a natural person as surnames
 // and name, so a person ("Física", or no kind) sends both; a company its name.

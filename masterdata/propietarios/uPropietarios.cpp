@@ -136,6 +136,10 @@ void TfrmPropietarios::colocaControles()
     SigueServicios(bImportarCertificado, [this] {
         bImportarCertificado->setEnabled(ServicioRegistrado(ServicioImportaCertificado));
     });
+    bTicketBai = BotonPagina(QStringLiteral("TicketBai"), this);
+    bTicketBai->setObjectName(QStringLiteral("bTicketBai"));
+    Ficha->AnadeJunto(QStringLiteral("CERTIFICADO"), bTicketBai);
+    SigueServicios(bTicketBai, [this] { bTicketBai->setEnabled(ServicioRegistrado(ServicioAjustesTicketBai)); });
 }
 
 void TfrmPropietarios::montaPaginas()
@@ -207,6 +211,10 @@ void TfrmPropietarios::conecta()
     ConectaBoton(btnMail, [this] { btnMailClick(); });
     ConectaBoton(btnIban, [this] { btnIbanClick(); });
     ConectaBoton(bImportarCertificado, [this] { bImportarCertificadoClick(); });
+    ConectaBoton(bTicketBai, [this] {
+        if (const auto edita = Servicio(ServicioAjustesTicketBai); edita && !qryDatos->IsEmpty())
+            edita(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), this);
+    });
     connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
     connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });

@@ -39,6 +39,7 @@ public:
     QToolButton *btnMunicipio, *btnMail, *btnIban;
     QComboBox *cbCertificados = nullptr;  // "CN = " + each certificate of the user's store
     QPushButton *bImportarCertificado;    // a certificate file into the store, chosen for the owner
+    QPushButton *bTicketBai;              // the owner's TicketBAI settings
 
     void bInsertClick();
     // The base save, then the certificate choice file; true when the row was written.

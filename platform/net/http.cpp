@@ -145,25 +145,38 @@ void Http::SetTimeouts(int connectSeconds, int totalSeconds)
     totalTimeout_ = totalSeconds;
 }
 
+std::optional<Response> Http::Fail(const QString &reason)
+{
+    errorText_ = reason;
+    return std::nullopt;
+}
+
 std::optional<Response> Http::PostText(const QString &url, const QString &body, const QString &contentType,
                                        const QString &charset)
 {
     success_ = false;
     errorText_.clear();
-    const auto fail = [this](const QString &reason) -> std::optional<Response> {
-        errorText_ = reason;
-        return std::nullopt;
-    };
+    if (charset.compare(QStringLiteral("utf-8"), Qt::CaseInsensitive) == 0)
+        return Post(url, body.toUtf8(), contentType, charset);
+    if (charset.compare(QStringLiteral("iso-8859-1"), Qt::CaseInsensitive) == 0)
+        return Post(url, body.toLatin1(), contentType, charset);
+    return Fail(QStringLiteral("el juego de caracteres %1 no está previsto").arg(charset));
+}
+
+std::optional<Response> Http::PostBytes(const QString &url, const QByteArray &body, const QString &contentType)
+{
+    success_ = false;
+    errorText_.clear();
+    return Post(url, body, contentType, {});
+}
+
+std::optional<Response> Http::Post(const QString &url, const QByteArray &payload, const QString &contentType,
+                                   const QString &charset)
+{
+    const auto fail = [this](const QString &reason) { return Fail(reason); };
     if (url.trimmed().isEmpty())
         return fail(QStringLiteral("no se ha configurado la dirección del servicio"));
-    QByteArray payload;
-    if (charset.compare(QStringLiteral("utf-8"), Qt::CaseInsensitive) == 0)
-        payload = body.toUtf8();
-    else if (charset.compare(QStringLiteral("iso-8859-1"), Qt::CaseInsensitive) == 0)
-        payload = body.toLatin1();
-    else
-        return fail(QStringLiteral("el juego de caracteres %1 no está previsto").arg(charset));
-
+    const QString sufijo = charset.isEmpty() ? QString() : QStringLiteral("; charset=") + charset;
     std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
     if (!curl)
         return fail(QStringLiteral("no se puede preparar la comunicación"));
@@ -182,7 +195,7 @@ std::optional<Response> Http::PostText(const QString &url, const QString &body, 
             typed = true;
             QString type = value;
             if (!type.contains(QStringLiteral("charset="), Qt::CaseInsensitive))
-                type += QStringLiteral("; charset=") + charset;
+                type += sufijo;
             line += ": " + type.toUtf8();
         } else {
             // "Name;" is curl's way of sending a header with no value.
@@ -191,7 +204,7 @@ std::optional<Response> Http::PostText(const QString &url, const QString &body, 
         add(line);
     }
     if (!typed)
-        add("Content-Type: " + (contentType + QStringLiteral("; charset=") + charset).toUtf8());
+        add("Content-Type: " + (contentType + sufijo).toUtf8());
     add("Expect:");              // no 100-continue round trip
 
     curl_easy_setopt(c, CURLOPT_URL, address.constData());

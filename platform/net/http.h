@@ -52,6 +52,9 @@ public:
     // answer came; LastErrorText() then tells why, in Spanish. Any HTTP status is an answer.
     std::optional<Response> PostText(const QString &url, const QString &body, const QString &contentType,
                                      const QString &charset = QStringLiteral("utf-8"));
+    // POSTs `body` as it stands (compressed, binary...) with `contentType` unless a Content-Type
+    // header was set.
+    std::optional<Response> PostBytes(const QString &url, const QByteArray &body, const QString &contentType);
     std::optional<Response> PostXml(const QString &url, const QString &xml, const QString &charset = QStringLiteral("utf-8"))
     {
         return PostText(url, xml, QStringLiteral("text/xml"), charset);
@@ -60,6 +63,11 @@ public:
     const QString &LastErrorText() const { return errorText_; }
 
 private:
+    // An empty `charset` adds none to the content type.
+    std::optional<Response> Post(const QString &url, const QByteArray &payload, const QString &contentType,
+                                 const QString &charset);
+    std::optional<Response> Fail(const QString &reason);
+
     std::vector<std::pair<QString, QString>> headers_;
     std::string clientPkcs12_;
     std::string clientPassword_;

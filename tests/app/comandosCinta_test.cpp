@@ -19,12 +19,10 @@ const QStringList PropiasDeLaVentana = {"Salir", "AbreWebFacturaeValidar", "Abre
                                         "AbreConfiguracion", "AbreUsuarios", "CambiaUsuario", "MuestraNombreEquipo",
                                         "SeleccionaBancoSucursal", "CambiaIdioma"};
 
-// Commands that wait for a window of their own: tax tables and accounting years (3), expenses,
+// Commands that wait for a window of their own: expenses,
 // settlements and tax returns (4), listings, letters, agenda and mail (5). One a line: the issue that
 // builds the window takes its line off.
 const QStringList Pendientes = {
-    // 3
-    "AbreEnvioTicketBai",
     // 4
     "CierreLiquidaciones",
     "AbreLiquidacionesPDF",

@@ -96,7 +96,7 @@ protected:
         QString error;
         const QByteArray firmado = xml::FirmaXades(documento, pkcs12, "x",
                                                    {IdFirmaTicketBai, IdReferenciaTicketBai,
-                                                    PoliticaFirmaTicketBai({"portal.example", {}, {}, {}}),
+                                                    PoliticaFirmaTicketBai({"portal.example", {}, {}, {}, {}, {}, {}}),
                                                     HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
                                                    &error);
         EXPECT_FALSE(firmado.isEmpty()) << error.toStdString();

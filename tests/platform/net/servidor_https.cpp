@@ -163,7 +163,7 @@ void ServidorHttpsPrueba::Conversa(int conexion)
     } else {
         const QByteArray texto = QByteArray("HTTP/1.1 ") + QByteArray::number(respuesta.estado) +
                                  " Respuesta\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                 QByteArray::number(respuesta.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" +
+                                 QByteArray::number(respuesta.cuerpo.size()) + "\r\n" + respuesta.cabeceras + "Connection: close\r\n\r\n" +
                                  respuesta.cuerpo;
         SSL_write(ssl, texto.constData(), int(texto.size()));
         SSL_shutdown(ssl);

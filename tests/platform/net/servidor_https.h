@@ -16,6 +16,7 @@ struct RespuestaPrueba
     int estado = 200;
     QByteArray cuerpo;
     bool callar = false;         // read the request and never answer
+    QByteArray cabeceras{};      // further header lines, each ending in "\r\n"
 };
 
 struct PeticionPrueba

@@ -1,0 +1,137 @@
+#include "invoicing/ticketbai/uAjustesTicketBai.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "certs/certs.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/statements.h"
+#include "invoicing/ticketbai/ajustesTicketBai.h"
+#include "ui/errors.h"
+
+TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) : ui::Form(parent), propietario_(codpropietario)
+{
+    setWindowTitle(QStringLiteral("TicketBai del propietario"));
+    auto *columna = new QVBoxLayout(this);
+    auto *campos = new QFormLayout;
+    chActivado = new QCheckBox(QStringLiteral("Activar TicketBai"), this);
+    edFechaInicio = new QDateEdit(this);
+    edFechaInicio->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edFechaInicio->setCalendarPopup(true);
+    cbDiputacion = new QComboBox(this);
+    for (TDiputacion d : {TDiputacion::Araba, TDiputacion::Bizkaia, TDiputacion::Gipuzkoa})
+        cbDiputacion->addItem(TextoDiputacion(d));
+    cbDiputacion->setCurrentIndex(-1);
+    edNif = new QLineEdit(this);
+    edNif->setMaxLength(15);
+    edNombre = new QLineEdit(this);
+    edNombre->setMaxLength(100);
+    edNombre->setMinimumWidth(420);
+    edEpigrafe = new QLineEdit(this);
+    edEpigrafe->setMaxLength(10);
+    edRuta = new QLineEdit(this);
+    bRuta = new QPushButton(QStringLiteral("..."), this);
+    bRuta->setAutoDefault(false);
+    auto *filaRuta = new QHBoxLayout;
+    filaRuta->addWidget(edRuta, 1);
+    filaRuta->addWidget(bRuta);
+    cbCertificado = new QComboBox(this);
+    cbCertificado->addItems(certs::Store().DisplayNames());
+    campos->addRow(QString(), chActivado);
+    campos->addRow(QStringLiteral("Fecha inicio comunicacion"), edFechaInicio);
+    campos->addRow(QStringLiteral("Realizar envio a:"), cbDiputacion);
+    campos->addRow(QStringLiteral("CIF/NIF del interesado"), edNif);
+    campos->addRow(QStringLiteral("Nombre fiscal del interesado"), edNombre);
+    campos->addRow(QStringLiteral("Epigrafe"), edEpigrafe);
+    campos->addRow(QStringLiteral("Ruta donde guardar las facturas"), filaRuta);
+    campos->addRow(QStringLiteral("Certificado para firmar XML"), cbCertificado);
+    columna->addLayout(campos);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    bAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
+    bCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    botones->addWidget(bAceptar);
+    botones->addWidget(bCancelar);
+    columna->addLayout(botones);
+
+    const auto ajustes = AjustesTicketBai(codpropietario);
+    chActivado->setChecked(ajustes && ajustes->activado);
+    edFechaInicio->setDate(ajustes && ajustes->fechaInicio.isValid() ? ajustes->fechaInicio : QDate::currentDate());
+    if (ajustes) {
+        cbDiputacion->setCurrentIndex(cbDiputacion->findText(ajustes->diputacion));
+        edNif->setText(ajustes->nifInteresado.trimmed());
+        edNombre->setText(ajustes->nombreFiscal.trimmed());
+        edEpigrafe->setText(ajustes->epigrafe);
+    }
+    const TFicheroTicketBai fichero = LeeFicheroTicketBai(codpropietario);
+    edRuta->setText(fichero.ruta);
+    cbCertificado->setCurrentIndex(cbCertificado->findText(fichero.certificado));
+
+    connect(bRuta, &QPushButton::clicked, this, [this] {
+        const QString carpeta = QFileDialog::getExistingDirectory(this, QStringLiteral("Ruta donde guardar las facturas"), edRuta->text());
+        if (!carpeta.isEmpty())
+            edRuta->setText(carpeta);
+    });
+    connect(bAceptar, &QPushButton::clicked, this, [this] { ui::Guarded([this] {
+        if (Guarda())
+            accept();
+    }); });
+    connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TfrmAjustesTicketBai::Guarda()
+{
+    if (chActivado->isChecked()) {
+        const auto falta = [](const QString &texto) {
+            MostrarMensaje(texto, kInformacion, kBotonOk);
+            return false;
+        };
+        if (cbDiputacion->currentIndex() < 0)
+            return falta(QStringLiteral("Debe indicar la diputación a la que se envían las facturas"));
+        if (edNif->text().trimmed().isEmpty() || edNombre->text().trimmed().isEmpty())
+            return falta(QStringLiteral("Debe indicar el CIF/NIF y el nombre fiscal del interesado"));
+        if (cbCertificado->currentIndex() < 0)
+            return falta(QString::fromUtf8(TextoSinCertificadoTicketBai));
+        if (edRuta->text().trimmed().isEmpty() || !QDir(edRuta->text().trimmed()).exists())
+            return falta(QString::fromUtf8(TextoSinRutaTicketBai));
+    }
+    const QVariant existente = db::ReadValue(dm->datos, dm->transacion,
+                                             QStringLiteral("select codigo from ticketbai where codpropietario = :P"),
+                                             {{QStringLiteral("P"), propietario_}});
+    const QVariant codigo = existente.isNull()
+                                ? db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("COD_TICKETBAI"), {}, QStringLiteral("CODIGO"))
+                                : existente;
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("update or insert into ticketbai (codigo, codpropietario, activado, fechainicio, diputacion,"
+                               " nifinteresado, nombrefiscal, epigrafe) values (:CODIGO, :P, :ACTIVADO, :FECHA, :DIPUTACION,"
+                               " :NIF, :NOMBRE, :EPIGRAFE) matching (codpropietario)"),
+                {{QStringLiteral("CODIGO"), codigo},
+                 {QStringLiteral("P"), propietario_},
+                 {QStringLiteral("ACTIVADO"), chActivado->isChecked() ? QStringLiteral("S") : QStringLiteral("N")},
+                 {QStringLiteral("FECHA"), QDateTime(edFechaInicio->date(), QTime(0, 0))},
+                 {QStringLiteral("DIPUTACION"), cbDiputacion->currentText()},
+                 {QStringLiteral("NIF"), edNif->text().trimmed().toUpper()},
+                 {QStringLiteral("NOMBRE"), edNombre->text().trimmed()},
+                 {QStringLiteral("EPIGRAFE"), edEpigrafe->text().trimmed()}});
+    dm->transacion.CommitRetaining();
+    if (!GuardaFicheroTicketBai(propietario_, {edRuta->text().trimmed(), cbCertificado->currentText()})) {
+        MostrarMensaje(QStringLiteral("No se puede escribir el fichero %1").arg(FicheroTicketBai(propietario_)), kError, kBotonOk);
+        return false;
+    }
+    return true;
+}
+
+void EditaAjustesTicketBai(int codpropietario, QWidget *padre)
+{
+    TfrmAjustesTicketBai frm(codpropietario, padre);
+    frm.exec();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Tfrmticket, "Envío de facturas a la diputación": the receipts of the owners who use TicketBAI by
+// their state, sent one by one or all pending in issue order, annulled, and the last answer of the
+// selected one with its QR code and the log of the exchange.
+
+#include <QString>
+
+#include "ui/form.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class TCajaQr;
+enum class TAccionTicketBai;
+
+class Tfrmticket : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit Tfrmticket(QWidget *parent = nullptr);
+
+    QPushButton *bEnviar, *bMasivo, *bAnular, *bAnterior, *bSiguiente, *bCerrar;
+    QRadioButton *rbEnviadas, *rbNoEnviadas, *rbAnuladas;
+    QTableWidget *regilla;
+    QTabWidget *paginas;
+    QLineEdit *edEstado, *edCodigo, *edMensaje, *edQr;
+    TCajaQr *imgQr;
+    QPlainTextEdit *memoLog;
+
+    // The list by the chosen filter, in issue order.
+    void CargaListaTicketBai();
+    // The selected receipt; 0 without rows.
+    int CodigoActual() const;
+    void Enviar();
+    void EnvioMasivo();
+    void Anular();
+
+private:
+    void muestraResultado();
+    // Sends or annuls the current row; `avisar` tells when its state does not allow it.
+    void procesa(int fila, TAccionTicketBai accion, bool avisar);
+};
+
+// The ribbon's "Enviar facturas a Diputación".
+void AbreEnvioTicketBai();

@@ -1,0 +1,448 @@
+// The TicketBAI exchange against HTTPS servers of the test's own that ask for the owner's client
+// certificate: each authority's request (Bizkaia's envelope gzip-compressed, valid against its
+// schema, with its JSON header), the answers accepted, accepted with errors, refused and without a
+// record, what each one records, the chain per issuer across two owners, the QR only for an
+// accepted invoice.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QUrl>
+
+#include "certs/certs.h"
+#include "db/statements.h"
+#include "core/arranque/instalacion.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "invoicing/envioVerifactu.h"
+#include "invoicing/registros_prueba.h"
+#include "invoicing/rutas_prueba.h"
+#include "invoicing/ticketbai/ajustesTicketBai.h"
+#include "invoicing/ticketbai/envioTicketBai.h"
+#include "invoicing/ticketbai/uAjustesTicketBai.h"
+#include "invoicing/ticketbai/uTicketBai.h"
+#include "invoicing/uVerQr.h"
+#include "platform/certs/certificados_prueba.h"
+#include "platform/certs/secretos_prueba.h"
+#include "platform/net/servidor_https.h"
+#include "support/entorno_prueba.h"
+#include "xml/firma.h"
+#include "xml/xml.h"
+
+namespace {
+
+QByteArray Ejemplo(const QString &nombre)
+{
+    QFile f(CarpetaEsquemas() + QStringLiteral("/ticketbai/") + nombre);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Descomprime(const QByteArray &gzip)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return {};
+    QByteArray salida;
+    char bloque[16384];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gzip.constData()));
+    z.avail_in = uInt(gzip.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(bloque);
+        z.avail_out = sizeof bloque;
+        r = inflate(&z, Z_NO_FLUSH);
+        salida.append(bloque, int(sizeof bloque - z.avail_out));
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? salida : QByteArray();
+}
+
+// A Bizkaia answer to one record, as the model's answer schema describes it.
+QByteArray RespuestaBizkaia(bool pj, const QString &estado, const QString &codigo = {}, const QString &descripcion = {})
+{
+    const QString esquema = pj ? QStringLiteral("LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AltaRespuesta_V1_0_1.xsd")
+                               : QStringLiteral("LROE_PF_140_1_1_Ingresos_ConfacturaConSG_AltaRespuesta_V1_0_2.xsd");
+    const QString raiz = pj ? QStringLiteral("LROEPJ240FacturasEmitidasConSGAltaRespuesta")
+                            : QStringLiteral("LROEPF140IngresosConFacturaConSGAltaRespuesta");
+    QString error;
+    if (!codigo.isEmpty())
+        error = QStringLiteral("<CodigoErrorRegistro>%1</CodigoErrorRegistro><DescripcionErrorRegistroES>%2"
+                               "</DescripcionErrorRegistroES><DescripcionErrorRegistroEU>%2</DescripcionErrorRegistroEU>")
+                    .arg(codigo, descripcion);
+    const QString registros =
+        estado.isEmpty() ? QString()
+                         : QStringLiteral("<Registros><Registro><Identificador><IDFactura><NumFactura>1</NumFactura>"
+                                          "<FechaExpedicionFactura>01-12-2026</FechaExpedicionFactura></IDFactura>"
+                                          "</Identificador><SituacionRegistro><EstadoRegistro>%1</EstadoRegistro>%2"
+                                          "</SituacionRegistro></Registro></Registros>")
+                               .arg(estado, error);
+    return QStringLiteral("<ns2:%1 xmlns:ns2=\"https://www.batuz.eus/fitxategiak/batuz/LROE/esquemas/%2\">%3</ns2:%1>")
+        .arg(raiz, esquema, registros)
+        .toUtf8();
+}
+
+inline constexpr char kGipuzkoa[] = "Diputación foral de Gipuzkoa";
+inline constexpr char kAraba[] = "Diputación foral de Áraba";
+inline constexpr char kBizkaia[] = "Diputación foral de Bizkaia";
+
+class EnvioTicketBai : public ::testing::Test
+{
+protected:
+    EnvioTicketBai()
+        : servidorCert(autoridad.Emite(QStringLiteral("127.0.0.1"), -1, 30, true)),
+          servidor(servidorCert.certificadoPem, servidorCert.clavePem, autoridad.CertificadoPem()), instalacion(Instalacion),
+          espera(SegundosEsperaAeat)
+    {
+    }
+    ~EnvioTicketBai() override
+    {
+        Instalacion = instalacion;
+        SegundosEsperaAeat = espera;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SecretosPrueba::Servicio().Activo()) << SecretosPrueba::Servicio().Fallo().toStdString();
+        QDir(certs::Store::DefaultFolder()).removeRecursively();
+        for (const QString &nombre : {QStringLiteral("INMUEBLES DEL NORTE SL"), QStringLiteral("LUIS ARANA")}) {
+            ASSERT_TRUE(rutas.Escribe(QStringLiteral("cliente.p12"), Pkcs12Prueba(autoridad.Emite(nombre, -1, 365, false, true), "clave")));
+            certs::Store().Import(rutas.Fichero(QStringLiteral("cliente.p12")), QStringLiteral("clave"));
+        }
+        ASSERT_TRUE(rutas.Escribe(QStringLiteral("ca.pem"), QByteArray::fromStdString(autoridad.CertificadoPem())));
+        Instalacion.certificadosRaiz = rutas.Fichero(QStringLiteral("ca.pem"));
+        const QString host = QUrl(servidor.Direccion()).authority();
+        Instalacion.direccionesTicketBai = {QStringLiteral("www.batuz.eus"), QStringLiteral("qr.gipuzkoa.test"),
+                                            QStringLiteral("qr.araba.test"), QStringLiteral("qr.bizkaia.test"), host, host, host};
+        Instalacion.identidadSoftwareTicketBai = {QStringLiteral("TBAIPRUEBA0000000001"), QStringLiteral("B00000034"),
+                                                  QStringLiteral("PROGRAMA DE PRUEBA"), QStringLiteral("1.0")};
+        SegundosEsperaAeat = 1;
+        QDir().mkpath(rutas.Fichero(QStringLiteral("xml")));
+        Propietario(3, kGipuzkoa, QStringLiteral("B00000034"), QStringLiteral("INMUEBLES DEL NORTE SL"));
+        Propietario(2, kGipuzkoa, QStringLiteral("12345678Z"), QStringLiteral("LUIS ARANA"));
+    }
+
+    void Propietario(int codigo, const QString &diputacion, const QString &nif, const QString &certificado)
+    {
+        entorno.Ejecuta(QStringLiteral("UPDATE OR INSERT INTO TICKETBAI (CODIGO, CODPROPIETARIO, ACTIVADO, FECHAINICIO, DIPUTACION, "
+                                       "NIFINTERESADO, NOMBREFISCAL) VALUES (%1, %1, 'S', '2026-01-01', '%2', '%3', '%4') "
+                                       "MATCHING (CODPROPIETARIO)")
+                            .arg(codigo)
+                            .arg(diputacion, nif, certificado));
+        ASSERT_TRUE(GuardaFicheroTicketBai(codigo, {rutas.Fichero(QStringLiteral("xml")), certificado}));
+    }
+
+    // A receipt with one line of rent with VAT and withholding.
+    void Recibo(int codigo, int propietario, const QString &fecha = QStringLiteral("2026-12-01 10:30:00"))
+    {
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODPROPIETARIO, CODPAGADOR, CODINQUILINO, "
+                                       "CODINMUEBLE, APEYNOM, NIF, DIR, CODPOSTAL, FECHAEMISION, CODSERIE, ULTFACTURA, EUROPRINCIPAL, "
+                                       "EUROIVA, EUROIRPF, EUROIMPORTE) VALUES (%1, 1, %2, 1, 1, 101, 'PÉREZ SANZ, LUIS', '50000000R', "
+                                       "'CALLE MAYOR 12', '20001', '%3', 1, '  %4', 1000, 210, 150, 1060)")
+                            .arg(codigo)
+                            .arg(propietario)
+                            .arg(fecha)
+                            .arg(codigo));
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, DESCONCEPTO, EUROBASE, PORCENTAJEIVA, "
+                                       "EUROIVA, EURORETENCION, EUROIMPORTE) VALUES (%1, %1, 'RENTA', 1000, 21, 210, 150, 1060)")
+                            .arg(codigo));
+    }
+
+    // Sends (or annuls) a receipt with its owner's settings read; the messages shown.
+    std::vector<MensajeMostrado> Envia(int codigo, TAccionTicketBai accion, bool *aceptada = nullptr)
+    {
+        GuionMensajes guion({kOk, kOk, kOk});
+        const auto fila = CargaReciboTicketBai(codigo);
+        EXPECT_TRUE(fila);
+        if (!fila)
+            return {};
+        EXPECT_TRUE(LeerConfiguracionTicketBai(fila->codpropietario));
+        QString log;
+        const bool r = EnviaTicketBai(*fila, accion, log);
+        if (aceptada)
+            *aceptada = r;
+        return guion.Mostrados();
+    }
+
+    static QString Texto(const QString &sql)
+    {
+        return db::ReadValue(dm->datos, dm->transacion, sql).toString().trimmed();
+    }
+    QString Estado(int codigo)
+    {
+        return Texto(QStringLiteral("SELECT TICKET_ESTADO FROM ALQ_VOLUNTA WHERE CODRECAUDACION = %1").arg(codigo));
+    }
+    QString Resultado(int codigo, const QString &campo)
+    {
+        return Texto(QStringLiteral("SELECT %1 FROM TICKETBAI_RESULTADO WHERE CODRECAUDACION = %2").arg(campo).arg(codigo));
+    }
+    int Filas(const QString &tabla, const QString &donde)
+    {
+        return entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, donde));
+    }
+
+    EntornoPrueba entorno;
+    RutasPrueba rutas;
+    AutoridadPrueba autoridad;
+    CertificadoPrueba servidorCert;
+    ServidorHttpsPrueba servidor;
+    TConfiguracionInstalacion instalacion;
+    int espera;
+};
+
+TEST_F(EnvioTicketBai, GipuzkoaAceptaEncadenaPorEmisorYAnula)
+{
+    Recibo(88001, 3);
+    Recibo(88002, 3);
+    Recibo(88003, 2);
+    servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
+    bool aceptada = false;
+    EXPECT_TRUE(Envia(88001, TAccionTicketBai::Enviar, &aceptada).empty());
+    EXPECT_TRUE(aceptada);
+
+    // The signed document itself, with the owner's certificate, to the invoice path.
+    const PeticionPrueba primera = servidor.Ultima();
+    EXPECT_EQ(primera.clienteCn, "INMUEBLES DEL NORTE SL");
+    EXPECT_TRUE(primera.cabeceras.startsWith("POST /sarrerak/alta ")) << primera.cabeceras.constData();
+    EXPECT_TRUE(primera.cabeceras.contains("eus-bizkaia-n3-version: 1.0"));
+    EXPECT_EQ(ErroresDocumentoContraEsquema(primera.cuerpo, "ticketbai/ticketBaiV1-2.xsd"), QString());
+    QString error;
+    EXPECT_TRUE(xml::VerificaFirmas(primera.cuerpo, &error)) << error.toStdString();
+    const QString firma = FirmaDeDocumento(primera.cuerpo);
+    const auto doc = xml::Document::LoadText(primera.cuerpo);
+    EXPECT_EQ(doc->ChildContent("Factura|CabeceraFactura|NumFactura"), "88001");
+    EXPECT_EQ(doc->ChildContent("Factura|DatosFactura|Claves|IDClave|ClaveRegimenIvaOpTrascendencia"), "01")
+        << "the unit's regime key by default";
+    EXPECT_TRUE(QFile::exists(FicheroFacturaTicketBai(rutas.Fichero("xml"), "88001", 88001)));
+    EXPECT_TRUE(QFile::exists(FicheroLogTicketBai()));
+
+    EXPECT_EQ(Estado(88001), "Correcto");
+    EXPECT_EQ(Resultado(88001, "ESTADOREGISTRO"), "Correcto");
+    const QString qr = Resultado(88001, "CODIGOQR");
+    EXPECT_TRUE(qr.startsWith("https://qr.gipuzkoa.test/qr/?id=TBAI-B00000034-011226-" + firma.left(13) + "-")) << qr.toStdString();
+    EXPECT_TRUE(qr.contains("&s=1&nf=88001&i=1210&cr=")) << "the document's own series, number and total";
+
+    // The same issuer's next invoice names the first; another owner's starts its own chain.
+    Envia(88002, TAccionTicketBai::Enviar);
+    const auto segunda = xml::Document::LoadText(servidor.Ultima().cuerpo);
+    const xml::Element cadena = segunda->Root().FindChild("HuellaTBAI|EncadenamientoFacturaAnterior");
+    EXPECT_EQ(cadena.ChildContent("SerieFacturaAnterior"), "1");
+    EXPECT_EQ(cadena.ChildContent("NumFacturaAnterior"), "88001");
+    EXPECT_EQ(cadena.ChildContent("FechaExpedicionFacturaAnterior"), "01-12-2026");
+    EXPECT_EQ(cadena.ChildContent("SignatureValueFirmaFacturaAnterior"), firma);
+    Envia(88003, TAccionTicketBai::Enviar);
+    EXPECT_EQ(servidor.Ultima().clienteCn, "LUIS ARANA");
+    EXPECT_TRUE(xml::Document::LoadText(servidor.Ultima().cuerpo)->Root().FindChild("HuellaTBAI|EncadenamientoFacturaAnterior").IsNull());
+    EXPECT_EQ(Filas("TICKETBAI_ENCADENAMIENTO", "NIFEMISOR = 'B00000034' AND FACTURAANTERIOR = '88002'"), 1);
+    EXPECT_EQ(Filas("TICKETBAI_ENCADENAMIENTO", "NIFEMISOR = '12345678Z' AND FACTURAANTERIOR = '88003'"), 1);
+
+    // The annulment: its own file, its own path, no QR, the chain as it was.
+    const QByteArray factura = rutas.Lee("xml/Factura 88001 88001.xml");
+    Envia(88001, TAccionTicketBai::Anular);
+    EXPECT_TRUE(servidor.Ultima().cabeceras.startsWith("POST /sarrerak/baja "));
+    EXPECT_EQ(ErroresDocumentoContraEsquema(servidor.Ultima().cuerpo, "ticketbai/Anula_ticketBaiV1-2.xsd"), QString());
+    EXPECT_EQ(rutas.Lee("xml/Factura 88001 88001.xml"), factura) << "the signed invoice is kept";
+    EXPECT_EQ(Estado(88001), "anulado");
+    EXPECT_EQ(Resultado(88001, "CODIGOQR"), "");
+    EXPECT_EQ(Filas("TICKETBAI_ENCADENAMIENTO", "NIFEMISOR = 'B00000034' AND FACTURAANTERIOR = '88002'"), 1);
+}
+
+TEST_F(EnvioTicketBai, RechazosYFallosNoAnotanNada)
+{
+    Recibo(88001, 3);
+    InicializaEstadosTicketBai();
+    EXPECT_EQ(Estado(88001), "no enviado");
+
+    servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-response_with_error_code_005.xml"))});
+    auto mensajes = Envia(88001, TAccionTicketBai::Enviar);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Incorrecto - Error: Factura ya registrada en sistema");
+
+    servidor.Responde({500, "fallo"});
+    mensajes = Envia(88001, TAccionTicketBai::Enviar);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Se ha producido un error, Codigo estado: 500");
+
+    servidor.Responde({200, "<respuesta/>"});
+    EXPECT_EQ(Envia(88001, TAccionTicketBai::Enviar).size(), 1u) << "an answer without a state is told";
+
+    EXPECT_EQ(Estado(88001), "no enviado");
+    EXPECT_EQ(Filas("TICKETBAI_RESULTADO", "CODRECAUDACION = 88001"), 0);
+    EXPECT_EQ(Filas("TICKETBAI_ENCADENAMIENTO", "NIFEMISOR = 'B00000034'"), 0);
+
+    // Araba's answer, to its own path.
+    Propietario(3, kAraba, QStringLiteral("B00000034"), QStringLiteral("INMUEBLES DEL NORTE SL"));
+    servidor.Responde({200, Ejemplo(QStringLiteral("examples/araba-ejemplo1-respuesta.xml"))});
+    EXPECT_TRUE(Envia(88001, TAccionTicketBai::Enviar).empty());
+    EXPECT_TRUE(servidor.Ultima().cabeceras.startsWith("POST /TicketBAI/v1/facturas/ "));
+    EXPECT_EQ(Estado(88001), "Correcto");
+    EXPECT_TRUE(Resultado(88001, "CODIGOQR").startsWith("https://qr.araba.test/TBAI/QRTBAI/?id=TBAI-"));
+
+    Recibo(88002, 3);
+    servidor.Responde({200, {}, true});
+    EXPECT_TRUE(Envia(88002, TAccionTicketBai::Enviar).empty()) << "no answer: the reason goes to the log";
+    EXPECT_EQ(Filas("TICKETBAI_RESULTADO", "CODRECAUDACION = 88002"), 0);
+}
+
+TEST_F(EnvioTicketBai, BizkaiaSobreComprimidoYSusRespuestas)
+{
+    Propietario(3, kBizkaia, QStringLiteral("B00000034"), QStringLiteral("INMUEBLES DEL NORTE SL"));
+    Propietario(2, kBizkaia, QStringLiteral("12345678Z"), QStringLiteral("LUIS ARANA"));
+    struct Caso
+    {
+        int recibo;
+        int propietario;
+        const char *estado;
+        const char *guardado;
+        bool conQr;
+    };
+    const Caso casos[] = {{88001, 3, "Correcto", "Correcto", true},
+                          {88002, 2, "AceptadoConErrores", "Correcto", true},
+                          {88003, 3, "Incorrecto", "Incorrecto", false}};
+    for (const Caso &c : casos) {
+        Recibo(c.recibo, c.propietario);
+        const bool pj = c.propietario == 3;
+        const bool error = QString(c.estado) != "Correcto";
+        const QByteArray respuesta = RespuestaBizkaia(pj, c.estado, error ? "B4_2000003" : "", error ? "Registro duplicado." : "");
+        servidor.Responde({200, respuesta});
+        ASSERT_EQ(ErroresDocumentoContraEsquema(respuesta, QStringLiteral("ticketbai/bizkaia-lroe/") +
+                                                    (pj ? "LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AltaRespuesta_V1_0_1.xsd"
+                                                        : "LROE_PF_140_1_1_Ingresos_ConfacturaConSG_AltaRespuesta_V1_0_2.xsd")),
+                  QString());
+        Envia(c.recibo, TAccionTicketBai::Enviar);
+        const PeticionPrueba p = servidor.Ultima();
+        EXPECT_TRUE(p.cabeceras.startsWith("POST /N3B4000M/aurkezpena ")) << c.estado;
+        EXPECT_TRUE(p.cabeceras.contains(QByteArray("eus-bizkaia-n3-data: {\"con\":\"LROE\",\"apa\":\"1.1\",\"inte\":{\"nif\":\"") +
+                                         (pj ? "B00000034\",\"nrs\":\"INMUEBLES DEL NORTE SL\"},\"drs\":{\"mode\":\"240\""
+                                             : "12345678Z\",\"nrs\":\"LUIS ARANA\"},\"drs\":{\"mode\":\"140\"") +
+                                         ",\"ejer\":\"2026\"}}"))
+            << p.cabeceras.constData();
+        const QByteArray sobre = Descomprime(p.cuerpo);
+        ASSERT_FALSE(sobre.isEmpty()) << "gzip";
+        EXPECT_EQ(ErroresDocumentoContraEsquema(sobre, QStringLiteral("ticketbai/bizkaia-lroe/") +
+                                                           (pj ? "LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AltaPeticion_V1_0_2.xsd"
+                                                               : "LROE_PF_140_1_1_Ingresos_ConfacturaConSG_AltaPeticion_V1_0_2.xsd")),
+                  QString())
+            << c.estado;
+        const auto envelope = xml::Document::LoadText(sobre);
+        const QString ruta = pj ? "FacturasEmitidas|FacturaEmitida|TicketBai" : "Ingresos|Ingreso|TicketBai";
+        const QByteArray firmado = QByteArray::fromBase64(envelope->ChildContent(ruta).toLatin1());
+        EXPECT_EQ(ErroresDocumentoContraEsquema(firmado, "ticketbai/ticketBaiV1-2.xsd"), QString());
+        if (!pj) {
+            EXPECT_EQ(envelope->ChildContent("Ingresos|Ingreso|Renta|DetalleRenta|Epigrafe"), "272300");
+        }
+
+        EXPECT_EQ(Estado(c.recibo), c.guardado) << c.estado;
+        EXPECT_EQ(Resultado(c.recibo, "CODIGOQR").startsWith("https://qr.bizkaia.test/QRTBAI/?id=TBAI-"), c.conQr) << c.estado;
+        EXPECT_EQ(Resultado(c.recibo, "CODIGOERRORREGISTRO"), error ? "B4_2000003" : "") << c.estado;
+    }
+    EXPECT_EQ(Filas("TICKETBAI_ENCADENAMIENTO", "NIFEMISOR = 'B00000034' AND FACTURAANTERIOR = '88001'"), 1)
+        << "a refused invoice leaves the chain";
+
+    // An annulment, and an answer without a record.
+    servidor.Responde({200, RespuestaBizkaia(true, "Correcto")});
+    Envia(88001, TAccionTicketBai::Anular);
+    const QByteArray anulacion = Descomprime(servidor.Ultima().cuerpo);
+    EXPECT_EQ(ErroresDocumentoContraEsquema(anulacion, "ticketbai/bizkaia-lroe/LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AnulacionPeticion_V1_0_0.xsd"),
+              QString());
+    EXPECT_EQ(Estado(88001), "anulado");
+    servidor.Responde({200, RespuestaBizkaia(false, "Incorrecto", "B4_1000002", "Factura no encontrada.")});
+    auto mensajes = Envia(88002, TAccionTicketBai::Anular);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "Incorrecto - Factura no encontrada.");
+    EXPECT_EQ(Estado(88002), "Correcto") << "a refused annulment keeps the accepted invoice";
+    servidor.Responde({200, RespuestaBizkaia(true, ""), false,
+                       "eus-bizkaia-n3-mensaje-respuesta: El certificado no es v\xc3\xa1lido\r\n"});
+    mensajes = Envia(88003, TAccionTicketBai::Enviar);
+    ASSERT_EQ(mensajes.size(), 1u);
+    EXPECT_EQ(mensajes[0].texto, "El certificado no es válido") << "the service's message in its answer header";
+    EXPECT_EQ(Estado(88003), "Incorrecto");
+}
+
+TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
+{
+    Recibo(88001, 3, QStringLiteral("2026-12-05 10:00:00"));
+    Recibo(88002, 3, QStringLiteral("2026-12-01 10:00:00"));
+    Recibo(88003, 3, QStringLiteral("2025-06-01 10:00:00"));  // before the owner's start
+    Recibo(88004, 1);
+    entorno.Ejecuta(QStringLiteral("INSERT INTO TICKETBAI (CODIGO, CODPROPIETARIO, ACTIVADO, FECHAINICIO, DIPUTACION) "
+                                   "VALUES (1, 1, 'N', '2026-01-01', 'Diputación foral de Gipuzkoa')"));
+    InicializaEstadosTicketBai();
+    Tfrmticket frm;
+    frm.CargaListaTicketBai();
+    QStringList numeros;
+    for (int i = 0; i < frm.regilla->rowCount(); ++i)
+        numeros << frm.regilla->item(i, 0)->text();
+    EXPECT_FALSE(numeros.contains("88003")) << "issued before the owner's start";
+    EXPECT_FALSE(numeros.contains("88004")) << "an owner not active";
+    ASSERT_TRUE(numeros.indexOf("88002") >= 0 && numeros.indexOf("88002") < numeros.indexOf("88001")) << "issue order";
+
+    servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
+    {
+        GuionMensajes guion({});
+        frm.EnvioMasivo();
+        EXPECT_TRUE(guion.Mostrados().empty());
+    }
+    EXPECT_EQ(Estado(88001), "Correcto");
+    EXPECT_EQ(Estado(88002), "Correcto");
+    const auto ultima = xml::Document::LoadText(servidor.Ultima().cuerpo);
+    EXPECT_EQ(ultima->ChildContent("HuellaTBAI|EncadenamientoFacturaAnterior|NumFacturaAnterior"), "88002")
+        << "the later invoice names the earlier one";
+
+    frm.rbEnviadas->click();
+    const int fila = frm.regilla->findItems("88002", Qt::MatchExactly).value(0)->row();
+    frm.regilla->selectRow(fila);
+    EXPECT_EQ(frm.CodigoActual(), 88002);
+    EXPECT_EQ(frm.edEstado->text(), "CORRECTO");
+    EXPECT_TRUE(frm.edQr->text().startsWith("https://qr.gipuzkoa.test/qr/?id=TBAI-"));
+    EXPECT_FALSE(frm.imgQr->Imagen().isNull());
+    GuionMensajes guion({kOk});
+    frm.Enviar();
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, "Esta factura ya se está enviada");
+    frm.resize(1366, 700);
+    frm.grab().save("/tmp/h45-ventana.png");
+}
+
+TEST_F(EnvioTicketBai, EditorDeAjustesDelPropietario)
+{
+    TfrmAjustesTicketBai frm(1);
+    EXPECT_FALSE(frm.chActivado->isChecked());
+    frm.chActivado->setChecked(true);
+    frm.edNif->setText(" b11111111 ");
+    frm.edNombre->setText("ADMINISTRACION DE PRUEBA SL");
+    frm.edFechaInicio->setDate(QDate(2026, 2, 1));
+    {
+        GuionMensajes guion({kOk});
+        EXPECT_FALSE(frm.Guarda()) << "an active owner needs its authority";
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+    }
+    EXPECT_EQ(Filas("TICKETBAI", "CODPROPIETARIO = 1"), 0);
+    frm.cbDiputacion->setCurrentIndex(frm.cbDiputacion->findText(kBizkaia));
+    frm.cbCertificado->setCurrentIndex(frm.cbCertificado->findText("LUIS ARANA"));
+    frm.edRuta->setText(rutas.Fichero("xml"));
+    GuionMensajes guion({});
+    ASSERT_TRUE(frm.Guarda());
+    const auto ajustes = AjustesTicketBai(1);
+    ASSERT_TRUE(ajustes);
+    EXPECT_TRUE(ajustes->activado);
+    EXPECT_EQ(ajustes->diputacion, kBizkaia);
+    EXPECT_EQ(ajustes->nifInteresado.trimmed(), "B11111111");
+    EXPECT_EQ(ajustes->fechaInicio, QDate(2026, 2, 1));
+    EXPECT_TRUE(LeerConfiguracionTicketBai(1));
+    EXPECT_EQ(CertificadoTicketBai, "LUIS ARANA");
+    EXPECT_EQ(RutaXmlTicketBai, rutas.Fichero("xml"));
+    TfrmAjustesTicketBai otra(1);
+    EXPECT_EQ(otra.cbDiputacion->currentText(), kBizkaia) << "read back";
+    EXPECT_EQ(otra.cbCertificado->currentText(), "LUIS ARANA");
+}
+
+} // namespace
