@@ -1,5 +1,4 @@
--- TicketBAI state of each receipt: "no enviado", "Correcto", "Incorrecto", "anulado".
-ALTER TABLE ALQ_VOLUNTA ADD TICKET_ESTADO VARCHAR(10);
+-- The TicketBAI state of each receipt is ALQ_VOLUNTA.TICKET_ESTADO (and its settled copy's).
 
 SET TERM ^ ;
 
