@@ -1,6 +1,7 @@
 #include "settlements/registro.h"
 
 #include "masterdata/fincas/fincas.h"
+#include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uModelo300.h"
 #include "settlements/liquidaciones/liquidaciones.h"
@@ -15,6 +16,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
         {QStringLiteral("AbreImpuestosIRPF"), AccionQueAbre(AbreImpuestosIRPF)},
         {QStringLiteral("AbreModelo303"), AccionQueAbre(AbreModelo303)},
         {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},
+        {"AbreLiquidacionesMail", AccionQueAbre(AbreLiquidacionesMail)},
+        {"AbreLiquidacionesPDF", AccionQueAbre(AbreLiquidacionesPDF)},
         {"SaldoFincas", AccionQueAbre(SaldoFincas)},
         {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };

@@ -28,8 +28,6 @@ const QStringList Pendientes = {
     // 4
     "AbreGastos",
     "CierreLiquidaciones",
-    "AbreLiquidacionesPDF",
-    "AbreLiquidacionesMail",
     "AbreHistoricoGastos",
     "ListadoRetencionesPropietarios",
     "ListadoRetencionesProveedores",
