@@ -70,6 +70,7 @@ QGroupBox *Alternativa(QWidget *padre, const QString &titulo, const QString &pri
                        QRadioButton *&b)
 {
     auto *caja = new QGroupBox(titulo, padre);
+    caja->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *capa = new QHBoxLayout(caja);
     a = new QRadioButton(primera, caja);
     b = new QRadioButton(segunda, caja);
