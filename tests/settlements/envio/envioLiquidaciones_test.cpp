@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -18,10 +19,12 @@
 
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
+#include "documents/correo/uMail.h"
 #include "settlements/envio/envioLiquidaciones.h"
 #include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/liquidaciones/finca_prueba.h"
 #include "settlements/liquidaciones/liquidaciones.h"
+#include "support/modal.h"
 
 using pruebas::PruebaCorreo;
 
@@ -320,6 +323,34 @@ TEST_F(EnvioLiquidaciones, SinAsuntoSinCuentaOConElServidorCaidoNadaSeDaPorEnvia
     // The run stopped at the first settlement: the second one's documents were never made.
     EXPECT_FALSE(QFileInfo::exists(FicheroPdfLiquidacion(marzo, QString())));
     EXPECT_TRUE(frm.bEnviar->isEnabled());
+}
+
+TEST_F(EnvioLiquidaciones, PreguntandoAntesElComposerLlegaConTodoYCerrarloNoEnviaNada)
+{
+    entorno.Ejecuta(QStringLiteral("INSERT INTO CUENTASMAIL (CODIGO, NOMBREUSUARIO, MAIL, USUARIO, SERVIDOR_ENT, SERVIDOR_SAL, AUTENTIFICACION) "
+                                   "VALUES (8, 'OTRA', 'aaa@x.test', 'otro', 'imap.x.test', '127.0.0.1', 'N')"));
+    TfrmliquidacionesMAIL frm;
+    frm.edCuenta->setCurrentIndex(frm.edCuenta->findText(cuenta.mail));
+    frm.edDesde->setText(QStringLiteral("01/03/2025"));
+    frm.edHasta->setText(QStringLiteral("31/03/2025"));
+    frm.chkHonorarios->setChecked(false);
+    frm.edTexto->setPlainText(QStringLiteral("Adjuntamos la liquidación."));
+    QString de, para;
+    QStringList adjuntos;
+    AlAbrirse<TfrmMail>([&](TfrmMail *composer) {
+        de = composer->edCuenta->currentText();
+        para = composer->edDestinatario->text();
+        adjuntos = composer->Adjuntos();
+        composer->close();
+    });
+    GuionMensajes guion({});
+    // An empty subject is allowed: the composer asks for it.
+    frm.bEnviarClick();
+    EXPECT_TRUE(guion.Mostrados().empty()) << guion.Mostrados().front().texto.toStdString();
+    EXPECT_EQ(de, cuenta.mail);
+    EXPECT_EQ(para, u"Cuatro@X.test;tres@x.test;");
+    EXPECT_EQ(adjuntos, (QStringList{FicheroPdfLiquidacion(marzo, QString()), RutaDocumentos + QStringLiteral("/ARCHIVOS/ENVIOS_MAIL/factura-%1.pdf").arg(marzo)}));
+    EXPECT_EQ(servidor().NumeroRecibidos(), 0);
 }
 
 } // namespace
