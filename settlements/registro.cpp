@@ -1,6 +1,7 @@
 #include "settlements/registro.h"
 
 #include "masterdata/fincas/fincas.h"
+#include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/gastos/uGastos.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uModelo300.h"
@@ -18,6 +19,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
         {QStringLiteral("AbreImpuestosIRPF"), AccionQueAbre(AbreImpuestosIRPF)},
         {QStringLiteral("AbreModelo303"), AccionQueAbre(AbreModelo303)},
         {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},
+        {"AbreLiquidacionesMail", AccionQueAbre(AbreLiquidacionesMail)},
+        {"AbreLiquidacionesPDF", AccionQueAbre(AbreLiquidacionesPDF)},
         {"SaldoFincas", AccionQueAbre(SaldoFincas)},
         {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };

@@ -132,21 +132,25 @@ bool TfrmMail::compruebaEnvio(bool enfoca)
     return false;
 }
 
-void TfrmMail::ejecutaEnvio(bool outlook, bool conFinEscritorio)
+bool TfrmMail::ejecutaEnvio(bool outlook, bool conFinEscritorio)
 {
     TEnvioCorreo envio;
     if (!envio.Inicia(edCuenta->currentText(), outlook, CodigoCuentaElegida(*edCuenta)))
-        return;
+        return false;
     const QStringList destinatarios = TroceaDestinatarios(edDestinatario->text());
     QApplication::processEvents();
     // One export serves every message of the run.
     const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
+    bool todos = true;
     for (const QString &d : destinatarios) {
-        if (!envio.Envia(d, edAsunto->text(), cuerpo, Adjuntos()))
-            return;
+        TResultadoEnvio r;
+        if (!envio.Envia(d, edAsunto->text(), cuerpo, Adjuntos(), &r))
+            return false;
+        todos = todos && r.enviado;
         QApplication::processEvents();
     }
     envio.Termina(!outlook || conFinEscritorio);
+    return todos;
 }
 
 void TfrmMail::btnEnviarClick()
@@ -156,35 +160,38 @@ void TfrmMail::btnEnviarClick()
     bool outlook = false, aceptado = false;
     SeleccionaProgramaCorreo(outlook, aceptado);
     if (aceptado)
-        ejecutaEnvio(outlook, true);
+        fallido = !ejecutaEnvio(outlook, true);
     if (cerrado)
         close();
 }
 
-void TfrmMail::EnvioDirecto(bool outlook)
+bool TfrmMail::EnvioDirecto(bool outlook)
 {
-    if (compruebaEnvio(false))
-        ejecutaEnvio(outlook, false);
+    fallido = !(compruebaEnvio(false) && ejecutaEnvio(outlook, false));
+    return !fallido;
 }
 
-void EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QString &adjunto2, const QString &adjunto3,
-                 const QString &asunto, const QString &texto, bool preguntar, bool outlook)
+bool EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QString &adjunto2, const QString &adjunto3,
+                 const QString &asunto, const QString &texto, bool preguntar, bool outlook, int codigoCuenta)
 {
     if (Recorta(destinatario).isEmpty())
-        return;
+        return true;
     TfrmMail frm;
     frm.cerrado = true;
     frm.AbreCuentas();
+    // The account asked for, or none: the checks then stop the send.
+    if (codigoCuenta != 0)
+        frm.edCuenta->setCurrentIndex(frm.edCuenta->findData(codigoCuenta));
     frm.edDestinatario->setText(Recorta(destinatario));
     frm.edAsunto->setText(asunto);
     frm.edCuerpo->setPlainText(texto);
     for (const QString &adjunto : {adjunto1, adjunto2, adjunto3})
         if (!Recorta(adjunto).isEmpty())
             frm.AnadeAdjunto(adjunto.trimmed());
-    if (preguntar)
-        frm.exec();
-    else
-        frm.EnvioDirecto(outlook);
+    if (!preguntar)
+        return frm.EnvioDirecto(outlook);
+    frm.exec();
+    return !frm.fallido;
 }
 
 namespace {

@@ -25,8 +25,6 @@ const QStringList PropiasDeLaVentana = {"Salir", "AbreWebFacturaeValidar", "Abre
 const QStringList Pendientes = {
     // 4
     "CierreLiquidaciones",
-    "AbreLiquidacionesPDF",
-    "AbreLiquidacionesMail",
     "ListadoRetencionesPropietarios",
     "ListadoRetencionesProveedores",
     "ListadoModelo347Inquilinos",

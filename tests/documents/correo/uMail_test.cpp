@@ -110,9 +110,11 @@ TEST_F(Composer, UnaFotoDelCuerpoViajaComoParteConSuContentId)
 
 TEST_F(Composer, SinFotosNiAdjuntosEsUnAlternative)
 {
-    EnviaCorreo(QStringLiteral("a@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"), false, false);
+    EXPECT_TRUE(EnviaCorreo(QStringLiteral("a@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"), false, false,
+                            cuenta.codigo));
     const auto recibidos = servidor().Recibidos();
     ASSERT_EQ(recibidos.size(), 1u);
+    EXPECT_EQ(recibidos[0].remitente, cuenta.mail);
     EXPECT_EQ(recibidos[0].raiz.tipo, u"multipart/alternative");
     ASSERT_EQ(recibidos[0].raiz.hijas.size(), 2u);
 }
@@ -128,7 +130,9 @@ TEST_F(Composer, UnServidorInseguroNoRecibeNadaYSeAvisaUnaVezPorTanda)
         SCOPED_TRACE(c.motivo.toStdString());
         ServidorSmtpPrueba &inseguro = Servidor(c.modo, c.otroHost);
         GuionMensajes guion({});
-        EnviaCorreo(QStringLiteral("a@x.test;b@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"), false, false);
+        EXPECT_FALSE(EnviaCorreo(QStringLiteral("a@x.test;b@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"),
+                                 false, false))
+            << "never taken as sent";
         EXPECT_EQ(inseguro.NumeroRecibidos(), 0);
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(u"Error al conectar con servidor SMTP: ")) << guion.Mostrados()[0].texto.toStdString();
@@ -152,9 +156,18 @@ TEST_F(Composer, LasComprobacionesParanAntesDeEnviar)
     }
     {
         GuionMensajes guion({});
-        EnviaCorreo(QStringLiteral("a@x.test"), {}, {}, {}, QStringLiteral(" "), QStringLiteral("Texto"), false, false);
+        EXPECT_FALSE(EnviaCorreo(QStringLiteral("a@x.test"), {}, {}, {}, QStringLiteral(" "), QStringLiteral("Texto"), false, false));
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, u"Debe indicar el asunto");
+    }
+    {
+        // An account asked for that is not there: none is taken in its place.
+        GuionMensajes guion({});
+        EXPECT_FALSE(EnviaCorreo(QStringLiteral("a@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Texto"), false, false,
+                                 cuenta.codigo + 1));
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, u"Debe seleccionar una cuenta");
+        EXPECT_EQ(servidor().NumeroRecibidos(), 0);
     }
     {
         // An address typed that no account has: nothing goes out from another one.

@@ -19,6 +19,7 @@
 #include "masterdata/prueba_maestros.h"
 #include "platform/report/herramientas_pdf.h"
 #include "support/modal.h"
+#include "support/servicios_prueba.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
 
 TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
 {
+    // No scanner, whatever an earlier test of the run registered.
+    const ServicioDePrueba<QString()> sinEscaner(ServicioEscaneaDocumento, {});
     TfrmGestiones frm(1, 12);
     ASSERT_EQ(frm.qryDatos->RecordCount(), 1);
     EXPECT_TRUE(QFileInfo(CarpetaDocumentos(TTipoDocumentos::Gestiones, {1, 12})).isDir())

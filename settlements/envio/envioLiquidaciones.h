@@ -1,0 +1,73 @@
+#pragma once
+// Closed settlements in bulk: the selection by building, co-owner and settlement date, their PDFs or
+// an unattended print, and the documents mailed to the building's co-owners.
+
+#include <functional>
+#include <vector>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "documents/listados/listado.h"
+
+// What the filter tab holds; invalid dates are empty boxes.
+struct TFiltroLiquidaciones
+{
+    QString desdeFinca, hastaFinca;
+    QString desdePropietario, hastaPropietario;
+    QDate desde, hasta;
+    bool activas = true;                // ACTIVA "S", else "N"
+    bool porPropietario = false;        // else by building
+};
+
+// The closed settlements dated within the range whose building has a co-owner within the owner
+// range, each once; a building without co-owners is never taken.
+TConsultaListado ConsultaLiquidacionesEnvio(const TFiltroLiquidaciones &filtro, const QDate &hoy = QDate::currentDate());
+
+struct TLiquidacionEnvio
+{
+    int codigo = 0;
+    int codfinca = 0;
+};
+std::vector<TLiquidacionEnvio> LeeLiquidacionesEnvio(const TFiltroLiquidaciones &filtro);
+
+// The building's co-owners' addresses, trimmed, each once, each followed by ";"; empty when none
+// has one.
+QString DestinatariosLiquidacion(int codfinca);
+
+// The waiting window's text of the settlement in `n`th place.
+QString TextoGenerandoDocumentos(int n);
+
+// Each settlement printed without a dialog, or written as "liquidacion-<code>.pdf" into `carpeta`;
+// `avance` runs before each with its place from 1. Stops at the first failure (told). The number
+// of settlements done.
+int GeneraLiquidacionesEnvio(const std::vector<TLiquidacionEnvio> &liquidaciones, int informe, bool pdf,
+                             const QString &carpeta, const std::function<void(int n)> &avance = {});
+
+// What the mailing of one settlement attaches and how it sends.
+struct TOpcionesMailLiquidacion
+{
+    int informe = 0;
+    bool honorarios = true;             // the fee settlement too
+    bool factura = true;                // the fee invoice too
+    QString asunto, texto;
+    bool preguntar = true;              // the composer shown for each message
+    bool escritorio = false;            // handed to the desktop's mail program
+    int codigoCuenta = 0;               // the account chosen
+};
+
+// The settlement's PDF and, as asked, its fee settlement and fee invoice, each made afresh in the
+// mail folder; a document not made is an empty entry. `fallo` when an export failed (told).
+struct TAdjuntosLiquidacion
+{
+    QString liquidacion, honorarios, factura;
+    bool fallo = false;
+};
+TAdjuntosLiquidacion GeneraAdjuntosLiquidacion(const TLiquidacionEnvio &liquidacion, const TOpcionesMailLiquidacion &opciones);
+
+// One settlement's documents made and mailed to its co-owners through the composer, one message
+// each; nothing is mailed when none has an address. False when the run must stop: an export or a
+// message failed.
+bool EnviaLiquidacionMail(const TLiquidacionEnvio &liquidacion, const TOpcionesMailLiquidacion &opciones,
+                          const std::function<void(bool generando)> &espera = {});
