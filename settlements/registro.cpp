@@ -1,6 +1,7 @@
 #include "settlements/registro.h"
 
 #include "masterdata/fincas/fincas.h"
+#include "settlements/cierre/cierre.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uModelo300.h"
 #include "settlements/liquidaciones/liquidaciones.h"
@@ -15,6 +16,7 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
         {QStringLiteral("AbreImpuestosIRPF"), AccionQueAbre(AbreImpuestosIRPF)},
         {QStringLiteral("AbreModelo303"), AccionQueAbre(AbreModelo303)},
         {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},
+        {"CierreLiquidaciones", AccionQueAbre(CierreLiquidaciones)},
         {"SaldoFincas", AccionQueAbre(SaldoFincas)},
         {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };
@@ -26,6 +28,7 @@ void RegistraLiquidaciones()
     for (const auto &[nombre, accion] : AccionesLiquidaciones())
         RegistraAccionCinta(nombre, accion);
     RegistraServicio(ServicioGeneraLiquidacionFinca, &GeneraLiquidacionFinca);
+    RegistraServicio(ServicioCierraLiquidacion, &CierraLiquidacion);
     // The buildings window previews: an open settlement is regenerated as of today first.
     RegistraServicio(ServicioImprimeLiquidacion, [](int finca, int informe, int liquidacion, bool regenerar) {
         ImprimeLiquidacion(finca, informe, liquidacion, regenerar ? QStringLiteral("S") : QStringLiteral("N"),

@@ -27,7 +27,6 @@ const QStringList Pendientes = {
     "AbreEnvioTicketBai",
     // 4
     "AbreGastos",
-    "CierreLiquidaciones",
     "AbreLiquidacionesPDF",
     "AbreLiquidacionesMail",
     "AbreHistoricoGastos",
