@@ -1,6 +1,7 @@
 #include "settlements/registro.h"
 
 #include "masterdata/fincas/fincas.h"
+#include "settlements/cierre/cierre.h"
 #include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/gastos/uGastos.h"
 #include "settlements/impuestos/u110.h"
@@ -21,6 +22,7 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
         {"AbreLiquidaciones", AccionQueAbre(AbreLiquidaciones)},
         {"AbreLiquidacionesMail", AccionQueAbre(AbreLiquidacionesMail)},
         {"AbreLiquidacionesPDF", AccionQueAbre(AbreLiquidacionesPDF)},
+        {"CierreLiquidaciones", AccionQueAbre(CierreLiquidaciones)},
         {"SaldoFincas", AccionQueAbre(SaldoFincas)},
         {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };
@@ -32,6 +34,7 @@ void RegistraLiquidaciones()
     for (const auto &[nombre, accion] : AccionesLiquidaciones())
         RegistraAccionCinta(nombre, accion);
     RegistraServicio(ServicioGeneraLiquidacionFinca, &GeneraLiquidacionFinca);
+    RegistraServicio(ServicioCierraLiquidacion, &CierraLiquidacion);
     // The buildings window previews: an open settlement is regenerated as of today first.
     RegistraServicio(ServicioImprimeLiquidacion, [](int finca, int informe, int liquidacion, bool regenerar) {
         ImprimeLiquidacion(finca, informe, liquidacion, regenerar ? QStringLiteral("S") : QStringLiteral("N"),

@@ -1,6 +1,6 @@
 -- Receipts: the batches (ALQ_REMESAS), their receipts (ALQ_VOLUNTA, one row per receipt or
--- invoice) and the receipts' concept lines (ALQ_ATRIVAR_R). A batch's receipts and a receipt's
--- lines go with it. In ALQ_VOLUNTA, CODINQUILINO is the unit's payer and CODPAGADOR the unit's
+-- invoice) and the receipts' concept lines (ALQ_ATRIVAR_R). A batch's receipts go with it; a
+-- receipt's lines stay while the receipt is live or settled (88-cierre.sql keeps them). In ALQ_VOLUNTA, CODINQUILINO is the unit's payer and CODPAGADOR the unit's
 -- first tenant; name, tax id and bank account are the payer's, the address is the unit's.
 -- Amounts are DOUBLE PRECISION written already rounded (cents on receipts, ten-thousandths on
 -- lines). Dates are written TIMESTAMP: in dialect 1 that is the same DATE type.
@@ -113,10 +113,9 @@ CREATE TABLE ALQ_ATRIVAR_R (
     LECTURAACT          DOUBLE PRECISION DEFAULT 0,
     CONSUMO             DOUBLE PRECISION DEFAULT 0,
     PORCENTAJEIVA       DOUBLE PRECISION DEFAULT 0,
-    CONSTRAINT PK_ALQ_ATRIVAR_R PRIMARY KEY (CODTRIVAR_R),
-    CONSTRAINT FK_ALQ_ATRIVAR_R_RECIBO FOREIGN KEY (CODRECAUDACION) REFERENCES ALQ_VOLUNTA (CODRECAUDACION)
-        ON DELETE CASCADE
+    CONSTRAINT PK_ALQ_ATRIVAR_R PRIMARY KEY (CODTRIVAR_R)
 );
+CREATE INDEX IX_ALQ_ATRIVAR_R_RECIBO ON ALQ_ATRIVAR_R (CODRECAUDACION);
 
 -- The last invoice number given per issuer (the building's owner), series and year.
 CREATE TABLE NUMERACION_FACTURAS (

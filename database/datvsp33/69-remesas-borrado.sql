@@ -2,7 +2,8 @@
 -- later code can delete them another way. A receipt registered with the tax agency (accepted, with
 -- or without errors, or accepted before as a duplicate) must be annulled there first; a collected
 -- receipt (any collected amount in whole cents, a negative one too) must have its payment undone
--- first. A batch goes with its receipts, so the same holds for every receipt in it.
+-- first. A batch goes with its receipts, so the same holds for every receipt in it. The receipt's
+-- own guard (ALQ_VOLUNTA_BD, 88-cierre.sql) lets a receipt that moves to its settled copy through.
 
 CREATE EXCEPTION E_RECIBO_VERIFACTU
     'La factura está presentada en hacienda mediante Verifactu y no se puede eliminar , deberá anular previamente el envío de Verifactu';
@@ -39,16 +40,6 @@ BEGIN
         EXCEPTION E_REMESA_VERIFACTU;
     IF (MOTIVO = 2) THEN
         EXCEPTION E_REMESA_COBRADA;
-END ^
-
-CREATE TRIGGER ALQ_VOLUNTA_BD FOR ALQ_VOLUNTA BEFORE DELETE AS
-DECLARE VARIABLE MOTIVO SMALLINT;
-BEGIN
-    EXECUTE PROCEDURE ALQ_MOTIVO_NO_BORRAR NULL, OLD.CODRECAUDACION RETURNING_VALUES :MOTIVO;
-    IF (MOTIVO = 1) THEN
-        EXCEPTION E_RECIBO_VERIFACTU;
-    IF (MOTIVO = 2) THEN
-        EXCEPTION E_RECIBO_COBRADO;
 END ^
 
 SET TERM ; ^

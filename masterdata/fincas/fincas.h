@@ -99,9 +99,14 @@ void EliminaLiquidacion(int codigoLiquidacion);
 // The dialog that asks the date and generates the building's settlement ("Nuevo").
 inline constexpr TServicio<void(int codigoFinca, int codigoPropietario)> ServicioGeneraLiquidacionFinca{
     "GeneraLiquidacionFinca"};
-// Closes a settlement (SPLIQUIDACION_CIERRE); while it is missing, "Nuevo" does not offer to close
-// the open settlement first, and the generation replaces it.
+// Closes a settlement (SPLIQUIDACION_CIERRE, which numbers its fee invoices too) and commits; while
+// it is missing "Cerrar Liquidación" is off, and "Nuevo" does not offer to close the open settlement
+// first, so the generation replaces it.
 inline constexpr TServicio<void(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};
+// The question before closing, here and in the closing window.
+inline constexpr char TextoConfirmaCierreLiquidacion[] =
+    "Cuando cierre la liquidación los recibos pagados y facturas \r\npagadas contenidas dentro de la liquidación se "
+    "moverán a un \r\nHistórico, este proceso es recomendable ,¿Está seguro de \r\ncontinuar?";
 // The settlement's fee settlement and fee invoices, registered by invoicing ("N": preview; else a PDF).
 inline constexpr TServicio<void(int codigoLiquidacion, const QString &generarPdf)> ServicioImprimeLiquidacionHonorarios{
     "ImprimeLiquidacionHonorarios"};

@@ -139,6 +139,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     SigueServicios(this, [this] { bNuevaLiquidacion->setEnabled(ServicioRegistrado(ServicioGeneraLiquidacionFinca)); });
     // Closing and the fee documents come with the fee invoices.
     bCerrarLiquidacion = Boton(QStringLiteral("Cerrar Liquidación"), liquidaciones);
+    SigueServicios(this, [this] { bCerrarLiquidacion->setEnabled(ServicioRegistrado(ServicioCierraLiquidacion)); });
     cbInforme = new QComboBox(liquidaciones);
     cbInforme->addItems(TextosModelosLiquidacion());
     bImprimeLiquidacion = Boton(QStringLiteral("Liquidación"), liquidaciones);
@@ -218,6 +219,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     guardado(bAnadirPropietario, &TfrmFincas::bAnadirPropietarioClick);
     guardado(bQuitarPropietario, &TfrmFincas::bQuitarPropietarioClick);
     guardado(bNuevaLiquidacion, &TfrmFincas::bNuevaLiquidacionClick);
+    guardado(bCerrarLiquidacion, &TfrmFincas::bCerrarLiquidacionClick);
     guardado(bImprimeLiquidacion, &TfrmFincas::bImprimeLiquidacionClick);
     guardado(bEliminarLiquidacion, &TfrmFincas::bEliminarLiquidacionClick);
     guardado(bConsultarInmuebles, &TfrmFincas::bConsultarInmueblesClick);
@@ -472,6 +474,24 @@ void TfrmFincas::bImprimeLiquidacionClick()
     imprime(codigoFinca(), cbInforme->currentIndex(), liquidacion, abierta);
     // A regenerated settlement has a new code: the list shows the newest first.
     RefrescarConservandoPosicion(*qryLiquidaciones);
+}
+
+void TfrmFincas::bCerrarLiquidacionClick()
+{
+    const auto cierra = Servicio(ServicioCierraLiquidacion);
+    const int liquidacion = liquidacionActual();
+    if (!cierra || liquidacion == 0)
+        return;
+    if (qryLiquidaciones->FieldByName(QStringLiteral("CERRADA")).AsString().trimmed() == QLatin1String("S")) {
+        MostrarMensaje(QStringLiteral("Esta liquidación ya está cerrada"), 2, 4);
+        return;
+    }
+    if (MostrarMensaje(QString::fromUtf8(TextoConfirmaCierreLiquidacion), 3, 1 | 2) != kSi)
+        return;
+    cierra(liquidacion);
+    RefrescarConservandoPosicion(*qryLiquidaciones);
+    RefrescaFormulariosAbiertos();
+    MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
 }
 
 void TfrmFincas::bEliminarLiquidacionClick()

@@ -48,6 +48,7 @@ public:
     void bAnadirPropietarioClick();
     void bQuitarPropietarioClick();
     void bNuevaLiquidacionClick();
+    void bCerrarLiquidacionClick();
     // Layout 13 lists the settlement's receipts here; the others print through the settlement work.
     void bImprimeLiquidacionClick();
     void bEliminarLiquidacionClick();

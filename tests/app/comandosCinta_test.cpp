@@ -24,7 +24,6 @@ const QStringList PropiasDeLaVentana = {"Salir", "AbreWebFacturaeValidar", "Abre
 // builds the window takes its line off.
 const QStringList Pendientes = {
     // 4
-    "CierreLiquidaciones",
     "ListadoRetencionesPropietarios",
     "ListadoRetencionesProveedores",
     "ListadoModelo347Inquilinos",

@@ -331,6 +331,7 @@ TEST_F(FincasTest, LosBotonesDeLiquidacionSiguenCadaUnoASuServicio)
     Ve(12);
     EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
     EXPECT_FALSE(frm->bImprimeLiquidacion->isEnabled());
+    EXPECT_FALSE(frm->bCerrarLiquidacion->isEnabled());
     EXPECT_TRUE(frm->bEliminarLiquidacion->isEnabled()) << "the database deletes settlements";
     std::vector<std::pair<int, int>> generadas;
     RegistraServicio(ServicioGeneraLiquidacionFinca, [&](int finca, int propietario) { generadas.emplace_back(finca, propietario); });
@@ -345,6 +346,21 @@ TEST_F(FincasTest, LosBotonesDeLiquidacionSiguenCadaUnoASuServicio)
     EXPECT_TRUE(frm->bImprimeLiquidacion->isEnabled());
     QuitaServicio(ServicioGeneraLiquidacionFinca);
     EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
+
+    // "Cerrar Liquidación": a closed settlement is told so; an open one is closed after the question.
+    std::vector<int> cerradas;
+    RegistraServicio(ServicioCierraLiquidacion, [&](int liquidacion) { cerradas.push_back(liquidacion); });
+    ASSERT_TRUE(frm->bCerrarLiquidacion->isEnabled());
+    for (const int liquidacion : {1, 2}) {
+        ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", liquidacion));
+        const bool cerrada = frm->qryLiquidaciones->FieldByName("CERRADA").AsString() == "S";
+        GuionMensajes guion(cerrada ? std::vector<int>{kOk} : std::vector<int>{kSi, kOk});
+        frm->bCerrarLiquidacion->click();
+        ASSERT_FALSE(guion.Mostrados().empty());
+        EXPECT_EQ(guion.Mostrados().back().texto, cerrada ? QStringLiteral("Esta liquidación ya está cerrada")
+                                                          : QStringLiteral("El proceso ha finalizado correctamente"));
+    }
+    EXPECT_EQ(cerradas, std::vector<int>{2});
 }
 
 // "Liquidación" regenerates an open settlement and prints a closed one as stored; layout 13 lists
@@ -425,7 +441,7 @@ TEST_F(FincasTest, UnaLiquidacionNuevaExigeQueLasParticipacionesSumenCien)
     Abre();
     Ve(12);
     EXPECT_TRUE(frm->bNuevaLiquidacion->isEnabled());
-    EXPECT_FALSE(frm->bCerrarLiquidacion->isEnabled());
+    EXPECT_TRUE(frm->bCerrarLiquidacion->isEnabled());
 
     // 33.33 + 33.33 + 40.5: refused, as 60 + 40.5 would be.
     {
