@@ -97,7 +97,7 @@ struct Piece
 {
     xmlNode *node;
     int start;
-    QString text;                  // the original characters not yet replaced
+    QString text;                  // the characters as they were, not yet replaced
     bool editable;
     QString tail = {};             // what replacements already put after `text` in the node
 };
