@@ -18,6 +18,7 @@
 #include "documents/incidencias/uListadoGestiones.h"
 #include "documents/incidencias/uTiposGestion.h"
 #include "documents/informes/informePersonalizado.h"
+#include "documents/revisiones/revisiones.h"
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
 #include "masterdata/comun/paginas.h"
@@ -48,6 +49,9 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         {"AbreEscaner", AccionQueAbre(AbreEscaner)},
         {"AbreTiposGestion", AccionQueAbre(AbreTiposGestion)},
         {"AbreTiposNotificacion", AccionQueAbre(AbreTiposNotificacion)},
+        // Rent reviews.
+        {"AbreCartaRevision", AccionQueAbre(AbreCartaRevision)},
+        {"AbreRevisionRentas", AccionQueAbre(AbreRevisionRentas)},
         {"EnvioSMSFinca", AccionQueAbre(EnvioSMSFinca)},
         // The agenda and its settings.
         {"AbreFicheroAgendas", AccionQueAbre(AbreFicheroAgendas)},

@@ -46,9 +46,7 @@ const QStringList Pendientes = {
     "ExportaGastosContabilidad",
     // 5
     "ListadoRentasPendientes",
-    "AbreCartaRevision",
     "AbreTiposRevision",
-    "AbreRevisionRentas",
     "AbrePlantillasContrato",
     "ListadoFincas",
     "ListadoInmuebles",
