@@ -9,6 +9,7 @@
 #include "documents/agenda/recordatorios.h"
 #include "documents/agenda/uAgenda.h"
 #include "documents/agenda/uConfiguraAgenda.h"
+#include "documents/cartas/cartas.h"
 #include "documents/contactos/uContactos.h"
 #include "documents/correo/correo.h"
 #include "documents/correo/uEnvioRecibos.h"
@@ -53,6 +54,9 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         {"AbreCartaRevision", AccionQueAbre(AbreCartaRevision)},
         {"AbreRevisionRentas", AccionQueAbre(AbreRevisionRentas)},
         {"EnvioSMSFinca", AccionQueAbre(EnvioSMSFinca)},
+        // Letters for many at once.
+        {"AbreEnvioCartas", AccionQueAbre(AbreEnvioCartas)},
+        {"AbreCircularPendientes", AccionQueAbre(AbreCircularPendientes)},
         // The agenda and its settings.
         {"AbreFicheroAgendas", AccionQueAbre(AbreFicheroAgendas)},
         {"AbreConfiguracionAgenda", AccionQueAbre(AbreConfiguracionAgenda)},

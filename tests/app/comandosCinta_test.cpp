@@ -65,8 +65,6 @@ const QStringList Pendientes = {
     "ListadoRecibosCobrados",
     "ListadoFianzas",
     "AbreDisenoCirculares",
-    "AbreEnvioCartas",
-    "AbreCircularPendientes",
 };
 
 TEST(ComandosCinta, SoloEsperanLosDeSubsistemasSinConstruir)
