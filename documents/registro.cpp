@@ -10,6 +10,7 @@
 #include "documents/agenda/uAgenda.h"
 #include "documents/agenda/uConfiguraAgenda.h"
 #include "documents/cartas/cartas.h"
+#include "documents/cartas/uPlantillas.h"
 #include "documents/contactos/uContactos.h"
 #include "documents/correo/correo.h"
 #include "documents/correo/uEnvioRecibos.h"
@@ -57,6 +58,8 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         // Letters for many at once.
         {"AbreEnvioCartas", AccionQueAbre(AbreEnvioCartas)},
         {"AbreCircularPendientes", AccionQueAbre(AbreCircularPendientes)},
+        {"AbreDisenoCirculares", AccionQueAbre(AbreDisenoCirculares)},
+        {"AbrePlantillasContrato", AccionQueAbre(AbrePlantillasContrato)},
         // The agenda and its settings.
         {"AbreFicheroAgendas", AccionQueAbre(AbreFicheroAgendas)},
         {"AbreConfiguracionAgenda", AccionQueAbre(AbreConfiguracionAgenda)},

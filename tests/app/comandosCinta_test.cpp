@@ -47,7 +47,6 @@ const QStringList Pendientes = {
     // 5
     "ListadoRentasPendientes",
     "AbreTiposRevision",
-    "AbrePlantillasContrato",
     "ListadoFincas",
     "ListadoInmuebles",
     "ListadoInquilinos",
@@ -64,7 +63,6 @@ const QStringList Pendientes = {
     "ListadoHonorarios",
     "ListadoRecibosCobrados",
     "ListadoFianzas",
-    "AbreDisenoCirculares",
 };
 
 TEST(ComandosCinta, SoloEsperanLosDeSubsistemasSinConstruir)
