@@ -21,6 +21,7 @@
 #include "documents/incidencias/uTiposGestion.h"
 #include "documents/informes/informePersonalizado.h"
 #include "documents/revisiones/revisiones.h"
+#include "documents/revisiones/uTipoRevision.h"
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
 #include "masterdata/comun/paginas.h"
@@ -54,6 +55,7 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         // Rent reviews.
         {"AbreCartaRevision", AccionQueAbre(AbreCartaRevision)},
         {"AbreRevisionRentas", AccionQueAbre(AbreRevisionRentas)},
+        {"AbreTiposRevision", AccionQueAbre(AbreTiposRevision)},
         {"EnvioSMSFinca", AccionQueAbre(EnvioSMSFinca)},
         // Letters for many at once.
         {"AbreEnvioCartas", AccionQueAbre(AbreEnvioCartas)},

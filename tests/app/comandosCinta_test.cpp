@@ -46,7 +46,6 @@ const QStringList Pendientes = {
     "ExportaGastosContabilidad",
     // 5
     "ListadoRentasPendientes",
-    "AbreTiposRevision",
     "ListadoFincas",
     "ListadoInmuebles",
     "ListadoInquilinos",
