@@ -25,6 +25,7 @@
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
 #include "masterdata/comun/paginas.h"
+#include "masterdata/inmuebles/uInmuebles.h"
 #include "receipts/remesas/uRemesa.h"
 
 namespace {
@@ -112,6 +113,7 @@ void RegistraDocumentos()
         RegistraAccionCinta(nombre, accion);
     // The documents pages of every register, the expenses and the incidents scan through it.
     RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
+    RegistraServicio(ServicioImprimeContrato, &ImprimeContratoInmueble);
     ArrancaRecordatorios();
     RegistraCorreo();
 }

@@ -33,6 +33,47 @@ void Abre()
 void AbreDisenoCirculares() { Abre<TfrmDisenoCirculares>(); }
 void AbrePlantillasContrato() { Abre<TfrmPlantillaContrato>(); }
 
+TfrmBuscaContrato::TfrmBuscaContrato(QWidget *parent) : TTfrmBuscar(parent)
+{
+    setObjectName(QStringLiteral("frmBuscaContrato"));
+    setWindowTitle(QStringLiteral("Selecciona una plantilla"));
+    resize(480, 380);
+    // The templates live on the report-design database.
+    delete qrybuscar;
+    qrybuscar = new db::Dataset(dm->dbInformes, dm->transacion, this);
+    qrybuscar->setObjectName(QStringLiteral("qrybuscar"));
+    dsBusca.DataSet = qrybuscar;
+    cxGrid1->SetDataset(qrybuscar);
+    cxGrid1->SetColumns({{QStringLiteral("DESCRIP"), QStringLiteral("Nombre de la plantilla")}});
+    cbCampos->hide();
+    edBuscar->hide();
+    qrybuscar->SetSQL(QStringLiteral("select * from LIST_INFORME where codfuente = 48 order by descrip "));
+    OnShow = [this] { FormShow(); };
+}
+
+void TfrmBuscaContrato::FormShow()
+{
+    CamposBusqueda[0] = {QStringLiteral("DESCRIP"), QStringLiteral("Nombre de la plantilla")};
+    TTfrmBuscar::FormShow();
+    cxGrid1->setFocus();
+}
+
+QString SeleccionaPlantillaContrato(const QString &campo, bool &encontrado)
+{
+    TfrmBuscaContrato dialogo;
+    QString valor = campo;
+    encontrado = EjecutaBusqueda(dialogo, valor, QStringLiteral("Ha ocurrido el siguiente error "));
+    return encontrado ? valor : QString();
+}
+
+void ImprimeContratoInmueble(int codigoInmueble)
+{
+    bool encontrado = false;
+    const QString plantilla = SeleccionaPlantillaContrato(QStringLiteral("NOMBRECORTO"), encontrado);
+    if (encontrado)
+        EjecutaInforme(plantilla, QStringLiteral("and i.CODIGO = :CODIGO"), false, {{QStringLiteral("CODIGO"), codigoInmueble}});
+}
+
 TfrmPlantillas::TfrmPlantillas(const TTipoPlantillas &tipo, QWidget *parent) : TfrmHijoM(parent), tipo_(tipo)
 {
     setObjectName(QLatin1String(tipo.nombre));

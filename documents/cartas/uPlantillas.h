@@ -1,9 +1,10 @@
 #pragma once
 // The Word templates the users design themselves, on the report-design database: the letters
 // (TfrmDisenoCirculares, source 50) and the contract templates (TfrmPlantillaContrato, source 48),
-// one window design each a form page and a list page.
+// one window design each a form page and a list page; and the picker of a contract template.
 
 #include "core/ventanas/paginaLista.h"
+#include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uHijoM.h"
 
 class QPushButton;
@@ -31,6 +32,20 @@ extern const TTipoPlantillas PlantillasContratos;
 
 void AbreDisenoCirculares();
 void AbrePlantillasContrato();
+
+// The contract picker "Selecciona una plantilla": accepted, `encontrado` and the value of the
+// column `campo` names of the row chosen; cancelled, or the column unreadable (told), not found.
+QString SeleccionaPlantillaContrato(const QString &campo, bool &encontrado);
+// The units window's "Imprimir Contrato": the template the user picks merged for the unit.
+void ImprimeContratoInmueble(int codigoInmueble);
+
+class TfrmBuscaContrato : public TTfrmBuscar
+{
+    Q_OBJECT
+public:
+    explicit TfrmBuscaContrato(QWidget *parent = nullptr);
+    void FormShow();
+};
 
 class TfrmPlantillas : public TfrmHijoM
 {

@@ -1,5 +1,6 @@
 #include "masterdata/inmuebles/uInmuebles.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -287,7 +288,11 @@ void TfrmInmuebles::montaBotones()
     // Contract templates come with the word processor, the concepts listing with the listings.
     ImprimirContrato = menuImprimir->addAction(QStringLiteral("Imprimir Contrato"));
     ImprimirConceptos = menuImprimir->addAction(QStringLiteral("Imprimir listado de conceptos por recibo"));
-    ImprimirContrato->setEnabled(false);
+    SigueServicios(ImprimirContrato, [this] { ImprimirContrato->setEnabled(ServicioRegistrado(ServicioImprimeContrato)); });
+    connect(ImprimirContrato, &QAction::triggered, this, Guardado([this] {
+        if (const auto imprime = Servicio(ServicioImprimeContrato); imprime && qryDatos->Active() && !qryDatos->IsEmpty())
+            imprime(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
+    }));
     ImprimirConceptos->setEnabled(false);
 
     ConectaBoton(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });

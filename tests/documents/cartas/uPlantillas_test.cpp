@@ -7,7 +7,12 @@
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "documents/cartas/uPlantillas.h"
+#include "documents/informes/informePersonalizado.h"
+#include "masterdata/comun/editores.h"
+#include "masterdata/inmuebles/uInmuebles.h"
+#include "platform/office/lector_docx.h"
 #include "support/entorno_prueba.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -114,6 +119,50 @@ TEST_F(Plantillas, LasBasesNoSeEliminan)
                       .toInt(),
                   1);
     }
+}
+
+TEST_F(Plantillas, ContratoDelInmuebleConLaPlantillaElegida)
+{
+    // The units window's "Imprimir Contrato" follows the service.
+    QuitaServicio(ServicioImprimeContrato);
+    RegistraEditoresMaestros();
+    TfrmInmuebles inmuebles;
+    EXPECT_FALSE(inmuebles.ImprimirContrato->isEnabled());
+    RegistraServicio(ServicioImprimeContrato, &ImprimeContratoInmueble);
+    EXPECT_TRUE(inmuebles.ImprimirContrato->isEnabled());
+    QuitaServicio(ServicioImprimeContrato);
+
+    // Cancelled: nothing found.
+    AlAbrirse<TfrmBuscaContrato>([](TfrmBuscaContrato *d) { d->FlatButton2Click(); });
+    bool encontrado = true;
+    EXPECT_TRUE(SeleccionaPlantillaContrato(QStringLiteral("NOMBRECORTO"), encontrado).isEmpty());
+    EXPECT_FALSE(encontrado);
+
+    // "Contrato Modelo 3" chosen for unit 201: the contract names its tenant.
+    QStringList mostrados;
+    const auto anterior = MuestraDocumentoInforme;
+    MuestraDocumentoInforme = [&](const QString &f) {
+        mostrados.append(f);
+        return true;
+    };
+    AlAbrirse<TfrmBuscaContrato>([](TfrmBuscaContrato *d) {
+        d->qrybuscar->Locate(QStringLiteral("DESCRIP"), QVariantList{QStringLiteral("Contrato Modelo 3")});
+        d->FlatButton1Click();
+    });
+    ImprimeContratoInmueble(201);
+    MuestraDocumentoInforme = anterior;
+    ASSERT_EQ(mostrados.size(), 1);
+    const auto leido = pruebas::LeeDocx(mostrados[0]);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    const QString texto = leido.parrafos.join(QLatin1Char('\n'));
+    EXPECT_TRUE(texto.contains(QStringLiteral("MODELO 3"))) << texto.toStdString();
+    const QString inquilino =
+        db::ReadValue(dm->datos, dm->transacion,
+                      QStringLiteral("select n.apeynom from alq_inquilinos n join alq_inmuebles i on i.codinquilino1 = n.codigo "
+                                     "where i.codigo = 201"))
+            .toString()
+            .trimmed();
+    EXPECT_TRUE(texto.contains(inquilino)) << inquilino.toStdString();
 }
 
 } // namespace
