@@ -17,8 +17,8 @@
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "db/statements.h"
-#include "db/transaction.h"
 #include "documents/informes/informePersonalizado.h"
+#include "documents/sms/envios.h"
 #include "ui/errors.h"
 
 namespace {
@@ -50,23 +50,7 @@ QString SqlFiltroCartas(const TFiltroCartas &filtro)
 
 void CreaFiltroCartas(db::Dataset &lista, int codFinca, const TFiltroCartas &filtro)
 {
-    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("UPDATE ALQ_INQUILINOS SET MARCA ='N' WHERE CODFINCA =:CODFINCA"),
-                {{QStringLiteral("CODFINCA"), codFinca}});
-    dm->transacion.CommitRetaining();
-    lista.Close();
-    lista.SetSQL(SqlFiltroCartas(filtro));
-    lista.SetModifySQL(QStringLiteral("update ALQ_INQUILINOS set MARCA = :MARCA where CODIGO = :OLD_CODIGO"));
-    lista.SetCachedUpdates(true);
-    lista.ParamByName(QStringLiteral("CODFINCA")) = codFinca;
-    lista.Open();
-    for (lista.First(); !lista.Eof(); lista.Next()) {
-        lista.Edit();
-        lista.FieldByName(QStringLiteral("MARCA")) = "S";
-        lista.Post();
-    }
-    lista.ApplyUpdates();
-    dm->transacion.CommitRetaining();
-    lista.First();
+    MarcaInquilinosFinca(lista, codFinca, SqlFiltroCartas(filtro));
 }
 
 void ImprimeCarta(db::Dataset &lista, const QString &nombreCorto, int codFinca)
@@ -191,11 +175,9 @@ void TfrmMailing::SeleccionaFinca(int codFinca)
 {
     // The building's stored marks are shown as they are.
     codFinca_ = codFinca;
-    qryInquilinos->Close();
-    qryInquilinos->SetSQL(SqlFiltroCartas({cbDomiciliados->isChecked(), cbDeudas->isChecked(), cbSinMail->isChecked(),
-                                           cbDevueltos->isChecked()}));
-    qryInquilinos->ParamByName(QStringLiteral("CODFINCA")) = codFinca;
-    qryInquilinos->Open();
+    AbreInquilinosFinca(*qryInquilinos, codFinca,
+                        SqlFiltroCartas({cbDomiciliados->isChecked(), cbDeudas->isChecked(), cbSinMail->isChecked(),
+                                         cbDevueltos->isChecked()}));
 }
 
 void TfrmMailing::casillaCambiada(QCheckBox *casilla)

@@ -11,6 +11,7 @@
 #include "db/statements.h"
 #include "documents/cartas/cartas.h"
 #include "documents/informes/informePersonalizado.h"
+#include "documents/informes/documentosMostrados.h"
 #include "platform/office/lector_docx.h"
 #include "support/entorno_prueba.h"
 
@@ -20,17 +21,8 @@ class Cartas : public ::testing::Test
 {
 protected:
     EntornoPrueba entorno;
-    QStringList mostrados;
-    std::function<bool(const QString &)> anterior = MuestraDocumentoInforme;
-
-    void SetUp() override
-    {
-        MuestraDocumentoInforme = [this](const QString &f) {
-            mostrados.append(f);
-            return true;
-        };
-    }
-    void TearDown() override { MuestraDocumentoInforme = anterior; }
+    DocumentosMostrados documentos;
+    QStringList &mostrados = documentos.lista;
 
     static QStringList Nombres(const QString &sql)
     {

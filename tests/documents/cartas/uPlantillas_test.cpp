@@ -7,7 +7,7 @@
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "documents/cartas/uPlantillas.h"
-#include "documents/informes/informePersonalizado.h"
+#include "documents/informes/documentosMostrados.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/inmuebles/uInmuebles.h"
 #include "platform/office/lector_docx.h"
@@ -139,18 +139,13 @@ TEST_F(Plantillas, ContratoDelInmuebleConLaPlantillaElegida)
     EXPECT_FALSE(encontrado);
 
     // "Contrato Modelo 3" chosen for unit 201: the contract names its tenant.
-    QStringList mostrados;
-    const auto anterior = MuestraDocumentoInforme;
-    MuestraDocumentoInforme = [&](const QString &f) {
-        mostrados.append(f);
-        return true;
-    };
+    DocumentosMostrados documentos;
+    QStringList &mostrados = documentos.lista;
     AlAbrirse<TfrmBuscaContrato>([](TfrmBuscaContrato *d) {
         d->qrybuscar->Locate(QStringLiteral("DESCRIP"), QVariantList{QStringLiteral("Contrato Modelo 3")});
         d->FlatButton1Click();
     });
     ImprimeContratoInmueble(201);
-    MuestraDocumentoInforme = anterior;
     ASSERT_EQ(mostrados.size(), 1);
     const auto leido = pruebas::LeeDocx(mostrados[0]);
     ASSERT_TRUE(leido.valido) << leido.error.toStdString();

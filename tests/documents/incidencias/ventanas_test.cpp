@@ -100,6 +100,7 @@ TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
 
 TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
 {
+    QuitaServicio(ServicioEscaneaDocumento);    // another test may have registered the subsystem
     TfrmGestiones frm(1, 12);
     ASSERT_EQ(frm.qryDatos->RecordCount(), 1);
     EXPECT_TRUE(QFileInfo(CarpetaDocumentos(TTipoDocumentos::Gestiones, {1, 12})).isDir())

@@ -6,7 +6,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
-#include "documents/informes/informePersonalizado.h"
+#include "documents/informes/documentosMostrados.h"
 #include "documents/revisiones/revisiones.h"
 #include "platform/office/lector_docx.h"
 #include "support/entorno_prueba.h"
@@ -101,19 +101,14 @@ TEST_F(Revision, SinConceptoOSinConfirmarNoCambiaRentas)
 
 TEST_F(Revision, CartaDeLasUnidadesQueTocanSinAplicarNada)
 {
-    QStringList mostrados;
-    const auto anterior = MuestraDocumentoInforme;
-    MuestraDocumentoInforme = [&](const QString &f) {
-        mostrados.append(f);
-        return true;
-    };
+    DocumentosMostrados documentos;
+    QStringList &mostrados = documentos.lista;
     {
         GuionMensajes guion({});
         // 30 June 2025: 203 is not due yet.
         EXPECT_TRUE(CartaRevision(1234, QDate(2025, 6, 30), {1}));
         EXPECT_TRUE(guion.Mostrados().empty());
     }
-    MuestraDocumentoInforme = anterior;
     EXPECT_EQ(Renta(201), QStringLiteral("540.00"));
     EXPECT_EQ(Fecha("FECHAPROXREVISION", 201), QDate(2025, 5, 1));
     ASSERT_EQ(mostrados.size(), 1);
