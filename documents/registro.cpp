@@ -9,6 +9,8 @@
 #include "documents/agenda/recordatorios.h"
 #include "documents/agenda/uAgenda.h"
 #include "documents/agenda/uConfiguraAgenda.h"
+#include "documents/cartas/cartas.h"
+#include "documents/cartas/uPlantillas.h"
 #include "documents/contactos/uContactos.h"
 #include "documents/correo/correo.h"
 #include "documents/correo/uEnvioRecibos.h"
@@ -20,10 +22,13 @@
 #include "documents/informes/informePersonalizado.h"
 #include "documents/listados/listadosRecibos.h"
 #include "documents/listados/listadosRegistros.h"
+#include "documents/revisiones/revisiones.h"
+#include "documents/revisiones/uTipoRevision.h"
 #include "documents/sms/uEnvios.h"
 #include "masterdata/comun/documentos.h"
 #include "masterdata/comun/listados.h"
 #include "masterdata/comun/paginas.h"
+#include "masterdata/inmuebles/uInmuebles.h"
 #include "receipts/remesas/uRemesa.h"
 
 namespace {
@@ -51,7 +56,16 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesDocumentos()
         {"AbreEscaner", AccionQueAbre(AbreEscaner)},
         {"AbreTiposGestion", AccionQueAbre(AbreTiposGestion)},
         {"AbreTiposNotificacion", AccionQueAbre(AbreTiposNotificacion)},
+        // Rent reviews.
+        {"AbreCartaRevision", AccionQueAbre(AbreCartaRevision)},
+        {"AbreRevisionRentas", AccionQueAbre(AbreRevisionRentas)},
+        {"AbreTiposRevision", AccionQueAbre(AbreTiposRevision)},
         {"EnvioSMSFinca", AccionQueAbre(EnvioSMSFinca)},
+        // Letters for many at once.
+        {"AbreEnvioCartas", AccionQueAbre(AbreEnvioCartas)},
+        {"AbreCircularPendientes", AccionQueAbre(AbreCircularPendientes)},
+        {"AbreDisenoCirculares", AccionQueAbre(AbreDisenoCirculares)},
+        {"AbrePlantillasContrato", AccionQueAbre(AbrePlantillasContrato)},
         // The agenda and its settings.
         {"AbreFicheroAgendas", AccionQueAbre(AbreFicheroAgendas)},
         {"AbreConfiguracionAgenda", AccionQueAbre(AbreConfiguracionAgenda)},
@@ -119,6 +133,7 @@ void RegistraDocumentos()
         RegistraAccionCinta(nombre, accion);
     // The documents pages of every register, the expenses and the incidents scan through it.
     RegistraServicio(ServicioEscaneaDocumento, &EscaneaDocumento);
+    RegistraServicio(ServicioImprimeContrato, &ImprimeContratoInmueble);
     ArrancaRecordatorios();
     RegistraCorreo();
     // The registers' own print buttons.

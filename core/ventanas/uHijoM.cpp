@@ -107,6 +107,22 @@ void TfrmHijoM::construye()
     layout->addWidget(menuBar1);
 }
 
+void TfrmHijoM::UsaBaseDatos(db::Database &base)
+{
+    auto *nuevo = new db::Dataset(base, dm->transacion, this);
+    nuevo->setObjectName(qryDatos->objectName());
+    nuevo->SetCachedUpdates(true);
+    nuevo->BeforeInsert = std::move(qryDatos->BeforeInsert);
+    nuevo->BeforeEdit = std::move(qryDatos->BeforeEdit);
+    nuevo->BeforeCancel = std::move(qryDatos->BeforeCancel);
+    nuevo->AfterPost = std::move(qryDatos->AfterPost);
+    nuevo->AfterInsert = std::move(qryDatos->AfterInsert);
+    nuevo->BeforeDelete = std::move(qryDatos->BeforeDelete);
+    delete qryDatos;
+    qryDatos = nuevo;
+    dsDatos.DataSet = qryDatos;
+}
+
 QList<ui::BarItem *> TfrmHijoM::BotonesEdicion() const { return {btnpost, btncancel}; }
 
 QList<ui::BarItem *> TfrmHijoM::BotonesNavegacion() const

@@ -40,6 +40,9 @@ public:
     QWidget *DeclaraFicha(const QString &tabla, std::vector<CampoFicha> campos, const std::vector<PaginaFicha> &paginas = {},
                           const QString &select = {});
     TFicha *Ficha = nullptr;
+    // The rows on another database of the data module (the report-design one): qryDatos made anew
+    // there, with the base's handlers. Before DeclaraFicha.
+    void UsaBaseDatos(db::Database &base);
     // The key of a new row: `nueva` gives it when the row is started and again when it is saved, so
     // that two workstations entering rows at once never save one key twice.
     void DeclaraClave(const QString &columna, std::function<QVariant()> nueva);

@@ -23,22 +23,26 @@ QString SqlFiltroSms(TFiltroSms filtro)
     return sql + QStringLiteral(" ORDER BY C.APEYNOM");
 }
 
-void AbreInquilinosSms(db::Dataset &lista, int codfinca, TFiltroSms filtro)
+void AbreInquilinosSms(db::Dataset &lista, int codfinca, TFiltroSms filtro) { AbreInquilinosFinca(lista, codfinca, SqlFiltroSms(filtro)); }
+
+void MarcaInquilinosSms(db::Dataset &lista, int codfinca, TFiltroSms filtro) { MarcaInquilinosFinca(lista, codfinca, SqlFiltroSms(filtro)); }
+
+void AbreInquilinosFinca(db::Dataset &lista, int codfinca, const QString &sql)
 {
     lista.Close();
-    lista.SetSQL(SqlFiltroSms(filtro));
+    lista.SetSQL(sql);
     lista.SetModifySQL(QStringLiteral("UPDATE ALQ_INQUILINOS SET MARCA = :MARCA WHERE CODIGO = :OLD_CODIGO"));
     lista.SetCachedUpdates(true);
     lista.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
     lista.Open();
 }
 
-void MarcaInquilinosSms(db::Dataset &lista, int codfinca, TFiltroSms filtro)
+void MarcaInquilinosFinca(db::Dataset &lista, int codfinca, const QString &sql)
 {
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("UPDATE ALQ_INQUILINOS SET MARCA = 'N' WHERE CODFINCA = :CODFINCA"),
                 {{QStringLiteral("CODFINCA"), codfinca}});
     dm->transacion.CommitRetaining();
-    AbreInquilinosSms(lista, codfinca, filtro);
+    AbreInquilinosFinca(lista, codfinca, sql);
     lista.DisableControls();
     for (lista.First(); !lista.Eof(); lista.Next()) {
         lista.Edit();

@@ -19,3 +19,8 @@ void MarcaInquilinosSms(db::Dataset &lista, int codfinca, TFiltroSms filtro);
 // Opens `lista` (cached updates writing MARCA alone) on the building's tenants of the filter, with
 // the marks they have.
 void AbreInquilinosSms(db::Dataset &lista, int codfinca, TFiltroSms filtro);
+
+// The same two for any selection `sql` of the building's tenants (naming :CODFINCA): the mass
+// letters share them.
+void MarcaInquilinosFinca(db::Dataset &lista, int codfinca, const QString &sql);
+void AbreInquilinosFinca(db::Dataset &lista, int codfinca, const QString &sql);

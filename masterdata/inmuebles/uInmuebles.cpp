@@ -1,5 +1,6 @@
 #include "masterdata/inmuebles/uInmuebles.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -288,7 +289,11 @@ void TfrmInmuebles::montaBotones()
     // Contract templates come with the word processor.
     ImprimirContrato = menuImprimir->addAction(QStringLiteral("Imprimir Contrato"));
     ImprimirConceptos = menuImprimir->addAction(QStringLiteral("Imprimir listado de conceptos por recibo"));
-    ImprimirContrato->setEnabled(false);
+    SigueServicios(ImprimirContrato, [this] { ImprimirContrato->setEnabled(ServicioRegistrado(ServicioImprimeContrato)); });
+    connect(ImprimirContrato, &QAction::triggered, this, Guardado([this] {
+        if (const auto imprime = Servicio(ServicioImprimeContrato); imprime && qryDatos->Active() && !qryDatos->IsEmpty())
+            imprime(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
+    }));
     SigueServicios(this, [this] { ImprimirConceptos->setEnabled(ServicioRegistrado(ServicioImprimeConceptosFinca)); });
     connect(ImprimirConceptos, &QAction::triggered, this, [this] {
         ui::Guarded([this] {

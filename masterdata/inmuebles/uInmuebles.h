@@ -2,6 +2,7 @@
 // TfrmInmuebles: the units of one building with their rental contracts, billing concepts, deposit,
 // guarantors, land-registry data, notes, documents and the receipts of the unit.
 
+#include "core/arranque/servicios.h"
 #include "core/ventanas/uHijoM.h"
 #include "ui/dbgrid.h"
 
@@ -22,6 +23,9 @@ class TPaginaRecibos;
 void FicheroInmuebles(const QString &codFinca, const QString &codigoInmueble);
 // Asks the building (active ones) and opens its units.
 void AbreInmuebles();
+
+// "Imprimir Contrato": a contract template merged for the unit (the word-processor templates).
+inline constexpr TServicio<void(int codigoInmueble)> ServicioImprimeContrato{"ImprimeContrato"};
 
 class TfrmInmuebles : public TfrmHijoM
 {

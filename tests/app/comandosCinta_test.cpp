@@ -35,13 +35,6 @@ const QStringList Pendientes = {
     "ExportaFacturasContabilidad",
     "ExportaGastosContabilidad",
     // 5
-    "AbreCartaRevision",
-    "AbreTiposRevision",
-    "AbreRevisionRentas",
-    "AbrePlantillasContrato",
-    "AbreDisenoCirculares",
-    "AbreEnvioCartas",
-    "AbreCircularPendientes",
 };
 
 TEST(ComandosCinta, SoloEsperanLosDeSubsistemasSinConstruir)

@@ -74,7 +74,7 @@ private:
     office::Document doc_;
 };
 
-class Editor : public ::testing::Test
+class EditorPlantilla : public ::testing::Test
 {
 protected:
     EntornoPrueba entorno;
@@ -96,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(Editor, GuardarAlmacenaElDocxYCerrarNoTocaNada)
+TEST_F(EditorPlantilla, GuardarAlmacenaElDocxYCerrarNoTocaNada)
 {
     const QByteArray antes = Documento(QStringLiteral("REV_IPC"));
     {
@@ -120,7 +120,7 @@ TEST_F(Editor, GuardarAlmacenaElDocxYCerrarNoTocaNada)
         QStringLiteral("#$Repetir#\n#$Fin Repetir#\n#$NumReg#\n#$TotalReg#\n#Fecha_Corta#\n#Fecha_Larga#")));
 }
 
-TEST_F(Editor, ElSelectorEscribeLaEtiquetaElegidaEnElCursor)
+TEST_F(EditorPlantilla, ElSelectorEscribeLaEtiquetaElegidaEnElCursor)
 {
     TFormEditarWord editor(dm->dbInformes, dm->transacion, QStringLiteral("REC_PEND"));
     ASSERT_TRUE(editor.Abre());
@@ -138,7 +138,7 @@ TEST_F(Editor, ElSelectorEscribeLaEtiquetaElegidaEnElCursor)
         QStringLiteral("\n#$TOTAL(DEUDA,2)#")));
 }
 
-TEST_F(Editor, PlantillaVaciaSeAbreComoDocumentoNuevoYSeGuardaComoDocx)
+TEST_F(EditorPlantilla, PlantillaVaciaSeAbreComoDocumentoNuevoYSeGuardaComoDocx)
 {
     db::ExecSql(dm->dbInformes, dm->transacion, QStringLiteral("update list_informe set documento = null where nombrecorto = 'MOD5'"));
     TFormEditarWord editor(dm->dbInformes, dm->transacion, QStringLiteral("MOD5"));
@@ -150,7 +150,7 @@ TEST_F(Editor, PlantillaVaciaSeAbreComoDocumentoNuevoYSeGuardaComoDocx)
     EXPECT_EQ(office::Document::FromBytes(guardado).PlainText(), QStringLiteral("Nuevo"));
 }
 
-TEST_F(Editor, PlantillaInexistente)
+TEST_F(EditorPlantilla, PlantillaInexistente)
 {
     try {
         TFormEditarWord editor(dm->dbInformes, dm->transacion, QStringLiteral("NADA"));

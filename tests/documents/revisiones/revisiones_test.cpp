@@ -1,0 +1,126 @@
+// Rent reviews over the sample administration (building 1234: units 201 and 202 reviewed by the
+// I.P.C. of 2025, 2,9 %; 203 by the I.R.A.V., 2,2 %; 204 not due): the new rents against amounts
+// worked by hand, a review repeated, the confirmation refused, and the notification letter.
+#include <gtest/gtest.h>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/statements.h"
+#include "documents/informes/documentosMostrados.h"
+#include "documents/revisiones/revisiones.h"
+#include "platform/office/lector_docx.h"
+#include "support/entorno_prueba.h"
+
+namespace {
+
+class Revision : public ::testing::Test
+{
+protected:
+    EntornoPrueba entorno;
+    const QDate fecha{2025, 7, 15};
+
+    static QString Importe(const QString &sql, int codigo)
+    {
+        return QString::number(db::ReadValue(dm->datos, dm->transacion, sql, {{QStringLiteral("c"), codigo}}).toDouble(), 'f', 2);
+    }
+    static QString Renta(int unidad) { return Importe(QStringLiteral("select renta from alq_inmuebles where codigo = :c"), unidad); }
+    static QString Concepto(int unidad, int concepto)
+    {
+        return Importe(QStringLiteral("select euroimporte from alq_conceptos where codinmueble = :c and codconcepto = %1").arg(concepto),
+                       unidad);
+    }
+    static QString Cuota(int unidad)
+    {
+        return Importe(QStringLiteral("select importe_recibo from alq_inmuebles where codigo = :c"), unidad);
+    }
+    static QDate Fecha(const char *columna, int unidad)
+    {
+        return db::ReadValue(dm->datos, dm->transacion,
+                             QStringLiteral("select %1 from alq_inmuebles where codigo = :c").arg(QLatin1String(columna)),
+                             {{QStringLiteral("c"), unidad}})
+            .toDateTime()
+            .date();
+    }
+};
+
+TEST_F(Revision, PorIndiceDelAnoYRepetidaNoCambiaNada)
+{
+    {
+        GuionMensajes guion({kSi, kOk});
+        ASSERT_TRUE(AplicaRevision(1234, fecha, {1, 2}));
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_EQ(guion.Mostrados()[1].texto, QStringLiteral("La revisión de rentas se ha realizado correctamente"));
+    }
+    // 540 * 1,029 = 555,66; 560 * 1,029 = 576,24; community 35 * 1,029 = 36,015 -> 36,02;
+    // 610,25 * 1,022 = 623,6755 -> 623,68; 204 is not due until October 2026.
+    const struct { int unidad; const char *renta; const char *comunidad; } casos[] = {
+        {201, "555.66", "36.02"}, {202, "576.24", "36.02"}, {203, "623.68", nullptr}, {204, "595.00", nullptr}};
+    const auto compruebaRentas = [&] {
+        for (const auto &c : casos) {
+            EXPECT_EQ(Renta(c.unidad), QLatin1String(c.renta)) << c.unidad;
+            EXPECT_EQ(Concepto(c.unidad, 1), QLatin1String(c.renta)) << c.unidad;
+            if (c.comunidad) {
+                EXPECT_EQ(Concepto(c.unidad, 2), QLatin1String(c.comunidad)) << c.unidad;
+            }
+        }
+    };
+    compruebaRentas();
+    EXPECT_EQ(Cuota(201), QStringLiteral("591.68"));
+    for (const int unidad : {201, 202, 203}) {
+        EXPECT_EQ(Fecha("FECHAULTREVISION", unidad), fecha) << unidad;
+        EXPECT_EQ(Fecha("FECHAPROXREVISION", unidad), QDate(2026, 7, 15)) << unidad;
+    }
+    EXPECT_EQ(Fecha("FECHAPROXREVISION", 204), QDate(2026, 10, 1));
+
+    // The same review again, and again a month later: every unit reviewed is now due in 2026.
+    for (const QDate otra : {fecha, fecha.addMonths(1)}) {
+        GuionMensajes guion({kSi, kOk});
+        ASSERT_TRUE(AplicaRevision(1234, otra, {1, 2}));
+        compruebaRentas();
+    }
+}
+
+TEST_F(Revision, SinConceptoOSinConfirmarNoCambiaRentas)
+{
+    {
+        GuionMensajes guion({});
+        EXPECT_FALSE(AplicaRevision(1234, fecha, {}));
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Debe seleccionar algún concepto"));
+    }
+    {
+        GuionMensajes guion({kNo});
+        EXPECT_FALSE(AplicaRevision(1234, fecha, {1}));
+    }
+    EXPECT_EQ(Renta(201), QStringLiteral("540.00"));
+    EXPECT_EQ(Fecha("FECHAPROXREVISION", 202), QDate(2024, 2, 1));
+    // The scratch columns were reset: the concepts hold their current amount.
+    EXPECT_EQ(Importe(QStringLiteral("select renta_nueva_revision from alq_conceptos where codinmueble = :c and codconcepto = 1"), 201),
+              QStringLiteral("540.00"));
+}
+
+TEST_F(Revision, CartaDeLasUnidadesQueTocanSinAplicarNada)
+{
+    DocumentosMostrados documentos;
+    QStringList &mostrados = documentos.lista;
+    {
+        GuionMensajes guion({});
+        // 30 June 2025: 203 is not due yet.
+        EXPECT_TRUE(CartaRevision(1234, QDate(2025, 6, 30), {1}));
+        EXPECT_TRUE(guion.Mostrados().empty());
+    }
+    EXPECT_EQ(Renta(201), QStringLiteral("540.00"));
+    EXPECT_EQ(Fecha("FECHAPROXREVISION", 201), QDate(2025, 5, 1));
+    ASSERT_EQ(mostrados.size(), 1);
+    const auto leido = pruebas::LeeDocx(mostrados[0]);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    QStringList filas;
+    for (const auto &tabla : leido.tablas)
+        filas.append(tabla.value(1));
+    EXPECT_EQ(filas.size(), 2);
+    EXPECT_TRUE(filas.join(QLatin1Char('\n')).contains(QStringLiteral("555,66"))) << filas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(filas.join(QLatin1Char('\n')).contains(QStringLiteral("576,24")));
+    EXPECT_FALSE(filas.join(QLatin1Char('\n')).contains(QStringLiteral("623,68")));
+}
+
+} // namespace
