@@ -3,10 +3,14 @@
 // with `unidades` units added by database/genera-administracion.sh. Needs QUORVANTE_TEST_DATA and
 // QUORVANTE_SOURCE_DIR; stops the program when the script fails.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
 
 inline QString GeneraAdministracion(const QTemporaryDir &carpeta, int unidades)
 {
@@ -20,4 +24,28 @@ inline QString GeneraAdministracion(const QTemporaryDir &carpeta, int unidades)
     if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
         qFatal("genera-administracion.sh failed");
     return ruta;
+}
+
+// The same administration as the program's data module opens it: both template databases copied
+// into carpeta/DATOS, the units added, `dm` created over them with its transaction active.
+inline void AbreAdministracion(const QTemporaryDir &carpeta, int unidades)
+{
+    QDir().mkpath(carpeta.filePath(QStringLiteral("DATOS")));
+    const QString ruta = carpeta.filePath(QStringLiteral("DATOS/datvsp33.IB"));
+    for (const char *fichero : {"datvsp33.IB", "LISTADOSib.IB"}) {
+        const QString destino = carpeta.filePath(QStringLiteral("DATOS/") + QLatin1String(fichero));
+        QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/") + QLatin1String(fichero), destino);
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QProcess genera;
+    genera.setProcessChannelMode(QProcess::ForwardedChannels);
+    genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
+                                          QString::number(unidades)});
+    if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
+        qFatal("genera-administracion.sh failed");
+    RutaBaseDatos = carpeta.path();
+    dm = new Tdm;
+    dm->datos.Open();
+    dm->dbInformes.Open();
+    dm->transacion.SetActive(true);
 }

@@ -13,6 +13,7 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "db/db.h"
+#include "administracion_bench.h"
 #include "entorno_bench.h"
 #include "settlements/listados/listadosGastos.h"
 
@@ -25,24 +26,7 @@ struct Administracion
 {
     Administracion()
     {
-        QDir().mkpath(carpeta.filePath(QStringLiteral("DATOS")));
-        const QString ruta = carpeta.filePath(QStringLiteral("DATOS/datvsp33.IB"));
-        for (const char *fichero : {"datvsp33.IB", "LISTADOSib.IB"}) {
-            const QString destino = carpeta.filePath(QStringLiteral("DATOS/") + QLatin1String(fichero));
-            QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/") + QLatin1String(fichero), destino);
-            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        QProcess genera;
-        genera.setProcessChannelMode(QProcess::ForwardedChannels);
-        genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
-                                              QString::number(kUnidades)});
-        if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
-            qFatal("genera-administracion.sh failed");
-        RutaBaseDatos = carpeta.path();
-        dm = new Tdm;
-        dm->datos.Open();
-        dm->dbInformes.Open();
-        dm->transacion.SetActive(true);
+        AbreAdministracion(carpeta, kUnidades);
         // Keys from the database itself; a batch a month, a receipt a unit, its tenant and owner.
         dm->datos.ExecuteImmediate(
             dm->transacion,

@@ -266,6 +266,21 @@ QList<QCheckBox *> TfrmListado::AnadeCasillas(const QString &titulo, const QStri
     return casillas;
 }
 
+TfrmListado::TCasillasRecibos TfrmListado::AnadeEstadoRecibos()
+{
+    const QList<QCheckBox *> c =
+        AnadeCasillas(QStringLiteral("Estado de los recibos"), {QStringLiteral("Recibos Cobrados"), QStringLiteral("Recibos Pendientes"),
+                                                                QStringLiteral("Recibos Domiciliados"), QStringLiteral("Recibos sin domiciliar")});
+    GuardaPar(c[0], c[1]);
+    GuardaPar(c[1], c[0]);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+TEstadoRecibos TfrmListado::TCasillasRecibos::Estado() const
+{
+    return {cobrados->isChecked(), pendientes->isChecked(), domiciliados->isChecked(), sinDomiciliar->isChecked()};
+}
+
 QComboBox *TfrmListado::AnadeLista(const QString &rotulo, const QString &sql)
 {
     auto *lista = new QComboBox(this);

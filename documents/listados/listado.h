@@ -159,6 +159,14 @@ public:
     QCheckBox *AnadeOpcion(const QString &rotulo, bool marcada = false);
     // A titled group of check boxes, all ticked, in the order of `rotulos`.
     QList<QCheckBox *> AnadeCasillas(const QString &titulo, const QStringList &rotulos);
+    // "Estado de los recibos": "Recibos Cobrados", "Recibos Pendientes", "Recibos Domiciliados" and
+    // "Recibos sin domiciliar", all ticked; one of the paid pair always stays ticked.
+    struct TCasillasRecibos
+    {
+        QCheckBox *cobrados, *pendientes, *domiciliados, *sinDomiciliar;
+        TEstadoRecibos Estado() const;
+    };
+    TCasillasRecibos AnadeEstadoRecibos();
     // A list not bound to any record, starting empty, over the rows of `sql` (CODIGO kept as the
     // item's data, DESCRIPCION shown); a letter or a digit typed in it drops it down.
     QComboBox *AnadeLista(const QString &rotulo, const QString &sql);

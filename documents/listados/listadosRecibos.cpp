@@ -40,15 +40,7 @@ TfrmListadoRecibos::TfrmListadoRecibos(QWidget *parent) : TfrmListado(QStringLit
     Inquilinos = AnadeRango(QStringLiteral("Desde Inquilino"), QStringLiteral("Hasta el Inquilino"), TRango::Inquilinos);
     Fechas = AnadeFechas(QStringLiteral("Desde fecha Emisión"), QStringLiteral("Hasta Fecha Emisión"));
     cbSerie = AnadeLista(QStringLiteral("Serie de Facturación"), QStringLiteral("SELECT * FROM SERIE_FACTURACION ORDER BY CODIGO"));
-    const QList<QCheckBox *> estado =
-        AnadeCasillas(QStringLiteral("Estado de los recibos"), {QStringLiteral("Recibos Cobrados"), QStringLiteral("Recibos Pendientes"),
-                                                                QStringLiteral("Recibos Domiciliados"), QStringLiteral("Recibos sin domiciliar")});
-    chkCobrados = estado[0];
-    chkPendientes = estado[1];
-    chkDomiciliados = estado[2];
-    chkSinDomiciliar = estado[3];
-    GuardaPar(chkCobrados, chkPendientes);
-    GuardaPar(chkPendientes, chkCobrados);
+    Estado = AnadeEstadoRecibos();
 }
 
 TConsultaListado TfrmListadoRecibos::Consulta() const
@@ -61,9 +53,7 @@ TConsultaListado TfrmListadoRecibos::Consulta() const
     FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"), Limites(Inquilinos));
     FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
     FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), Limites(Fechas));
-    FiltraEstadoRecibos(c, {chkCobrados->isChecked(), chkPendientes->isChecked(), chkDomiciliados->isChecked(),
-                            chkSinDomiciliar->isChecked()},
-                        Clave(cbSerie));
+    FiltraEstadoRecibos(c, Estado.Estado(), Clave(cbSerie));
     c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
             QStringLiteral(" ORDER BY 1, 2, 3");
     return c;

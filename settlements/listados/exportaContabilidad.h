@@ -43,7 +43,7 @@ public:
     TParRango Propietarios, Inquilinos;
     TParFechas Fechas;
     QComboBox *cbSerie;              // "Serie de Facturación"
-    QCheckBox *chkCobrados, *chkPendientes, *chkDomiciliados, *chkSinDomiciliar;
+    TCasillasRecibos Estado;
     TConsultaListado Consulta() const override;
 
 protected:
