@@ -448,7 +448,8 @@ TEST_F(ListadosGastos, CadaListadoConSuPdf)
          },
          {QStringLiteral("Informe de importes ( modelo 347 )"), QStringLiteral("UMBRAL PASADO"), QStringLiteral("3.005,07")}},
         {"retPropietarios", [] { return new TfrmRetencionPropietarios; },
-         {QStringLiteral("Retenciones efectuadas por Propietarios"), QStringLiteral("NOTARIA"), QStringLiteral("45,00")}},
+         {QStringLiteral("Retenciones efectuadas por Propietarios"), QStringLiteral("NOTARIA"), QStringLiteral("45,00"),
+          QStringLiteral("01/01/2005")}},
         {"repercutido", [] { return new TfrmIvaRepercutido; }, {QStringLiteral("Listado de IVA Repercutido"), QStringLiteral("416,75")}},
         {"soportado", [] { return new TfrmIvaSoportado; }, {QStringLiteral("Listado Iva Soportado"), QStringLiteral("HONORARIOS ABOGADO")}},
     };
