@@ -12,17 +12,23 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 
-inline QString GeneraAdministracion(const QTemporaryDir &carpeta, int unidades)
+// Runs database/genera-administracion.sh on the main database at `ruta`.
+inline void AnadeUnidades(const QString &ruta, int unidades)
 {
-    const QString ruta = carpeta.filePath(QStringLiteral("datvsp33.IB"));
-    QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/datvsp33.IB"), ruta);
-    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
     QProcess genera;
     genera.setProcessChannelMode(QProcess::ForwardedChannels);
     genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
                                           QString::number(unidades)});
     if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
         qFatal("genera-administracion.sh failed");
+}
+
+inline QString GeneraAdministracion(const QTemporaryDir &carpeta, int unidades)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("datvsp33.IB"));
+    QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/datvsp33.IB"), ruta);
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    AnadeUnidades(ruta, unidades);
     return ruta;
 }
 
@@ -37,12 +43,7 @@ inline void AbreAdministracion(const QTemporaryDir &carpeta, int unidades)
         QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/") + QLatin1String(fichero), destino);
         QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
     }
-    QProcess genera;
-    genera.setProcessChannelMode(QProcess::ForwardedChannels);
-    genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
-                                          QString::number(unidades)});
-    if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
-        qFatal("genera-administracion.sh failed");
+    AnadeUnidades(ruta, unidades);
     RutaBaseDatos = carpeta.path();
     dm = new Tdm;
     dm->datos.Open();

@@ -45,8 +45,6 @@ TfrmExportaContable::TfrmExportaContable(QWidget *parent)
     Rejilla->hide();
 }
 
-TfrmExportaContable::~TfrmExportaContable() = default;
-
 bool TfrmExportaContable::bExportarClick()
 {
     if (!FechasValidas() || !FechasEnOrden())

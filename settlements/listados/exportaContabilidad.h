@@ -19,7 +19,6 @@ class TfrmExportaContable : public TfrmListado
     Q_OBJECT
 public:
     explicit TfrmExportaContable(QWidget *parent);
-    ~TfrmExportaContable() override;
     QPushButton *bExportar;          // the base's print button, renamed
     QTableView *Rejilla;             // columns and headers of the sheet
     QStandardItemModel *Modelo;

@@ -33,14 +33,6 @@ QString DeTablas(const QString &select, bool historico)
     return s.replace(QLatin1String("{TABLA}"), QLatin1String(kTablasGastos.liquidada)).replace(QLatin1String("{PAGADO}"), QString());
 }
 
-// A range of one name: the name itself.
-TLimitesNombre Exacto(const QString &nombre, TRango rango)
-{
-    const int ancho = AnchoRango(rango);
-    const QString relleno = RellenaDerecha(nombre, ancho, u' ');
-    return {relleno, relleno, relleno};
-}
-
 } // namespace
 
 void ListadoGastos(bool historico)
@@ -157,7 +149,8 @@ TConsultaListado TfrmListadoGastosPropietarios::Consulta() const
                                           "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = X.CODPROPIETARIO "
                                           "WHERE P.APEYNOM = :PROPIETARIO) "),
                        {}};
-    c.parametros[QStringLiteral("PROPIETARIO")] = Exacto(edPropietario->text(), TRango::Propietarios).desde;
+    // The whole name, blank-filled: the beginning of a name is no owner.
+    c.parametros[QStringLiteral("PROPIETARIO")] = RellenaDerecha(edPropietario->text(), AnchoRango(TRango::Propietarios), u' ');
     FiltraFechas(c, QStringLiteral("G.FECHAALTA"), QStringLiteral("ALTA"), Limites(Fechas));
     c.sql = DeTablas(c.sql + QStringLiteral(" {PAGADO}"), false) + QStringLiteral(" ORDER BY 1, 2, 3, 4");
     return c;
