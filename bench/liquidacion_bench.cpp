@@ -13,6 +13,7 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "db/db.h"
+#include "administracion_bench.h"
 #include "entorno_bench.h"
 #include "receipts/remesas/remesas.h"
 #include "settlements/liquidaciones/liquidaciones.h"
@@ -27,24 +28,7 @@ struct Administracion
 {
     Administracion()
     {
-        QDir().mkpath(carpeta.filePath(QStringLiteral("DATOS")));
-        const QString ruta = carpeta.filePath(QStringLiteral("DATOS/datvsp33.IB"));
-        for (const char *fichero : {"datvsp33.IB", "LISTADOSib.IB"}) {
-            const QString destino = carpeta.filePath(QStringLiteral("DATOS/") + QLatin1String(fichero));
-            QFile::copy(QStringLiteral(QUORVANTE_TEST_DATA "/DATOS/") + QLatin1String(fichero), destino);
-            QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        QProcess genera;
-        genera.setProcessChannelMode(QProcess::ForwardedChannels);
-        genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
-                                              QString::number(kUnidades)});
-        if (!genera.waitForFinished(600000) || genera.exitCode() != 0)
-            qFatal("genera-administracion.sh failed");
-        RutaBaseDatos = carpeta.path();
-        dm = new Tdm;
-        dm->datos.Open();
-        dm->dbInformes.Open();
-        dm->transacion.SetActive(true);
+        AbreAdministracion(carpeta, kUnidades);
 
         db::Dataset q(dm->datos, dm->transacion);
         q.SetSQL(QStringLiteral("SELECT CODIGO, CODPROPIETARIO FROM ALQ_FINCAS WHERE CODIGO > 1234 ORDER BY CODIGO"));

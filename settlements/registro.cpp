@@ -6,6 +6,8 @@
 #include "settlements/gastos/uGastos.h"
 #include "settlements/impuestos/u110.h"
 #include "settlements/impuestos/uModelo300.h"
+#include "settlements/listados/exportaContabilidad.h"
+#include "settlements/listados/listadosGastos.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "settlements/liquidaciones/uFechaLiquidacion.h"
 #include "settlements/liquidaciones/uLiquidaciones.h"
@@ -23,6 +25,16 @@ const std::vector<std::pair<QString, TAccionCinta>> &AccionesLiquidaciones()
         {"AbreLiquidacionesMail", AccionQueAbre(AbreLiquidacionesMail)},
         {"AbreLiquidacionesPDF", AccionQueAbre(AbreLiquidacionesPDF)},
         {"CierreLiquidaciones", AccionQueAbre(CierreLiquidaciones)},
+        {"ExportaFacturasContabilidad", AccionQueAbre(ExportaFacturasContabilidad)},
+        {"ExportaGastosContabilidad", AccionQueAbre(ExportaGastosContabilidad)},
+        {"ListadoGastos", AccionQueAbre([] { ListadoGastos(false); })},
+        {"ListadoGastosInmuebles", AccionQueAbre([] { ListadoGastosInmuebles(false); })},
+        {"ListadoGastosPropietarios", AccionQueAbre(ListadoGastosPropietarios)},
+        {"ListadoIvaRepercutido", AccionQueAbre(ListadoIvaRepercutido)},
+        {"ListadoIvaSoportado", AccionQueAbre(ListadoIvaSoportado)},
+        {"ListadoModelo347Inquilinos", AccionQueAbre(ListadoModelo347Inquilinos)},
+        {"ListadoRetencionesPropietarios", AccionQueAbre(ListadoRetencionesPropietarios)},
+        {"ListadoRetencionesProveedores", AccionQueAbre(ListadoRetencionesProveedores)},
         {"SaldoFincas", AccionQueAbre(SaldoFincas)},
         {"SaldoPropietarios", AccionQueAbre(SaldoPropietarios)},
     };
@@ -35,6 +47,10 @@ void RegistraLiquidaciones()
         RegistraAccionCinta(nombre, accion);
     RegistraServicio(ServicioGeneraLiquidacionFinca, &GeneraLiquidacionFinca);
     RegistraServicio(ServicioCierraLiquidacion, &CierraLiquidacion);
+    RegistraServicio(ServicioListadoGastos, &ListadoGastos);
+    RegistraServicio(ServicioListadoGastosInmuebles, &ListadoGastosInmuebles);
+    RegistraServicio(ServicioListadoFacturasProveedor, &ListadoFacturasProveedor);
+    RegistraServicio(ServicioListadoModelo347, &ListadoModelo347);
     // The buildings window previews: an open settlement is regenerated as of today first.
     RegistraServicio(ServicioImprimeLiquidacion, [](int finca, int informe, int liquidacion, bool regenerar) {
         ImprimeLiquidacion(finca, informe, liquidacion, regenerar ? QStringLiteral("S") : QStringLiteral("N"),

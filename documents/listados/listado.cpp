@@ -106,6 +106,30 @@ QString ActualesYLiquidados(const QString &select, TTablasLiquidadas tablas, con
     return actual + QStringLiteral(" UNION ALL ") + liquidada;
 }
 
+void GuardaPar(QCheckBox *uno, QCheckBox *otro)
+{
+    QObject::connect(uno, &QCheckBox::toggled, uno, [uno, otro](bool marcada) {
+        if (!marcada && !otro->isChecked())
+            uno->setChecked(true);
+    });
+}
+
+void FiltraEstadoRecibos(TConsultaListado &c, const TEstadoRecibos &e, const QVariant &serie)
+{
+    if (e.cobrados && !e.pendientes)
+        c.sql += QStringLiteral(" AND ") + CondicionPagado(QStringLiteral("V"));
+    else if (e.pendientes && !e.cobrados)
+        c.sql += QStringLiteral(" AND ") + CondicionPendiente(QStringLiteral("V")) + QStringLiteral(" AND V.FECHABAJA IS NULL");
+    // A receipt whose bank was never set is not domiciled, as one with an empty bank.
+    if (e.domiciliados != e.sinDomiciliar)
+        c.sql += e.domiciliados ? QStringLiteral(" AND COALESCE(TRIM(V.BANCO), '') <> ''")
+                                : QStringLiteral(" AND COALESCE(TRIM(V.BANCO), '') = ''");
+    if (!serie.isNull()) {
+        c.sql += QStringLiteral(" AND V.CODSERIE = :SERIE");
+        c.parametros[QStringLiteral("SERIE")] = serie;
+    }
+}
+
 QString TextoSinRegistros() { return QStringLiteral("No existen registros para esta consulta."); }
 
 bool ImprimeDatos(QObject *origen, db::Dataset &datos, const QString &plantilla, TSalidaListado salida,
@@ -225,6 +249,36 @@ QCheckBox *TfrmListado::AnadeOpcion(const QString &rotulo, bool marcada)
     opcion->setChecked(marcada);
     Filtros->addWidget(opcion, filas_++, 1, 1, 2);
     return opcion;
+}
+
+QList<QCheckBox *> TfrmListado::AnadeCasillas(const QString &titulo, const QStringList &rotulos)
+{
+    auto *caja = new QGroupBox(titulo, this);
+    auto *filas = new QVBoxLayout(caja);
+    QList<QCheckBox *> casillas;
+    for (const QString &rotulo : rotulos) {
+        auto *c = new QCheckBox(rotulo, caja);
+        c->setChecked(true);
+        filas->addWidget(c);
+        casillas.append(c);
+    }
+    Filtros->addWidget(caja, filas_++, 0, 1, 3);
+    return casillas;
+}
+
+TfrmListado::TCasillasRecibos TfrmListado::AnadeEstadoRecibos()
+{
+    const QList<QCheckBox *> c =
+        AnadeCasillas(QStringLiteral("Estado de los recibos"), {QStringLiteral("Recibos Cobrados"), QStringLiteral("Recibos Pendientes"),
+                                                                QStringLiteral("Recibos Domiciliados"), QStringLiteral("Recibos sin domiciliar")});
+    GuardaPar(c[0], c[1]);
+    GuardaPar(c[1], c[0]);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+TEstadoRecibos TfrmListado::TCasillasRecibos::Estado() const
+{
+    return {cobrados->isChecked(), pendientes->isChecked(), domiciliados->isChecked(), sinDomiciliar->isChecked()};
 }
 
 QComboBox *TfrmListado::AnadeLista(const QString &rotulo, const QString &sql)

@@ -92,6 +92,16 @@ inline constexpr TTablasLiquidadas kTablasGastos{"ALQ_GASTOSINGRESOS", "LIQUIDAC
 QString ActualesYLiquidados(const QString &select, TTablasLiquidadas tablas, const QString &alias,
                             bool soloPagados = true);
 
+// Unticking one box of the pair while the other is off ticks it again.
+void GuardaPar(QCheckBox *uno, QCheckBox *otro);
+// The state boxes of the receipts (receipt as V): paid or pending alone (pending: not cancelled),
+// domiciled or not alone, and the series when one is chosen (null: every series).
+struct TEstadoRecibos
+{
+    bool cobrados, pendientes, domiciliados, sinDomiciliar;
+};
+void FiltraEstadoRecibos(TConsultaListado &c, const TEstadoRecibos &estado, const QVariant &serie);
+
 // Where a print goes: the preview, or a PDF file for runs without a user.
 enum class TSalidaListado { VistaPrevia, Pdf };
 
@@ -147,6 +157,16 @@ public:
     // The bounds of a pair as typed, from today; `desdeVacia` for an empty "Desde".
     static TLimitesFechas Limites(const TParFechas &par, const QDate &desdeVacia = QDate(1900, 1, 1));
     QCheckBox *AnadeOpcion(const QString &rotulo, bool marcada = false);
+    // A titled group of check boxes, all ticked, in the order of `rotulos`.
+    QList<QCheckBox *> AnadeCasillas(const QString &titulo, const QStringList &rotulos);
+    // "Estado de los recibos": "Recibos Cobrados", "Recibos Pendientes", "Recibos Domiciliados" and
+    // "Recibos sin domiciliar", all ticked; one of the paid pair always stays ticked.
+    struct TCasillasRecibos
+    {
+        QCheckBox *cobrados, *pendientes, *domiciliados, *sinDomiciliar;
+        TEstadoRecibos Estado() const;
+    };
+    TCasillasRecibos AnadeEstadoRecibos();
     // A list not bound to any record, starting empty, over the rows of `sql` (CODIGO kept as the
     // item's data, DESCRIPCION shown); a letter or a digit typed in it drops it down.
     QComboBox *AnadeLista(const QString &rotulo, const QString &sql);

@@ -9,15 +9,6 @@
 
 namespace {
 
-// Unticking one box of the pair while the other is off ticks it again.
-void Guarda(QCheckBox *uno, QCheckBox *otro)
-{
-    QObject::connect(uno, &QCheckBox::toggled, uno, [uno, otro](bool marcada) {
-        if (!marcada && !otro->isChecked())
-            uno->setChecked(true);
-    });
-}
-
 // The live and the settled receipts of `select` (the receipt as V, its building as F), buildings
 // and `columnaFecha` in their ranges.
 TConsultaListado RecibosDeFincas(const QString &select, const TfrmListado::TParRango &fincas,
@@ -49,19 +40,7 @@ TfrmListadoRecibos::TfrmListadoRecibos(QWidget *parent) : TfrmListado(QStringLit
     Inquilinos = AnadeRango(QStringLiteral("Desde Inquilino"), QStringLiteral("Hasta el Inquilino"), TRango::Inquilinos);
     Fechas = AnadeFechas(QStringLiteral("Desde fecha Emisión"), QStringLiteral("Hasta Fecha Emisión"));
     cbSerie = AnadeLista(QStringLiteral("Serie de Facturación"), QStringLiteral("SELECT * FROM SERIE_FACTURACION ORDER BY CODIGO"));
-    auto *estado = new QGroupBox(QStringLiteral("Estado de los recibos"), this);
-    auto *filas = new QVBoxLayout(estado);
-    chkCobrados = new QCheckBox(QStringLiteral("Recibos Cobrados"), estado);
-    chkPendientes = new QCheckBox(QStringLiteral("Recibos Pendientes"), estado);
-    chkDomiciliados = new QCheckBox(QStringLiteral("Recibos Domiciliados"), estado);
-    chkSinDomiciliar = new QCheckBox(QStringLiteral("Recibos sin domiciliar"), estado);
-    for (QCheckBox *c : {chkCobrados, chkPendientes, chkDomiciliados, chkSinDomiciliar}) {
-        c->setChecked(true);
-        filas->addWidget(c);
-    }
-    Guarda(chkCobrados, chkPendientes);
-    Guarda(chkPendientes, chkCobrados);
-    Filtros->addWidget(estado, filas_++, 0, 1, 3);
+    Estado = AnadeEstadoRecibos();
 }
 
 TConsultaListado TfrmListadoRecibos::Consulta() const
@@ -74,18 +53,7 @@ TConsultaListado TfrmListadoRecibos::Consulta() const
     FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"), Limites(Inquilinos));
     FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
     FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), Limites(Fechas));
-    if (chkCobrados->isChecked() && !chkPendientes->isChecked())
-        c.sql += QStringLiteral(" AND ") + CondicionPagado(QStringLiteral("V"));
-    else if (chkPendientes->isChecked() && !chkCobrados->isChecked())
-        c.sql += QStringLiteral(" AND ") + CondicionPendiente(QStringLiteral("V")) + QStringLiteral(" AND V.FECHABAJA IS NULL");
-    // A receipt whose bank was never set is not domiciled, as one with an empty bank.
-    if (chkDomiciliados->isChecked() != chkSinDomiciliar->isChecked())
-        c.sql += chkDomiciliados->isChecked() ? QStringLiteral(" AND COALESCE(TRIM(V.BANCO), '') <> ''")
-                                              : QStringLiteral(" AND COALESCE(TRIM(V.BANCO), '') = ''");
-    if (const QVariant serie = Clave(cbSerie); !serie.isNull()) {
-        c.sql += QStringLiteral(" AND V.CODSERIE = :SERIE");
-        c.parametros[QStringLiteral("SERIE")] = serie;
-    }
+    FiltraEstadoRecibos(c, Estado.Estado(), Clave(cbSerie));
     c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
             QStringLiteral(" ORDER BY 1, 2, 3");
     return c;

@@ -23,8 +23,7 @@ public:
     TParRango Propietarios, Inquilinos, Fincas;
     TParFechas Fechas;
     QComboBox *cbSerie;              // "Serie de Facturación"
-    // "Estado de los recibos": at least one of the paid pair stays ticked.
-    QCheckBox *chkCobrados, *chkPendientes, *chkDomiciliados, *chkSinDomiciliar;
+    TCasillasRecibos Estado;
     TConsultaListado Consulta() const override;
     QString Plantilla() const override { return QStringLiteral("alq_Recibos"); }
 };

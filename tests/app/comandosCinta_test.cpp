@@ -24,16 +24,6 @@ const QStringList PropiasDeLaVentana = {"Salir", "AbreWebFacturaeValidar", "Abre
 // builds the window takes its line off.
 const QStringList Pendientes = {
     // 4
-    "ListadoRetencionesPropietarios",
-    "ListadoRetencionesProveedores",
-    "ListadoModelo347Inquilinos",
-    "ListadoIvaRepercutido",
-    "ListadoIvaSoportado",
-    "ListadoGastos",
-    "ListadoGastosPropietarios",
-    "ListadoGastosInmuebles",
-    "ExportaFacturasContabilidad",
-    "ExportaGastosContabilidad",
     // 5
 };
 

@@ -300,10 +300,10 @@ TEST_F(Listados, PagadoEnCentimosYEstadosDeLosRecibos)
     };
     for (const auto &c : casos) {
         TfrmListadoRecibos frm;
-        frm.chkDomiciliados->setChecked(c.domiciliados);
-        frm.chkSinDomiciliar->setChecked(c.sinDomiciliar);
-        frm.chkCobrados->setChecked(c.cobrados);
-        frm.chkPendientes->setChecked(c.pendientes);
+        frm.Estado.domiciliados->setChecked(c.domiciliados);
+        frm.Estado.sinDomiciliar->setChecked(c.sinDomiciliar);
+        frm.Estado.cobrados->setChecked(c.cobrados);
+        frm.Estado.pendientes->setChecked(c.pendientes);
         if (c.serie)
             frm.cbSerie->setCurrentIndex(frm.cbSerie->findData(c.serie));
         frm.AbreDatos(frm.Consulta());
@@ -324,17 +324,17 @@ TEST_F(Listados, PagadoEnCentimosYEstadosDeLosRecibos)
 TEST_F(Listados, ParDeCobradosYPendientesNuncaQuedaVacio)
 {
     TfrmListadoRecibos frm;
-    frm.chkPendientes->setChecked(false);
-    frm.chkCobrados->setChecked(false);
-    EXPECT_TRUE(frm.chkCobrados->isChecked());
-    frm.chkPendientes->setChecked(true);
-    frm.chkCobrados->setChecked(false);
-    frm.chkPendientes->setChecked(false);
-    EXPECT_TRUE(frm.chkPendientes->isChecked());
+    frm.Estado.pendientes->setChecked(false);
+    frm.Estado.cobrados->setChecked(false);
+    EXPECT_TRUE(frm.Estado.cobrados->isChecked());
+    frm.Estado.pendientes->setChecked(true);
+    frm.Estado.cobrados->setChecked(false);
+    frm.Estado.pendientes->setChecked(false);
+    EXPECT_TRUE(frm.Estado.pendientes->isChecked());
     // The domiciled pair has no such guard.
-    frm.chkDomiciliados->setChecked(false);
-    frm.chkSinDomiciliar->setChecked(false);
-    EXPECT_FALSE(frm.chkDomiciliados->isChecked() || frm.chkSinDomiciliar->isChecked());
+    frm.Estado.domiciliados->setChecked(false);
+    frm.Estado.sinDomiciliar->setChecked(false);
+    EXPECT_FALSE(frm.Estado.domiciliados->isChecked() || frm.Estado.sinDomiciliar->isChecked());
 }
 
 TEST_F(Listados, SumasSobreActualesYLiquidadosSinFundirFilasIguales)

@@ -1,0 +1,115 @@
+// The form 347 of the tenants and the output and input VAT books over a year of the large
+// administration (database/genera-administracion.sh, 10,000 units): a receipt a unit and month and
+// 10,000 expenses made off the clock. Each listing runs its procedure, opens its rows and fetches
+// those of its first page; beside them one aggregate query over the same year's rows, in one run.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "db/db.h"
+#include "administracion_bench.h"
+#include "entorno_bench.h"
+#include "settlements/listados/listadosGastos.h"
+
+namespace {
+
+constexpr int kUnidades = 10000;
+constexpr int kFilasPagina = 60;
+
+struct Administracion
+{
+    Administracion()
+    {
+        AbreAdministracion(carpeta, kUnidades);
+        // Keys from the database itself; a batch a month, a receipt a unit, its tenant and owner.
+        dm->datos.ExecuteImmediate(
+            dm->transacion,
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE M INTEGER = 1; DECLARE R INTEGER; DECLARE B INTEGER; DECLARE G INTEGER;"
+                " DECLARE DIA TIMESTAMP; BEGIN"
+                " SELECT COALESCE(MAX(CODRECAUDACION), 0) FROM ALQ_VOLUNTA INTO :R;"
+                " SELECT COALESCE(MAX(CODREMESAS), 0) FROM ALQ_REMESAS INTO :B;"
+                " SELECT COALESCE(MAX(CODIGO), 0) FROM ALQ_GASTOSINGRESOS INTO :G;"
+                " WHILE (M <= 12) DO BEGIN"
+                "  DIA = CAST('2025-' || M || '-01' AS TIMESTAMP); B = B + 1;"
+                "  INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO) VALUES (:B, 'MES', :DIA, :DIA);"
+                "  INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODINMUEBLE, CODFINCA, CODPROPIETARIO, PROPIETARIO,"
+                "   APEYNOM, NIF, INMUEBLE, CODSERIE, FECHAEMISION, EUROPRINCIPAL, EUROIVA, EUROIMPORTE, AEUROIMPORTE,"
+                "   AEUROPRINCIPAL, AEUROIVA, ULTFACTURA)"
+                "  SELECT :R + I.CODIGO, :B, I.CODIGO, I.CODFINCA, F.CODPROPIETARIO, P.APEYNOM, Q.APEYNOM, Q.NIF,"
+                "   I.DIR || ' ' || I.DIRNUM, 1, :DIA, 500, 105, 605, 605, 500, 105, I.CODIGO"
+                "  FROM ALQ_INMUEBLES I JOIN ALQ_FINCAS F ON F.CODIGO = I.CODFINCA"
+                "  LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO"
+                "  LEFT JOIN ALQ_INQUILINOS Q ON Q.CODIGO = I.CODINQUILINO1;"
+                "  SELECT MAX(CODRECAUDACION) FROM ALQ_VOLUNTA INTO :R;"
+                "  M = M + 1;"
+                " END"
+                " INSERT INTO ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, PERIODO, CODFINCA, CODINMUEBLE,"
+                "  CUENTACONTABLE, EUROPRINCIPAL, PORCENTAJEIVA, EUROIVA, EUROIMPORTE, AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA)"
+                " SELECT FIRST 10000 :G + I.CODIGO, 'GASTO', 'MANTENIMIENTO', CAST('2025-01-15' AS TIMESTAMP) + MOD(I.CODIGO, 340),"
+                "  '1T', I.CODFINCA, I.CODIGO, '6220000', 100, 21, 21, 121, 121, 100, 21 FROM ALQ_INMUEBLES I;"
+                " END"));
+        dm->transacion.CommitRetaining();
+        recibos = db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA")).toInt();
+        gastos = db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS")).toInt();
+    }
+
+    QTemporaryDir carpeta;
+    int recibos = 0, gastos = 0;
+};
+
+Administracion &Datos()
+{
+    static Administracion datos;
+    return datos;
+}
+
+// The listing's procedure and statement, its rows opened and those of its first page fetched.
+template <class T>
+void PrimeraPagina(benchmark::State &state)
+{
+    Administracion &a = Datos();
+    for (auto _ : state) {
+        T frm;
+        frm.Fechas.desde->setText(QStringLiteral("01/01/2025"));
+        frm.Fechas.hasta->setText(QStringLiteral("31/12/2025"));
+        frm.AbreDatos(frm.Consulta());
+        int filas = 0;
+        for (frm.qryDatos.First(); !frm.qryDatos.Eof() && filas < kFilasPagina; frm.qryDatos.Next())
+            ++filas;
+        benchmark::DoNotOptimize(filas);
+    }
+    state.counters["recibos"] = a.recibos;
+    state.counters["gastos"] = a.gastos;
+}
+
+void BM_Modelo347Inquilinos(benchmark::State &state) { PrimeraPagina<Tfrm34>(state); }
+void BM_IvaRepercutido(benchmark::State &state) { PrimeraPagina<TfrmIvaRepercutido>(state); }
+void BM_IvaSoportado(benchmark::State &state) { PrimeraPagina<TfrmIvaSoportado>(state); }
+
+// The engine's own time over the same year: one aggregate of the receipts and one of the expenses.
+void BM_ConsultaAgregadaDelAno(benchmark::State &state)
+{
+    Datos();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::ReadValue(
+            dm->datos, dm->transacion,
+            QStringLiteral("SELECT (SELECT SUM(EUROIVA) FROM ALQ_VOLUNTA WHERE FECHAEMISION >= :D AND FECHAEMISION < :H) - "
+                           "(SELECT SUM(EUROIVA) FROM ALQ_GASTOSINGRESOS WHERE FECHAALTA >= :D AND FECHAALTA < :H) FROM RDB$DATABASE"),
+            {{QStringLiteral("D"), QDateTime(QDate(2025, 1, 1), QTime())}, {QStringLiteral("H"), QDateTime(QDate(2026, 1, 1), QTime())}}));
+}
+
+BENCHMARK(BM_Modelo347Inquilinos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IvaRepercutido)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IvaSoportado)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConsultaAgregadaDelAno)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) { return EjecutaBenchmarks(argc, argv); }

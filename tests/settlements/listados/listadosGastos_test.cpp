@@ -1,0 +1,471 @@
+// The expense, form 347, withholding and VAT-book listings and the accounting exports over the
+// sample administration: totals against sums written another way, the threshold, live and settled
+// rows counted once each, the work tables private to each connection, the sheets read back and a
+// PDF of every listing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/database.h"
+#include "db/statements.h"
+#include "db/transaction.h"
+#include "platform/report/herramientas_pdf.h"
+#include "settlements/listados/exportaContabilidad.h"
+#include "settlements/listados/listadosGastos.h"
+#include "support/entorno_prueba.h"
+#include "support/modal.h"
+#include "support_db/zip_prueba.h"
+
+namespace {
+
+QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/"); }
+
+// The sample administration with: tenant "UMBRAL JUSTO" billed exactly 3,005.06 in 2025 and
+// "UMBRAL PASADO" 3,005.07 (live and settled); supplier 2 with a live and a settled entry of equal
+// amounts; an unpaid settled entry and a live entry without unit nor supplier; a paid withholding;
+// receipt 9002 with twelve lines; VAT collected and paid on the sample receipt and expenses.
+class ListadosGastos : public ::testing::Test
+{
+protected:
+    ListadosGastos() : rutaAnterior(RutaPrograma)
+    {
+        RutaPrograma = programa.path();
+        const QString informes = programa.filePath(QStringLiteral("informes/"));
+        QDir().mkpath(informes);
+        for (const QString &f : QDir(Reports()).entryList({QStringLiteral("*.informe")}, QDir::Files))
+            EXPECT_TRUE(QFile::copy(Reports() + f, informes + f)) << f.toStdString();
+        const char *recibo = "INSERT INTO %1 (CODRECAUDACION, APEYNOM, NIF, FECHAEMISION, CODREMESAS, EUROPRINCIPAL, EUROIVA, "
+                             "EUROIRPF, EUROIMPORTE, AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, AEUROIRPF, PROPIETARIO, "
+                             "CODINMUEBLE, CODPROPIETARIO, CODFINCA, CODSERIE, ULTFACTURA%2) VALUES (%3, '%4', '%5', '%6', 1, "
+                             "%7, 0, 0, %7, %7, %7, 0, 0, 'JOSÉ ÁLVAREZ RUIZ', 101, 1, 12, 1, '%3'%8)";
+        auto Recibo = [&](bool liquidado, int codigo, const char *nombre, const char *nif, const char *fecha, const char *importe) {
+            entorno.Ejecuta(QString::fromUtf8(recibo)
+                                .arg(liquidado ? QStringLiteral("LIQUIDACION_ALQ_VOLUNTA") : QStringLiteral("ALQ_VOLUNTA"),
+                                     liquidado ? QStringLiteral(", CODIGOLIQUIDACION") : QString())
+                                .arg(codigo)
+                                .arg(QString::fromUtf8(nombre), QString::fromUtf8(nif), QString::fromUtf8(fecha),
+                                     QString::fromUtf8(importe), liquidado ? QStringLiteral(", 1") : QString()));
+        };
+        Recibo(false, 9101, "UMBRAL JUSTO", "11111111H", "2025-02-14 10:00", "1502.53");
+        Recibo(false, 9102, "UMBRAL JUSTO", "11111111H", "2025-05-20 10:00", "1502.53");
+        Recibo(false, 9103, "UMBRAL PASADO", "22222222J", "2025-12-14 18:00", "1500");
+        Recibo(true, 9104, "UMBRAL PASADO", "22222222J", "2025-08-13 09:00", "1505.07");
+        // Outside the year: counts for neither.
+        Recibo(false, 9105, "UMBRAL JUSTO", "11111111H", "2026-01-02 10:00", "900");
+        for (const char *sql : {
+                 "UPDATE ALQ_VOLUNTA SET AEUROIMPORTE = EUROIMPORTE, AEUROPRINCIPAL = EUROPRINCIPAL, AEUROIVA = EUROIVA "
+                 "WHERE CODRECAUDACION = 9001",
+                 "UPDATE ALQ_GASTOSINGRESOS SET AEUROIMPORTE = EUROIMPORTE, AEUROPRINCIPAL = EUROPRINCIPAL, AEUROIVA = EUROIVA",
+                 "UPDATE LIQUIDACION_ALQ_GASTOSINGRESOS SET AEUROPRINCIPAL = EUROPRINCIPAL, AEUROIVA = EUROIVA",
+                 // Supplier 2: a live and a settled entry that are equal.
+                 "INSERT INTO ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, NUMFACTURA, FECHAALTA, PERIODO, CODFINCA, "
+                 "CODINMUEBLE, CODPROVEEDOR, CUENTACONTABLE, EUROPRINCIPAL, EUROIVA, EUROIMPORTE, AEUROIMPORTE, "
+                 "AEUROPRINCIPAL, AEUROIVA) VALUES (11, 'GASTO', 'ASCENSOR', 'A-1', '2025-03-15 11:00', '1T', 12, 101, 2, "
+                 "'6220000', 100, 21, 121, 121, 100, 21)",
+                 "INSERT INTO LIQUIDACION_ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, NUMFACTURA, FECHAALTA, PERIODO, "
+                 "CODFINCA, CODINMUEBLE, CODPROVEEDOR, CUENTACONTABLE, EUROPRINCIPAL, EUROIVA, EUROIMPORTE, AEUROIMPORTE, "
+                 "AEUROPRINCIPAL, AEUROIVA, CODIGOLIQUIDACION) VALUES (11, 'GASTO', 'ASCENSOR', 'A-1', "
+                 "'2025-03-15 11:00', '1T', 12, 101, 2, '6220000', 100, 21, 121, 121, 100, 21, 1)",
+                 // Settled without being paid: only the historic mode and the 347 count it.
+                 "INSERT INTO LIQUIDACION_ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, PERIODO, CODFINCA, "
+                 "CODPROVEEDOR, CUENTACONTABLE, EUROPRINCIPAL, EUROIMPORTE, CODIGOLIQUIDACION) VALUES (12, 'GASTO', "
+                 "'SIN PAGAR LIQUIDADO', '2025-04-01 10:00', '2T', 12, 3, '6230000', 50, 50, 1)",
+                 // No unit, no supplier, a withholding paid on 13/06/2025.
+                 "INSERT INTO ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, NUMFACTURA, FECHAALTA, PERIODO, CODFINCA, "
+                 "CODPROVEEDOR, CUENTACONTABLE, EUROPRINCIPAL, PORCENTAJEIRPF, EUROIRPF, EUROIMPORTE, AEUROIMPORTE, "
+                 "AEUROPRINCIPAL, AEUROIRPF, FECHACOBRO) VALUES (13, 'GASTO', 'NOTARIA', 'N-9', '2025-06-13 10:00', '2T', "
+                 "12, NULL, '6230000', 300, 15, 45, 255, 255, 300, 45, '2025-06-13 16:00')",
+                 "UPDATE SERIE_FACTURACION SET PREFIJO = 'A ' WHERE CODIGO = 1",
+                 "UPDATE ALQ_VOLUNTA SET ULTFACTURA = ' 12' WHERE CODRECAUDACION = 9002",
+                 "DELETE FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = 9002",
+             })
+            entorno.Ejecuta(QString::fromUtf8(sql));
+        // Twelve lines, coded in the reverse of their insertion: the sheet goes by the concept.
+        for (int n = 1; n <= 12; ++n)
+            entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_ATRIVAR_R (CODTRIVAR_R, CODRECAUDACION, CODCONCEPTO, DESCONCEPTO, "
+                                           "EUROBASE, EUROIVA, EURORETENCION, EUROIMPORTE) VALUES (%1, 9002, %2, 'LINEA %3', "
+                                           "%3, 0, 0, %3)")
+                                .arg(70000 + n)
+                                .arg(13 - n)
+                                .arg(13 - n));
+    }
+    ~ListadosGastos() override { RutaPrograma = rutaAnterior; }
+
+    QString Pdf(TfrmListado &frm, const QString &nombre)
+    {
+        frm.Salida = TSalidaListado::Pdf;
+        frm.FicheroPdf = salida.filePath(nombre + QStringLiteral(".pdf"));
+        GuionMensajes guion({});
+        if (!frm.bImprimirClick()) {
+            ADD_FAILURE() << nombre.toStdString() << ": "
+                          << (guion.Mostrados().empty() ? "nothing printed" : guion.Mostrados()[0].texto.toStdString());
+            return {};
+        }
+        return pruebas::TextoPdf(frm.FicheroPdf);
+    }
+
+    // The rows as the print opens them, one value of each.
+    QStringList Columna(TfrmListado &frm, const QString &columna)
+    {
+        frm.AbreDatos(frm.Consulta());
+        QStringList valores;
+        for (frm.qryDatos.First(); !frm.qryDatos.Eof(); frm.qryDatos.Next())
+            valores << frm.qryDatos.FieldByName(columna).AsString().trimmed();
+        return valores;
+    }
+
+    // The cents of `sql`'s first value.
+    long long Centimos(const QString &sql)
+    {
+        return qRound64(db::VariantToFloat(db::ReadValue(dm->datos, dm->transacion, sql)) * 100);
+    }
+
+    EntornoPrueba entorno;
+    QTemporaryDir programa, salida;
+    QString rutaAnterior;
+};
+
+// A sheet's cells by reference ("A1"): the shared strings read in, numbers as their text, and
+// whether the cell holds a number (dates are numbers with a date format).
+struct Celda
+{
+    QString valor;
+    bool numero = false;
+    int estilo = 0;
+};
+QMap<QString, Celda> LeeHoja(const QString &fichero)
+{
+    QStringList compartidas;
+    QXmlStreamReader s(pruebas::ParteZip(fichero, QStringLiteral("xl/sharedStrings.xml")));
+    while (!s.atEnd())
+        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == QLatin1String("t"))
+            compartidas << s.readElementText();
+    QMap<QString, Celda> celdas;
+    QXmlStreamReader h(pruebas::ParteZip(fichero, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, tipo;
+    int estilo = 0;
+    while (!h.atEnd()) {
+        if (h.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (h.name() == QLatin1String("c")) {
+            ref = h.attributes().value(QLatin1String("r")).toString();
+            tipo = h.attributes().value(QLatin1String("t")).toString();
+            estilo = h.attributes().value(QLatin1String("s")).toInt();
+        } else if (h.name() == QLatin1String("v")) {
+            const QString v = h.readElementText();
+            celdas[ref] = tipo == QLatin1String("s") ? Celda{compartidas.value(v.toInt()), false, estilo} : Celda{v, true, estilo};
+        }
+    }
+    return celdas;
+}
+
+QString Letra(int n)
+{
+    QString letras;
+    for (; n > 0; n = (n - 1) / 26)
+        letras.prepend(QChar('A' + (n - 1) % 26));
+    return letras;
+}
+
+void FechasDe(TfrmListado::TParFechas &f, const char *desde, const char *hasta)
+{
+    f.desde->setText(QString::fromLatin1(desde));
+    f.hasta->setText(QString::fromLatin1(hasta));
+}
+
+TEST_F(ListadosGastos, Modelo347InquilinosSoloPasaElUmbralYSumaComoLosRecibos)
+{
+    Tfrm34 frm;
+    FechasDe(frm.Fechas, "01/01/2025", "14/12/2025");
+    const QStringList nombres = Columna(frm, QStringLiteral("APEYNOM"));
+    // 3,005.06 exactly stays out; 3,005.07 over a live and a settled receipt is in, per quarter.
+    EXPECT_FALSE(nombres.contains(QStringLiteral("UMBRAL JUSTO")));
+    EXPECT_EQ(nombres.count(QStringLiteral("UMBRAL PASADO")), 2);
+    long long total = 0;
+    for (frm.qryDatos.First(); !frm.qryDatos.Eof(); frm.qryDatos.Next())
+        if (frm.qryDatos.FieldByName(QStringLiteral("APEYNOM")).AsString() == QStringLiteral("UMBRAL PASADO"))
+            total += qRound64(frm.qryDatos.FieldByName(QStringLiteral("TOTALFACTURA")).AsFloat() * 100);
+    EXPECT_EQ(total, Centimos(QStringLiteral("SELECT SUM(EUROIMPORTE) FROM (SELECT EUROIMPORTE FROM ALQ_VOLUNTA WHERE NIF = "
+                                             "'22222222J' UNION ALL SELECT EUROIMPORTE FROM LIQUIDACION_ALQ_VOLUNTA WHERE "
+                                             "NIF = '22222222J')")));
+    // A "Hasta" day above 12 is the day, taken whole: one day earlier drops the December receipt
+    // and with it the tenant.
+    FechasDe(frm.Fechas, "01/01/2025", "13/12/2025");
+    EXPECT_FALSE(Columna(frm, QStringLiteral("APEYNOM")).contains(QStringLiteral("UMBRAL PASADO")));
+    FechasDe(frm.Fechas, "01/01/2025", "31/12/2026");
+    EXPECT_TRUE(Columna(frm, QStringLiteral("APEYNOM")).contains(QStringLiteral("UMBRAL JUSTO")));
+}
+
+TEST_F(ListadosGastos, LasTablasDeTrabajoSonDeCadaConexion)
+{
+    Tfrm34 frm;
+    FechasDe(frm.Fechas, "01/01/2025", "31/12/2025");
+    frm.AbreDatos(frm.Consulta());
+    TfrmIvaSoportado soportado;
+    soportado.AbreDatos(soportado.Consulta());
+    dm->transacion.CommitRetaining();
+    ASSERT_GT(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP347")), 0);
+    db::Database otra;
+    otra.SetDatabaseName(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
+    otra.Open();
+    db::Transaction transaccion;
+    transaccion.AddDatabase(otra);
+    transaccion.StartTransaction();
+    for (const char *tabla : {"IMP347", "TMP_SOPORTADO", "TMP_REPERCUTIDO"})
+        EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, transaccion, QStringLiteral("SELECT COUNT(*) FROM ") + tabla)), 0) << tabla;
+    db::ExecProcedure(otra, transaccion, QStringLiteral("SP_RELLENA_TMPSOPORTADO"),
+                      {{QStringLiteral("FECHADESDE"), QDateTime(QDate(2025, 6, 13), QTime())},
+                       {QStringLiteral("FECHAHASTA"), QDateTime(QDate(2025, 6, 13), QTime())}});
+    EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, transaccion, QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO"))), 1);
+    transaccion.Commit();
+    otra.Close();
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO")), soportado.qryDatos.RecordCount() + 1);
+}
+
+TEST_F(ListadosGastos, ProveedorConSumasIgualesVivaYLiquidadaSumaAmbas)
+{
+    Tfrm347 frm;
+    frm.AbreDatos(frm.Consulta());
+    QMap<QString, long long> porCif;
+    for (frm.qryDatos.First(); !frm.qryDatos.Eof(); frm.qryDatos.Next())
+        porCif[frm.qryDatos.FieldByName(QStringLiteral("CIF")).AsString().trimmed()] +=
+            qRound64(frm.qryDatos.FieldByName(QStringLiteral("TOTALFACTURA")).AsFloat() * 100);
+    EXPECT_EQ(porCif.value(QStringLiteral("A48000004")), 24200);
+    // The unpaid settled entry counts; the entry without supplier is a row without identifier.
+    EXPECT_EQ(porCif.value(QStringLiteral("B41000001")), 24200 + 5000);
+    EXPECT_EQ(porCif.value(QString()), 25500);
+    long long total = 0;
+    for (long long c : porCif)
+        total += c;
+    EXPECT_EQ(total, Centimos(QStringLiteral("SELECT SUM(EUROIMPORTE) FROM (SELECT EUROIMPORTE FROM ALQ_GASTOSINGRESOS "
+                                             "UNION ALL SELECT EUROIMPORTE FROM LIQUIDACION_ALQ_GASTOSINGRESOS)")));
+    // Per quarter, the entry without supplier is left out; the two equal ones are one quarter's sum.
+    TfrmTrim347 trim;
+    const QStringList cifs = Columna(trim, QStringLiteral("CIF"));
+    EXPECT_FALSE(cifs.contains(QString()));
+    ASSERT_EQ(cifs.count(QStringLiteral("A48000004")), 1);
+    ASSERT_TRUE(trim.qryDatos.Locate(QStringLiteral("CIF"), QStringLiteral("A48000004")));
+    EXPECT_EQ(qRound64(trim.qryDatos.FieldByName(QStringLiteral("TOTALFACTURA")).AsFloat() * 100), 24200);
+}
+
+TEST_F(ListadosGastos, LibrosDeIvaSumanLoCobradoYLoPagado)
+{
+    TfrmIvaRepercutido repercutido;
+    repercutido.AbreDatos(repercutido.Consulta());
+    long long iva = 0, base = 0;
+    for (repercutido.qryDatos.First(); !repercutido.qryDatos.Eof(); repercutido.qryDatos.Next()) {
+        iva += qRound64(repercutido.qryDatos.FieldByName(QStringLiteral("AEUROIVA")).AsFloat() * 100);
+        base += qRound64(repercutido.qryDatos.FieldByName(QStringLiteral("AEUROPRINCIPAL")).AsFloat() * 100);
+    }
+    const QString recibos = QStringLiteral("(SELECT AEUROIVA, AEUROPRINCIPAL FROM ALQ_VOLUNTA WHERE FECHABAJA IS NULL UNION ALL "
+                                           "SELECT AEUROIVA, AEUROPRINCIPAL FROM LIQUIDACION_ALQ_VOLUNTA)");
+    EXPECT_EQ(iva, Centimos(QStringLiteral("SELECT SUM(AEUROIVA) FROM ") + recibos));
+    EXPECT_EQ(iva, 41675);
+    EXPECT_EQ(base, Centimos(QStringLiteral("SELECT SUM(AEUROPRINCIPAL) FROM ") + recibos));
+    // A chosen series: its receipts only.
+    entorno.Ejecuta(QStringLiteral("INSERT INTO SERIE_FACTURACION (CODIGO, PREFIJO, DESCRIPCION) VALUES (2, 'B', 'SERIE B')"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET CODSERIE = 2 WHERE CODRECAUDACION = 9105"));
+    TfrmIvaRepercutido porSerie;
+    const int todas = Columna(porSerie, QStringLiteral("CODRECAUDACION")).size();
+    porSerie.cbSerie->setCurrentIndex(2);
+    EXPECT_EQ(Columna(porSerie, QStringLiteral("CODRECAUDACION")), QStringList{QStringLiteral("9105")});
+    porSerie.cbSerie->setCurrentIndex(1);
+    EXPECT_EQ(Columna(porSerie, QStringLiteral("CODRECAUDACION")).size(), todas - 1);
+
+    TfrmIvaSoportado soportado;
+    soportado.AbreDatos(soportado.Consulta());
+    long long ivaSoportado = 0;
+    for (soportado.qryDatos.First(); !soportado.qryDatos.Eof(); soportado.qryDatos.Next())
+        ivaSoportado += qRound64(soportado.qryDatos.FieldByName(QStringLiteral("AEUROIVA")).AsFloat() * 100);
+    EXPECT_EQ(ivaSoportado, Centimos(QStringLiteral("SELECT SUM(AEUROIVA) FROM (SELECT AEUROIVA, AEUROPRINCIPAL FROM "
+                                                    "ALQ_GASTOSINGRESOS UNION ALL SELECT AEUROIVA, AEUROPRINCIPAL FROM "
+                                                    "LIQUIDACION_ALQ_GASTOSINGRESOS) WHERE AEUROPRINCIPAL > 0")));
+    EXPECT_EQ(ivaSoportado, 2100 + 4200 + 2100 + 2100);
+    // The unpaid settled entry was written but is not listed.
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO")), soportado.qryDatos.RecordCount() + 1);
+}
+
+TEST_F(ListadosGastos, GastosVivosLiquidadosEHistorico)
+{
+    TfrmListadoGastos fincas;
+    EXPECT_FALSE(Columna(fincas, QStringLiteral("DESCRIPCION")).contains(QStringLiteral("SIN PAGAR LIQUIDADO")));
+    EXPECT_EQ(fincas.qryDatos.RecordCount(), 5);    // 1, 11 live and settled, 13, and 2
+    fincas.lHistorico = true;
+    EXPECT_EQ(Columna(fincas, QStringLiteral("DESCRIPCION")),
+              (QStringList{QStringLiteral("HONORARIOS ABOGADO"), QStringLiteral("ASCENSOR"), QStringLiteral("SIN PAGAR LIQUIDADO")}));
+    TfrmListadoGastosInmuebles inmuebles;
+    const QStringList propiedades = Columna(inmuebles, QStringLiteral("PROPIEDAD"));
+    EXPECT_EQ(propiedades.size(), 5);
+    EXPECT_TRUE(propiedades.contains(QString()));
+    // By owner: a co-owner of building 12 lists it, a name's beginning does not.
+    TfrmListadoGastosPropietarios propietario;
+    GuionMensajes guion({});
+    EXPECT_FALSE(propietario.bImprimirClick());
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Debe elegir un propietario"));
+    propietario.edPropietario->setText(db::VariantToString(
+        db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT APEYNOM FROM ALQ_PROPIETARIOS WHERE CODIGO = 2"))));
+    EXPECT_EQ(Columna(propietario, QStringLiteral("CODIGO")).size(), 5);
+    propietario.edPropietario->setText(propietario.edPropietario->text().left(4));
+    EXPECT_TRUE(Columna(propietario, QStringLiteral("CODIGO")).isEmpty());
+}
+
+TEST_F(ListadosGastos, ExportacionDeFacturasConSusDiezPrimerasLineas)
+{
+    Tfrmexportarecibos frm;
+    frm.AbrirHoja = false;
+    FechasDe(frm.Fechas, "01/03/2024", "01/03/2024");
+    ASSERT_TRUE(frm.bExportarClick());
+    EXPECT_TRUE(QFileInfo(frm.UltimoFichero).fileName().startsWith(QStringLiteral("xls")));
+    const QMap<QString, Celda> hoja = LeeHoja(frm.UltimoFichero);
+    const QStringList esperadas{QStringLiteral("Factura"), QStringLiteral("Recibo"), QStringLiteral("Fecha"), QStringLiteral("Nif"),
+                                QStringLiteral("Pagador"), QStringLiteral("Propietario"), QStringLiteral("Codigo_inmueble"),
+                                QStringLiteral("Inmueble"), QStringLiteral("Concepto 1"), QStringLiteral("importe_concepto 1"),
+                                QStringLiteral("concepto 2")};
+    for (int i = 0; i < esperadas.size(); ++i)
+        EXPECT_EQ(hoja.value(Letra(i + 1) + QStringLiteral("1")).valor, esperadas[i]);
+    EXPECT_EQ(hoja.value(QStringLiteral("AB1")).valor, QStringLiteral("importe_concepto 10"));
+    EXPECT_EQ(hoja.value(QStringLiteral("AG1")).valor, QStringLiteral("Total_cobrado"));
+    EXPECT_FALSE(hoja.contains(QStringLiteral("AH1")));
+    // Ordered by the invoice: 9001 ("A0000000007") before 9002 ("A12").
+    EXPECT_EQ(hoja.value(QStringLiteral("A2")).valor, QStringLiteral("A0000000007"));
+    EXPECT_EQ(hoja.value(QStringLiteral("A3")).valor, QStringLiteral("A12"));
+    // The twelve lines of 9002: the first ten by concept, amounts as numbers.
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(hoja.value(Letra(7 + 2 * n) + QStringLiteral("3")).valor, QStringLiteral("LINEA %1").arg(n));
+        const Celda importe = hoja.value(Letra(8 + 2 * n) + QStringLiteral("3"));
+        EXPECT_TRUE(importe.numero);
+        EXPECT_EQ(importe.valor.toDouble(), n);
+    }
+    // 9001 has two lines: the third to tenth are empty and 0.
+    EXPECT_TRUE(hoja.value(QStringLiteral("M2")).valor.isEmpty());
+    EXPECT_TRUE(hoja.value(QStringLiteral("N2")).numero);
+    EXPECT_EQ(hoja.value(QStringLiteral("N2")).valor.toDouble(), 0);
+    const Celda fecha = hoja.value(QStringLiteral("C2"));
+    EXPECT_TRUE(fecha.numero);
+    EXPECT_EQ(fecha.valor.toDouble(), QDate(1899, 12, 30).daysTo(QDate(2024, 3, 1)));
+    EXPECT_TRUE(hoja.value(QStringLiteral("AF2")).numero);
+    // A second export is a file of its own.
+    const QString primero = frm.UltimoFichero;
+    ASSERT_TRUE(frm.bExportarClick());
+    EXPECT_NE(frm.UltimoFichero, primero);
+    EXPECT_TRUE(QFile::exists(primero));
+    QFile::remove(primero);
+    QFile::remove(frm.UltimoFichero);
+}
+
+TEST_F(ListadosGastos, ExportacionDeGastos)
+{
+    Tfrmexportargastos frm;
+    frm.AbrirHoja = false;
+    ASSERT_TRUE(frm.bExportarClick());
+    QMap<QString, Celda> hoja = LeeHoja(frm.UltimoFichero);
+    const QStringList cabeceras{QStringLiteral("Nombre finca"), QStringLiteral("Inmueble"), QStringLiteral("Fecha Alta"),
+                                QStringLiteral("Proveedor"), QStringLiteral("Tipo"), QStringLiteral("Descripcion"),
+                                QStringLiteral("Cuenta contable"), QStringLiteral("EuroTotal"), QStringLiteral("Pagado"),
+                                QStringLiteral("Base"), QStringLiteral("Iva"), QStringLiteral("Irpf"), QStringLiteral("%Iva"),
+                                QStringLiteral("%Irpf"), QStringLiteral("Numero factura")};
+    for (int i = 0; i < cabeceras.size(); ++i)
+        EXPECT_EQ(hoja.value(Letra(i + 1) + QStringLiteral("1")).valor, cabeceras[i]);
+    int filas = 0, sinInmueble = 0;
+    for (int fila = 2; hoja.contains(QStringLiteral("A%1").arg(fila)); ++fila, ++filas) {
+        EXPECT_TRUE(hoja.value(QStringLiteral("C%1").arg(fila)).numero);
+        EXPECT_TRUE(hoja.value(QStringLiteral("H%1").arg(fila)).numero);
+        if (hoja.value(QStringLiteral("F%1").arg(fila)).valor == QStringLiteral("NOTARIA")) {
+            // The sheet keeps texts trimmed: four empty parts give an empty cell.
+            EXPECT_TRUE(hoja.value(QStringLiteral("B%1").arg(fila)).valor.trimmed().isEmpty());
+            EXPECT_TRUE(hoja.value(QStringLiteral("D%1").arg(fila)).valor.isEmpty());
+            ++sinInmueble;
+        }
+    }
+    EXPECT_EQ(filas, 5);
+    EXPECT_EQ(sinInmueble, 1);
+    QFile::remove(frm.UltimoFichero);
+    // Pending only: no settled entry (they are paid), and here no live one either.
+    frm.chkCobradas->setChecked(false);
+    GuionMensajes guion({});
+    EXPECT_FALSE(frm.bExportarClick());
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinRegistros());
+}
+
+struct CasoPdf
+{
+    const char *nombre;
+    std::function<TfrmListado *()> crea;
+    QStringList textos;
+};
+
+TEST_F(ListadosGastos, CadaListadoConSuPdf)
+{
+    const CasoPdf casos[] = {
+        {"gastos", [] { return new TfrmListadoGastos; }, {QStringLiteral("Listado de Gastos / Ingresos"), QStringLiteral("REPARACIÓN BAJANTE")}},
+        {"gastos2",
+         [] {
+             auto *f = new TfrmListadoGastos;
+             f->chkProveedor->setChecked(true);
+             return f;
+         },
+         {QStringLiteral("FONTANERÍA RÁPIDA SL"), QStringLiteral("B12345674")}},
+        {"inmuebles", [] { return new TfrmListadoGastosInmuebles; }, {QStringLiteral("Listado de gastos por inmueble"), QStringLiteral("NOTARIA")}},
+        {"inmuebles2",
+         [] {
+             auto *f = new TfrmListadoGastosInmuebles;
+             f->chkProveedor->setChecked(true);
+             return f;
+         },
+         {QStringLiteral("ASCENSORES DEL NORTE SA")}},
+        {"propietarios",
+         [] {
+             auto *f = new TfrmListadoGastosPropietarios;
+             f->edPropietario->setText(db::VariantToString(
+                 db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT APEYNOM FROM ALQ_PROPIETARIOS WHERE CODIGO = 1"))));
+             return f;
+         },
+         {QStringLiteral("Listado de gastos por propietario"), QStringLiteral("ASCENSOR")}},
+        {"347", [] { return new Tfrm347; }, {QStringLiteral("Listado de Facturas por proveedor"), QStringLiteral("292,00")}},
+        {"347trim", [] { return new TfrmTrim347; }, {QStringLiteral("Listado modelo 347"), QStringLiteral("4T")}},
+        {"347inq",
+         [] {
+             auto *f = new Tfrm34;
+             FechasDe(f->Fechas, "01/01/2025", "31/12/2025");
+             return f;
+         },
+         {QStringLiteral("Informe de importes ( modelo 347 )"), QStringLiteral("UMBRAL PASADO"), QStringLiteral("3.005,07")}},
+        {"retPropietarios", [] { return new TfrmRetencionPropietarios; },
+         {QStringLiteral("Retenciones efectuadas por Propietarios"), QStringLiteral("NOTARIA"), QStringLiteral("45,00"),
+          QStringLiteral("01/01/2005")}},
+        {"repercutido", [] { return new TfrmIvaRepercutido; }, {QStringLiteral("Listado de IVA Repercutido"), QStringLiteral("416,75")}},
+        {"soportado", [] { return new TfrmIvaSoportado; }, {QStringLiteral("Listado Iva Soportado"), QStringLiteral("HONORARIOS ABOGADO")}},
+    };
+    for (const CasoPdf &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        std::unique_ptr<TfrmListado> frm(caso.crea());
+        const QString texto = Pdf(*frm, QString::fromLatin1(caso.nombre));
+        for (const QString &t : caso.textos)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.left(600).toStdString();
+    }
+    // The withholding without supplier is left out by supplier: nothing to print.
+    TfrmRetencionProveedor proveedor;
+    GuionMensajes guion({});
+    EXPECT_FALSE(proveedor.bImprimirClick());
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinRegistros());
+}
+
+} // namespace
