@@ -49,6 +49,11 @@ protected:
         QDir().mkpath(informes);
         for (const QString &f : QDir(Reports()).entryList({QStringLiteral("*.informe")}, QDir::Files))
             EXPECT_TRUE(QFile::copy(Reports() + f, informes + f)) << f.toStdString();
+        // The sample's expenses of building 1234 (the expenses window's own) are left out: the counts
+        // below are of building 12's and of the fixture's.
+        entorno.Ejecuta(QStringLiteral("DELETE FROM ALQ_GASTOS_COBRO_BASE_MVTO WHERE CODIGOGASTO IN"
+                                       " (SELECT CODIGO FROM ALQ_GASTOSINGRESOS WHERE CODFINCA = 1234)"));
+        entorno.Ejecuta(QStringLiteral("DELETE FROM ALQ_GASTOSINGRESOS WHERE CODFINCA = 1234"));
         const char *recibo = "INSERT INTO %1 (CODRECAUDACION, APEYNOM, NIF, FECHAEMISION, CODREMESAS, EUROPRINCIPAL, EUROIVA, "
                              "EUROIRPF, EUROIMPORTE, AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA, AEUROIRPF, PROPIETARIO, "
                              "CODINMUEBLE, CODPROPIETARIO, CODFINCA, CODSERIE, ULTFACTURA%2) VALUES (%3, '%4', '%5', '%6', 1, "
