@@ -43,6 +43,11 @@ QString Desmarcado(const CampoFicha &c) { return c.valores.size() == 2 ? c.valor
 
 } // namespace
 
+ui::RowStyle FilaResaltada(bool actual)
+{
+    return {actual ? QColor(0xCC, 0xD8, 0xF7) : QColor(0xD9, 0xEA, 0xF7), Qt::red};
+}
+
 std::vector<ui::GridColumn> ColumnasRejilla(const std::vector<CampoFicha> &campos)
 {
     std::vector<ui::GridColumn> columnas;

@@ -17,6 +17,9 @@
 // The grid columns of the fields shown (every Editor::Ninguno field left out).
 std::vector<ui::GridColumn> ColumnasRejilla(const std::vector<CampoFicha> &campos);
 
+// A row marked for attention: red text on a light blue, a deeper blue when it is the current row.
+ui::RowStyle FilaResaltada(bool actual);
+
 class TEditoresRejilla : public QStyledItemDelegate
 {
     Q_OBJECT

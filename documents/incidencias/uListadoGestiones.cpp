@@ -201,7 +201,7 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent) : ui::Form(parent)
     new TVistaPrevia(grGestiones, QStringLiteral("ORIGEN"));
     grGestiones->setToolTip(QStringLiteral("Haz doble clic para ver los detalles de la gestión"));
     grGestiones->setCursor(Qt::PointingHandCursor);
-    // Pending rows (also with no mark): red on a light blue, a deeper one on the current row.
+    // Pending rows (also with no mark) marked.
     grGestiones->SetRowStyle([this](int fila) -> std::optional<ui::RowStyle> {
         if (!qryGestiones->Active())
             return std::nullopt;
@@ -209,7 +209,7 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent) : ui::Form(parent)
         if (qryGestiones->RowValue(fila, columna).toString().trimmed() == u"S")
             return std::nullopt;
         const bool actual = grGestiones->View()->currentIndex().row() == fila;
-        return ui::RowStyle{actual ? QColor(0xCC, 0xD8, 0xF7) : QColor(0xD9, 0xEA, 0xF7), Qt::red};
+        return FilaResaltada(actual);
     });
     Paginas->addTab(grGestiones, QStringLiteral("Resultado de la búsqueda"));
     GraficoTipos = new TGraficoSectores(QStringLiteral("Estadísticas por tipo de gestión"), Paginas);

@@ -131,7 +131,7 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
     grContratos->SetFooterVisible(true);
     new TVistaPrevia(grContratos, QStringLiteral("TITULO"));
     grContratos->setToolTip(QStringLiteral("Haz doble clic para ver los detalles del contrato"));
-    // Expired rows: red on a light blue, a deeper one on the current row.
+    // Expired rows marked.
     grContratos->SetRowStyle([this](int fila) -> std::optional<ui::RowStyle> {
         if (!qryContratos->Active())
             return std::nullopt;
@@ -139,7 +139,7 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
         if (!ContratoVencido(db::VariantToDateTime(qryContratos->RowValue(fila, columna)), QDate::currentDate()))
             return std::nullopt;
         const bool actual = grContratos->View()->currentIndex().row() == fila;
-        return ui::RowStyle{actual ? QColor(0xCC, 0xD8, 0xF7) : QColor(0xD9, 0xEA, 0xF7), Qt::red};
+        return FilaResaltada(actual);
     });
     Paginas->addTab(grContratos, QStringLiteral("Resultado de la búsqueda"));
 

@@ -19,6 +19,7 @@
 #include "core/ventanas/busquedas.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/ficha.h"
+#include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "db/field.h"
 #include "masterdata/comun/uDocumentos.h"
@@ -149,7 +150,7 @@ TfrmGastos::TfrmGastos(bool historico, QWidget *parent) : TwndMANTENIMIENTOSQL_N
         if (Centimos(valor("EUROIMPORTE")) == Centimos(valor("AEUROIMPORTE")))
             return std::nullopt;
         const bool actual = fila == qryDatos->CurrentRow();
-        return ui::RowStyle{actual ? QColor(204, 216, 247) : QColor(217, 234, 247), Qt::red};
+        return FilaResaltada(actual);
     });
 
     qryMovimientos = new db::Dataset(dm->datos, dm->transacion, this);
