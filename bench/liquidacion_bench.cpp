@@ -1,8 +1,10 @@
 // Every building's settlement of the large administration (10,000 units, made by
 // database/genera-administracion.sh on a copy of the template databases) for one month, through the
-// program's own generation (GeneraLiquidacion over the data module), beside one aggregate query over
-// the same receipts and expenses in the engine, in one run. Off the clock: March's batch, its
-// payments (nine receipts in ten paid, every tenth half paid) and 1,000 paid expenses.
+// program's own generation (TGeneraLiquidaciones over the data module, as the settlements window
+// runs it) and a commit, beside one aggregate query over the same receipts and expenses in the
+// engine, in one run. Off the clock: March's batch, its payments (nine receipts in ten paid, every
+// tenth half paid) and 1,000 paid expenses; before every pass the database file goes back to that
+// state, so that each pass is the month's first settlement (or its first regeneration).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -61,6 +63,33 @@ struct Administracion
         dm->transacion.CommitRetaining();
         gastos = db::ReadValue(dm->datos, dm->transacion,
                                QStringLiteral("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE AEUROIMPORTE <> 0")).toInt();
+        dm->datos.Close();
+        QFile::copy(Base(), Limpia());
+        Abre();
+    }
+
+    QString Base() const { return carpeta.filePath(QStringLiteral("DATOS/datvsp33.IB")); }
+    QString Limpia() const { return carpeta.filePath(QStringLiteral("limpia.IB")); }
+    void Abre()
+    {
+        dm->datos.Open();
+        dm->transacion.SetActive(true);
+    }
+    // The database as it was before the first settlement.
+    void Restaura()
+    {
+        dm->datos.Close();
+        QFile::remove(Base());
+        QFile::copy(Limpia(), Base());
+        QFile::setPermissions(Base(), QFile::ReadOwner | QFile::WriteOwner);
+        Abre();
+    }
+    void GeneraTodas()
+    {
+        TGeneraLiquidaciones genera(kFecha);
+        for (const auto &[finca, propietario] : fincas)
+            genera.Genera(propietario, finca);
+        dm->transacion.CommitRetaining();
     }
 
     QTemporaryDir carpeta;
@@ -74,21 +103,43 @@ Administracion &Banco()
     return banco;
 }
 
+// One open settlement per building, or the reason the pass does not count.
+void CompruebaAbiertas(benchmark::State &state, const Administracion &b)
+{
+    const int abiertas = db::ReadValue(dm->datos, dm->transacion,
+                                       QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CERRADA = 'N' AND CODFINCA > 1234")).toInt();
+    if (abiertas != int(b.fincas.size()))
+        state.SkipWithError("not one open settlement per building");
+}
+
+// The month's settlement of every building, made for the first time.
 void BM_LiquidacionDeTodasLasFincas(benchmark::State &state)
 {
     Administracion &b = Banco();
     if (b.gastos < kGastos)
         state.SkipWithError("fewer paid expenses than planned");
     for (auto _ : state) {
-        for (const auto &[finca, propietario] : b.fincas)
-            GeneraLiquidacion(propietario, finca, kFecha);
-        dm->transacion.CommitRetaining();
+        state.PauseTiming();
+        b.Restaura();
+        state.ResumeTiming();
+        b.GeneraTodas();
     }
-    // After the loop: off the clock.
-    const int abiertas = db::ReadValue(dm->datos, dm->transacion,
-                                       QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CERRADA = 'N' AND CODFINCA > 1234")).toInt();
-    if (abiertas != int(b.fincas.size()))
-        state.SkipWithError("not one open settlement per building");
+    CompruebaAbiertas(state, b);
+    state.counters["fincas"] = double(b.fincas.size());
+}
+
+// The same settlements made again: each building's open one is replaced.
+void BM_RegeneracionDeTodasLasFincas(benchmark::State &state)
+{
+    Administracion &b = Banco();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.Restaura();
+        b.GeneraTodas();
+        state.ResumeTiming();
+        b.GeneraTodas();
+    }
+    CompruebaAbiertas(state, b);
     state.counters["fincas"] = double(b.fincas.size());
 }
 
@@ -112,6 +163,7 @@ void BM_UnaConsultaAgregada(benchmark::State &state)
 }
 
 BENCHMARK(BM_LiquidacionDeTodasLasFincas)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_RegeneracionDeTodasLasFincas)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_UnaConsultaAgregada)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
 } // namespace

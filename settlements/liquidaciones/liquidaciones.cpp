@@ -39,21 +39,27 @@ QString FicheroPdfLiquidacion(int codigo, const QString &carpeta)
     return QDir(destino).filePath(QStringLiteral("liquidacion-%1.pdf").arg(codigo));
 }
 
-void BorraLiquidacionesAbiertas(int codfinca)
+TGeneraLiquidaciones::TGeneraLiquidaciones(const QDate &fecha)
+    : fecha_(fecha, QTime(0, 0)), llamada_(dm->datos, dm->transacion)
 {
-    db::ExecSql(dm->datos, dm->transacion,
-                QStringLiteral("DELETE FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"),
-                {{QStringLiteral("CODFINCA"), codfinca}});
+    llamada_.SetSQL(QStringLiteral("EXECUTE PROCEDURE SPLIQUIDACION(:CODPROPIETARIO, :CODFINCA, :FECHA_SALDO)"));
+}
+
+int TGeneraLiquidaciones::Genera(int codpropietario, int codfinca)
+{
+    llamada_.Close();
+    llamada_.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
+    llamada_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
+    llamada_.ParamByName(QStringLiteral("FECHA_SALDO")) = fecha_;
+    llamada_.Open();
+    const int codigo = llamada_.Fields(0).AsInteger();
+    llamada_.Close();
+    return codigo;
 }
 
 int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha)
 {
-    BorraLiquidacionesAbiertas(codfinca);
-    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPLIQUIDACION"),
-                      {{QStringLiteral("CODPROPIETARIO"), codpropietario},
-                       {QStringLiteral("CODFINCA"), codfinca},
-                       {QStringLiteral("FECHA_SALDO"), QDateTime(fecha, QTime(0, 0))}});
-    return UltimaLiquidacionAbierta(codfinca);
+    return TGeneraLiquidaciones(fecha).Genera(codpropietario, codfinca);
 }
 
 int UltimaLiquidacionAbierta(int codfinca)

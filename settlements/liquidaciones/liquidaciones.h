@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -32,10 +33,21 @@ bool EsSi(const QString &bandera);
 // root when it is empty.
 QString FicheroPdfLiquidacion(int codigo, const QString &carpeta);
 
-// Removes the building's open settlements (their detail, fee rows and receipt links go with them).
-void BorraLiquidacionesAbiertas(int codfinca);
-// Removes the building's open settlements and generates its settlement as of `fecha` (the day).
-// Returns the new settlement's code: the building's newest open one.
+// Settlements as of one day made one after another on the data module's transaction, through one
+// prepared call of SPLIQUIDACION: each removes the building's open settlements (their detail, fee
+// rows and receipt links go with them) and writes its new one.
+class TGeneraLiquidaciones
+{
+public:
+    explicit TGeneraLiquidaciones(const QDate &fecha);
+    // The building's new settlement's code: from now on its only open one.
+    int Genera(int codpropietario, int codfinca);
+
+private:
+    QDateTime fecha_;
+    db::Dataset llamada_;
+};
+// One building's settlement as of `fecha`, as TGeneraLiquidaciones makes it.
 int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha);
 // The building's newest open settlement; 0 when it has none.
 int UltimaLiquidacionAbierta(int codfinca);

@@ -65,11 +65,12 @@ bool TfrmLiquidaciones::bGenerarClick()
         return false;
     }
     std::vector<int> generadas;
+    TGeneraLiquidaciones genera(edFecha->date());
     for (const int finca : marcadas) {
         if (!datos->qryFincas.Locate(QStringLiteral("CODFINCA"), finca))
             continue;
         const int propietario = datos->qryFincas.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
-        generadas.push_back(GeneraLiquidacion(propietario, finca, edFecha->date()));
+        generadas.push_back(genera.Genera(propietario, finca));
     }
     datos->AbreLiquidaciones(generadas);
     return ImprimeListado2(*datos, cbModelo->currentIndex(), QStringLiteral("N"), QStringLiteral("N"), QString());
