@@ -40,13 +40,16 @@ QString FicheroPdfLiquidacion(int codigo, const QString &carpeta)
 }
 
 TGeneraLiquidaciones::TGeneraLiquidaciones(const QDate &fecha)
-    : fecha_(fecha, QTime(0, 0)), llamada_(dm->datos, dm->transacion)
+    : fecha_(fecha, QTime(0, 0)), borrado_(dm->datos, dm->transacion), llamada_(dm->datos, dm->transacion)
 {
+    borrado_.SetSQL(QStringLiteral("DELETE FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"));
     llamada_.SetSQL(QStringLiteral("EXECUTE PROCEDURE SPLIQUIDACION(:CODPROPIETARIO, :CODFINCA, :FECHA_SALDO)"));
 }
 
 int TGeneraLiquidaciones::Genera(int codpropietario, int codfinca)
 {
+    borrado_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
+    borrado_.ExecSQL();
     llamada_.Close();
     llamada_.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
     llamada_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;

@@ -33,9 +33,9 @@ bool EsSi(const QString &bandera);
 // root when it is empty.
 QString FicheroPdfLiquidacion(int codigo, const QString &carpeta);
 
-// Settlements as of one day made one after another on the data module's transaction, through one
-// prepared call of SPLIQUIDACION: each removes the building's open settlements (their detail, fee
-// rows and receipt links go with them) and writes its new one.
+// Settlements as of one day made one after another on the data module's transaction, each statement
+// prepared once for the run: the building's open settlements are removed (their detail, fee rows and
+// receipt links go with them) and SPLIQUIDACION writes its new one.
 class TGeneraLiquidaciones
 {
 public:
@@ -45,6 +45,7 @@ public:
 
 private:
     QDateTime fecha_;
+    db::Dataset borrado_;
     db::Dataset llamada_;
 };
 // One building's settlement as of `fecha`, as TGeneraLiquidaciones makes it.
