@@ -5,6 +5,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "receipts/remesas/borradoRecibos.h"
 #include "receipts/remesas/sqlRecibos.h"
@@ -297,7 +298,7 @@ QColor ColorFondoRecibo(TColorRecibo color, bool seleccionada)
 {
     if (color == TColorRecibo::Normal)
         return {};
-    return seleccionada ? QColor(0xCC, 0xD8, 0xF7) : QColor(0xD9, 0xEA, 0xF7);
+    return FilaResaltada(seleccionada).background;
 }
 
 TColorRecibo ColorFilaRecibo(db::Dataset &lista, int fila)

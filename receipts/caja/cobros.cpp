@@ -19,7 +19,7 @@ qint64 CentimosTruncados(double importe)
     return qint64(std::trunc(importe * 100.0 + (importe >= 0 ? 1e-7 : -1e-7)));
 }
 
-bool SoloDigitos(const QString &texto, int longitud)
+bool SoloCifras(const QString &texto, int longitud)
 {
     if (texto.size() != longitud)
         return false;
@@ -167,7 +167,7 @@ std::optional<TRechazo> CompruebaCuentaRecibo(const TCuentaRecibo &cuenta)
         {"BANCO", &cuenta.banco},     {"SUCURSAL", &cuenta.sucursal}, {"CUENTA1", &cuenta.cuenta1},
         {"CUENTA2", &cuenta.cuenta2}, {"CUENTA3", &cuenta.cuenta3}};
     for (const auto &[campo, valor] : grupos)
-        if (!SoloDigitos(*valor, 4))
+        if (!SoloCifras(*valor, 4))
             return TRechazo{QString::fromLatin1(campo), mensaje};
     // The twelve digits after bank and branch are the control digits and the account number.
     const QString resto = cuenta.cuenta1 + cuenta.cuenta2 + cuenta.cuenta3;
