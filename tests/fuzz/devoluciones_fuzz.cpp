@@ -1,5 +1,5 @@
 // Any bytes given to the return-file reader: no crash, no leak, no undefined behaviour, and what it
-// accepts keeps its promises (at least one reference, each trimmed).
+// accepts keeps its promises (each reference trimmed; none at all when every debit was collected).
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *datos, std::size_t tam
     const auto referencias = LeeReferenciasDevolucion(contenido);
     if (!referencias)
         return 0;
-    if (referencias->isEmpty())
-        std::abort();
     for (const QString &referencia : *referencias)
         if (referencia != referencia.trimmed())
             std::abort();
