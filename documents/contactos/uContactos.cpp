@@ -10,7 +10,6 @@
 #include "masterdata/comun/paginas.h"
 #include "report/reportdataset.h"
 #include "ui/errors.h"
-#include "ui/icons.h"
 
 namespace {
 
@@ -73,11 +72,8 @@ TfrmContactos::TfrmContactos(QWidget *parent) : TfrmHijoM(parent)
                                 {QStringLiteral("EMAIL"), QStringLiteral("Mail")}});
     btnMunicipio = BotonMunicipio(this);
     Ficha->AnadeJunto(QStringLiteral("POBLACION"), btnMunicipio);
-    btnMail = new QToolButton(this);
-    btnMail->setIcon(ui::ThemeIcon(QStringLiteral("mail-message-new")));
-    btnMail->setToolTip(QStringLiteral("Enviar un correo"));
+    btnMail = BotonCorreo(this);
     Ficha->AnadeJunto(QStringLiteral("EMAIL"), btnMail);
-    SigueCorreo(btnMail);
     new report::ReportDataset(QStringLiteral("fsDatos"), qryDatos, this);
 
     DeclaraClave(QStringLiteral("CODIGO"), [] {

@@ -8,6 +8,7 @@
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "db/statements.h"
+#include "masterdata/comun/sectores.h"
 
 namespace {
 
@@ -61,11 +62,7 @@ std::vector<std::pair<QString, int>> Cuenta(const QString &sql, const TFiltroGes
     q.SetSQL(sql);
     Bindea(q, filtro, true);
     q.Open();
-    std::vector<std::pair<QString, int>> cuentas;
-    for (; !q.Eof(); q.Next())
-        cuentas.emplace_back(q.FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed(),
-                             q.FieldByName(QStringLiteral("CUANTOS")).AsInteger());
-    return cuentas;
+    return CuentasSectores(q);
 }
 
 QString FicheroAno()

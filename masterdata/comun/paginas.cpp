@@ -2,12 +2,14 @@
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBuscar.h"
 #include "sys/shellopen.h"
+#include "ui/icons.h"
 
 QPushButton *BotonPagina(const QString &texto, QWidget *padre)
 {
@@ -43,6 +45,15 @@ void SigueCorreo(QAbstractButton *boton)
         boton->setEnabled(disponible);
         boton->setToolTip(disponible ? consejo : QStringLiteral("El envío de correo desde el programa no está disponible"));
     });
+}
+
+QToolButton *BotonCorreo(QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setIcon(ui::ThemeIcon(QStringLiteral("mail-message-new")));
+    b->setToolTip(QStringLiteral("Enviar un correo"));
+    SigueCorreo(b);
+    return b;
 }
 
 void EscribeCorreo(const QString &direccion)

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // A push button of a page: Enter in the page's boxes never presses it.
@@ -20,6 +21,8 @@ inline constexpr TServicio<void(const QString &direccion)> ServicioCorreoADestin
 // mail program, or, when the configuration chooses the program's own composer, that composer once it
 // is registered; while it is off for want of it, its tip says so.
 void SigueCorreo(QAbstractButton *boton);
+// The mail button beside an address box ("Enviar un correo"), following SigueCorreo.
+QToolButton *BotonCorreo(QWidget *padre);
 // Opens a message to `direccion` (blanks around it dropped; nothing when it is empty) in the mail
 // program the configuration chooses: the desktop's, saying so when it has none, or the program's own.
 void EscribeCorreo(const QString &direccion);

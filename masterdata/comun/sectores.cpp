@@ -7,6 +7,17 @@
 #include <QPieSeries>
 #include <QPieSlice>
 
+#include "db/dataset.h"
+
+std::vector<std::pair<QString, int>> CuentasSectores(db::Dataset &consulta)
+{
+    std::vector<std::pair<QString, int>> cuentas;
+    for (; !consulta.Eof(); consulta.Next())
+        cuentas.emplace_back(consulta.FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed(),
+                             consulta.FieldByName(QStringLiteral("CUANTOS")).AsInteger());
+    return cuentas;
+}
+
 TGraficoSectores::TGraficoSectores(const QString &titulo, QWidget *parent) : QChartView(parent)
 {
     auto *grafico = new QChart;

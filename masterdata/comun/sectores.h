@@ -12,6 +12,13 @@ QT_BEGIN_NAMESPACE
 class QPieSeries;
 QT_END_NAMESPACE
 
+namespace db {
+class Dataset;
+}
+
+// The slices of an opened count query, row by row: its DESCRIPCION (trimmed) and its CUANTOS.
+std::vector<std::pair<QString, int>> CuentasSectores(db::Dataset &consulta);
+
 class TGraficoSectores : public QChartView
 {
     Q_OBJECT

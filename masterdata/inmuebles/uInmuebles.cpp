@@ -267,12 +267,10 @@ void TfrmInmuebles::montaBotones()
     Ficha->AnadeJunto(QStringLiteral("AVAL_NIF"), Button2);
     Button1 = BotonPagina(QStringLiteral("Letra"), this);
     Ficha->AnadeJunto(QStringLiteral("AVAL2_NIF"), Button1);
-    FlaTcxButton2 = BotonIcono("mail-message-new", "Enviar un correo", this);
+    FlaTcxButton2 = BotonCorreo(this);
     Ficha->AnadeJunto(QStringLiteral("AVAL_MAIL"), FlaTcxButton2);
-    cxButton16 = BotonIcono("mail-message-new", "Enviar un correo", this);
+    cxButton16 = BotonCorreo(this);
     Ficha->AnadeJunto(QStringLiteral("AVAL2_MAIL"), cxButton16);
-    SigueCorreo(FlaTcxButton2);
-    SigueCorreo(cxButton16);
 
     // The unit number: at most eight digits. The last invoice waits for F10; the mandate is skipped.
     auto *numero = Ficha->EditorDe<QLineEdit>(QStringLiteral("CODIGOINMUEBLE"));

@@ -124,11 +124,8 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     FlatButton1->setIcon(ui::ThemeIcon(QStringLiteral("go-home")));
     FlatButton1->setToolTip(QStringLiteral("La dirección de la finca"));
     Ficha->AnadeJunto(QStringLiteral("DIRSIGLA"), FlatButton1);
-    FlaTcxButton2 = new QToolButton(this);
-    FlaTcxButton2->setIcon(ui::ThemeIcon(QStringLiteral("mail-message-new")));
-    FlaTcxButton2->setToolTip(QStringLiteral("Enviar un correo"));
+    FlaTcxButton2 = BotonCorreo(this);
     Ficha->AnadeJunto(QStringLiteral("MAIL"), FlaTcxButton2);
-    SigueCorreo(FlaTcxButton2);
 
     menuBuscar = new QMenu(this);
     BuscarEnFinca = menuBuscar->addAction(QStringLiteral("Buscar un inquilino de esta finca"));

@@ -6,6 +6,7 @@
 #include "core/comun/fechas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
+#include "masterdata/comun/sectores.h"
 
 namespace {
 
@@ -198,11 +199,7 @@ std::vector<std::pair<QString, int>> CuentaContratosProveedor(const TFiltroContr
              QStringLiteral(" group by p.nombrecomercial order by p.nombrecomercial"));
     BindeaFiltro(q, filtro, ahora);
     q.Open();
-    std::vector<std::pair<QString, int>> cuentas;
-    for (; !q.Eof(); q.Next())
-        cuentas.emplace_back(q.FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed(),
-                             q.FieldByName(QStringLiteral("CUANTOS")).AsInteger());
-    return cuentas;
+    return CuentasSectores(q);
 }
 
 bool ContratoVencido(const QDateTime &vencimiento, const QDate &hoy)

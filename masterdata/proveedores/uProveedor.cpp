@@ -23,7 +23,6 @@
 #include "ui/dbcontrols.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
-#include "ui/icons.h"
 
 namespace {
 
@@ -88,11 +87,8 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     Ficha->AnadeJunto(QStringLiteral("CIF"), bValidaCif);
     btnMunicipio = BotonMunicipio(this);
     Ficha->AnadeJunto(QStringLiteral("POBLACION"), btnMunicipio);
-    btnMail = new QToolButton(this);
-    btnMail->setIcon(ui::ThemeIcon(QStringLiteral("mail-message-new")));
-    btnMail->setToolTip(QStringLiteral("Enviar un correo"));
+    btnMail = BotonCorreo(this);
     Ficha->AnadeJunto(QStringLiteral("EMAIL"), btnMail);
-    SigueCorreo(btnMail);
     bBuscar->SetVisibility(ui::BarItem::Visibility::Never);
     bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 
