@@ -30,12 +30,12 @@
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/entorno_prueba.h"
+#include "support/listado_prueba.h"
 #include "support/modal.h"
 #include "support/pantalla.h"
+#include "support/programa_prueba.h"
 
 namespace {
-
-QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/"); }
 
 // The sample administration with what the listings need beyond it: two deposits (one of a state
 // the catalog lacks), two units due for review (201 marked empty), a cancelled receipt, a settled
@@ -44,13 +44,8 @@ QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStrin
 class Listados : public ::testing::Test
 {
 protected:
-    Listados() : rutaAnterior(RutaPrograma)
+    Listados()
     {
-        RutaPrograma = programa.path();
-        const QString informes = programa.filePath(QStringLiteral("informes/"));
-        QDir().mkpath(informes);
-        for (const QString &f : QDir(Reports()).entryList({QStringLiteral("*.informe")}, QDir::Files))
-            EXPECT_TRUE(QFile::copy(Reports() + f, informes + f)) << f.toStdString();
         for (const char *sql : {
                  "UPDATE ALQ_INMUEBLES SET FIANZA_IMPORTE = 1300, NUMEROCONTRATO = 'C-101' WHERE CODIGO = 101",
                  "UPDATE ALQ_INMUEBLES SET FIANZA_IMPORTE = 1441, FIANZA_CODESTADO = NULL WHERE CODIGO = 102",
@@ -85,20 +80,11 @@ protected:
              })
             entorno.Ejecuta(QString::fromUtf8(sql));
     }
-    ~Listados() override { RutaPrograma = rutaAnterior; }
 
     // The listing printed to a PDF: its text, or empty with the failure recorded.
     QString Pdf(TfrmListado &frm, const QString &nombre)
     {
-        frm.Salida = TSalidaListado::Pdf;
-        frm.FicheroPdf = salida.filePath(nombre + QStringLiteral(".pdf"));
-        GuionMensajes guion({});
-        if (!frm.bImprimirClick()) {
-            ADD_FAILURE() << nombre.toStdString() << ": "
-                          << (guion.Mostrados().empty() ? "nothing printed" : guion.Mostrados()[0].texto.toStdString());
-            return {};
-        }
-        return pruebas::TextoPdf(frm.FicheroPdf);
+        return pruebas::PdfDeListado(frm, salida.filePath(nombre + QStringLiteral(".pdf")), nombre);
     }
 
     // The listing's rows, opened as its print opens them.
@@ -109,8 +95,8 @@ protected:
     }
 
     EntornoPrueba entorno;
-    QTemporaryDir programa, salida;
-    QString rutaAnterior;
+    pruebas::ProgramaConInformes programa;
+    QTemporaryDir salida;
 };
 
 struct CasoListado
@@ -475,7 +461,7 @@ TEST_F(Listados, PlantillaLeeSusDatosSinMirarMayusculasYLaQueFaltaSeDice)
     db::Dataset ajeno(dm->datos, dm->transacion);
     ajeno.SetSQL(QStringLiteral("SELECT 'AJENO' AS NOMBRE_FINCA FROM RDB$DATABASE"));
     report::ReportDataset fsAjeno(QStringLiteral("FSDATOS"), &ajeno, &otra);
-    QFile plantilla(programa.filePath(QStringLiteral("informes/alq_vacios.informe")));
+    QFile plantilla(programa.Informe(QStringLiteral("alq_vacios.informe")));
     ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly | QIODevice::Truncate));
     plantilla.write("report name=Vacios\nband MasterData dataset=FSDATOS height=5\n"
                     "text x=0 y=0 w=100 h=5 expr=\"TRIM(FsDatos.NOMBRE_FINCA) + ' / ' + TRIM(FSEMPRESA.NOMBRE)\"\n");

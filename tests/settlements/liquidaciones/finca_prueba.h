@@ -17,12 +17,8 @@
 //   SALDO_TOTAL 1244 - 77.52 - 210 - 50 = 906.48
 //   shares: (1244 - 210 - 50) = 984: owner 3 393.60 - 31.00 = 362.60; owner 4 the rest, 543.88
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "core/arranque/defines.h"
 #include "support/entorno_prueba.h"
+#include "support/programa_prueba.h"
 
 namespace pruebas {
 
@@ -67,31 +63,5 @@ inline void CreaFincaLiquidacion(EntornoPrueba &e)
              "EUROIMPORTE, AEUROIMPORTE) VALUES (9602, 'GASTO', 'LIMPIEZA', '2025-03-20', 500, '6220000', 80, 80, 0)"})
         e.Ejecuta(QString::fromLatin1(sql));
 }
-
-// A program folder whose informes/ holds the installation's templates, as RutaPrograma while it lives.
-class ProgramaConInformes
-{
-public:
-    ProgramaConInformes() : rutaAnterior_(RutaPrograma), documentosAnterior_(RutaDocumentos)
-    {
-        RutaPrograma = programa_.path();
-        RutaDocumentos = documentos_.path();
-        const QString destino = programa_.filePath(QStringLiteral("informes"));
-        QDir().mkpath(destino);
-        const QDir origen(qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports"));
-        for (const QString &f : origen.entryList({QStringLiteral("*.informe")}, QDir::Files))
-            QFile::copy(origen.filePath(f), destino + u'/' + f);
-    }
-    ~ProgramaConInformes()
-    {
-        RutaPrograma = rutaAnterior_;
-        RutaDocumentos = documentosAnterior_;
-    }
-    QString Documentos() const { return documentos_.path(); }
-
-private:
-    QTemporaryDir programa_, documentos_;
-    QString rutaAnterior_, documentosAnterior_;
-};
 
 } // namespace pruebas

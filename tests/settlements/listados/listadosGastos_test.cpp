@@ -28,12 +28,12 @@
 #include "settlements/listados/exportaContabilidad.h"
 #include "settlements/listados/listadosGastos.h"
 #include "support/entorno_prueba.h"
+#include "support/listado_prueba.h"
 #include "support/modal.h"
+#include "support/programa_prueba.h"
 #include "support_db/zip_prueba.h"
 
 namespace {
-
-QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStringLiteral("/reports/"); }
 
 // The sample administration with: tenant "UMBRAL JUSTO" billed exactly 3,005.06 in 2025 and
 // "UMBRAL PASADO" 3,005.07 (live and settled); supplier 2 with a live and a settled entry of equal
@@ -42,13 +42,8 @@ QString Reports() { return qEnvironmentVariable("QUORVANTE_SOURCE_DIR") + QStrin
 class ListadosGastos : public ::testing::Test
 {
 protected:
-    ListadosGastos() : rutaAnterior(RutaPrograma)
+    ListadosGastos()
     {
-        RutaPrograma = programa.path();
-        const QString informes = programa.filePath(QStringLiteral("informes/"));
-        QDir().mkpath(informes);
-        for (const QString &f : QDir(Reports()).entryList({QStringLiteral("*.informe")}, QDir::Files))
-            EXPECT_TRUE(QFile::copy(Reports() + f, informes + f)) << f.toStdString();
         // The sample's expenses of building 1234 (the expenses window's own) are left out: the counts
         // below are of building 12's and of the fixture's.
         entorno.Ejecuta(QStringLiteral("DELETE FROM ALQ_GASTOS_COBRO_BASE_MVTO WHERE CODIGOGASTO IN"
@@ -109,19 +104,9 @@ protected:
                                 .arg(13 - n)
                                 .arg(13 - n));
     }
-    ~ListadosGastos() override { RutaPrograma = rutaAnterior; }
-
     QString Pdf(TfrmListado &frm, const QString &nombre)
     {
-        frm.Salida = TSalidaListado::Pdf;
-        frm.FicheroPdf = salida.filePath(nombre + QStringLiteral(".pdf"));
-        GuionMensajes guion({});
-        if (!frm.bImprimirClick()) {
-            ADD_FAILURE() << nombre.toStdString() << ": "
-                          << (guion.Mostrados().empty() ? "nothing printed" : guion.Mostrados()[0].texto.toStdString());
-            return {};
-        }
-        return pruebas::TextoPdf(frm.FicheroPdf);
+        return pruebas::PdfDeListado(frm, salida.filePath(nombre + QStringLiteral(".pdf")), nombre);
     }
 
     // The rows as the print opens them, one value of each.
@@ -141,8 +126,8 @@ protected:
     }
 
     EntornoPrueba entorno;
-    QTemporaryDir programa, salida;
-    QString rutaAnterior;
+    pruebas::ProgramaConInformes programa;
+    QTemporaryDir salida;
 };
 
 // A sheet's cells by reference ("A1"): the shared strings read in, numbers as their text, and
