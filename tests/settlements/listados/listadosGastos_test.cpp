@@ -31,6 +31,7 @@
 #include "support/listado_prueba.h"
 #include "support/modal.h"
 #include "support/programa_prueba.h"
+#include "support_db/basedatos_temporal.h"
 #include "support_db/zip_prueba.h"
 
 namespace {
@@ -210,20 +211,20 @@ TEST_F(ListadosGastos, LasTablasDeTrabajoSonDeCadaConexion)
     soportado.AbreDatos(soportado.Consulta());
     dm->transacion.CommitRetaining();
     ASSERT_GT(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP347")), 0);
-    db::Database otra;
-    otra.SetDatabaseName(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
-    otra.Open();
-    db::Transaction transaccion;
-    transaccion.AddDatabase(otra);
-    transaccion.StartTransaction();
-    for (const char *tabla : {"IMP347", "TMP_SOPORTADO", "TMP_REPERCUTIDO"})
-        EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, transaccion, QStringLiteral("SELECT COUNT(*) FROM ") + tabla)), 0) << tabla;
-    db::ExecProcedure(otra, transaccion, QStringLiteral("SP_RELLENA_TMPSOPORTADO"),
-                      {{QStringLiteral("FECHADESDE"), QDateTime(QDate(2025, 6, 13), QTime())},
-                       {QStringLiteral("FECHAHASTA"), QDateTime(QDate(2025, 6, 13), QTime())}});
-    EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, transaccion, QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO"))), 1);
-    transaccion.Commit();
-    otra.Close();
+    {
+        Puesto otro(dm->datos.DatabaseName());
+        otro.transaccion.StartTransaction();
+        db::Database &otra = *otro.datos;
+        for (const char *tabla : {"IMP347", "TMP_SOPORTADO", "TMP_REPERCUTIDO"})
+            EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, otro.transaccion, QStringLiteral("SELECT COUNT(*) FROM ") + tabla)), 0)
+                << tabla;
+        db::ExecProcedure(otra, otro.transaccion, QStringLiteral("SP_RELLENA_TMPSOPORTADO"),
+                          {{QStringLiteral("FECHADESDE"), QDateTime(QDate(2025, 6, 13), QTime())},
+                           {QStringLiteral("FECHAHASTA"), QDateTime(QDate(2025, 6, 13), QTime())}});
+        EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, otro.transaccion, QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO"))),
+                  1);
+        otro.transaccion.Commit();
+    }
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO")), soportado.qryDatos.RecordCount() + 1);
 }
 

@@ -15,6 +15,7 @@
 #include "settlements/saldos/uSaldos.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
+#include "support_db/basedatos_temporal.h"
 #include "ui/dateedit.h"
 
 #include <QRadioButton>
@@ -79,18 +80,19 @@ TEST_F(Saldos, LasTablasDeTrabajoSonDeCadaConexion)
 {
     CalculaSaldosFincas({kFinca}, QDate(2025, 3, 31));
     dm->transacion.CommitRetaining();
-    db::Database otra;
-    otra.SetDatabaseName(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
-    otra.Open();
-    db::Transaction transaccion;
-    transaccion.AddDatabase(otra);
-    transaccion.StartTransaction();
-    EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, transaccion, QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION_SALDOFINCAS"))), 0);
-    db::ExecSql(otra, transaccion, QStringLiteral("DELETE FROM LIQUIDACION_SALDOFINCAS"));
-    db::ExecProcedure(otra, transaccion, QStringLiteral("SPSALDO_FINCAS"),
-                      {{QStringLiteral("CODFINCA"), 12}, {QStringLiteral("FECHA_SALDO"), QDateTime(QDate(2025, 3, 31), QTime())}});
-    transaccion.Commit();
-    otra.Close();
+    {
+        Puesto otro(dm->datos.DatabaseName());
+        otro.transaccion.StartTransaction();
+        db::Database &otra = *otro.datos;
+        EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, otro.transaccion,
+                                                     QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION_SALDOFINCAS"))),
+                  0);
+        db::ExecSql(otra, otro.transaccion, QStringLiteral("DELETE FROM LIQUIDACION_SALDOFINCAS"));
+        db::ExecProcedure(otra, otro.transaccion, QStringLiteral("SPSALDO_FINCAS"),
+                          {{QStringLiteral("CODFINCA"), 12},
+                           {QStringLiteral("FECHA_SALDO"), QDateTime(QDate(2025, 3, 31), QTime())}});
+        otro.transaccion.Commit();
+    }
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION_SALDOFINCAS")), 1);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT CODFINCA FROM LIQUIDACION_SALDOFINCAS")), kFinca);
 }
