@@ -65,14 +65,6 @@ int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha)
     return TGeneraLiquidaciones(fecha).Genera(codpropietario, codfinca);
 }
 
-int UltimaLiquidacionAbierta(int codfinca)
-{
-    return db::ReadValue(dm->datos, dm->transacion,
-                         QStringLiteral("SELECT MAX(CODIGO) FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"),
-                         {{QStringLiteral("CODFINCA"), codfinca}})
-        .toInt();
-}
-
 QString SqlLiquidaciones(const QString &condicion)
 {
     return QStringLiteral(

@@ -50,8 +50,6 @@ private:
 };
 // One building's settlement as of `fecha`, as TGeneraLiquidaciones makes it.
 int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha);
-// The building's newest open settlement; 0 when it has none.
-int UltimaLiquidacionAbierta(int codfinca);
 
 // The settlement list (fsLiquidacion) for `condicion`, newest first.
 QString SqlLiquidaciones(const QString &condicion);

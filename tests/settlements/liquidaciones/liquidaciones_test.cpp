@@ -28,6 +28,15 @@ namespace {
 
 using pruebas::kFinca;
 
+// The building's newest open settlement; 0 when it has none.
+int UltimaLiquidacionAbierta(int codfinca)
+{
+    return db::ReadValue(dm->datos, dm->transacion,
+                         QStringLiteral("SELECT MAX(CODIGO) FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"),
+                         {{QStringLiteral("CODFINCA"), codfinca}})
+        .toInt();
+}
+
 class Liquidaciones : public ::testing::Test
 {
 protected:
