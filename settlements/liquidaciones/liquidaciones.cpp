@@ -5,7 +5,6 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/informes/uImprimir.h"
-#include "db/statements.h"
 #include "masterdata/fincas/fincas.h"
 
 const std::vector<TModeloLiquidacion> &ModelosLiquidacion()
