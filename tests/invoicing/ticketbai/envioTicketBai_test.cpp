@@ -408,8 +408,6 @@ TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
     frm.Enviar();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, "Esta factura ya se está enviada");
-    frm.resize(1366, 700);
-    frm.grab().save("/tmp/h45-ventana.png");
 }
 
 TEST_F(EnvioTicketBai, EditorDeAjustesDelPropietario)
