@@ -35,8 +35,8 @@ protected:
                  "INSERT INTO PROVEEDORES (CODIGO, NOMBREFISCAL, CIF, CODPOSTAL) VALUES (901, 'ABOGADOS', 'B12345674', '28013')",
                  "INSERT INTO PROVEEDORES (CODIGO, NOMBREFISCAL, CIF, CODPOSTAL) VALUES (902, 'ARQUITECTOS', 'A48000004', '48001')",
                  "INSERT INTO PROVEEDORES (CODIGO, NOMBREFISCAL) VALUES (903, 'SIN NIF')",
-                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CERRADA) VALUES (901, 901, 'S')",
-                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CERRADA) VALUES (902, 901, 'N')"})
+                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CODPROPIETARIO, CERRADA) VALUES (901, 901, 901, 'S')",
+                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CODPROPIETARIO, CERRADA) VALUES (902, 901, 901, 'N')"})
             entorno_.Ejecuta(QString::fromUtf8(sql));
     }
     void Gasto(int codigo, int finca, const char *fecha, const QString &proveedor, double base, double irpf)
