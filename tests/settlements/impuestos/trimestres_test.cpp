@@ -153,6 +153,15 @@ TEST_F(TrimestresIrpf, SumasDeLosGastosVivosYLiquidadosUnaVezCadaUno)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM PROPIETARIO_PERCEPTORES WHERE CODPROPIETARIO = 901").toInt(), 0);
 }
 
+// Paid in full is judged in cents by the one rounding rule: 2.135 owed (held a hair below it) and
+// 2.14 paid are the same 214 cents, which a bare cast to an integer reads as 213 and 214.
+TEST_F(TrimestresIrpf, PagadoEnteroEnCentimosPorLaReglaDeRedondeo)
+{
+    Liquidado(9104, 901, "2025-02-15", 902, 12.135, 10, 2.14);
+    InsertaTrimestre(Alta("1T"), QDate(2025, 4, 7));
+    EXPECT_EQ(Centimos(Valor("SELECT TOTALIRPF FROM PROPIETARIO_IRPF WHERE CODPROPIETARIO = 901").toDouble()), 1000);
+}
+
 TEST_F(TrimestresIrpf, SinRetencionTipoNUnPerceptorYSinCuenta)
 {
     Gasto(9005, 901, "2025-05-01", "901", 60, 0);
