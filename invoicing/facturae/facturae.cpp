@@ -327,10 +327,13 @@ void GeneraFacturae(int codrecaudacion, const QString &fichero)
     if (!recibo.existe)
         throw std::runtime_error("El recibo ya no existe");
     const QStringList faltas = FaltasFacturae(recibo);
-    if (!faltas.isEmpty())
-        throw std::runtime_error(QStringLiteral("No se ha generado la factura electrónica: falta %1.")
-                                     .arg(faltas.join(QStringLiteral(", ")))
+    if (!faltas.isEmpty()) {
+        QString lista = faltas.mid(0, faltas.size() - 1).join(QStringLiteral(", "));
+        lista += (lista.isEmpty() ? QString() : QStringLiteral(" y ")) + faltas.constLast();
+        throw std::runtime_error(QStringLiteral("No se ha generado la factura electrónica: %1 %2.")
+                                     .arg(faltas.size() == 1 ? QStringLiteral("falta") : QStringLiteral("faltan"), lista)
                                      .toStdString());
+    }
     const QByteArray texto = DocumentoFacturae(recibo);
     QFile salida(fichero);
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate) || salida.write(texto) != texto.size())

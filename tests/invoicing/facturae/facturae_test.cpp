@@ -263,12 +263,14 @@ TEST_F(FicherosFacturae, ReciboLiquidadoDesdeSuCopiaLiquidada)
 TEST_F(FicherosFacturae, SinUnValorNecesarioNoSeEscribeNada)
 {
     const struct { const char *sql; const char *falta; } casos[] = {
-        {"UPDATE ALQ_VOLUNTA SET CODPOSTAL = NULL", "el código postal del pagador"},
-        {"UPDATE ALQ_VOLUNTA SET CODPOSTAL = '2890'", "el código postal del pagador"},
-        {"UPDATE ALQ_VOLUNTA SET NIF = ' '", "el NIF del pagador"},
-        {"UPDATE ALQ_VOLUNTA SET POBLACION = '', PROVINCIA = NULL", "la población del pagador, la provincia del pagador"},
-        {"UPDATE ALQ_VOLUNTA SET ULTFACTURA = NULL", "el número de factura"},
-        {"UPDATE ALQ_PROPIETARIOS SET CP = 'ABCDE'", "el código postal del propietario"},
+        {"UPDATE ALQ_VOLUNTA SET CODPOSTAL = NULL", "falta el código postal del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET CODPOSTAL = '2890'", "falta el código postal del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET NIF = ' '", "falta el NIF del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET POBLACION = '', PROVINCIA = NULL", "faltan la población del pagador y la provincia del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET ULTFACTURA = NULL", "falta el número de factura"},
+        {"UPDATE ALQ_VOLUNTA SET NIF = NULL, APEYNOM = NULL, DIRSIGLA = NULL, DIR = NULL, DIRNUM = NULL, DIRLETRA = NULL",
+         "faltan el NIF del pagador, el nombre del pagador y la dirección del pagador"},
+        {"UPDATE ALQ_PROPIETARIOS SET CP = 'ABCDE'", "falta el código postal del propietario"},
     };
     int codigo = 7100;
     for (const auto &c : casos) {
@@ -282,8 +284,8 @@ TEST_F(FicherosFacturae, SinUnValorNecesarioNoSeEscribeNada)
             GeneraFacturae(codigo, fichero);
             ADD_FAILURE() << "written";
         } catch (const std::runtime_error &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                      QStringLiteral("No se ha generado la factura electrónica: falta %1.").arg(QString::fromUtf8(c.falta)));
+            EXPECT_EQ(QString::fromUtf8(e.what()).toStdString(),
+                      QStringLiteral("No se ha generado la factura electrónica: %1.").arg(QString::fromUtf8(c.falta)).toStdString());
         }
         EXPECT_FALSE(QFile::exists(fichero));
     }
