@@ -327,3 +327,16 @@ TEST_F(CierreYCambioDeDueno, Modelo190SinProvinciaSeRechazaNombrandoAlProveedor)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().split('\n').value(1).mid(75, 2), "28");
 }
+
+// A settled expense with withholding and no supplier stops the quarter of the owner it was settled
+// for, not the building's new owner's.
+TEST_F(CierreYCambioDeDueno, LaComprobacionDeProveedoresEsDelDuenoDeLaLiquidacion)
+{
+    CierraYVende();
+    entorno_.Ejecuta("UPDATE LIQUIDACION_ALQ_GASTOSINGRESOS SET CODPROVEEDOR = NULL WHERE CODIGO = 8201");
+    const TPeriodoTrimestre primero = FechasTrimestre(2025, "1T");
+    const auto aviso = CompruebaProveedoresIRPF(kDuenoAnterior, primero);
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->texto.startsWith("No es posible dar de alta un nuevo trimestre")) << aviso->texto.toStdString();
+    EXPECT_FALSE(CompruebaProveedoresIRPF(kDuenoNuevo, primero));
+}
