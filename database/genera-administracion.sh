@@ -4,7 +4,8 @@
 # UNIDADES units (10000 by default), each let to a tenant of its own who pays for it and billed by
 # three concepts (rent, community charges and rubbish tax; the rent of every tenth unit, business
 # premises, bears VAT 21 % and withholding 19 %); twenty units a building and fifty buildings an
-# owner. Keys follow the highest ones the database holds, so it can run on the sample data or on an
+# owner. Every tenant has a valid NIF and every owner a valid CIF of its own, drawn from its code, and
+# every unit its postal address (a receipt takes it from its unit). Keys follow the highest ones the database holds, so it can run on the sample data or on an
 # empty database, and more than once. Every row goes in from one block in one transaction: a failure
 # leaves the database as it was.
 #
@@ -42,6 +43,8 @@ EXECUTE BLOCK AS
     DECLARE P INTEGER; DECLARE F INTEGER; DECLARE Q INTEGER; DECLARE U INTEGER;
     DECLARE LOCAL_ INTEGER; DECLARE PISO INTEGER; DECLARE LETRA INTEGER;
     DECLARE RENTA DOUBLE PRECISION;
+    DECLARE CIFRAS VARCHAR(20); DECLARE K INTEGER; DECLARE SUMA INTEGER; DECLARE X INTEGER;
+    DECLARE CIF VARCHAR(9); DECLARE NIF VARCHAR(9);
 BEGIN
     IF (NOT EXISTS (SELECT 1 FROM CONCEPTOS_RECIBOS WHERE CODIGO = 2)) THEN
         INSERT INTO CONCEPTOS_RECIBOS (CODIGO, DESCRIPCION, TIPO, IPC) VALUES (2, 'COMUNIDAD', 'Normal', 'Concepto ordinario');
@@ -63,25 +66,46 @@ BEGIN
         Q = Q0 + 1 + I;
         U = U0 + 1 + I;
         IF (MOD(I, 1000) = 0) THEN
+        BEGIN
+            -- B and seven digits from the code, then the control digit: the odd places doubled
+            -- (the two digits of the product added), the even ones as they are.
+            X = 1000000 + P;
+            CIFRAS = TRIM(CAST(X AS VARCHAR(20)));
+            SUMA = 0;
+            K = 1;
+            WHILE (K <= 7) DO
+            BEGIN
+                X = CAST(SUBSTRING(CIFRAS FROM K FOR 1) AS INTEGER);
+                IF (MOD(K, 2) = 1) THEN
+                    X = MOD(X * 2, 10) + (X * 2 - MOD(X * 2, 10)) / 10;
+                SUMA = SUMA + X;
+                K = K + 1;
+            END
+            CIF = 'B' || CIFRAS || MOD(10 - MOD(SUMA, 10), 10);
             INSERT INTO ALQ_PROPIETARIOS (CODIGO, CODIGOPROPIETARIO, PERSONA, NOMBRE, APEYNOM, NIF, CODTIPOIDENTICACION,
                     DIRSIGLA, DIR, DIRNUM, POB, CP, PROVINCIA, PAIS, SUFIJO, DISCO_DOMICILIADOS, IRPF, REGIMENIVA)
                 VALUES (:P, 'G' || :P, 'Jurídica', 'PATRIMONIAL ' || :P || ', S.L.', 'PATRIMONIAL ' || :P || ', S.L.',
-                    'B00000000', 1, 'CL', 'MAYOR', :P, 'MADRID', '28001', 'MADRID', 'España', '001',
+                    :CIF, 1, 'CL', 'MAYOR', :P, 'MADRID', '28001', 'MADRID', 'España', '001',
                     'En la cuenta de la empresa', 'N', 1);
+        END
         IF (MOD(I, 20) = 0) THEN
             INSERT INTO ALQ_FINCAS (CODIGO, CODPROPIETARIO, DIRSIGLA, DIR, DIRNUM, POB, CP, PROVINCIA, NOMBRE_FINCA, ACTIVA)
                 VALUES (:F, :P, 'CL', 'ALCALA', :F, 'MADRID', '28014', 'MADRID', 'CALLE ALCALA ' || :F, 'S');
+        -- Eight digits from the code and their letter.
+        X = 10000000 + Q;
+        CIFRAS = TRIM(CAST(X AS VARCHAR(20)));
+        NIF = CIFRAS || SUBSTRING('TRWAGMYFPDXBNJZSQVHLCKE' FROM MOD(X, 23) + 1 FOR 1);
         INSERT INTO ALQ_INQUILINOS (CODIGO, CODFINCA, APEYNOM, NIF, CODTIPOIDENTICACION, DIRSIGLA, DIR, DIRNUM, DIRPISO,
                 DIRLETRA, POB, CP, PROVINCIA, PAIS, IBAN, BANCO, SUCURSAL, CUENTA1, CUENTA2, CUENTA3, DC, CUENTA)
-            VALUES (:Q, :F, 'INQUILINO ' || :Q, '00000000T', 1, 'CL', 'ALCALA', :F, :PISO, :LETRA, 'MADRID',
+            VALUES (:Q, :F, 'INQUILINO ' || :Q, :NIF, 1, 'CL', 'ALCALA', :F, :PISO, :LETRA, 'MADRID',
                 '28014', 'MADRID', 'ESPAÑA', 'ES79', '2100', '0813', '6101', '2345', '6789', '61', '0123456789');
         LOCAL_ = IIF(MOD(I, 10) = 9, 1, 0);
         -- Whole cents over 100.0: the nearest double to the amount, as amounts are stored.
         RENTA = (40000 + MOD(I * 3700, 90000) + MOD(I, 100)) / 100.0;
-        INSERT INTO ALQ_INMUEBLES (CODIGO, CODIGOINMUEBLE, CODFINCA, DIR, DIRNUM, DIRPISO, DIRLETRA, RENTA,
-                CODINQUILINO1, CODPAGADOR, FECHAINICIO, FECHAVENCIMIENTO, FECHA_MANDATO, COD_PREFERENCIA_PAGO,
+        INSERT INTO ALQ_INMUEBLES (CODIGO, CODIGOINMUEBLE, CODFINCA, DIR, DIRNUM, DIRPISO, DIRLETRA, POB, CP, PROVINCIA,
+                RENTA, CODINQUILINO1, CODPAGADOR, FECHAINICIO, FECHAVENCIMIENTO, FECHA_MANDATO, COD_PREFERENCIA_PAGO,
                 CODSERIE, CODIVA, CODIRPF, CODTIPO_DEPARTAMENTO)
-            VALUES (:U, MOD(:I, 20) + 1, :F, 'ALCALA', :F, :PISO, :LETRA, :RENTA, :Q, :Q,
+            VALUES (:U, MOD(:I, 20) + 1, :F, 'ALCALA', :F, :PISO, :LETRA, 'MADRID', '28014', 'MADRID', :RENTA, :Q, :Q,
                 '2024-01-01', '2029-12-31', '2024-01-01', 1, 1, IIF(:LOCAL_ = 1, 4, 1), IIF(:LOCAL_ = 1, 2, NULL),
                 IIF(:LOCAL_ = 1, 2, 1));
         INSERT INTO ALQ_CONCEPTOS (CODIGO, CODINMUEBLE, CODCONCEPTO, DESCRIPCION, EUROIMPORTE, CODTIPOIVA, CODTIPOIRPF,

@@ -66,13 +66,14 @@ CREATE TABLE VERIFACTU_LOGS (
     CONSTRAINT PK_VERIFACTU_LOGS PRIMARY KEY (CODIGO)
 );
 
--- The TicketBAI submission result of a receipt: one row per receipt.
+-- The TicketBAI submission result of a receipt: one row per receipt. CODIGOQR holds the longest QR
+-- text the sender keeps (LongitudQrTicketBai), never cut.
 CREATE TABLE TICKETBAI_RESULTADO (
     CODRECAUDACION          INTEGER NOT NULL,
     ESTADOREGISTRO          VARCHAR(50),
     CODIGOERRORREGISTRO     VARCHAR(50),
     DESCRIPCIONERRORREGISTRO VARCHAR(300),
-    CODIGOQR                VARCHAR(150),
+    CODIGOQR                VARCHAR(400),
     CONSTRAINT PK_TICKETBAI_RESULTADO PRIMARY KEY (CODRECAUDACION)
 );
 

@@ -1,5 +1,6 @@
 #include "invoicing/facturae/facturae.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -234,14 +235,21 @@ QByteArray DocumentoFacturae(const TReciboFacturae &r)
 TReciboFacturae LeeReciboFacturae(int codrecaudacion)
 {
     TReciboFacturae r;
+    // A receipt of a closed settlement is in the settled copy, with its lines kept.
     db::Dataset recibo(dm->datos, dm->transacion);
-    recibo.SetSQL(QStringLiteral(
-        "SELECT V.*, S.PREFIJO FROM ALQ_VOLUNTA V LEFT JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
-        "WHERE V.CODRECAUDACION = :CODIGO"));
-    recibo.ParamByName(QStringLiteral("CODIGO")) = codrecaudacion;
-    recibo.Open();
+    for (const char *tabla : {"ALQ_VOLUNTA", "LIQUIDACION_ALQ_VOLUNTA"}) {
+        recibo.Close();
+        recibo.SetSQL(QStringLiteral("SELECT V.*, S.PREFIJO FROM %1 V LEFT JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
+                                     "WHERE V.CODRECAUDACION = :CODIGO")
+                          .arg(QLatin1String(tabla)));
+        recibo.ParamByName(QStringLiteral("CODIGO")) = codrecaudacion;
+        recibo.Open();
+        if (!recibo.IsEmpty())
+            break;
+    }
     if (recibo.IsEmpty())
         return r;
+    r.existe = true;
     const auto numero = [&](const char *campo) { return recibo.FieldByName(QLatin1String(campo)).AsFloat(); };
     r.prefijo = TextoCampo(recibo, "PREFIJO");
     r.numero = recibo.FieldByName(QStringLiteral("ULTFACTURA")).AsString();
@@ -285,9 +293,48 @@ TReciboFacturae LeeReciboFacturae(int codrecaudacion)
     return r;
 }
 
+QStringList FaltasFacturae(const TReciboFacturae &r)
+{
+    QStringList faltas;
+    if (Recorta(r.numero).isEmpty())
+        faltas << QStringLiteral("el número de factura");
+    if (!r.fecha.isValid())
+        faltas << QStringLiteral("la fecha de emisión");
+    const auto parte = [&faltas](const TParteFacturae &p, const QString &quien) {
+        // The schema's own limits: an identifier of three characters or more, a five-digit postal code.
+        if (Recorta(p.nif).size() < 3)
+            faltas << QStringLiteral("el NIF del ") + quien;
+        if (Recorta(p.nombre).isEmpty())
+            faltas << QStringLiteral("el nombre del ") + quien;
+        if (Recorta(p.direccion).isEmpty())
+            faltas << QStringLiteral("la dirección del ") + quien;
+        const QString cp = Recorta(p.codPostal);
+        if (cp.size() != 5 || !std::all_of(cp.begin(), cp.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+            faltas << QStringLiteral("el código postal del ") + quien;
+        if (Recorta(p.poblacion).isEmpty())
+            faltas << QStringLiteral("la población del ") + quien;
+        if (Recorta(p.provincia).isEmpty())
+            faltas << QStringLiteral("la provincia del ") + quien;
+    };
+    parte(r.vendedor, QStringLiteral("propietario"));
+    parte(r.comprador, QStringLiteral("pagador"));
+    return faltas;
+}
+
 void GeneraFacturae(int codrecaudacion, const QString &fichero)
 {
-    const QByteArray texto = DocumentoFacturae(LeeReciboFacturae(codrecaudacion));
+    const TReciboFacturae recibo = LeeReciboFacturae(codrecaudacion);
+    if (!recibo.existe)
+        throw std::runtime_error("El recibo ya no existe");
+    const QStringList faltas = FaltasFacturae(recibo);
+    if (!faltas.isEmpty()) {
+        QString lista = faltas.mid(0, faltas.size() - 1).join(QStringLiteral(", "));
+        lista += (lista.isEmpty() ? QString() : QStringLiteral(" y ")) + faltas.constLast();
+        throw std::runtime_error(QStringLiteral("No se ha generado la factura electrónica: %1 %2.")
+                                     .arg(faltas.size() == 1 ? QStringLiteral("falta") : QStringLiteral("faltan"), lista)
+                                     .toStdString());
+    }
+    const QByteArray texto = DocumentoFacturae(recibo);
     QFile salida(fichero);
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate) || salida.write(texto) != texto.size())
         throw std::runtime_error(QStringLiteral("No se puede escribir el fichero %1").arg(fichero).toStdString());

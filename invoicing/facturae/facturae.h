@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 inline constexpr char EspacioFacturae[] = "http://www.facturae.gob.es/formato/Versiones/Facturaev3_2_2.xml";
 
@@ -32,6 +33,7 @@ struct TLineaFacturae
 
 struct TReciboFacturae
 {
+    bool existe = false;    // live or settled
     QString prefijo;        // of the receipt's series; empty without one
     QString numero;         // ULTFACTURA as stored
     QDate fecha;
@@ -57,7 +59,11 @@ QString DireccionCompradorFacturae(const QString &sigla, const QString &dir, con
 
 // The document, UTF-8 and indented.
 QByteArray DocumentoFacturae(const TReciboFacturae &recibo);
-// The receipt as the file needs it; empty values when there is no such receipt.
+// The receipt as the file needs it, live or settled; empty values when there is no such receipt.
 TReciboFacturae LeeReciboFacturae(int codrecaudacion);
-// Writes the receipt's file over `fichero`; a file that cannot be written throws std::runtime_error.
+// The values the file cannot go without that the receipt lacks, named for the user ("el código
+// postal del pagador"); empty when it is complete.
+QStringList FaltasFacturae(const TReciboFacturae &recibo);
+// Writes the receipt's file over `fichero`. A receipt that no longer exists or lacks a value the
+// file needs, or a file that cannot be written, throws std::runtime_error and writes nothing.
 void GeneraFacturae(int codrecaudacion, const QString &fichero);

@@ -268,9 +268,11 @@ QString IdentificadorTicketBai(const QString &nifEmisor, const QDate &fechaEmisi
 QString TextoQrTicketBai(const QString &base, const QString &identificador, const QString &serie, const QString &numero,
                          double total)
 {
-    const QString qr = identificador + QStringLiteral("&s=") + QString::fromLatin1(QUrl::toPercentEncoding(serie.trimmed())) +
-                       QStringLiteral("&nf=") + QString::fromLatin1(QUrl::toPercentEncoding(numero.trimmed())) +
-                       QStringLiteral("&i=") + TextoImporteTicketBai(total);
+    // Every value percent-encoded: the identifier's "+" and "/" (from the signature) would
+    // otherwise read back as a blank and a path.
+    const auto valor = [](const QString &texto) { return QString::fromLatin1(QUrl::toPercentEncoding(texto)); };
+    const QString qr = valor(identificador) + QStringLiteral("&s=") + valor(serie.trimmed()) + QStringLiteral("&nf=") +
+                       valor(numero.trimmed()) + QStringLiteral("&i=") + valor(TextoImporteTicketBai(total));
     return qr + QStringLiteral("&cr=") + QStringLiteral("%1").arg(CalculaCRC8(base + qr), 3, 10, QLatin1Char('0'));
 }
 

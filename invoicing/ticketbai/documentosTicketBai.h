@@ -85,10 +85,14 @@ int CalculaCRC8(const QString &texto, int polinomio = 0x07, int inicial = 0);
 // "TBAI-" + issuer NIF (9 characters) + "-" + ddMMyy + "-" + the first 13 characters of the signature
 // value + "-" + its CRC-8 in three digits: 39 characters.
 QString IdentificadorTicketBai(const QString &nifEmisor, const QDate &fechaEmision, const QString &firma13);
-// The QR's query after its base: the identifier, the document's own series and number, the invoice
-// total and the CRC-8 of base + everything before "&cr=".
+// The QR's query after its base: the identifier, the document's own series and number and the
+// invoice total, each percent-encoded, and the CRC-8 of base + everything before "&cr=" as encoded.
 QString TextoQrTicketBai(const QString &base, const QString &identificador, const QString &serie, const QString &numero,
                          double total);
+// The longest QR text kept (TICKETBAI_RESULTADO.CODIGOQR): the widest identifier (its 13 signature
+// characters all encoded), series, a 10-character invoice number of 4-byte characters and a total of
+// 12 digits and sign, 219 characters after the base, leave 181 for the base and its host.
+inline constexpr int LongitudQrTicketBai = 400;
 // The first 100 characters of the signature value of a signed document.
 QString FirmaDeDocumento(const QByteArray &firmado);
 

@@ -17,6 +17,7 @@
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/statements.h"
+#include "db/transaction.h"
 #include "invoicing/envioVerifactu.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "net/http.h"
@@ -56,6 +57,28 @@ bool Escribe(const QString &fichero, const QByteArray &datos)
 {
     QFile f(fichero);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(datos) == datos.size() && f.flush();
+}
+
+// The setting that holds the host of an authority's submission service.
+const QString &HostEnvio(TDiputacion d)
+{
+    const TDireccionesTicketBai &dir = Instalacion.direccionesTicketBai;
+    switch (d) {
+    case TDiputacion::Gipuzkoa: return dir.envioGipuzkoa;
+    case TDiputacion::Araba: return dir.envioAraba;
+    case TDiputacion::Bizkaia: break;
+    }
+    return dir.envioBizkaia;
+}
+
+QString NombreAjusteEnvio(TDiputacion d)
+{
+    switch (d) {
+    case TDiputacion::Gipuzkoa: return QStringLiteral("EnvioGipuzkoa");
+    case TDiputacion::Araba: return QStringLiteral("EnvioAraba");
+    case TDiputacion::Bizkaia: break;
+    }
+    return QStringLiteral("EnvioBizkaia");
 }
 
 QString Ruta(TDiputacion d, TAccionTicketBai accion)
@@ -102,7 +125,7 @@ void Anota(const TFilaTicketBai &fila, TAccionTicketBai accion, const TDocumento
                        {QStringLiteral("CODIGOERROR"), r.codigo.trimmed().left(50)},
                        {QStringLiteral("DESCRIPCION"), r.descripcion.trimmed().left(300)},
                        // A refused invoice has no valid QR code; an annulment none at all.
-                       {QStringLiteral("CODIGOQR"), encadena ? doc.qr.left(150) : QString()},
+                       {QStringLiteral("CODIGOQR"), encadena ? doc.qr : QString()},
                        {QStringLiteral("ENCADENA"), encadena ? QStringLiteral("S") : QStringLiteral("N")},
                        {QStringLiteral("NIFEMISOR"), fila.recibo.nifEmisor.trimmed()},
                        {QStringLiteral("DISPOSITIVO"), fila.recibo.numSerieDispositivo},
@@ -320,7 +343,86 @@ TRespuestaTicketBai LeeRespuestaTicketBai(TDiputacion diputacion, const QByteArr
 
 QString FicheroLogTicketBai() { return RutaProgramaBase + QStringLiteral("/ticket.log"); }
 
+std::optional<QString> CompruebaEnvioTicketBai(const TFilaTicketBai &fila)
+{
+    const auto diputacion = DiputacionDe(fila.diputacion);
+    if (!diputacion)
+        return QStringLiteral("El propietario no tiene una diputación válida en su configuración de TicketBai");
+    if (HostEnvio(*diputacion).trimmed().isEmpty())
+        return QStringLiteral("No está configurada la dirección de envío a la %1: indíquela en %2 de la sección "
+                              "[TicketBai] de quorvante.ini. No se ha enviado nada.")
+            .arg(TextoDiputacion(*diputacion), NombreAjusteEnvio(*diputacion));
+    if (fila.recibo.numeroFactura.trimmed().isEmpty())
+        return QStringLiteral("El recibo %1 no tiene número de factura. No se ha enviado nada.").arg(fila.codrecaudacion);
+    return std::nullopt;
+}
+
+bool ReservaCadenaTicketBai(db::Database &datos, db::Transaction &transaccion, const QString &nif, const QString &dispositivo)
+{
+    // An update even of an existing row: its new version is what another workstation cannot
+    // update until this one commits (the transaction never waits).
+    try {
+        db::ExecSql(datos, transaccion,
+                    QStringLiteral("UPDATE OR INSERT INTO TICKETBAI_ENCADENAMIENTO (NIFEMISOR, DISPOSITIVO) "
+                                   "VALUES (:NIF, :DISPOSITIVO) MATCHING (NIFEMISOR, DISPOSITIVO)"),
+                    {{QStringLiteral("NIF"), nif.trimmed()}, {QStringLiteral("DISPOSITIVO"), dispositivo}});
+    } catch (const db::Error &error) {
+        if (!error.IsLockConflict() && !error.IsUniqueViolation())
+            throw;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString &log);
+
+} // namespace
+
 bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString &log)
+{
+    if (const auto rechazo = CompruebaEnvioTicketBai(fila)) {
+        MostrarMensaje(*rechazo, 1, 4);
+        Anade(log, *rechazo);
+        return false;
+    }
+    if (accion == TAccionTicketBai::Anular)
+        return EnviaConCadena(fila, accion, log);
+    // The chain is held from before its last invoice is read until the answer is stored, so that
+    // two workstations never chain two invoices to the same previous one.
+    if (!ReservaCadenaTicketBai(dm->datos, dm->transacion, fila.recibo.nifEmisor, fila.recibo.numSerieDispositivo)) {
+        const QString texto = QStringLiteral("Otro puesto está enviando a la diputación una factura de este emisor. No se "
+                                             "ha enviado nada: vuelva a intentarlo cuando termine.");
+        MostrarMensaje(texto, 1, 4);
+        Anade(log, texto);
+        return false;
+    }
+    TFilaTicketBai encadenada = fila;
+    encadenada.recibo.anterior = EncadenamientoTicketBai(fila.recibo.nifEmisor, fila.recibo.numSerieDispositivo);
+    // The chain is let go on every way out; a row made only to hold it goes with it.
+    const auto suelta = [&fila] {
+        db::ExecSql(dm->datos, dm->transacion,
+                    QStringLiteral("DELETE FROM TICKETBAI_ENCADENAMIENTO WHERE NIFEMISOR = :NIF AND DISPOSITIVO = :DISPOSITIVO "
+                                   "AND FIRMAANTERIOR IS NULL"),
+                    {{QStringLiteral("NIF"), fila.recibo.nifEmisor.trimmed()},
+                     {QStringLiteral("DISPOSITIVO"), fila.recibo.numSerieDispositivo}});
+        dm->transacion.CommitRetaining();
+    };
+    bool aceptada = false;
+    try {
+        aceptada = EnviaConCadena(encadenada, accion, log);
+    } catch (...) {
+        suelta();
+        throw;
+    }
+    suelta();
+    return aceptada;
+}
+
+namespace {
+
+bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString &log)
 {
     const auto diputacion = DiputacionDe(fila.diputacion);
     if (!diputacion)
@@ -328,6 +430,16 @@ bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
     const auto doc = GeneraDocumentoTicketBai(fila, accion, log);
     if (!doc)
         return false;
+    if (doc->qr.size() > LongitudQrTicketBai) {
+        const QString texto = QStringLiteral("El texto del código QR de la factura tiene %1 caracteres, más de los %2 que se "
+                                             "guardan: revise las direcciones QR de la sección [TicketBai] de quorvante.ini. "
+                                             "No se ha enviado nada.")
+                                  .arg(doc->qr.size())
+                                  .arg(LongitudQrTicketBai);
+        MostrarMensaje(texto, 1, 4);
+        Anade(log, texto);
+        return false;
+    }
     const bool bizkaia = *diputacion == TDiputacion::Bizkaia;
     QByteArray cuerpo = doc->firmado;
     if (bizkaia) {
@@ -398,6 +510,8 @@ bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
         MostrarMensaje(r.estado + QStringLiteral(" - ") + r.descripcion, 1, 4);
     return aceptada;
 }
+
+} // namespace
 
 void InicializaEstadosTicketBai()
 {

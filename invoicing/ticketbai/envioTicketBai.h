@@ -11,6 +11,11 @@
 
 #include "invoicing/ticketbai/documentosTicketBai.h"
 
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
 enum class TAccionTicketBai { Enviar, Anular };
 
 // States of ALQ_VOLUNTA.TICKET_ESTADO.
@@ -72,9 +77,17 @@ TRespuestaTicketBai LeeRespuestaTicketBai(TDiputacion diputacion, const QByteArr
 // The exchange log of the last submission, in the program folder.
 QString FicheroLogTicketBai();
 
-// The whole sequence for one receipt after LeerConfiguracionTicketBai succeeded: document, sending,
-// answer recorded. The exchange goes to `log`; refusals and failures are told by message. True when
-// the authority accepted it.
+// The refusal of a receipt that cannot be sent, before anything is signed: no authority, no sending
+// address set for it, no invoice number.
+std::optional<QString> CompruebaEnvioTicketBai(const TFilaTicketBai &fila);
+
+// Holds the chain of `nif` on `dispositivo` in `transaccion` until it commits; false when another
+// transaction holds it.
+bool ReservaCadenaTicketBai(db::Database &datos, db::Transaction &transaccion, const QString &nif, const QString &dispositivo);
+
+// The whole sequence for one receipt after LeerConfiguracionTicketBai succeeded: the checks, the
+// issuer's chain held and read (an invoice), document, sending, answer recorded. The exchange goes
+// to `log`; refusals and failures are told by message. True when the authority accepted it.
 bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString &log);
 
 // Every receipt whose state is null or empty becomes "no enviado".

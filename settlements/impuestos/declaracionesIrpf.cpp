@@ -50,7 +50,9 @@ int TrimestresDelAno(int codPropietario, const QString &ejercicio)
 std::vector<TPerceptor190> PerceptoresDelAno(int codPropietario, const QString &ejercicio)
 {
     db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT R.CODPROVEEDOR, MAX(R.PROVINCIA) AS PROVINCIA, SUM(R.TOTALBASE) AS TOTALBASE, "
+    // The province the quarters kept, else the one of the supplier's postal code as it is now.
+    q.SetSQL(QStringLiteral("SELECT R.CODPROVEEDOR, COALESCE(NULLIF(TRIM(MAX(R.PROVINCIA)), ''), "
+                            "SUBSTRING(TRIM(MAX(P.CODPOSTAL)) FROM 1 FOR 2)) AS PROVINCIA, SUM(R.TOTALBASE) AS TOTALBASE, "
                             "SUM(R.TORALIRPF) AS TORALIRPF, MAX(P.CIF) AS CIF, MAX(P.NOMBREFISCAL) AS NOMBREFISCAL "
                             "FROM PROPIETARIO_PERCEPTORES R LEFT JOIN PROVEEDORES P ON P.CODIGO = R.CODPROVEEDOR "
                             "WHERE R.CODPROPIETARIO = :CODPROPIETARIO AND R.EJERCICIO = :EJERCICIO "
@@ -91,6 +93,19 @@ std::optional<QString> CompruebaTotales190(int codPropietario, const QString &ej
         .arg(ejercicio);
 }
 
+std::optional<QString> CompruebaProvincias190(const std::vector<TPerceptor190> &perceptores)
+{
+    for (const TPerceptor190 &p : perceptores) {
+        const QString provincia = p.provincia.trimmed();
+        if (provincia.size() == 2 && provincia[0].isDigit() && provincia[1].isDigit())
+            continue;
+        return QStringLiteral("El proveedor %1 (%2) no tiene código postal: indíquelo en el fichero de proveedores antes "
+                              "de generar el modelo 190")
+            .arg(p.nombrefiscal, p.cif);
+    }
+    return std::nullopt;
+}
+
 QString EscribeFichero190(int codPropietario, const QString &ejercicio)
 {
     db::Dataset q(dm->datos, dm->transacion);
@@ -115,6 +130,8 @@ QString EscribeFichero190(int codPropietario, const QString &ejercicio)
     const std::vector<TPerceptor190> perceptores = PerceptoresDelAno(codPropietario, ejercicio);
     if (const auto desacuerdo = CompruebaTotales190(codPropietario, ejercicio, perceptores))
         throw std::runtime_error(desacuerdo->toStdString());
+    if (const auto sinProvincia = CompruebaProvincias190(perceptores))
+        throw std::runtime_error(sinProvincia->toStdString());
     const QByteArray bytes = Fichero190(declarante, perceptores);
     EscribeFicheroAeat(QStringLiteral("modelo190.txt"), bytes);
     const QString copia = QStringLiteral("IRPF_190/%1/").arg(anio);

@@ -25,6 +25,9 @@ QString EscribeFichero111(const TTrimestreIrpf &trimestre);
 // recorded without them): the file would contradict itself.
 std::optional<QString> CompruebaTotales190(int codPropietario, const QString &ejercicio,
                                            const std::vector<TPerceptor190> &perceptores);
+// The refusal of a recipient without a province (its supplier has no postal code): the agency refuses
+// such a record.
+std::optional<QString> CompruebaProvincias190(const std::vector<TPerceptor190> &perceptores);
 // Writes "modelo190.txt" and the owner's copy; the copy's folder. Throws as EscribeFichero111, also
 // when the owner's identifier cannot name a file.
 QString EscribeFichero190(int codPropietario, const QString &ejercicio);

@@ -250,15 +250,31 @@ TfrmRetencion::TfrmRetencion(const QString &titulo, bool porProveedor, QWidget *
 TConsultaListado TfrmRetencion::Consulta() const
 {
     const TLimitesFechas fechas = Limites(Fechas, QDate(2005, 1, 1));
+    // The live entries of the owners' buildings and the settled ones of closed settlements, paid in
+    // full and no longer live, under the settlement's owner: the rows the withholding returns count.
+    const QString columnas = QStringLiteral("G.FECHAALTA, G.DESCRIPCION, G.EUROPRINCIPAL, G.EUROIRPF, G.PORCENTAJEIRPF, "
+                                            "G.NUMFACTURA, G.CODFINCA, G.FECHACOBRO, G.CODPROVEEDOR, G.CUENTACONTABLE, "
+                                            "F.NOMBRE_FINCA, ");
+    const QString entradas =
+        QStringLiteral("SELECT ") + columnas +
+        QStringLiteral("F.CODPROPIETARIO FROM ALQ_GASTOSINGRESOS G JOIN ALQ_FINCAS F ON F.CODIGO = G.CODFINCA "
+                       "WHERE G.AEUROIRPF > 0 UNION ALL SELECT ") +
+        columnas +
+        QStringLiteral("L.CODPROPIETARIO FROM LIQUIDACION_ALQ_GASTOSINGRESOS G "
+                       "JOIN LIQUIDACION L ON L.CODIGO = G.CODIGOLIQUIDACION JOIN ALQ_FINCAS F ON F.CODIGO = G.CODFINCA "
+                       "WHERE L.CERRADA = 'S' AND G.AEUROIRPF > 0 AND ") +
+        CondicionPagado(QStringLiteral("G")) +
+        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ALQ_GASTOSINGRESOS V WHERE V.CODIGO = G.CODIGO)");
     TConsultaListado c{QStringLiteral("SELECT G.FECHAALTA, G.DESCRIPCION, G.EUROPRINCIPAL, G.EUROIRPF, G.PORCENTAJEIRPF, "
-                                      "G.NUMFACTURA, G.CODFINCA, COALESCE(K.DESCRIPCION, '') AS DESCUENTA, F.NOMBRE_FINCA, "
-                                      "F.CODPROPIETARIO, P.APEYNOM AS NOMBRE_PROPIETARIO, S.NOMBRECOMERCIAL AS NOMBRE_PROVEEDOR, "
+                                      "G.NUMFACTURA, G.CODFINCA, COALESCE(K.DESCRIPCION, '') AS DESCUENTA, G.NOMBRE_FINCA, "
+                                      "G.CODPROPIETARIO, P.APEYNOM AS NOMBRE_PROPIETARIO, S.NOMBRECOMERCIAL AS NOMBRE_PROVEEDOR, "
                                       "CAST(:FECHADESDE AS TIMESTAMP) AS FECHADESDE, CAST(:FECHAHASTA AS TIMESTAMP) AS FECHAHASTA "
-                                      "FROM ALQ_GASTOSINGRESOS G JOIN ALQ_FINCAS F ON F.CODIGO = G.CODFINCA "
-                                      "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO "
-                                      "LEFT JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE ") +
+                                      "FROM (") +
+                           entradas +
+                           QStringLiteral(") G JOIN ALQ_PROPIETARIOS P ON P.CODIGO = G.CODPROPIETARIO "
+                                          "LEFT JOIN CONTA_CUENTAS K ON K.CUENTA = G.CUENTACONTABLE ") +
                            (porProveedor_ ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN")) +
-                           QStringLiteral(" PROVEEDORES S ON S.CODIGO = G.CODPROVEEDOR WHERE G.AEUROIRPF > 0 "),
+                           QStringLiteral(" PROVEEDORES S ON S.CODIGO = G.CODPROVEEDOR WHERE 1 = 1 "),
                        {}};
     // The bounds the template shows: the first and the last day taken.
     c.parametros[QStringLiteral("FECHADESDE")] = fechas.desde;
@@ -322,7 +338,8 @@ TConsultaListado TfrmIvaSoportado::Consulta() const
     const TFechasProcedimiento f = FechasProcedimiento(Fechas, QDate(1899, 12, 30));
     db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SP_RELLENA_TMPSOPORTADO"),
                       {{QStringLiteral("FECHADESDE"), f.desde}, {QStringLiteral("FECHAHASTA"), f.hasta}});
-    TConsultaListado c{QStringLiteral("SELECT T.* FROM TMP_SOPORTADO T WHERE T.AEUROPRINCIPAL > 0 "), {}};
+    // A paid credit note is in the book with its sign, as in the return.
+    TConsultaListado c{QStringLiteral("SELECT T.* FROM TMP_SOPORTADO T WHERE T.AEUROPRINCIPAL <> 0 "), {}};
     FiltraNombres(c, QStringLiteral("T.PROPIETARIO"), QStringLiteral("PROPIETARIO"), Limites(Propietarios));
     c.sql += QStringLiteral(" ORDER BY T.PROPIETARIO, T.FECHAALTA");
     return c;

@@ -105,7 +105,7 @@ public:
     QString Plantilla() const override { return QStringLiteral("alq_347inq"); }
 };
 
-// Paid withholdings of the live expenses, by owner or by supplier.
+// Paid withholdings of the live and the settled expenses, by owner or by supplier.
 class TfrmRetencion : public TfrmListado
 {
     Q_OBJECT

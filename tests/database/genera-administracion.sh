@@ -1,7 +1,8 @@
 #!/bin/bash
 # genera-administracion.sh on the sample database, twice: the rows it adds, keys after those already
-# there, and every reference among them resolved (units to buildings, tenants and payers in the
-# unit's building, buildings to owners, concepts to units, receipt concepts and rates).
+# there, every reference among them resolved (units to buildings, tenants and payers in the unit's
+# building, buildings to owners, concepts to units, receipt concepts and rates), tax identifiers
+# distinct and valid, units with their postal address.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -13,6 +14,8 @@ for t in ALQ_PROPIETARIOS ALQ_FINCAS ALQ_INQUILINOS ALQ_INMUEBLES ALQ_CONCEPTOS;
 # The highest keys of the sample: what the generator adds comes after them.
 u=$(consulta "$db" "SELECT MAX(CODIGO) FROM ALQ_INMUEBLES")
 f=$(consulta "$db" "SELECT MAX(CODIGO) FROM ALQ_FINCAS")
+q=$(consulta "$db" "SELECT MAX(CODIGO) FROM ALQ_INQUILINOS")
+p=$(consulta "$db" "SELECT MAX(CODIGO) FROM ALQ_PROPIETARIOS")
 
 "$src/database/genera-administracion.sh" "$db" 45
 "$src/database/genera-administracion.sh" "$db" 30
@@ -36,7 +39,29 @@ SELECT COUNT(*) FROM ALQ_CONCEPTOS C WHERE NOT EXISTS (SELECT 1 FROM CONCEPTOS_R
 SELECT COUNT(*) FROM ALQ_CONCEPTOS C JOIN COMUN_IVA V ON V.CODIGO = C.CODTIPOIVA JOIN COMUN_IRPF R ON R.CODIGO = C.CODTIPOIRPF WHERE C.IVA <> IIF(V.PORCENTAJE > 0, 'S', 'N') OR C.RETENCION <> IIF(R.PORCENTAJE > 0, 'S', 'N') => 0
 SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE > $u AND IVA = 'S' AND CODCONCEPTO = 1 => 7
 SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE > $u AND ABS(EUROIMPORTE * 100 - CAST(EUROIMPORTE * 100 AS INTEGER)) > 0.000001 => 0
+SELECT COUNT(DISTINCT NIF) FROM ALQ_INQUILINOS WHERE CODIGO > $q => 75
+SELECT COUNT(DISTINCT NIF) FROM ALQ_PROPIETARIOS WHERE CODIGO > $p => 2
+SELECT COUNT(*) FROM ALQ_INMUEBLES WHERE CODIGO > $u AND (CHAR_LENGTH(TRIM(CP)) <> 5 OR TRIM(POB) = '' OR TRIM(PROVINCIA) = '') => 0
+SELECT COUNT(*) FROM ALQ_INMUEBLES WHERE CODIGO > $u AND CP IS NULL => 0
 CASOS
+
+# The identifiers pass the program's own check.
+consulta "$db" "SELECT TRIM(NIF) FROM ALQ_INQUILINOS WHERE CODIGO > $q UNION ALL SELECT TRIM(NIF) FROM ALQ_PROPIETARIOS WHERE CODIGO > $p" > "$tmp/nifs"
+igual "identificadores leídos" 77 "$(wc -l < "$tmp/nifs")"
+python3 - "$tmp/nifs" <<'PY' || falla "un NIF o CIF generado no es válido"
+import sys
+letras = "TRWAGMYFPDXBNJZSQVHLCKE"
+for nif in open(sys.argv[1]).read().split():
+    if nif[0].isdigit():
+        ok = len(nif) == 9 and nif[8] == letras[int(nif[:8]) % 23]
+    else:
+        d = [int(c) for c in nif[1:8]]
+        s = sum(d[1::2]) + sum(x * 2 // 10 + x * 2 % 10 for x in d[0::2])
+        ok = nif[0] == "B" and nif[8] == str((10 - s % 10) % 10)
+    if not ok:
+        print(nif)
+        sys.exit(1)
+PY
 
 # A count that is no number is refused and adds nothing.
 if "$src/database/genera-administracion.sh" "$db" 0 2> /dev/null; then falla "se aceptaron 0 unidades"; fi

@@ -239,6 +239,60 @@ TEST_F(FicherosFacturae, LineasGravadasYExentas)
     EXPECT_EQ(Textos(d, kGrupos + QStringLiteral("TaxAmount/TotalAmount")), Lista({"0.00"}));
 }
 
+// A receipt of a closed settlement exports from its settled row and its kept lines: the same file
+// as while it was live, valid.
+TEST_F(FicherosFacturae, ReciboLiquidadoDesdeSuCopiaLiquidada)
+{
+    Recibo(7005, 3, "B00000000", "GESTIONES LEVANTE, S.A.", 1, 1080, {{1000, 210, 150, 21}, {20, 0, 0, 0}});
+    const QByteArray vivo = Genera(7005);
+    const char columnas[] = "CODRECAUDACION, CODREMESAS, CODINQUILINO, CODPAGADOR, APEYNOM, NIF, DIRSIGLA, DIR, DIRNUM, "
+                            "DIRLETRA, POBLACION, CODPOSTAL, PROVINCIA, FECHAEMISION, EUROPRINCIPAL, EUROIVA, EUROIRPF, "
+                            "EUROIMPORTE, AEUROIMPORTE, CODPROPIETARIO, CODSERIE, ULTFACTURA";
+    entorno.Ejecuta(QStringLiteral("INSERT INTO LIQUIDACION_ALQ_VOLUNTA (%1, CODIGOLIQUIDACION) SELECT %1, 1 FROM ALQ_VOLUNTA "
+                                   "WHERE CODRECAUDACION = 7005")
+                        .arg(QLatin1String(columnas)));
+    entorno.Ejecuta(QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 7005"));
+    ASSERT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_ATRIVAR_R WHERE CODRECAUDACION = 7005")), 2);
+    const QByteArray liquidado = Genera(7005);
+    EXPECT_EQ(liquidado, vivo);
+    EXPECT_EQ(Texto(liquidado, QStringLiteral("Invoices/Invoice/InvoiceTotals/InvoiceTotal")), QStringLiteral("1080.00"));
+    EXPECT_EQ(Texto(liquidado, QStringLiteral("Parties/BuyerParty/LegalEntity/AddressInSpain/PostCode")), QStringLiteral("28901"));
+}
+
+// A value the file cannot go without is told by its name, and no file is written.
+TEST_F(FicherosFacturae, SinUnValorNecesarioNoSeEscribeNada)
+{
+    const struct { const char *sql; const char *falta; } casos[] = {
+        {"UPDATE ALQ_VOLUNTA SET CODPOSTAL = NULL", "falta el código postal del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET CODPOSTAL = '2890'", "falta el código postal del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET NIF = ' '", "falta el NIF del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET POBLACION = '', PROVINCIA = NULL", "faltan la población del pagador y la provincia del pagador"},
+        {"UPDATE ALQ_VOLUNTA SET ULTFACTURA = NULL", "falta el número de factura"},
+        {"UPDATE ALQ_VOLUNTA SET NIF = NULL, APEYNOM = NULL, DIRSIGLA = NULL, DIR = NULL, DIRNUM = NULL, DIRLETRA = NULL",
+         "faltan el NIF del pagador, el nombre del pagador y la dirección del pagador"},
+        {"UPDATE ALQ_PROPIETARIOS SET CP = 'ABCDE'", "falta el código postal del propietario"},
+    };
+    int codigo = 7100;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.falta);
+        Recibo(++codigo, 1, "12345678Z", "MARTA RUIZ", 1, 0, {{100, 21, 0, 21}});
+        entorno.Ejecuta(QString::fromUtf8(c.sql) +
+                        (QByteArray(c.sql).contains("PROPIETARIOS") ? QStringLiteral(" WHERE CODIGO = 1")
+                                                                    : QStringLiteral(" WHERE CODRECAUDACION = %1").arg(codigo)));
+        const QString fichero = carpeta.filePath(QStringLiteral("factura-%1.xml").arg(codigo));
+        try {
+            GeneraFacturae(codigo, fichero);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()).toStdString(),
+                      QStringLiteral("No se ha generado la factura electrónica: %1.").arg(QString::fromUtf8(c.falta)).toStdString());
+        }
+        EXPECT_FALSE(QFile::exists(fichero));
+    }
+    EXPECT_THROW(GeneraFacturae(999999, carpeta.filePath(QStringLiteral("ninguna.xml"))), std::runtime_error) << "no such receipt";
+    EXPECT_FALSE(QFile::exists(carpeta.filePath(QStringLiteral("ninguna.xml"))));
+}
+
 // A file that cannot be written is a failure, not a silent success.
 TEST_F(FicherosFacturae, FicheroQueNoSePuedeEscribir)
 {

@@ -9,11 +9,15 @@
 #include <QTemporaryDir>
 
 #include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "db/db.h"
 #include "invoicing/registros_prueba.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/documentosTicketBai.h"
+#include "invoicing/ticketbai/qr_prueba.h"
 #include "platform/certs/certificados_prueba.h"
+#include "support/entorno_prueba.h"
 #include "xml/firma.h"
 #include "xml/xml.h"
 
@@ -46,6 +50,63 @@ TEST(TextosTicketBai, IdentificadorYQr)
     EXPECT_TRUE(qr.startsWith(id + "&s=1&nf=00042&i=1210&cr=")) << qr.toStdString();
     EXPECT_EQ(qr.right(3), QStringLiteral("%1").arg(CalculaCRC8(base + qr.left(qr.indexOf("&cr="))), 3, 10, QLatin1Char('0')));
     EXPECT_TRUE(TextoQrTicketBai(base, id, "", "7", 5).contains("&s=&nf=7&i=5&cr=")) << "an empty series";
+}
+
+// Every value of the QR reads back as it was, through a decoder of its own, the identifier's "+"
+// and "/" included, and the check digits are those of the text as encoded.
+TEST(TextosTicketBai, QrLeidoPorUnDecodificadorCorriente)
+{
+    const QString base = "https://qr.example/qr/?id=";
+    const struct { const char *firma, *serie, *numero; double total; const char *importe; } casos[] = {
+        {"AB+/CD+/EF+/G", "1", "00042", 1210.0, "1210"},
+        {"+++++++++++++", "", "A/7 B&C=D", -35.5, "-35.5"},
+        {"/////////////", "1", "Nº 12+3", 0.07, "0.07"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.firma);
+        const QString id = IdentificadorTicketBai("B00000034", QDate(2026, 12, 17), QString::fromUtf8(c.firma));
+        const QString qr = TextoQrTicketBai(base, id, QString::fromUtf8(c.serie), QString::fromUtf8(c.numero), c.total);
+        const auto leido = ConsultaDecodificada(base + qr);
+        ASSERT_EQ(leido.size(), 5u) << qr.toStdString();
+        EXPECT_EQ(leido.at("id"), id);
+        EXPECT_EQ(leido.at("s"), QString::fromUtf8(c.serie));
+        EXPECT_EQ(leido.at("nf"), QString::fromUtf8(c.numero));
+        EXPECT_EQ(leido.at("i"), QLatin1String(c.importe));
+        const QString texto = base + qr.left(qr.indexOf("&cr="));
+        EXPECT_EQ(leido.at("cr"), QStringLiteral("%1").arg(CalculaCRC8(texto), 3, 10, QLatin1Char('0')));
+        EXPECT_FALSE(qr.contains(u'+') || qr.mid(1).contains(u'/')) << qr.toStdString();
+    }
+}
+
+// The widest text the values allow: a signature of characters that all encode, a 10-character
+// invoice number of 4-byte characters, the widest total, the longest base; it fits the column and
+// the procedure that stores it, and comes back whole.
+TEST(TextosTicketBai, ElQrMasLargoCabeEnteroEnSuColumna)
+{
+    const QString base = QStringLiteral("https://") + QString(64, u'q') + QStringLiteral("/TBAI/QRTBAI/?id=");
+    const QString id = IdentificadorTicketBai("B00000034", QDate(2026, 12, 17), QStringLiteral("+++++++++++++"));
+    QString numero;
+    for (int i = 0; i < 10; ++i)
+        numero += QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString qr = base + TextoQrTicketBai(base, id, "1", numero, -999999999999.99);
+    EXPECT_EQ(qr.size() - base.size(), 219) << qr.toStdString();
+    EXPECT_LE(qr.size(), LongitudQrTicketBai);
+    EXPECT_EQ(ConsultaDecodificada(qr).at("nf"), numero);
+
+    EntornoPrueba entorno;
+    entorno.Ejecuta("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, FECHAEMISION) VALUES (88901, 1, '2026-12-17')");
+    const QString largo = qr + QString(LongitudQrTicketBai - qr.size(), u'x');
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("TICKETBAI_ANOTA_RESPUESTA"),
+                      {{QStringLiteral("CODRECAUDACION"), 88901}, {QStringLiteral("ESTADO"), QStringLiteral("Correcto")},
+                       {QStringLiteral("CODIGOERROR"), QString()}, {QStringLiteral("DESCRIPCION"), QString()},
+                       {QStringLiteral("CODIGOQR"), largo}, {QStringLiteral("ENCADENA"), QStringLiteral("S")},
+                       {QStringLiteral("NIFEMISOR"), QStringLiteral("B00000034")}, {QStringLiteral("DISPOSITIVO"), QStringLiteral("ABCD-0123")},
+                       {QStringLiteral("SERIE"), QStringLiteral("1")}, {QStringLiteral("NUMERO"), QStringLiteral("1")},
+                       {QStringLiteral("FECHA"), QStringLiteral("17-12-2026")}, {QStringLiteral("FIRMA"), QStringLiteral("F")}});
+    EXPECT_EQ(db::ReadValue(dm->datos, dm->transacion,
+                            QStringLiteral("SELECT CODIGOQR FROM TICKETBAI_RESULTADO WHERE CODRECAUDACION = 88901"))
+                  .toString(),
+              largo);
 }
 
 TEST(TextosTicketBai, DestinatarioNacionalYNumeroDeSerie)

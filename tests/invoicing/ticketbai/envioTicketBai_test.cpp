@@ -28,6 +28,7 @@
 #include "invoicing/rutas_prueba.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/envioTicketBai.h"
+#include "invoicing/ticketbai/qr_prueba.h"
 #include "invoicing/ticketbai/uAjustesTicketBai.h"
 #include "invoicing/ticketbai/uTicketBai.h"
 #include "invoicing/uVerQr.h"
@@ -35,6 +36,7 @@
 #include "platform/certs/secretos_prueba.h"
 #include "platform/net/servidor_https.h"
 #include "support/entorno_prueba.h"
+#include "support_db/servidor_firebird.h"
 #include "xml/firma.h"
 #include "xml/xml.h"
 
@@ -227,8 +229,14 @@ TEST_F(EnvioTicketBai, GipuzkoaAceptaEncadenaPorEmisorYAnula)
     EXPECT_EQ(Estado(88001), "Correcto");
     EXPECT_EQ(Resultado(88001, "ESTADOREGISTRO"), "Correcto");
     const QString qr = Resultado(88001, "CODIGOQR");
-    EXPECT_TRUE(qr.startsWith("https://qr.gipuzkoa.test/qr/?id=TBAI-B00000034-011226-" + firma.left(13) + "-")) << qr.toStdString();
+    EXPECT_TRUE(qr.startsWith("https://qr.gipuzkoa.test/qr/?id=TBAI-B00000034-011226-" +
+                              QString::fromLatin1(QUrl::toPercentEncoding(firma.left(13))) + "-"))
+        << qr.toStdString();
     EXPECT_TRUE(qr.contains("&s=1&nf=88001&i=1210&cr=")) << "the document's own series, number and total";
+    // Read back by another decoder: the identifier of the signature sent, whatever it holds.
+    const auto leido = ConsultaDecodificada(qr);
+    ASSERT_EQ(leido.count("id"), 1u) << qr.toStdString();
+    EXPECT_EQ(leido.at("id"), IdentificadorTicketBai("B00000034", QDate(2026, 12, 1), firma));
 
     // The same issuer's next invoice names the first; another owner's starts its own chain.
     Envia(88002, TAccionTicketBai::Enviar);
@@ -290,6 +298,100 @@ TEST_F(EnvioTicketBai, RechazosYFallosNoAnotanNada)
     servidor.Responde({200, {}, true});
     EXPECT_TRUE(Envia(88002, TAccionTicketBai::Enviar).empty()) << "no answer: the reason goes to the log";
     EXPECT_EQ(Filas("TICKETBAI_RESULTADO", "CODRECAUDACION = 88002"), 0);
+}
+
+// What cannot be sent is refused before anything is signed, written or posted, with a message.
+TEST_F(EnvioTicketBai, SinDireccionDeEnvioNiNumeroNoSeFirmaNada)
+{
+    Recibo(88001, 3);
+    Recibo(88002, 3);
+    entorno.Ejecuta("UPDATE ALQ_VOLUNTA SET ULTFACTURA = '  ' WHERE CODRECAUDACION = 88002");
+    const TDireccionesTicketBai direcciones = Instalacion.direccionesTicketBai;
+    const struct { const char *diputacion; QString TDireccionesTicketBai::*envio; int recibo; const char *texto; } casos[] = {
+        {kGipuzkoa, &TDireccionesTicketBai::envioGipuzkoa, 88001,
+         "No está configurada la dirección de envío a la Diputación foral de Gipuzkoa: indíquela en EnvioGipuzkoa"},
+        {kAraba, &TDireccionesTicketBai::envioAraba, 88001,
+         "No está configurada la dirección de envío a la Diputación foral de Áraba: indíquela en EnvioAraba"},
+        {kBizkaia, &TDireccionesTicketBai::envioBizkaia, 88001,
+         "No está configurada la dirección de envío a la Diputación foral de Bizkaia: indíquela en EnvioBizkaia"},
+        {kGipuzkoa, nullptr, 88002, "El recibo 88002 no tiene número de factura. No se ha enviado nada."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        Propietario(3, QString::fromUtf8(c.diputacion), QStringLiteral("B00000034"), QStringLiteral("INMUEBLES DEL NORTE SL"));
+        Instalacion.direccionesTicketBai = direcciones;
+        if (c.envio)
+            Instalacion.direccionesTicketBai.*c.envio = QStringLiteral("  ");
+        const int antes = servidor.Peticiones();
+        bool aceptada = true;
+        const auto mensajes = Envia(c.recibo, TAccionTicketBai::Enviar, &aceptada);
+        EXPECT_FALSE(aceptada);
+        ASSERT_EQ(mensajes.size(), 1u);
+        EXPECT_TRUE(mensajes[0].texto.startsWith(QString::fromUtf8(c.texto))) << mensajes[0].texto.toStdString();
+        EXPECT_EQ(mensajes[0].tipo, 1);
+        EXPECT_EQ(servidor.Peticiones(), antes);
+        EXPECT_TRUE(QDir(rutas.Fichero("xml")).entryList(QDir::Files).isEmpty()) << "nothing signed";
+        EXPECT_EQ(Estado(c.recibo), "");
+        EXPECT_EQ(Filas("TICKETBAI_ENCADENAMIENTO", "NIFEMISOR = 'B00000034'"), 0);
+    }
+    // An annulment goes to the same missing address: refused alike.
+    Propietario(3, kGipuzkoa, QStringLiteral("B00000034"), QStringLiteral("INMUEBLES DEL NORTE SL"));
+    Instalacion.direccionesTicketBai.envioGipuzkoa.clear();
+    EXPECT_EQ(Envia(88001, TAccionTicketBai::Anular).size(), 1u);
+    EXPECT_TRUE(QDir(rutas.Fichero("xml")).entryList(QDir::Files).isEmpty());
+}
+
+// Two workstations sending for one issuer on one device: the second is refused while the first
+// holds the chain, and a sender reads the chain only once it holds it, so that an invoice the other
+// workstation recorded meanwhile is the one it chains to.
+TEST_F(EnvioTicketBai, DosPuestosDeUnEmisorNoEncadenanAlMismoAnterior)
+{
+    Recibo(88001, 3);
+    servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
+    const QString dispositivo = NumeroSerieVolumen();
+    const QString nif = QStringLiteral("B00000034");
+    PuestoServidor otro(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
+    PuestoServidor tercero(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
+    ASSERT_TRUE(ReservaCadenaTicketBai(otro.base, otro.transaccion, nif, dispositivo));
+    EXPECT_FALSE(ReservaCadenaTicketBai(tercero.base, tercero.transaccion, nif, dispositivo));
+    EXPECT_TRUE(ReservaCadenaTicketBai(tercero.base, tercero.transaccion, QStringLiteral("12345678Z"), dispositivo))
+        << "another issuer's chain is free";
+    tercero.transaccion.Commit();
+
+    // Read before the other workstation's invoice is recorded, sent while it holds the chain.
+    const auto fila = CargaReciboTicketBai(88001);
+    ASSERT_TRUE(fila);
+    ASSERT_TRUE(LeerConfiguracionTicketBai(fila->codpropietario));
+    const int antes = servidor.Peticiones();
+    QString log;
+    {
+        GuionMensajes guion({kOk});
+        EXPECT_FALSE(EnviaTicketBai(*fila, TAccionTicketBai::Enviar, log));
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith("Otro puesto está enviando a la diputación una factura de este emisor"));
+    }
+    EXPECT_EQ(servidor.Peticiones(), antes);
+    EXPECT_TRUE(QDir(rutas.Fichero("xml")).entryList(QDir::Files).isEmpty()) << "nothing signed";
+
+    // The other workstation's invoice accepted and recorded: this one chains to it, not to nothing.
+    db::ExecSql(otro.base, otro.transaccion,
+                QStringLiteral("UPDATE TICKETBAI_ENCADENAMIENTO SET SERIEANTERIOR = '1', FACTURAANTERIOR = '77', "
+                               "FECHAANTERIOR = '30-11-2026', FIRMAANTERIOR = 'FIRMADELOTROPUESTO' WHERE NIFEMISOR = :NIF"),
+                {{QStringLiteral("NIF"), nif}});
+    otro.transaccion.Commit();
+    ASSERT_FALSE(fila->recibo.anterior) << "the row was read before";
+    {
+        GuionMensajes guion({kOk});
+        EXPECT_TRUE(EnviaTicketBai(*fila, TAccionTicketBai::Enviar, log));
+    }
+    const auto enviada = xml::Document::LoadText(servidor.Ultima().cuerpo);
+    const xml::Element cadena = enviada->Root().FindChild("HuellaTBAI|EncadenamientoFacturaAnterior");
+    EXPECT_EQ(cadena.ChildContent("NumFacturaAnterior"), "77");
+    EXPECT_EQ(cadena.ChildContent("SignatureValueFirmaFacturaAnterior"), "FIRMADELOTROPUESTO");
+    // Once the answer is stored the chain is free again.
+    otro.transaccion.StartTransaction();
+    EXPECT_TRUE(ReservaCadenaTicketBai(otro.base, otro.transaccion, nif, dispositivo));
+    otro.transaccion.Commit();
 }
 
 TEST_F(EnvioTicketBai, BizkaiaSobreComprimidoYSusRespuestas)

@@ -35,8 +35,8 @@ protected:
                  "INSERT INTO PROVEEDORES (CODIGO, NOMBREFISCAL, CIF, CODPOSTAL) VALUES (901, 'ABOGADOS', 'B12345674', '28013')",
                  "INSERT INTO PROVEEDORES (CODIGO, NOMBREFISCAL, CIF, CODPOSTAL) VALUES (902, 'ARQUITECTOS', 'A48000004', '48001')",
                  "INSERT INTO PROVEEDORES (CODIGO, NOMBREFISCAL) VALUES (903, 'SIN NIF')",
-                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CERRADA) VALUES (901, 901, 'S')",
-                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CERRADA) VALUES (902, 901, 'N')"})
+                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CODPROPIETARIO, CERRADA) VALUES (901, 901, 901, 'S')",
+                 "INSERT INTO LIQUIDACION (CODIGO, CODFINCA, CODPROPIETARIO, CERRADA) VALUES (902, 901, 901, 'N')"})
             entorno_.Ejecuta(QString::fromUtf8(sql));
     }
     void Gasto(int codigo, int finca, const char *fecha, const QString &proveedor, double base, double irpf)
@@ -151,6 +151,15 @@ TEST_F(TrimestresIrpf, SumasDeLosGastosVivosYLiquidadosUnaVezCadaUno)
     // Deleting the quarter takes its recipients with it.
     entorno_.Ejecuta("DELETE FROM PROPIETARIO_IRPF WHERE CODPROPIETARIO = 901");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM PROPIETARIO_PERCEPTORES WHERE CODPROPIETARIO = 901").toInt(), 0);
+}
+
+// Paid in full is judged in cents by the one rounding rule: 2.135 owed (held a hair below it) and
+// 2.14 paid are the same 214 cents, which a bare cast to an integer reads as 213 and 214.
+TEST_F(TrimestresIrpf, PagadoEnteroEnCentimosPorLaReglaDeRedondeo)
+{
+    Liquidado(9104, 901, "2025-02-15", 902, 12.135, 10, 2.14);
+    InsertaTrimestre(Alta("1T"), QDate(2025, 4, 7));
+    EXPECT_EQ(Centimos(Valor("SELECT TOTALIRPF FROM PROPIETARIO_IRPF WHERE CODPROPIETARIO = 901").toDouble()), 1000);
 }
 
 TEST_F(TrimestresIrpf, SinRetencionTipoNUnPerceptorYSinCuenta)

@@ -283,10 +283,12 @@ TEST_F(ListadosGastos, LibrosDeIvaSumanLoCobradoYLoPagado)
     long long ivaSoportado = 0;
     for (soportado.qryDatos.First(); !soportado.qryDatos.Eof(); soportado.qryDatos.Next())
         ivaSoportado += qRound64(soportado.qryDatos.FieldByName(QStringLiteral("AEUROIVA")).AsFloat() * 100);
+    // A settled entry that is also live counts once, live, as the VAT return deducts it.
     EXPECT_EQ(ivaSoportado, Centimos(QStringLiteral("SELECT SUM(AEUROIVA) FROM (SELECT AEUROIVA, AEUROPRINCIPAL FROM "
                                                     "ALQ_GASTOSINGRESOS UNION ALL SELECT AEUROIVA, AEUROPRINCIPAL FROM "
-                                                    "LIQUIDACION_ALQ_GASTOSINGRESOS) WHERE AEUROPRINCIPAL > 0")));
-    EXPECT_EQ(ivaSoportado, 2100 + 4200 + 2100 + 2100);
+                                                    "LIQUIDACION_ALQ_GASTOSINGRESOS L WHERE NOT EXISTS (SELECT 1 FROM "
+                                                    "ALQ_GASTOSINGRESOS V WHERE V.CODIGO = L.CODIGO)) WHERE AEUROPRINCIPAL <> 0")));
+    EXPECT_EQ(ivaSoportado, 2100 + 4200 + 2100);
     // The unpaid settled entry was written but is not listed.
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO")), soportado.qryDatos.RecordCount() + 1);
 }
