@@ -5,12 +5,15 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -292,6 +295,14 @@ int RunScript(const RunWriter &writer, const QString &file, const QStringList &a
 // Opens `file` in this run's Writer and waits for its window (none when `headless`).
 void OpenInWriter(const QString &file, bool headless, int timeoutMs)
 {
+    // Writer's first start takes seconds, with the program's windows waiting on it.
+    const bool cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([cursor] {
+        if (cursor)
+            QGuiApplication::restoreOverrideCursor();
+    });
     const auto open = [&] {
         return RunScript(RunningWriter(headless), file,
                          {QStringLiteral("mostrar"), QString::number(timeoutMs / 1000.0, 'f', 1),
