@@ -53,7 +53,7 @@ def escritorio(segundos):
             if not vivo():
                 sys.exit(4)
             if time.time() > limite:
-                sys.exit(4)
+                sys.exit(3)
             time.sleep(0.3)
 
 def documento(desktop):
