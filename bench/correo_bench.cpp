@@ -100,9 +100,7 @@ void BM_RecibosDeUnaRemesaPorCorreo(benchmark::State &state)
         html.write("<p>Adjuntamos su recibo.</p>");
         html.close();
         for (const TReciboMail &r : recibos) {
-            TResultadoEnvio resultado;
-            EnviaReciboMail(envio, r, QStringLiteral("alq_recibo"), QStringLiteral("Recibo de abril"), cuerpo, &resultado);
-            enviados += resultado.enviado;
+            EnviaReciboMail(envio, r, QStringLiteral("alq_recibo"), QStringLiteral("Recibo de abril"), cuerpo, &enviados);
             if (enviados == 100)
                 tras100 = MegasResidentes();
         }

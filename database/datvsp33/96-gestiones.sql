@@ -69,13 +69,48 @@ CREATE TABLE GESTIONES_SEGUIMIENTO (
 );
 CREATE GENERATOR GEN_GESTIONES_SEGUIMIENTO_ID;
 
+-- The last incident number handed out in each building. A number is taken, and this row moved on,
+-- in a transaction of its own that commits at once: a workstation whose incident is not saved yet
+-- already holds its number, and the others never get it (one left unsaved leaves a gap).
+CREATE TABLE GESTIONES_NUMERO (
+    CODFINCA INTEGER NOT NULL,
+    ULTIMO   INTEGER NOT NULL,
+    CONSTRAINT PK_GESTIONES_NUMERO PRIMARY KEY (CODFINCA)
+);
+
+CREATE EXCEPTION E_GESTION_SIN_NUMERO 'No se ha podido dar número a la gestión: otro puesto está numerando en la misma finca';
+
 SET TERM ^ ;
 
--- The next incident number of a building: one more than its highest. The window takes it again when
--- it saves, so two workstations adding to one building each get their own.
+-- The next incident number of a building: one more than both its highest incident and the last
+-- number handed out there. Two workstations taking one at once clash on the building's row; the one
+-- refused takes the next.
 CREATE PROCEDURE COD_GESTION (CODFINCA INTEGER) RETURNS (OCODIGO INTEGER) AS
+DECLARE VARIABLE MAYOR INTEGER;
+DECLARE VARIABLE INTENTOS INTEGER = 0;
 BEGIN
-    SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM GESTIONES WHERE CODFINCA = :CODFINCA INTO :OCODIGO;
+    OCODIGO = NULL;
+    WHILE (OCODIGO IS NULL) DO
+    BEGIN
+        INTENTOS = INTENTOS + 1;
+        BEGIN
+            IN AUTONOMOUS TRANSACTION DO
+            BEGIN
+                SELECT COALESCE(MAX(CODIGO), 0) FROM GESTIONES WHERE CODFINCA = :CODFINCA INTO :MAYOR;
+                UPDATE GESTIONES_NUMERO SET ULTIMO = MAXVALUE(ULTIMO, :MAYOR) + 1 WHERE CODFINCA = :CODFINCA
+                    RETURNING ULTIMO INTO :OCODIGO;
+                IF (ROW_COUNT = 0) THEN
+                    INSERT INTO GESTIONES_NUMERO (CODFINCA, ULTIMO) VALUES (:CODFINCA, :MAYOR + 1)
+                        RETURNING ULTIMO INTO :OCODIGO;
+            END
+            WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE UNIQUE_KEY_VIOLATION DO
+            BEGIN
+                OCODIGO = NULL;
+                IF (INTENTOS >= 10000) THEN
+                    EXCEPTION E_GESTION_SIN_NUMERO;
+            END
+        END
+    END
     SUSPEND;
 END ^
 

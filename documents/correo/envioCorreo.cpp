@@ -95,6 +95,21 @@ bool TEnvioCorreo::Envia(const QString &destinatario, const QString &asunto, con
     return true;
 }
 
+bool TEnvioCorreo::EnviaATodos(const QString &destinatarios, const QString &asunto, const TCuerpoExportado &cuerpo,
+                               const QStringList &adjuntos, int *enviados)
+{
+    for (const QString &d : TroceaDestinatarios(destinatarios)) {
+        TResultadoEnvio r;
+        const bool sigue = Envia(d, asunto, cuerpo, adjuntos, &r);
+        if (enviados)
+            *enviados += r.enviado;
+        if (!sigue)
+            return false;
+        QApplication::processEvents();
+    }
+    return true;
+}
+
 void TEnvioCorreo::Termina(bool conFin)
 {
     if (!log_ || terminado_)

@@ -29,6 +29,10 @@ public:
     // when the run must stop: the desktop has no mail program (told in an error box).
     bool Envia(const QString &destinatario, const QString &asunto, const TCuerpoExportado &cuerpo,
                const QStringList &adjuntos, TResultadoEnvio *resultado = nullptr);
+    // One message to each address of `destinatarios`, cut as TroceaDestinatarios cuts them, each
+    // logged by Envia; `enviados` counts the messages sent. False when the run must stop.
+    bool EnviaATodos(const QString &destinatarios, const QString &asunto, const TCuerpoExportado &cuerpo,
+                     const QStringList &adjuntos, int *enviados = nullptr);
     // A line of the run's own in the log.
     void Anota(const QString &linea);
     // "Sesión finalizada" when `conFin`, and the log's close button.

@@ -6,20 +6,17 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
-#include "db/statements.h"
 #include "documents/correo/envioCorreo.h"
 #include "receipts/impresion/imprimeRecibo.h"
 
-QString SqlRecibosMail(bool soloNoDomiciliados, bool contar)
+QString SqlRecibosMail(bool soloNoDomiciliados)
 {
-    QString sql = contar ? QStringLiteral("SELECT COUNT(*) ")
-                         : QStringLiteral("SELECT V.CODRECAUDACION, I.MAIL, V.APEYNOM, V.ULTFACTURA ");
+    QString sql = QStringLiteral("SELECT V.CODRECAUDACION, I.MAIL, V.APEYNOM, V.ULTFACTURA ");
     sql += QStringLiteral("FROM ALQ_VOLUNTA V JOIN ALQ_INQUILINOS I ON V.CODPAGADOR = I.CODIGO "
                           "WHERE V.CODREMESAS = :CODREMESAS AND I.MAIL IS NOT NULL AND TRIM(I.MAIL) <> '' ");
     if (soloNoDomiciliados)
         sql += QStringLiteral(" and (( v.banco is null) or ( v.banco ='')) ");
-    if (!contar)
-        sql += QStringLiteral("ORDER BY V.CODRECAUDACION");
+    sql += QStringLiteral("ORDER BY V.CODRECAUDACION");
     return sql;
 }
 
@@ -39,8 +36,10 @@ std::vector<TReciboMail> LeeRecibosMail(int codremesas, bool soloNoDomiciliados)
 
 int TotalRecibosMail(int codremesas, bool soloNoDomiciliados)
 {
-    return db::ReadValue(dm->datos, dm->transacion, SqlRecibosMail(soloNoDomiciliados, true), {{QStringLiteral("CODREMESAS"), codremesas}})
-        .toInt();
+    int total = 0;
+    for (const TReciboMail &r : LeeRecibosMail(codremesas, soloNoDomiciliados))
+        total += int(TroceaDestinatarios(r.mail).size());
+    return total;
 }
 
 QString FicheroReciboMail(const QString &carpeta, int codrecaudacion)
@@ -49,20 +48,20 @@ QString FicheroReciboMail(const QString &carpeta, int codrecaudacion)
 }
 
 bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
-                     const TCuerpoExportado &cuerpo, TResultadoEnvio *resultado)
+                     const TCuerpoExportado &cuerpo, int *enviados)
 {
+    if (TroceaDestinatarios(recibo.mail).isEmpty()) {
+        envio.Anota(recibo.mail + QStringLiteral("=> No se envía el recibo %1: la dirección no es válida").arg(recibo.codrecaudacion));
+        return true;
+    }
     const QString pdf = FicheroReciboMail(envio.Carpeta(), recibo.codrecaudacion);
     // Made afresh every time: an earlier file of the same receipt is never sent in its place.
     QFile::remove(pdf);
     if (!ImprimeReciboPDF(recibo.codrecaudacion, informe, pdf) || !QFile::exists(pdf)) {
-        const TResultadoEnvio r{false, false,
-                                recibo.mail + QStringLiteral("=> No se envía el recibo %1: no se ha podido generar su PDF").arg(recibo.codrecaudacion)};
-        envio.Anota(r.linea);
-        if (resultado)
-            *resultado = r;
+        envio.Anota(recibo.mail + QStringLiteral("=> No se envía el recibo %1: no se ha podido generar su PDF").arg(recibo.codrecaudacion));
         return true;
     }
-    const bool sigue = envio.Envia(recibo.mail, asunto, cuerpo, {pdf}, resultado);
+    const bool sigue = envio.EnviaATodos(recibo.mail, asunto, cuerpo, {pdf}, enviados);
     // Sent over SMTP the PDF is done with; the desktop's mail program still has to read it.
     if (!envio.Escritorio())
         QFile::remove(pdf);

@@ -20,15 +20,17 @@ struct TReciboMail
 
 // The receipts of the batch whose CODPAGADOR tenant has an address; without a bank account only,
 // when `soloNoDomiciliados`. Parameter :CODREMESAS.
-QString SqlRecibosMail(bool soloNoDomiciliados, bool contar = false);
+QString SqlRecibosMail(bool soloNoDomiciliados);
 std::vector<TReciboMail> LeeRecibosMail(int codremesas, bool soloNoDomiciliados);
+// The messages those receipts make: one for each of a payer's addresses.
 int TotalRecibosMail(int codremesas, bool soloNoDomiciliados);
 
 // The receipt's PDF in the run's folder.
 QString FicheroReciboMail(const QString &carpeta, int codrecaudacion);
 
-// Exports the receipt with `informe` and sends it through the run: no PDF (a refusal of the
-// VeriFactu check, or a failed export) means no message, and the log says so. False when the run
-// must stop.
+// Exports the receipt with `informe` and sends it through the run, a message to each of the
+// payer's addresses; `enviados` counts the messages sent. No PDF (a refusal of the VeriFactu check,
+// or a failed export) or no usable address means no message, and the log says so. False when the
+// run must stop.
 bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
-                     const TCuerpoExportado &cuerpo, TResultadoEnvio *resultado = nullptr);
+                     const TCuerpoExportado &cuerpo, int *enviados = nullptr);

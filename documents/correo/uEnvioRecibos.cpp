@@ -89,10 +89,10 @@ void TfrmEnvioRecibos::btnEnviarClick()
         return;
     const std::vector<TReciboMail> recibos = LeeRecibosMail(ccodremesas, chkNoDomiciliados->isChecked());
     const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
-    int hechos = 0;
+    int enviados = 0;
     for (const TReciboMail &r : recibos) {
-        const bool sigue = EnviaReciboMail(envio, r, FormatoRecibo(), edAsunto->text(), cuerpo);
-        lblEnviados->setText(QStringLiteral("Correos enviados: %1").arg(++hechos));
+        const bool sigue = EnviaReciboMail(envio, r, FormatoRecibo(), edAsunto->text(), cuerpo, &enviados);
+        lblEnviados->setText(QStringLiteral("Correos enviados: %1").arg(enviados));
         QApplication::processEvents();
         if (!sigue)
             return;

@@ -137,20 +137,14 @@ bool TfrmMail::ejecutaEnvio(bool outlook, bool conFinEscritorio)
     TEnvioCorreo envio;
     if (!envio.Inicia(edCuenta->currentText(), outlook, CodigoCuentaElegida(*edCuenta)))
         return false;
-    const QStringList destinatarios = TroceaDestinatarios(edDestinatario->text());
     QApplication::processEvents();
     // One export serves every message of the run.
     const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
-    bool todos = true;
-    for (const QString &d : destinatarios) {
-        TResultadoEnvio r;
-        if (!envio.Envia(d, edAsunto->text(), cuerpo, Adjuntos(), &r))
-            return false;
-        todos = todos && r.enviado;
-        QApplication::processEvents();
-    }
+    int enviados = 0;
+    if (!envio.EnviaATodos(edDestinatario->text(), edAsunto->text(), cuerpo, Adjuntos(), &enviados))
+        return false;
     envio.Termina(!outlook || conFinEscritorio);
-    return todos;
+    return enviados == TroceaDestinatarios(edDestinatario->text()).size();
 }
 
 void TfrmMail::btnEnviarClick()

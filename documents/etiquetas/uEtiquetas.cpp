@@ -27,7 +27,10 @@
 #include "office/docx.h"
 #include "office/writer.h"
 
-std::function<bool(const QString &fichero)> MuestraEtiquetas = office::ShowInWriter;
+std::function<bool(const QString &fichero)> MuestraEtiquetas = [](const QString &fichero) {
+    office::ShowInWriter(fichero);
+    return true;
+};
 
 TfrmEtiquetas::TfrmEtiquetas(QWidget *parent) : QDialog(parent)
 {
@@ -127,8 +130,13 @@ bool TfrmEtiquetas::EtiquetasDe(db::Dataset &consulta)
     if (documento.isEmpty())
         throw std::runtime_error("No se ha podido crear el documento de etiquetas");
     DocumentoEtiquetas(lineas, cbFormato->currentIndex()).Save(documento);
-    if (!MuestraEtiquetas || !MuestraEtiquetas(documento)) {
-        MostrarMensaje(office::MissingWriterText(), kInformacion, kBotonOk);
+    try {
+        if (!MuestraEtiquetas || !MuestraEtiquetas(documento)) {
+            MostrarMensaje(office::MissingWriterText(), kInformacion, kBotonOk);
+            return false;
+        }
+    } catch (const office::Error &e) {
+        MostrarMensaje(e.Text(), kAtencion, kBotonOk);
         return false;
     }
     return existe;

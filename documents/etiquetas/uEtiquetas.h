@@ -61,5 +61,6 @@ void ImprimeEtiquetasPropietarios();
 void SeleccionaInquilinosConCorreo(QStringList &lista);
 void SeleccionaPropietariosConCorreo(QStringList &lista);
 
-// Shows the merged labels document; false when it could not be shown. Tests replace it.
+// Shows the merged labels document; false, or office::Error with the reason, when it could not be
+// shown. Tests replace it.
 extern std::function<bool(const QString &fichero)> MuestraEtiquetas;

@@ -302,12 +302,14 @@ TfrmGestiones::TfrmGestiones(int codigo, int codfinca, QWidget *parent)
     connect(grSeguimiento, &ui::DBGrid::doubleClicked, this, Guardado([this] { bEditaSeguimientoClick(); }));
 
     DeclaraClave(QStringLiteral("CODIGO"), [this] {
-        const QVariant codigo = db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("COD_GESTION"),
-                                                  {{QStringLiteral("CODFINCA"), finca_}}, QStringLiteral("OCODIGO"));
-        qryDatos->ParamByName(QStringLiteral("CODGASTO")) = codigo;
-        return codigo;
+        if (!numeroNuevo_.isValid())
+            numeroNuevo_ = db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("COD_GESTION"),
+                                             {{QStringLiteral("CODFINCA"), finca_}}, QStringLiteral("OCODIGO"));
+        qryDatos->ParamByName(QStringLiteral("CODGASTO")) = numeroNuevo_;
+        return numeroNuevo_;
     });
     qryDatos->OnNewRecord = [this](db::Dataset &fila) {
+        numeroNuevo_ = QVariant();
         fila.FieldByName(QStringLiteral("CODFINCA")) = finca_;
         fila.FieldByName(QStringLiteral("NOMBRE_FINCA")) = DameNombreFinca(finca_);
         fila.FieldByName(QStringLiteral("REALIZADO")) = QStringLiteral("N");

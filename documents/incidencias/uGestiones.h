@@ -66,6 +66,9 @@ private:
     bool editaSeguimiento(bool nuevo);
     int codigoVista_;
     int finca_;
+    // The number COD_GESTION handed the incident being added: taken once, it is the incident's own
+    // until saved (taking it again would hand out another).
+    QVariant numeroNuevo_;
 };
 
 class Tfrmtareas : public TFichaCodigo

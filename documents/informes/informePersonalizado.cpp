@@ -38,7 +38,25 @@ QString FicheroPrivado(const QString &prefijo, const QString &extension)
 
 } // namespace
 
-std::function<bool(const QString &fichero)> MuestraDocumentoInforme = office::ShowInWriter;
+std::function<bool(const QString &fichero)> MuestraDocumentoInforme = [](const QString &fichero) {
+    office::ShowInWriter(fichero);
+    return true;
+};
+
+namespace {
+
+// Why Writer did not show it, in the report's own error.
+void MuestraDocumento(const QString &fichero)
+{
+    try {
+        if (!MuestraDocumentoInforme || !MuestraDocumentoInforme(fichero))
+            throw TErrorInforme(office::MissingWriterText());
+    } catch (const office::Error &e) {
+        throw TErrorInforme(e.Text());
+    }
+}
+
+} // namespace
 
 int TipoFicheroWord(const QString &fichero)
 {
@@ -296,8 +314,7 @@ void TInformePersonalizado::ejecutarInforme()
         return;
     }
     progreso.hide();
-    if (!MuestraDocumentoInforme || !MuestraDocumentoInforme(nombreDocumento))
-        throw TErrorInforme(office::MissingWriterText());
+    MuestraDocumento(nombreDocumento);
 }
 
 QString TInformePersonalizado::ejecutar(const QString &ficheroSalida)
@@ -342,8 +359,7 @@ void TInformePersonalizado::ejecutarInformePruebaUnRegistro()
     } catch (const office::Error &e) {
         throw TErrorInforme(e.Text());
     }
-    if (!MuestraDocumentoInforme || !MuestraDocumentoInforme(nombreDocumento))
-        throw TErrorInforme(office::MissingWriterText());
+    MuestraDocumento(nombreDocumento);
 }
 
 void TInformePersonalizado::editarPlantilla()

@@ -42,7 +42,8 @@ QString ComponeSqlInforme(const QString &query, const QString &where, const QStr
 QString TextoErrorFuente(const QString &nombreCorto, const QString &nombreFuente, const QString &sql,
                          const QString &mensaje);
 
-// Shows a merged document to the user (Writer); false when it could not be shown. Tests replace it.
+// Shows a merged document to the user (Writer); false, or office::Error with the reason, when it
+// could not be shown. Tests replace it.
 extern std::function<bool(const QString &fichero)> MuestraDocumentoInforme;
 
 class TInformePersonalizado

@@ -60,11 +60,51 @@ void AbreSobreFinca(bool carta)
     frm.exec();
 }
 
+// The units of building :CODFINCA due for review by :FECHA, as REVISION takes them but for the
+// index, and the index of their review kind for the year :ANO.
+const char Vence[] = "i.CODFINCA = :CODFINCA AND i.FECHAPROXREVISION <= :FECHA AND COALESCE(i.MESESREVISION, 0) > 0";
+const char ConIndice[] = "EXISTS (SELECT 1 FROM CONTRATO_TIPOREVISIONDETALLE d WHERE d.CODTIPOREVISION = i.CODTIPOREVISION "
+                         "AND d.ANO = :ANO AND d.INDICE IS NOT NULL)";
+
+void AvisaSinIndice(int codFinca, const QDate &fecha)
+{
+    const std::vector<TTipoSinIndice> tipos = TiposSinIndice(codFinca, fecha);
+    if (!tipos.empty())
+        MostrarMensaje(TextoSinIndice(tipos, fecha.year()), kAtencion, kBotonOk);
+}
+
 } // namespace
 
 QString CondicionCartaRevision()
 {
-    return QStringLiteral(" AND i.CODFINCA = :CODFINCA AND i.fechaproxrevision <= :FECHA ORDER BY q.APEYNOM");
+    return QStringLiteral(" AND %1 AND %2 ORDER BY q.APEYNOM").arg(QLatin1String(Vence), QLatin1String(ConIndice));
+}
+
+std::vector<TTipoSinIndice> TiposSinIndice(int codFinca, const QDate &fecha)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT t.DESCRIPCION AS TIPO, COUNT(*) AS INMUEBLES FROM ALQ_INMUEBLES i "
+                            "JOIN CONTRATO_TIPOREVISION t ON t.CODIGO = i.CODTIPOREVISION "
+                            "WHERE %1 AND NOT %2 GROUP BY 1 ORDER BY 1")
+                 .arg(QLatin1String(Vence), QLatin1String(ConIndice)));
+    q.ParamByName(QStringLiteral("CODFINCA")) = codFinca;
+    q.ParamByName(QStringLiteral("FECHA")) = QDateTime(fecha, QTime(0, 0));
+    q.ParamByName(QStringLiteral("ANO")) = fecha.year();
+    std::vector<TTipoSinIndice> tipos;
+    for (q.Open(); !q.Eof(); q.Next())
+        tipos.push_back({q.FieldByName(QStringLiteral("TIPO")).AsString().trimmed(), q.FieldByName(QStringLiteral("INMUEBLES")).AsInteger()});
+    return tipos;
+}
+
+QString TextoSinIndice(const std::vector<TTipoSinIndice> &tipos, int ano)
+{
+    QStringList partes;
+    for (const TTipoSinIndice &t : tipos)
+        partes << QStringLiteral("%1 (%2 %3)").arg(t.tipo).arg(t.inmuebles).arg(t.inmuebles == 1 ? QStringLiteral("inmueble")
+                                                                                                  : QStringLiteral("inmuebles"));
+    return QStringLiteral("Quedan fuera los inmuebles cuyo tipo de revisión no tiene índice del año %1: %2")
+        .arg(ano)
+        .arg(partes.join(QStringLiteral(", ")));
 }
 
 void ReiniciaRevision(int codFinca, bool aImporteActual)
@@ -90,8 +130,11 @@ bool CartaRevision(int codFinca, const QDate &fecha, const QList<int> &conceptos
     Revisa(codFinca, fecha, conceptos, false);
     for (const int unidad : UnidadesFinca(codFinca))
         CalculaCuotaInmueble(unidad);
+    AvisaSinIndice(codFinca, fecha);
     EjecutaInforme(QStringLiteral("REV_IPC"), CondicionCartaRevision(), false,
-                   {{QStringLiteral("CODFINCA"), codFinca}, {QStringLiteral("FECHA"), QDateTime(fecha, QTime(0, 0))}});
+                   {{QStringLiteral("CODFINCA"), codFinca},
+                    {QStringLiteral("FECHA"), QDateTime(fecha, QTime(0, 0))},
+                    {QStringLiteral("ANO"), fecha.year()}});
     return true;
 }
 
@@ -102,6 +145,7 @@ bool AplicaRevision(int codFinca, const QDate &fecha, const QList<int> &concepto
         MostrarMensaje(QString::fromUtf8(SinConceptos), kInformacion, kBotonOk);
         return false;
     }
+    AvisaSinIndice(codFinca, fecha);
     if (MostrarMensaje(QStringLiteral("¿Está seguro de iniciar el proceso de cálculo de revisión de \r\nrentas?"), kConfirmacion,
                        kBotonesSiNo) != kSi)
         return false;

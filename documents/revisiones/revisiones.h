@@ -4,6 +4,8 @@
 // review dates moved forward, fees recomputed). Nothing here commits: the writes go with the
 // shared transaction's next commit.
 
+#include <vector>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -15,9 +17,22 @@
 class QLabel;
 namespace ui { class DateEdit; }
 
-// The letter's condition over source 51 (units with their tenant and building): the building and
-// the review date are parameters :CODFINCA and :FECHA.
+// The letter's condition over source 51 (units with their tenant and building): the building, the
+// review date and its year are parameters :CODFINCA, :FECHA and :ANO. The letter goes to the units
+// the review would raise: due by the date, with months between reviews and an index of their review
+// kind for the year.
 QString CondicionCartaRevision();
+
+// A review kind with no index for the year, and how many of the building's units due it leaves out
+// of the letter and of the review.
+struct TTipoSinIndice
+{
+    QString tipo;
+    int inmuebles = 0;
+};
+std::vector<TTipoSinIndice> TiposSinIndice(int codFinca, const QDate &fecha);
+// What the user is told of them before the letter or the review.
+QString TextoSinIndice(const std::vector<TTipoSinIndice> &tipos, int ano);
 
 // Every unit's scratch results of the building back to 0; the concepts' scratch to 0 (letter) or to
 // their current amount (review).

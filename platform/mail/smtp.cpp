@@ -83,6 +83,12 @@ SmtpResult Classify(CURLcode code, const QString &detail, const SmtpServer &serv
     return SmtpResult{SmtpResult::Delivery, QStringLiteral("El servidor ha rechazado el envío (%1)").arg(detail)};
 }
 
+// A line break in an address would end the SMTP command it is written into and start another.
+bool BreaksLine(const QString &address)
+{
+    return address.contains(u'\r') || address.contains(u'\n');
+}
+
 } // namespace
 
 SmtpResult SendMessage(const SmtpServer &server, const QString &from, const QStringList &recipients, const QByteArray &message)
@@ -94,6 +100,13 @@ SmtpResult SendMessage(const SmtpServer &server, const QString &from, const QStr
         return {SmtpResult::Connection, QStringLiteral("La cuenta no tiene servidor de correo saliente")};
     if (recipients.isEmpty())
         return {SmtpResult::Delivery, QStringLiteral("El mensaje no tiene destinatario")};
+    if (BreaksLine(from))
+        return {SmtpResult::Delivery, QStringLiteral("La dirección del remitente tiene un salto de línea: no se envía")};
+    for (const QString &r : recipients)
+        if (BreaksLine(r))
+            return {SmtpResult::Delivery,
+                    QStringLiteral("La dirección del destinatario %1 tiene un salto de línea: no se envía")
+                        .arg(QString(r).replace(u'\r', u' ').replace(u'\n', u' ').simplified())};
 
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle)

@@ -2,13 +2,18 @@
 
 #include <memory>
 
+#include <signal.h>
+
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,32 +25,44 @@ namespace {
 
 // Drives the Writer window of one document through UNO; arguments: pipe, document URL, command...
 constexpr char UnoScript[] = R"PY(
-import sys, time
+import os, sys, time
 import uno
 from com.sun.star.beans import PropertyValue
 
-def documento(pipe, url):
+# Exit codes the program reads: 3 the window did not come in time, 4 Writer ended or never answered,
+# 6 Writer runs without a display (it falls back to drawing nowhere when it cannot open one).
+pipe, grupo, url, orden = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+argumentos = sys.argv[5:]
+
+def vivo():
+    try:
+        os.kill(-grupo, 0)
+        return True
+    except OSError:
+        return False
+
+def escritorio(segundos):
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    limite = time.time() + 45
+    limite = time.time() + segundos
     while True:
         try:
             ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            break
+            return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         except Exception:
+            if not vivo():
+                sys.exit(4)
             if time.time() > limite:
-                raise
+                sys.exit(3)
             time.sleep(0.3)
-    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
-    while True:
-        componentes = desktop.getComponents().createEnumeration()
-        while componentes.hasMoreElements():
-            c = componentes.nextElement()
-            if hasattr(c, "getURL") and c.getURL() == url:
-                return c, desktop
-        if time.time() > limite:
-            raise RuntimeError("documento no abierto")
-        time.sleep(0.3)
+
+def documento(desktop):
+    componentes = desktop.getComponents().createEnumeration()
+    while componentes.hasMoreElements():
+        c = componentes.nextElement()
+        if hasattr(c, "getURL") and c.getURL() == url:
+            return c
+    return None
 
 def propiedad(nombre, valor):
     p = PropertyValue()
@@ -53,27 +70,55 @@ def propiedad(nombre, valor):
     p.Value = valor
     return p
 
-pipe, url, orden = sys.argv[1], sys.argv[2], sys.argv[3]
-doc, desktop = documento(pipe, url)
+if orden == "mostrar":
+    # Opened in this run's Writer, or brought forward when it already is; done once its window shows.
+    segundos, oculto, requiere_x = float(argumentos[0]), argumentos[1] == "1", argumentos[2] == "1"
+    limite = time.time() + segundos
+    desktop = escritorio(segundos)
+    doc = documento(desktop)
+    if doc is None:
+        doc = desktop.loadComponentFromURL(url, "_blank", 0, (propiedad("Hidden", oculto),))
+    if doc is None:
+        sys.exit(1)
+    if not oculto:
+        ventana = doc.getCurrentController().getFrame().getContainerWindow()
+        while not ventana.isVisible():
+            if time.time() > limite:
+                sys.exit(3)
+            time.sleep(0.2)
+        if requiere_x:
+            x = ventana.getWindowHandle(uno.ByteSequence(bytes(16)),
+                                        uno.getConstantByName("com.sun.star.lang.SystemDependent.SYSTEM_XWINDOW"))
+            if not getattr(x, "WindowHandle", 0):
+                doc.close(True)
+                sys.exit(6)
+        ventana.setVisible(True)
+        ventana.toFront()
+        ventana.setFocus()
+    sys.exit(0)
+
+desktop = escritorio(45)
+doc = documento(desktop)
+if doc is None:
+    # The user closed it in Writer: nothing left to close, nothing to type into.
+    sys.exit(0 if orden == "cerrar" else 5)
 if orden == "texto":
     cursor = doc.getCurrentController().getViewCursor()
-    cursor.setString(sys.argv[4])
+    cursor.setString(argumentos[0])
     cursor.collapseToEnd()
 elif orden == "orientacion":
     cursor = doc.getCurrentController().getViewCursor()
     estilo = doc.getStyleFamilies().getByName("PageStyles").getByName(cursor.PageStyleName)
-    apaisada = sys.argv[4] == "1"
+    apaisada = argumentos[0] == "1"
     if estilo.IsLandscape != apaisada:
         ancho, alto = estilo.Width, estilo.Height
         estilo.IsLandscape = apaisada
         estilo.Width, estilo.Height = alto, ancho
 elif orden == "guardar":
-    doc.storeToURL(uno.systemPathToFileUrl(sys.argv[4]), (propiedad("FilterName", "MS Word 2007 XML"),))
+    doc.storeToURL(uno.systemPathToFileUrl(argumentos[0]), (propiedad("FilterName", "MS Word 2007 XML"),))
 elif orden == "cerrar":
+    # Writer itself stays for the run's next document.
     doc.close(True)
-    # The profile is this session's own: with no document left, Writer has nothing more to do.
-    if not desktop.getComponents().createEnumeration().hasMoreElements():
-        desktop.terminate()
 )PY";
 
 QTemporaryDir *Folder()
@@ -129,15 +174,158 @@ QString ScriptFile()
 }
 
 // Writer outlives this call: it gets no standard input or output of ours, which it would hold open.
-bool StartDetached(const QString &program, const QStringList &arguments, qint64 *pid = nullptr)
+// It leads a process group of its own (setsid), so that stopping it reaches soffice.bin beneath the
+// launcher as well.
+bool StartDetached(const QString &program, const QStringList &arguments, qint64 *pid)
 {
+    const QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
+    if (setsid.isEmpty())
+        return false;
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    process.setProgram(setsid);
+    process.setArguments(QStringList{program} + arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     return process.startDetached(pid);
+}
+
+// Whether a process of the group still runs; one that ended but nobody reaped yet does not.
+bool GroupAlive(qint64 group)
+{
+    if (group <= 0 || ::kill(pid_t(-group), 0) != 0)
+        return false;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid pgrp ...: the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z")
+            return true;
+    }
+    return false;
+}
+
+// The one Writer of the program run: its process group, its UNO pipe and its profile.
+struct RunWriter
+{
+    qint64 group = 0;
+    QString pipe;
+    QString profile;
+    bool headless = false;
+};
+
+RunWriter &Current()
+{
+    static RunWriter writer;
+    return writer;
+}
+
+// The display plugins of the LibreOffice installed: none in a build without windows (the -nogui
+// packages).
+QStringList WindowPlugins(const QString &program)
+{
+    const QDir folder = QFileInfo(QFileInfo(program).canonicalFilePath()).absoluteDir();
+    return folder.entryList({QStringLiteral("libvclplug_*")}, QDir::Files);
+}
+
+// With only the X11 plugin a window shown is an X window; without it (or in the other plugins) one
+// that only thinks itself shown draws nowhere.
+bool OnlyX11Plugin()
+{
+    const QStringList plugins = WindowPlugins(SofficeProgram());
+    return plugins.size() == 1 && plugins[0].startsWith(QLatin1String("libvclplug_gen"));
+}
+
+// This run's Writer, started when there is none (or the one there runs in the other mode).
+RunWriter &RunningWriter(bool headless)
+{
+    RunWriter &writer = Current();
+    if (GroupAlive(writer.group) && writer.headless == headless)
+        return writer;
+    StopWriter();
+    const QString program = SofficeProgram();
+    if (program.isEmpty())
+        throw Error(MissingWriterText());
+    if (!headless && WindowPlugins(program).isEmpty())
+        throw Error(QStringLiteral("LibreOffice Writer está instalado sin ventanas (paquete libreoffice-writer-nogui) y no puede "
+                                   "mostrar los documentos: instale el paquete libreoffice-writer."));
+    static bool registered = false;
+    if (!registered) {
+        // Also when the program ends without its main window's closing: no Writer outlives the run.
+        qAddPostRoutine(StopWriter);
+        registered = true;
+    }
+    writer.profile = NewProfile();
+    writer.pipe = QStringLiteral("quorvante-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    writer.headless = headless;
+    QStringList arguments = {ProfileArgument(writer.profile), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+                             QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(writer.pipe)};
+    if (headless)
+        arguments.prepend(QStringLiteral("--headless"));
+    if (!StartDetached(program, arguments, &writer.group)) {
+        writer.group = 0;
+        throw Error(MissingWriterText());
+    }
+    return writer;
+}
+
+// Runs one command of the UNO script on `file` in this run's Writer; its exit code, or -1 when it
+// did not end in `timeoutMs`.
+int RunScript(const RunWriter &writer, const QString &file, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{ScriptFile(), writer.pipe, QString::number(writer.group),
+                                                                  QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}
+                                                          + arguments);
+    const bool finished = process.waitForStarted(10000) && process.waitForFinished(timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+}
+
+// Opens `file` in this run's Writer and waits for its window (none when `headless`).
+void OpenInWriter(const QString &file, bool headless, int timeoutMs)
+{
+    // Writer's first start takes seconds, with the program's windows waiting on it.
+    const bool cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([cursor] {
+        if (cursor)
+            QGuiApplication::restoreOverrideCursor();
+    });
+    const auto open = [&] {
+        return RunScript(RunningWriter(headless), file,
+                         {QStringLiteral("mostrar"), QString::number(timeoutMs / 1000.0, 'f', 1),
+                          headless ? QStringLiteral("1") : QStringLiteral("0"),
+                          OnlyX11Plugin() ? QStringLiteral("1") : QStringLiteral("0")},
+                         timeoutMs + 15000);
+    };
+    int code = open();
+    // A Writer that ended on its own (the user left it, or it fell at its start) is started again once.
+    if (code == 4) {
+        StopWriter();
+        code = open();
+    }
+    if (code == 0)
+        return;
+    if (code == 3 || code == -1)
+        throw Error(QStringLiteral("LibreOffice Writer no ha mostrado el documento en %1 segundos").arg(timeoutMs / 1000));
+    if (code == 4 || code == 6) {
+        StopWriter();
+        throw Error(QStringLiteral("LibreOffice Writer no ha podido abrir una ventana para mostrar el documento: no encuentra "
+                                   "la pantalla gráfica"));
+    }
+    throw Error(QStringLiteral("LibreOffice Writer no ha podido abrir el documento %1 (paquete python3-uno)").arg(file));
 }
 
 } // namespace
@@ -172,7 +360,7 @@ QString SofficeProgram()
 
 QString MissingWriterText()
 {
-    return QStringLiteral("No se encuentra LibreOffice Writer (paquete libreoffice-writer-nogui): "
+    return QStringLiteral("No se encuentra LibreOffice Writer (paquete libreoffice-writer): "
                           "no se pueden preparar los documentos de texto.");
 }
 
@@ -218,33 +406,18 @@ void Convert(const QString &source, const QString &target, int timeoutMs)
 
 WriterSession::WriterSession(const QString &file, bool headless) : file_(QFileInfo(file).absoluteFilePath())
 {
-    const QString program = SofficeProgram();
-    if (program.isEmpty())
-        throw Error(MissingWriterText());
-    const QString profile = NewProfile();
-    pipe_ = QStringLiteral("quorvante-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    QStringList arguments = {ProfileArgument(profile), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
-                             QStringLiteral("--nologo"), QStringLiteral("--writer"),
-                             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe_), file_};
-    if (headless)
-        arguments.prepend(QStringLiteral("--headless"));
-    if (!StartDetached(program, arguments, &pid_))
-        throw Error(MissingWriterText());
+    OpenInWriter(file_, headless, WindowTimeoutMs);
 }
 
 void WriterSession::Run(const QStringList &arguments, int timeoutMs)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  QStringList{ScriptFile(), pipe_, QUrl::fromLocalFile(file_).toString(QUrl::FullyEncoded)} + arguments);
-    const bool finished = process.waitForStarted(10000) && process.waitForFinished(timeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(5000);
+    const RunWriter &writer = Current();
+    const int code = GroupAlive(writer.group) ? RunScript(writer, file_, arguments, timeoutMs) : 5;
+    if (code == -1)
         throw Error(QStringLiteral("LibreOffice Writer no responde"));
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (code == 4 || code == 5)
+        throw Error(QStringLiteral("El documento ya no está abierto en LibreOffice Writer"));
+    if (code != 0)
         throw Error(QStringLiteral("LibreOffice Writer no ha podido completar la orden (paquete python3-uno)"));
 }
 
@@ -265,27 +438,38 @@ void WriterSession::StoreDocx(const QString &target)
 
 void WriterSession::Close()
 {
-    Run({QStringLiteral("cerrar")});
-    // Writer leaves once its last document is closed; its profile folder is free only then.
-    QElapsedTimer espera;
-    espera.start();
-    while (pid_ > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid_)) && espera.elapsed() < 15000) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-    }
+    if (GroupAlive(Current().group))
+        Run({QStringLiteral("cerrar")});
 }
 
-bool ShowInWriter(const QString &file)
+void ShowInWriter(const QString &file, int timeoutMs)
 {
-    const QString program = SofficeProgram();
-    if (program.isEmpty())
-        return false;
-    try {
-        return StartDetached(program, {ProfileArgument(NewProfile()), QStringLiteral("--norestore"),
-                                       QStringLiteral("--nolockcheck"), QStringLiteral("--writer"), file});
-    } catch (const Error &) {
-        return false;
+    OpenInWriter(QFileInfo(file).absoluteFilePath(), false, timeoutMs);
+}
+
+qint64 WriterProcessGroup()
+{
+    return GroupAlive(Current().group) ? Current().group : 0;
+}
+
+void StopWriter()
+{
+    RunWriter &writer = Current();
+    if (writer.group > 0) {
+        // Its documents are this run's private copies, removed at exit like the profile.
+        for (const int signal : {SIGTERM, SIGKILL}) {
+            if (!GroupAlive(writer.group))
+                break;
+            ::kill(pid_t(-writer.group), signal);
+            QElapsedTimer wait;
+            wait.start();
+            while (GroupAlive(writer.group) && wait.elapsed() < 10000)
+                QThread::msleep(50);
+        }
     }
+    if (!writer.profile.isEmpty())
+        QDir(writer.profile).removeRecursively();
+    writer = RunWriter();
 }
 
 } // namespace office

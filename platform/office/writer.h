@@ -1,9 +1,10 @@
 #pragma once
 // The word processor run as a program: LibreOffice headless converts documents (.doc, .odt to
-// .docx; any of them to PDF), and LibreOffice Writer shows a document to the user and, through its
-// UNO interface over a private pipe, types text at the cursor, turns the page and stores the
-// document back. Every run has a profile of its own in the private temporary folder, so that it
-// never meets the user's own LibreOffice, and a time limit.
+// .docx; any of them to PDF), each conversion a run of its own; one LibreOffice Writer with its
+// window, started at the first document shown and ended with the program, shows documents to the
+// user and, through its UNO interface over a private pipe, types text at the cursor, turns the
+// page and stores the document back. Each LibreOffice has a profile of its own in the private
+// temporary folder, so that it never meets the user's own LibreOffice, and a time limit.
 
 #include <QString>
 
@@ -26,33 +27,40 @@ QString MissingWriterText();
 // with a message for the user when LibreOffice is missing, fails or overruns `timeoutMs`.
 void Convert(const QString &source, const QString &target, int timeoutMs = 180000);
 
-// A document shown in Writer, reachable through UNO while Writer has it open.
+// How long a document may take to show its window in Writer.
+inline constexpr int WindowTimeoutMs = 60000;
+
+// A document open in this run's Writer, reachable through UNO while Writer has it open.
 class WriterSession
 {
 public:
-    // Starts Writer on `file` (detached: the user closes it); `headless` keeps its window unseen.
-    // Throws Error when it cannot start.
+    // Opens `file` in this run's Writer (started when there is none) and waits for its window;
+    // `headless` keeps it unseen, in a Writer without windows. Throws Error when it cannot start,
+    // or the window does not come within WindowTimeoutMs.
     explicit WriterSession(const QString &file, bool headless = false);
     const QString &File() const { return file_; }
-    const QString &Pipe() const { return pipe_; }
 
     // Each throws Error when Writer cannot be reached in time or refuses.
     void TypeText(const QString &text);
     void SetLandscape(bool landscape);
     // Stores the document as shown, as .docx, into `target`.
     void StoreDocx(const QString &target);
-    // Closes the document; Writer itself ends when no other document is open in it.
+    // Closes the document; Writer stays for the run.
     void Close();
 
 private:
     void Run(const QStringList &arguments, int timeoutMs = 60000);
     QString file_;
-    QString pipe_;
-    qint64 pid_ = 0;
 };
 
-// Shows a document in Writer for the user to read, print or save; false when Writer is missing or
-// could not start.
-bool ShowInWriter(const QString &file);
+// Shows a document in this run's Writer for the user to read, print or save, and brings its window
+// forward. Throws Error with the user's message when Writer is missing, cannot show windows, or
+// the window does not come within `timeoutMs`.
+void ShowInWriter(const QString &file, int timeoutMs = WindowTimeoutMs);
+
+// The process group of this run's Writer; 0 when none runs.
+qint64 WriterProcessGroup();
+// Ends this run's Writer with whatever it still has open. Runs by itself when the program ends.
+void StopWriter();
 
 } // namespace office

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include "core/comun/umensajes.h"
 #include "documents/correo/uEnvioRecibos.h"
@@ -104,12 +105,12 @@ TEST_F(EnvioRecibos, CadaReciboConDireccionSaleEnSuMensajeConSuPdf)
     EXPECT_EQ(totales, (QStringList{QStringLiteral("Total de correos a enviar: %1").arg(Esperados(false)),
                                     QStringLiteral("Total de correos a enviar: %1").arg(Esperados(true)),
                                     QStringLiteral("Total de correos a enviar: %1").arg(Esperados(false))}));
-    EXPECT_EQ(enviados, QStringLiteral("Correos enviados: %1").arg(Esperados(false)));
-
     std::vector<std::pair<int, QString>> esperados;
     for (const TCaso &c : casos)
         if (!Correo(c.pagador).isEmpty() && !c.refusado)
             esperados.emplace_back(c.recibo, Correo(c.pagador));
+    // The receipt refused by the check sends nothing and is not counted.
+    EXPECT_EQ(enviados, QStringLiteral("Correos enviados: %1").arg(esperados.size()));
     const auto recibidos = servidor().Recibidos();
     ASSERT_EQ(recibidos.size(), esperados.size());
     for (std::size_t i = 0; i < recibidos.size(); ++i) {
@@ -128,6 +129,44 @@ TEST_F(EnvioRecibos, CadaReciboConDireccionSaleEnSuMensajeConSuPdf)
     EXPECT_TRUE(log.contains(QStringLiteral("dos@x.test=> No se envía el recibo 9105: no se ha podido generar su PDF"))) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.count(QStringLiteral("uno@x.test=> Envío correcto ")), 2);
     EXPECT_EQ(log.last(), u"Sesión finalizada");
+}
+
+// A payer's addresses are cut as the composer cuts them, a message each; the count is of messages
+// that went out, and the log names each address refused.
+TEST_F(EnvioRecibos, CadaDireccionDelPagadorSuMensajeYSoloCuentanLosEnviados)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INQUILINOS SET MAIL = 'tres@x.test; cuatro@x.test' WHERE CODIGO = 1"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INQUILINOS SET MAIL = 'rechazado@x.test' WHERE CODIGO = 2"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_INQUILINOS SET MAIL = ' ; ' WHERE CODIGO = 3"));
+    QString total, enviados;
+    AlAbrirse<TfrmEnvioRecibos>([&](TfrmEnvioRecibos *frm) {
+        total = frm->lblTotal->text();
+        frm->edAsunto->setText(QStringLiteral("Recibo"));
+        AlAbrirse<TfrmSeleccionaMail>([](TfrmSeleccionaMail *d) {
+            d->rbQuorvante->setChecked(true);
+            d->btnAceptar->click();
+        });
+        frm->btnEnviarClick();
+        enviados = frm->lblEnviados->text();
+        frm->close();
+    });
+    GuionMensajes guion({});
+    EnviaRecibosMail(kRemesa);
+
+    // Payer 1: receipts 9101 and 9104 to two addresses; payer 2: 9102 and 9105 to one refused.
+    EXPECT_EQ(total, u"Total de correos a enviar: 6");
+    EXPECT_EQ(enviados, u"Correos enviados: 4");
+    QStringList destinatarios;
+    for (const MensajeRecibido &m : servidor().Recibidos())
+        destinatarios << m.destinatarios.join(u',');
+    EXPECT_EQ(destinatarios, (QStringList{QStringLiteral("tres@x.test"), QStringLiteral("cuatro@x.test"),
+                                          QStringLiteral("tres@x.test"), QStringLiteral("cuatro@x.test")}));
+    const QStringList log = LineasLog();
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^rechazado@x\\.test=> El servidor ha rechazado el envío"))).size(), 2)
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(";=> No se envía el recibo 9103: la dirección no es válida")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("tres@x.test=> Envío correcto ")), 2);
 }
 
 TEST_F(EnvioRecibos, SoloNoDomiciliadosDejaFueraLosQueTienenBanco)

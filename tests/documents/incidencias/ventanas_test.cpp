@@ -18,8 +18,10 @@
 #include "masterdata/comun/editores.h"
 #include "masterdata/prueba_maestros.h"
 #include "platform/report/herramientas_pdf.h"
+#include "db/statements.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
+#include "support_db/basedatos_temporal.h"
 
 namespace {
 
@@ -97,6 +99,54 @@ TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
     TfrmGestiones otra(-1, 7);
     otra.bInsertClick();
     EXPECT_EQ(otra.qryDatos->FieldByName("CODIGO").AsInteger(), 1);
+}
+
+// Two workstations adding incidents to one building: a number is handed out once, also while the
+// incident that took it is not saved yet, and no save is refused for a clash.
+TEST_F(VentanaGestiones, DosPuestosEnUnaFincaNuncaRecibenElMismoNumero)
+{
+    Puesto otro(dm->datos.DatabaseName());
+    const auto numeroDe = [](db::Database &datos, db::Transaction &transaccion) {
+        return db::ExecProcedure(datos, transaccion, QStringLiteral("COD_GESTION"), {{QStringLiteral("CODFINCA"), 12}},
+                                 QStringLiteral("OCODIGO"))
+            .toInt();
+    };
+    // The other workstation takes a number and writes its incident, which it has not committed yet.
+    const int suyo = numeroDe(*otro.datos, otro.transaccion);
+    EXPECT_EQ(suyo, 4);
+    db::ExecSql(*otro.datos, otro.transaccion,
+                QStringLiteral("INSERT INTO GESTIONES (CODFINCA, CODIGO, ACCION, TIPO, ORIGEN) "
+                               "VALUES (12, :C, 'Ha llamado', 1, 'OTRO PUESTO')"),
+                {{QStringLiteral("C"), suyo}});
+
+    TfrmGestiones frm(-1, 12);
+    frm.bInsertClick();
+    auto &fila = *frm.qryDatos;
+    EXPECT_EQ(fila.FieldByName("CODIGO").AsInteger(), 5);
+    fila.FieldByName("ACCION") = "Ha venido";
+    fila.FieldByName("TIPO") = 1;
+    fila.FieldByName("ORIGEN") = "VECINO DEL 1º";
+    fila.FieldByName("GESTION") = "Gotera";
+    {
+        GuionMensajes guion({kSi});
+        ASSERT_TRUE(frm.bPostClick());
+        ASSERT_EQ(guion.Mostrados().size(), 1u) << "only the question to save";
+    }
+    otro.transaccion.Commit();
+    EXPECT_EQ(TextoDe("select origen from gestiones where codfinca = 12 and codigo = 4"), "OTRO PUESTO");
+    EXPECT_EQ(TextoDe("select origen from gestiones where codfinca = 12 and codigo = 5"), "VECINO DEL 1º");
+
+    // Taking turns, each gets the next one, and an incident added with a number of its own is never
+    // given out again.
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("INSERT INTO GESTIONES (CODFINCA, CODIGO, ACCION, TIPO, ORIGEN) VALUES (12, 9, 'Ha llamado', 1, 'CARGADA')"));
+    dm->transacion.CommitRetaining();
+    std::vector<int> numeros;
+    for (int i = 0; i < 3; ++i) {
+        numeros.push_back(numeroDe(dm->datos, dm->transacion));
+        numeros.push_back(numeroDe(*otro.datos, otro.transaccion));
+    }
+    EXPECT_EQ(numeros, (std::vector<int>{10, 11, 12, 13, 14, 15}));
 }
 
 TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)

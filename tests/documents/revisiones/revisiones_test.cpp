@@ -123,4 +123,47 @@ TEST_F(Revision, CartaDeLasUnidadesQueTocanSinAplicarNada)
     EXPECT_FALSE(filas.join(QLatin1Char('\n')).contains(QStringLiteral("623,68")));
 }
 
+// The I.R.A.V. has no index for 2025 (and 203 is due): the letter and the review both leave 203 out
+// and say which kind and year lack one; 201 and 202 go on as always.
+TEST_F(Revision, UnTipoSinIndiceDelAnoDejaFueraSusUnidadesYLoDice)
+{
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("delete from contrato_tiporevisiondetalle where codtiporevision = 2 and ano = 2025"));
+    const QString aviso = QStringLiteral("Quedan fuera los inmuebles cuyo tipo de revisión no tiene índice del año 2025: "
+                                         "I.R.A.V. (1 inmueble)");
+    DocumentosMostrados documentos;
+    {
+        GuionMensajes guion({kOk});
+        EXPECT_TRUE(CartaRevision(1234, fecha, {1}));
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto.toStdString(), aviso.toStdString());
+    }
+    ASSERT_EQ(documentos.lista.size(), 1);
+    const auto leido = pruebas::LeeDocx(documentos.lista[0]);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    QStringList filas;
+    for (const auto &tabla : leido.tablas)
+        filas.append(tabla.value(1));
+    EXPECT_EQ(filas.size(), 2) << filas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(filas.join(QLatin1Char('\n')).contains(QStringLiteral("610,25"))) << filas.join(QLatin1Char('\n')).toStdString();
+
+    {
+        GuionMensajes guion({kOk, kSi, kOk});
+        ASSERT_TRUE(AplicaRevision(1234, fecha, {1, 2}));
+        ASSERT_EQ(guion.Mostrados().size(), 3u);
+        EXPECT_EQ(guion.Mostrados()[0].texto.toStdString(), aviso.toStdString());
+    }
+    EXPECT_EQ(Renta(201), QStringLiteral("555.66"));
+    EXPECT_EQ(Renta(203), QStringLiteral("610.25"));
+    EXPECT_EQ(Fecha("FECHAPROXREVISION", 203), QDate(2025, 7, 1)) << "still due, once its index is entered";
+
+    // An index entered as nothing is no index; each kind lacking one is named, with its units due.
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("insert into contrato_tiporevisiondetalle values (2, 2026, null)"));
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update alq_inmuebles set codtiporevision = 2 where codigo = 202"));
+    const QDate siguiente(2026, 7, 31);
+    const std::vector<TTipoSinIndice> tipos = TiposSinIndice(1234, siguiente);
+    ASSERT_EQ(tipos.size(), 2u);
+    EXPECT_EQ(TextoSinIndice(tipos, 2026).toStdString(), "Quedan fuera los inmuebles cuyo tipo de revisión no tiene índice del año "
+                                                         "2026: I.P.C. (1 inmueble), I.R.A.V. (2 inmuebles)");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 Writes the port to --puerto once it listens; each message received becomes N.eml in --carpeta with
 N.sobre beside it (the login, MAIL FROM and each RCPT TO, one a line). Modes: "starttls" (required
 before anything else), "sin-tls" (STARTTLS not offered), "tls11" (STARTTLS with TLS 1.1 at most).
+A recipient whose mailbox is "rechazado" is refused, as a server refuses a mailbox it does not know.
 """
 import argparse
 import warnings
@@ -45,6 +46,12 @@ def main():
         return AuthResult(success=True, auth_data=datos.login.decode())
 
     class Buzon:
+        async def handle_RCPT(self, servidor, sesion, sobre, direccion, opciones):
+            if direccion.lower().startswith("rechazado@"):
+                return "550 5.1.1 No such mailbox"
+            sobre.rcpt_tos.append(direccion)
+            return "250 OK"
+
         async def handle_DATA(self, servidor, sesion, sobre):
             contador["n"] += 1
             base = os.path.join(a.carpeta, str(contador["n"]))

@@ -90,6 +90,36 @@ TEST(Smtp, RechazaLoQueNoEsSeguroAntesDeEntregar)
     }
 }
 
+// A line break in an address would write a command of its own into the envelope (a second RCPT TO).
+TEST(Smtp, UnaDireccionConSaltoDeLineaNoLlegaAlServidor)
+{
+    const struct
+    {
+        QString remitente;
+        QStringList destinatarios;
+        QString texto;
+    } casos[] = {
+        {QStringLiteral("oficina@x.test"), {QStringLiteral("a@x.test>\r\nRCPT TO:<b@x.test")},
+         QStringLiteral("destinatario a@x.test> RCPT TO:<b@x.test tiene un salto de línea")},
+        {QStringLiteral("oficina@x.test"), {QStringLiteral("a@x.test"), QStringLiteral("b@x.test>\nRCPT TO:<c@x.test")},
+         QStringLiteral("destinatario b@x.test> RCPT TO:<c@x.test tiene un salto de línea")},
+        {QStringLiteral("oficina@x.test>\rRCPT TO:<b@x.test"), {QStringLiteral("a@x.test")},
+         QStringLiteral("remitente tiene un salto de línea")},
+    };
+    ServidorSmtpPrueba servidor(Autoridad());
+    ASSERT_TRUE(servidor.Activo()) << servidor.Fallo().toStdString();
+    for (const auto &c : casos) {
+        const mail::SmtpResult r = mail::SendMessage(Cuenta(servidor), c.remitente, c.destinatarios, Mensaje());
+        EXPECT_EQ(r.failure, mail::SmtpResult::Delivery) << c.texto.toStdString() << ": " << r.text.toStdString();
+        EXPECT_TRUE(r.text.contains(c.texto)) << r.text.toStdString();
+    }
+    // The server stays usable and has received nothing from the refused ones.
+    ASSERT_TRUE(mail::SendMessage(Cuenta(servidor), QStringLiteral("oficina@x.test"), {QStringLiteral("a@x.test")}, Mensaje()).Sent());
+    const auto recibidos = servidor.Recibidos();
+    ASSERT_EQ(recibidos.size(), 1u);
+    EXPECT_EQ(recibidos[0].destinatarios, QStringList{QStringLiteral("a@x.test")});
+}
+
 TEST(Smtp, NadieEscuchandoEsUnFalloDeConexion)
 {
     // A port the system gave and that nobody listens on any more.

@@ -10,6 +10,7 @@
 #include "office/docx.h"
 #include "office/writer.h"
 #include "platform/office/lector_docx.h"
+#include "support/procesos.h"
 
 namespace {
 
@@ -55,9 +56,39 @@ TEST(LibreOffice, SinElProgramaLoDiceClaramente)
     } catch (const office::Error &e) {
         EXPECT_EQ(e.Text(), office::MissingWriterText());
     }
-    EXPECT_FALSE(office::ShowInWriter(docx));
+    try {
+        office::ShowInWriter(docx);
+        ADD_FAILURE() << "shown without LibreOffice";
+    } catch (const office::Error &e) {
+        EXPECT_EQ(e.Text(), office::MissingWriterText());
+    }
     qputenv("PATH", path);
     EXPECT_FALSE(QFile::exists(carpeta.filePath(QStringLiteral("a.pdf"))));
+}
+
+// Writer's window cannot come without a display: the user is told so, and no Writer stays.
+TEST(LibreOffice, SinPantallaNoSeMuestraYLoDice)
+{
+    ASSERT_FALSE(office::SofficeProgram().isEmpty()) << office::MissingWriterText().toStdString();
+    office::StopWriter();
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    const auto restaura = qScopeGuard([&] {
+        qputenv("DISPLAY", display);
+        qputenv("WAYLAND_DISPLAY", wayland);
+    });
+    qputenv("DISPLAY", ":1999");
+    qunsetenv("WAYLAND_DISPLAY");
+    QTemporaryDir carpeta;
+    const QString docx = carpeta.filePath(QStringLiteral("a.docx"));
+    office::Document::Blank().Save(docx);
+    try {
+        office::ShowInWriter(docx, 30000);
+        ADD_FAILURE() << "shown without a display";
+    } catch (const office::Error &e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("LibreOffice Writer no ha podido abrir una ventana para mostrar el documento: no "
+                                           "encuentra la pantalla gráfica"));
+    }
+    EXPECT_EQ(office::WriterProcessGroup(), 0);
 }
 
 TEST(LibreOffice, FicherosPrivadosEnUnaCarpetaPropia)
@@ -77,7 +108,8 @@ TEST(LibreOffice, FicherosPrivadosEnUnaCarpetaPropia)
 namespace {
 
 // Writer driven over its UNO pipe: text typed at the cursor, the page turned, the document stored
-// back as .docx, then closed. Headless, so that no window is needed.
+// back as .docx, then closed. Headless, so that no window is needed. One Writer serves the run: a
+// document closed leaves it running for the next, and stopping it leaves no process behind.
 TEST(LibreOffice, WriterEscribeEnElCursorYGuardaElDocumento)
 {
     ASSERT_FALSE(office::SofficeProgram().isEmpty()) << office::MissingWriterText().toStdString();
@@ -102,6 +134,20 @@ TEST(LibreOffice, WriterEscribeEnElCursorYGuardaElDocumento)
     ASSERT_TRUE(leido.valido) << leido.error.toStdString();
     EXPECT_EQ(leido.parrafos.value(0), QStringLiteral("#NOMBRE_INQUILINO# Estimado cliente"));
     EXPECT_TRUE(leido.apaisado);
+
+    const qint64 grupo = office::WriterProcessGroup();
+    ASSERT_GT(grupo, 0);
+    writer.Close();
+    EXPECT_TRUE(ProcesosDelGrupo(grupo).contains(QStringLiteral("soffice.bin"))) << "closing the document leaves Writer";
+    office::WriterSession otra(guardado, true);
+    EXPECT_EQ(office::WriterProcessGroup(), grupo) << "the next document opens in the same Writer";
+    otra.TypeText(QStringLiteral("X"));
+    office::StopWriter();
+    EXPECT_EQ(ProcesosDelGrupo(grupo), QStringList());
+    EXPECT_EQ(office::WriterProcessGroup(), 0);
+    // A document closed in a Writer that has gone is no error: there is nothing left to close.
+    EXPECT_NO_THROW(otra.Close());
+    EXPECT_THROW(otra.TypeText(QStringLiteral("Y")), office::Error);
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+// A rent-review letter merged and shown in Writer on a virtual display, as the user sees it:
+// Writer's window appears (seen by xwininfo, not by the program), the next letter opens in the same
+// Writer, the template editor types its tag into the document on screen, and once the program has
+// ended no Writer is left. Skipped only when Xvfb cannot start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/umensajes.h"
+#include "db/statements.h"
+#include "documents/informes/uEditarWord.h"
+#include "documents/revisiones/revisiones.h"
+#include "office/docx.h"
+#include "office/writer.h"
+#include "platform/office/lector_docx.h"
+#include "support/entorno_prueba.h"
+#include "support/pantallaVirtual.h"
+#include "support/procesos.h"
+
+namespace {
+
+// The half that runs as the program, on the display it is given: shows two letters, edits the
+// letter template, tells its Writer's process group and waits for a line before it ends.
+TEST(CartaEnWriterHija, MuestraLasCartasYTermina)
+{
+    if (qEnvironmentVariableIsEmpty("QUORVANTE_CARTA_HIJA"))
+        GTEST_SKIP() << "run by CartaEnWriter.SuVentanaSeVeYNoQuedaWriterAlAcabar";
+    EntornoPrueba entorno;
+    {
+        GuionMensajes guion({});
+        ASSERT_TRUE(CartaRevision(1234, QDate(2025, 6, 30), {1}));
+        ASSERT_TRUE(guion.Mostrados().empty()) << guion.Mostrados()[0].texto.toStdString();
+    }
+    const qint64 grupo = office::WriterProcessGroup();
+    ASSERT_GT(grupo, 0);
+    std::printf("GRUPO %lld\n", static_cast<long long>(grupo));
+    std::fflush(stdout);
+    {
+        GuionMensajes guion({});
+        ASSERT_TRUE(CartaRevision(1234, QDate(2025, 7, 15), {1}));
+        ASSERT_TRUE(guion.Mostrados().empty()) << guion.Mostrados()[0].texto.toStdString();
+    }
+    EXPECT_EQ(office::WriterProcessGroup(), grupo);
+    EXPECT_EQ(ProcesosDelGrupo(grupo).count(QStringLiteral("soffice.bin")), 1) << ProcesosDelGrupo(grupo).join(u' ').toStdString();
+
+    // The editor's tag goes into the template shown in Writer, at its cursor (the start, as opened).
+    {
+        GuionMensajes guion({});
+        TFormEditarWord editor(dm->dbInformes, dm->transacion, QStringLiteral("CARTA"));
+        ASSERT_TRUE(editor.Abre());
+        editor.Escribe(QStringLiteral("#APEYNOM#"));
+        ASSERT_TRUE(editor.Guarda());
+        ASSERT_TRUE(guion.Mostrados().empty()) << guion.Mostrados()[0].texto.toStdString();
+    }
+    const QByteArray guardada =
+        db::ReadValue(dm->dbInformes, dm->transacion, QStringLiteral("select documento from list_informe where nombrecorto = 'CARTA'"))
+            .toByteArray();
+    const QString fichero = office::PrivateFile(QStringLiteral("carta"), QStringLiteral("docx"));
+    office::Document::FromBytes(guardada).Save(fichero);
+    const auto leido = pruebas::LeeDocx(fichero);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    EXPECT_TRUE(leido.parrafos.value(0).startsWith(QStringLiteral("#APEYNOM#"))) << leido.parrafos.value(0).toStdString();
+    EXPECT_EQ(office::WriterProcessGroup(), grupo);
+
+    std::printf("LISTA\n");
+    std::fflush(stdout);
+    std::getchar();
+}
+
+TEST(CartaEnWriter, SuVentanaSeVeYNoQuedaWriterAlAcabar)
+{
+    PantallaVirtual pantalla;
+    if (!pantalla.Activa())
+        GTEST_SKIP() << "Xvfb cannot start: " << pantalla.Fallo().toStdString();
+    ASSERT_FALSE(office::SofficeProgram().isEmpty()) << office::MissingWriterText().toStdString();
+
+    QProcess hija;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("DISPLAY"), pantalla.Nombre());
+    entorno.insert(QStringLiteral("QUORVANTE_CARTA_HIJA"), QStringLiteral("1"));
+    hija.setProcessEnvironment(entorno);
+    hija.setProcessChannelMode(QProcess::MergedChannels);
+    hija.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CartaEnWriterHija.*")});
+    ASSERT_TRUE(hija.waitForStarted(10000));
+    const auto termina = [&hija] {
+        hija.write("\n");
+        hija.closeWriteChannel();
+        if (!hija.waitForFinished(60000)) {
+            hija.kill();
+            hija.waitForFinished(5000);
+        }
+    };
+    QByteArray salida;
+    const auto espera = [&](const QByteArray &marca) {
+        while (!salida.contains(marca) && hija.state() == QProcess::Running && hija.waitForReadyRead(240000))
+            salida += hija.readAll();
+        salida += hija.readAll();
+        return salida.contains(marca);
+    };
+    if (!espera("GRUPO ")) {
+        termina();
+        FAIL() << salida.toStdString();
+    }
+    const qint64 grupo = salida.mid(salida.indexOf("GRUPO ") + 6).split('\n').value(0).trimmed().toLongLong();
+    // The program returned once Writer had the letter open with its window: it is on the screen.
+    EXPECT_TRUE(pantalla.EsperaVentana(QStringLiteral("LibreOffice Writer"), 5000))
+        << pantalla.Ventanas().value_or(QStringList()).join(u'|').toStdString();
+    if (!espera("LISTA")) {
+        termina();
+        FAIL() << salida.toStdString();
+    }
+    EXPECT_TRUE(ProcesosDelGrupo(grupo).contains(QStringLiteral("soffice.bin")));
+    termina();
+    salida += hija.readAll();
+    ASSERT_EQ(hija.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(hija.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
+
+    // The program has ended: its Writer with it, and no window of it is left on the screen.
+    EXPECT_EQ(ProcesosDelGrupo(grupo), QStringList());
+    EXPECT_TRUE(pantalla.Ventanas().value_or(QStringList{QStringLiteral("?")}).filter(QStringLiteral("LibreOffice")).isEmpty())
+        << pantalla.Ventanas().value_or(QStringList()).join(u'|').toStdString();
+}
+
+} // namespace
