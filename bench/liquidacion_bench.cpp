@@ -1,10 +1,10 @@
 // Every building's settlement of the large administration (10,000 units, made by
 // database/genera-administracion.sh on a copy of the template databases) for one month, through the
 // program's own generation (TGeneraLiquidaciones over the data module, as the settlements window
-// runs it) and a commit, beside one aggregate query over the same receipts and expenses in the
-// engine, in one run. Off the clock: March's batch, its payments (nine receipts in ten paid, every
-// tenth half paid) and 1,000 paid expenses; before every pass the database file goes back to that
-// state, so that each pass is the month's first settlement (or its first regeneration).
+// runs it) and the run's own commit at its end, beside one aggregate query over the same receipts and
+// expenses in the engine, in one run. Off the clock: March's batch, its payments (nine receipts in
+// ten paid, every tenth half paid) and 1,000 paid expenses; before every pass the database file goes
+// back to that state, so that each pass is the month's first settlement (or its first regeneration).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -89,7 +89,7 @@ struct Administracion
         TGeneraLiquidaciones genera(kFecha);
         for (const auto &[finca, propietario] : fincas)
             genera.Genera(propietario, finca);
-        dm->transacion.CommitRetaining();
+        genera.Termina();
     }
 
     QTemporaryDir carpeta;

@@ -46,7 +46,7 @@ void RegistraLiquidaciones()
     for (const auto &[nombre, accion] : AccionesLiquidaciones())
         RegistraAccionCinta(nombre, accion);
     RegistraServicio(ServicioGeneraLiquidacionFinca, &GeneraLiquidacionFinca);
-    RegistraServicio(ServicioCierraLiquidacion, &CierraLiquidacion);
+    RegistraServicio(ServicioCierraLiquidacion, static_cast<bool (*)(int)>(&CierraLiquidacion));
     RegistraServicio(ServicioListadoGastos, &ListadoGastos);
     RegistraServicio(ServicioListadoGastosInmuebles, &ListadoGastosInmuebles);
     RegistraServicio(ServicioListadoFacturasProveedor, &ListadoFacturasProveedor);

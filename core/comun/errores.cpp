@@ -21,6 +21,9 @@ QString TextoRechazo(const db::Error &error)
         return QStringLiteral("El registro ha sido modificado o borrado por otro usuario");
     if (error.SqlCode() == 0 && error.EngineCode() == 0)
         return error.Message();    // the layer's own fault: its text says what was misused
+    // A rule of the schema says in its own words what it refused.
+    if (const QString regla = error.ExceptionText(); !regla.isEmpty())
+        return regla;
     if (error.IsLockConflict())
         return ConTextoMotor(QStringLiteral("Otro usuario está modificando este registro; inténtelo de nuevo más tarde"),
                              error);

@@ -5,17 +5,19 @@
 
 SET TERM ^ ;
 
--- X to a whole number, halves away from zero, as the program rounds everywhere: a decimal half such
--- as 2.135 is held in binary a hair below it (2.135 * 100 gives 213.4999...), so a fraction within
--- 0.00005 of a half counts as the half. Neither ROUND nor CAST(X AS INTEGER) does that: both give
--- 213 there. Null stays null.
+-- X to a whole number, halves away from zero, as the program rounds everywhere (platform/sys/rounding.h):
+-- a decimal half such as 2.135 is held in binary a hair below it (2.135 * 100 gives 213.4999...), so a
+-- fraction short of a half by no more than a double's own noise, 2^-46 of X (64 units in its last
+-- place; of 1 below 1), counts as the half. A true fraction that short of a half is far more: 12.50499994875
+-- is 5e-6 short at cents and goes down. Neither ROUND nor CAST(X AS INTEGER) rounds 213.4999... up.
+-- Null stays null.
 CREATE FUNCTION REDONDEA_UNIDADES (X DOUBLE PRECISION) RETURNS DOUBLE PRECISION AS
 DECLARE VARIABLE ENTERO DOUBLE PRECISION;
 BEGIN
     IF (X IS NULL) THEN
         RETURN NULL;
     ENTERO = TRUNC(X);
-    IF (ABS(X - ENTERO) >= 0.5 - 0.00005) THEN
+    IF (ABS(X - ENTERO) >= 0.5 - MAXVALUE(ABS(X), 1) * 1.4210854715202004e-14) THEN
         ENTERO = ENTERO + SIGN(X);
     RETURN ENTERO;
 END ^

@@ -122,7 +122,7 @@ std::optional<QString> CompruebaNumeroHonorario(int codigoPrimario, const QStrin
 bool NumeraFacturaHonorario(int codigoPrimario, const QDate &hoy)
 {
     db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT H.FACTURA_NUMERO, H.FACTURA_FECHA, L.CERRADA FROM LIQUIDACION_HONORARIOS H "
+    q.SetSQL(QStringLiteral("SELECT H.FACTURA_NUMERO, H.FACTURA_FECHA, L.CERRADA, L.FECHA_SALDO FROM LIQUIDACION_HONORARIOS H "
                             "JOIN LIQUIDACION L ON L.CODIGO = H.CODIGO WHERE H.CODIGO_PRIMARIO = :CODIGO"));
     q.ParamByName(QStringLiteral("CODIGO")) = codigoPrimario;
     q.Open();
@@ -132,8 +132,11 @@ bool NumeraFacturaHonorario(int codigoPrimario, const QDate &hoy)
     const db::Field &fecha = q.FieldByName(QStringLiteral("FACTURA_FECHA"));
     if (!numero.isEmpty() && !fecha.IsNull())
         return false;
-    // A row without a date is numbered in the year of the date it is about to get.
-    const QDateTime dia = fecha.IsNull() ? Dia(hoy) : fecha.AsDateTime();
+    // A row without a date is numbered in the year of the date it is about to get: today's, or, when
+    // it has a number, the settlement's, the year that number was taken or checked for.
+    const QDateTime dia = !fecha.IsNull() ? fecha.AsDateTime()
+                          : numero.isEmpty() ? Dia(hoy)
+                                             : Dia(q.FieldByName(QStringLiteral("FECHA_SALDO")).AsDateTime().date());
     if (numero.isEmpty()) {
         try {
             numero = RellenaNumeroHonorario(db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("DAME_NUMFACTURA_HONORARIO2"),
@@ -182,6 +185,27 @@ QString FicheroFacturaLiquidacion(int codliquidacion)
 QString FicheroHonorariosLiquidacion(int codliquidacion)
 {
     return CarpetaEnviosMail() + QStringLiteral("/honorarios-%1.pdf").arg(codliquidacion);
+}
+
+QString FicheroFacturaPropietario(int codliquidacion, int codpropietario)
+{
+    return CarpetaEnviosMail() + QStringLiteral("/factura-%1-%2.pdf").arg(codliquidacion).arg(codpropietario);
+}
+
+QString FicheroHonorariosPropietario(int codliquidacion, int codpropietario)
+{
+    return CarpetaEnviosMail() + QStringLiteral("/honorarios-%1-%2.pdf").arg(codliquidacion).arg(codpropietario);
+}
+
+std::optional<int> FilaHonorarioPropietario(int codliquidacion, int codpropietario)
+{
+    const QVariant fila = db::ReadValue(dm->datos, dm->transacion,
+                                        QStringLiteral("SELECT CODIGO_PRIMARIO FROM LIQUIDACION_HONORARIOS WHERE CODIGO = :L AND "
+                                                       "CODPROPIETARIO = :P"),
+                                        {{QStringLiteral("L"), codliquidacion}, {QStringLiteral("P"), codpropietario}});
+    if (fila.isNull())
+        return std::nullopt;
+    return db::VariantToInteger(fila);
 }
 
 void ImprimeLiquidacionHonorarios(int codliquidacion, const QString &generarPdf)

@@ -36,10 +36,12 @@ inline constexpr char TextoNumeroHonorarioRepetido[] = "Ya existe otra factura d
 // `fecha`, or of the settlement's date while the invoice has none); nothing when it is free.
 std::optional<QString> CompruebaNumeroHonorario(int codigoPrimario, const QString &numero, const QDateTime &fecha);
 
-// Numbers and dates a fee row of a closed settlement that has none: the number from
-// DAME_NUMFACTURA_HONORARIO2 for the row's date (today when it has none), the date today. The
-// number is committed at once, so that the year's counter is not kept locked. A row of an open
-// settlement, or one already numbered and dated, is left as it is. True when something was written.
+// Numbers and dates a fee row of a closed settlement that has none (closing numbers and dates its
+// rows; this mends one that still lacks either): the number from DAME_NUMFACTURA_HONORARIO2 for the
+// row's date, or today's when it has none; a row without a date gets today's, or the settlement's
+// when it has a number (the year that number was taken or checked for). The number is committed at
+// once, so that the year's counter is not kept locked. A row of an open settlement, or one already
+// numbered and dated, is left as it is. True when something was written.
 // While another workstation is numbering in the same year it throws std::runtime_error with
 // TextoNumeracionOcupada, having written nothing.
 inline constexpr char TextoNumeracionOcupada[] =
@@ -66,6 +68,12 @@ bool ImprimeDocumentoHonorariosEn(TDocumentoHonorarios documento, TAlcanceHonora
 QString CarpetaEnviosMail();
 QString FicheroFacturaLiquidacion(int codliquidacion);       // factura-<code>.pdf
 QString FicheroHonorariosLiquidacion(int codliquidacion);    // honorarios-<code>.pdf
+// One co-owner's own documents of the settlement, for his mail: factura-<code>-<owner>.pdf and
+// honorarios-<code>-<owner>.pdf (the owner's key).
+QString FicheroFacturaPropietario(int codliquidacion, int codpropietario);
+QString FicheroHonorariosPropietario(int codliquidacion, int codpropietario);
+// The owner's fee row of the settlement (CODIGO_PRIMARIO); none when he has no fee invoice there.
+std::optional<int> FilaHonorarioPropietario(int codliquidacion, int codpropietario);
 
 // The two services of the buildings window and the settlement mailing: every fee row of the
 // settlement in one report (the invoices numbered first when it is closed); `generarPdf` "N"

@@ -99,10 +99,11 @@ void EliminaLiquidacion(int codigoLiquidacion);
 // The dialog that asks the date and generates the building's settlement ("Nuevo").
 inline constexpr TServicio<void(int codigoFinca, int codigoPropietario)> ServicioGeneraLiquidacionFinca{
     "GeneraLiquidacionFinca"};
-// Closes a settlement (SPLIQUIDACION_CIERRE, which numbers its fee invoices too) and commits; while
-// it is missing "Cerrar Liquidación" is off, and "Nuevo" does not offer to close the open settlement
-// first, so the generation replaces it.
-inline constexpr TServicio<void(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};
+// Closes a settlement (SPLIQUIDACION_CIERRE, which numbers and dates its fee invoices too) and
+// commits; true when it closed it now (else the user was told why: closed or made again elsewhere).
+// While it is missing "Cerrar Liquidación" is off, and "Nuevo" does not offer to close the open
+// settlement first, so the generation replaces it.
+inline constexpr TServicio<bool(int codigoLiquidacion)> ServicioCierraLiquidacion{"CierraLiquidacion"};
 // The question before closing, here and in the closing window.
 inline constexpr char TextoConfirmaCierreLiquidacion[] =
     "Cuando cierre la liquidación los recibos pagados y facturas \r\npagadas contenidas dentro de la liquidación se "

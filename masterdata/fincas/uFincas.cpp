@@ -488,10 +488,11 @@ void TfrmFincas::bCerrarLiquidacionClick()
     }
     if (MostrarMensaje(QString::fromUtf8(TextoConfirmaCierreLiquidacion), 3, 1 | 2) != kSi)
         return;
-    cierra(liquidacion);
+    const bool cerrada = cierra(liquidacion);
     RefrescarConservandoPosicion(*qryLiquidaciones);
     RefrescaFormulariosAbiertos();
-    MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
+    if (cerrada)
+        MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
 }
 
 void TfrmFincas::bEliminarLiquidacionClick()

@@ -27,6 +27,11 @@ public:
     bool IsLockConflict() const;
     // A CHECK constraint or a NOT NULL column refused the values.
     bool IsCheckViolation() const;
+    // A rule of the schema refused the work (an exception raised by a trigger or a procedure).
+    bool IsUserException() const;
+    // That exception's own text, without its number, its name and where it was raised; empty when
+    // it is not one.
+    QString ExceptionText() const;
     // A modify or delete statement found no row: another workstation deleted it or changed its key.
     bool IsRecordChanged() const;
     static Error RecordChanged(QString doing);

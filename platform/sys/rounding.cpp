@@ -18,7 +18,7 @@ long double RoundWhole(long double x)
     if (!std::isfinite(x))
         return x;
     long double whole = std::trunc(x);
-    if (std::fabs(x - whole) >= 0.5L - kHalfGuard)
+    if (std::fabs(x - whole) >= 0.5L - kHalfGuard * std::fmax(std::fabs(x), 1.0L))
         whole += x < 0 ? -1.0L : 1.0L;
     return whole;
 }

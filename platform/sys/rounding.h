@@ -2,15 +2,15 @@
 // Half-away-from-zero rounding, the one every layer uses: amounts, display formats and reports.
 //
 // A decimal half such as 2.675 or 1.005 is held in binary a hair below it (2.67499999...), so a plain
-// round() of the scaled value goes down. A fraction within kHalfGuard of a half therefore counts as
-// the half. The guard is a fraction of the unit at the rounding place, not of the value: it is far
-// above the error that a decimal amount and one multiplication by a power of ten carry (below 1e-6 of
-// a unit for amounts under a hundred million at cents), and far below any fraction written with up
-// to four decimals more than kept.
+// round() of the scaled value goes down. A fraction short of a half by no more than kHalfGuard of the
+// scaled value (of 1 below 1) therefore counts as the half: 2^-46 is 64 units in the last place of a
+// double, above the error that a decimal amount and a few operations on it carry, and far below what
+// a true fraction falls short (12.50499994875 is 5e-6 short at cents, and goes down). The database's
+// REDONDEA_UNIDADES holds the same rule.
 
 namespace sys {
 
-inline constexpr long double kHalfGuard = 0.00005L;
+inline constexpr long double kHalfGuard = 0x1p-46L;
 
 // x to a whole number, halves away from zero, guarded. Infinities and NaN come back unchanged.
 long double RoundWhole(long double x);

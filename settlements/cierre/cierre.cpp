@@ -18,18 +18,36 @@
 #include "ui/errors.h"
 #include "ui/formats.h"
 
-void CierraLiquidacion(int codliquidacion)
+TCierre CierraLiquidacion(db::Database &base, db::Transaction &transaccion, int codliquidacion)
 {
+    int hecho = 0;
     try {
-        db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPLIQUIDACION_CIERRE"),
-                          {{QStringLiteral("CODLIQUIDACION"), codliquidacion}});
+        hecho = db::VariantToInteger(db::ExecProcedure(base, transaccion, QStringLiteral("SPLIQUIDACION_CIERRE"),
+                                                       {{QStringLiteral("CODLIQUIDACION"), codliquidacion}},
+                                                       QStringLiteral("HECHO")));
     } catch (const db::Error &error) {
         // The procedure's writes went with it: nothing is left half closed.
         if (!error.IsLockConflict() && !error.IsUniqueViolation())
             throw;
         throw std::runtime_error(TextoCierreOcupado);
     }
-    dm->transacion.CommitRetaining();
+    transaccion.CommitRetaining();
+    return hecho == 1 ? TCierre::Cerrada : hecho == 0 ? TCierre::YaCerrada : TCierre::NoExiste;
+}
+
+bool CierraLiquidacion(int codliquidacion)
+{
+    switch (CierraLiquidacion(dm->datos, dm->transacion, codliquidacion)) {
+    case TCierre::Cerrada:
+        return true;
+    case TCierre::YaCerrada:
+        MostrarMensaje(QString::fromUtf8(TextoLiquidacionYaCerrada), kInformacion, kBotonOk);
+        return false;
+    case TCierre::NoExiste:
+        MostrarMensaje(QString::fromUtf8(TextoLiquidacionInexistente), kInformacion, kBotonOk);
+        return false;
+    }
+    return false;
 }
 
 QString SqlLiquidacionesAbiertas()
@@ -115,8 +133,8 @@ int TfrmCierreLiquidaciones::bCerrarClick()
     for (int fila = 0; fila < grid->rowCount(); ++fila) {
         if (grid->item(fila, 0)->checkState() != Qt::Checked)
             continue;
-        CierraLiquidacion(liquidaciones[size_t(fila)]);
-        ++cerradas;
+        if (CierraLiquidacion(liquidaciones[size_t(fila)]))
+            ++cerradas;
     }
     if (cerradas > 0)
         MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), kInformacion, kBotonOk);

@@ -45,19 +45,16 @@ std::vector<TLiquidacionEnvio> LeeLiquidacionesEnvio(const TFiltroLiquidaciones 
     return liquidaciones;
 }
 
-QString DestinatariosLiquidacion(int codfinca)
+std::vector<TDestinatarioLiquidacion> DestinatariosLiquidacion(int codfinca)
 {
     db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT P.MAIL FROM ALQ_INMUEBLES_INDIVISOS I JOIN ALQ_PROPIETARIOS P ON P.CODIGO = I.CODPROPIETARIO "
-                            "WHERE I.CODFINCA = :CODFINCA ORDER BY I.CODPROPIETARIO"));
+    q.SetSQL(QStringLiteral("SELECT I.CODPROPIETARIO, P.MAIL FROM ALQ_INMUEBLES_INDIVISOS I JOIN ALQ_PROPIETARIOS P "
+                            "ON P.CODIGO = I.CODPROPIETARIO WHERE I.CODFINCA = :CODFINCA ORDER BY I.CODPROPIETARIO"));
     q.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
-    QStringList direcciones;
+    std::vector<TDestinatarioLiquidacion> destinatarios;
     for (q.Open(); !q.Eof(); q.Next())
-        if (const QString mail = Recorta(q.Fields(0).AsString()); !mail.isEmpty() && !direcciones.contains(mail, Qt::CaseInsensitive))
-            direcciones << mail;
-    QString destinatarios;
-    for (const QString &d : direcciones)
-        destinatarios += d + u';';
+        if (const QString mail = Recorta(q.Fields(1).AsString()); !mail.isEmpty())
+            destinatarios.push_back({q.Fields(0).AsInteger(), mail, {}, {}});
     return destinatarios;
 }
 
@@ -90,16 +87,16 @@ bool TieneHonorarios(int codliquidacion)
                .toInt() > 0;
 }
 
-// A fee document made afresh: the earlier file removed first, so that one of a failed export is
-// never attached. A settlement without fee rows has none (the service says so); one with rows and
-// no file failed.
-QString DocumentoHonorarios(int codliquidacion, const QString &fichero, void (*imprime)(int, const QString &), bool &fallo)
+// One co-owner's fee document made afresh: the earlier file removed first, so that one of a failed
+// export is never attached. A co-owner without a fee row has none.
+QString DocumentoHonorarios(TDocumentoHonorarios documento, int fila, const QString &fichero, bool &fallo)
 {
     QFile::remove(fichero);
-    imprime(codliquidacion, QStringLiteral("S"));
-    if (QFile::exists(fichero))
+    if (documento == TDocumentoHonorarios::Factura)
+        NumeraFacturaHonorario(fila);
+    if (ImprimeDocumentoHonorarios(documento, {TAlcanceHonorarios::Fila, fila}, fichero) && QFile::exists(fichero))
         return fichero;
-    fallo = fallo || TieneHonorarios(codliquidacion);
+    fallo = true;
     return {};
 }
 
@@ -122,12 +119,30 @@ TAdjuntosLiquidacion GeneraAdjuntosLiquidacion(const TLiquidacionEnvio &liquidac
         return a;
     }
     a.liquidacion = pdf;
-    if (opciones.honorarios)
-        a.honorarios = DocumentoHonorarios(liquidacion.codigo, FicheroHonorariosLiquidacion(liquidacion.codigo),
-                                           &ImprimeLiquidacionHonorarios, a.fallo);
-    if (opciones.factura && !a.fallo)
-        a.factura = DocumentoHonorarios(liquidacion.codigo, FicheroFacturaLiquidacion(liquidacion.codigo), &ImprimeFacturaHonorarios,
-                                        a.fallo);
+    a.destinatarios = DestinatariosLiquidacion(liquidacion.codfinca);
+    if (!opciones.honorarios && !opciones.factura)
+        return a;
+    // A settlement without fee invoices is told so, as its fee prints tell it.
+    if (!TieneHonorarios(liquidacion.codigo)) {
+        if (opciones.honorarios)
+            MostrarMensaje(QString::fromUtf8(TextoSinLiquidaciones), kInformacion, kBotonOk);
+        if (opciones.factura)
+            MostrarMensaje(QString::fromUtf8(TextoSinFacturas), kInformacion, kBotonOk);
+        return a;
+    }
+    for (TDestinatarioLiquidacion &d : a.destinatarios) {
+        const std::optional<int> fila = FilaHonorarioPropietario(liquidacion.codigo, d.codpropietario);
+        if (!fila)
+            continue;
+        if (opciones.honorarios)
+            d.honorarios = DocumentoHonorarios(TDocumentoHonorarios::Liquidacion, *fila,
+                                               FicheroHonorariosPropietario(liquidacion.codigo, d.codpropietario), a.fallo);
+        if (opciones.factura && !a.fallo)
+            d.factura = DocumentoHonorarios(TDocumentoHonorarios::Factura, *fila,
+                                            FicheroFacturaPropietario(liquidacion.codigo, d.codpropietario), a.fallo);
+        if (a.fallo)
+            break;
+    }
     return a;
 }
 
@@ -141,9 +156,9 @@ bool EnviaLiquidacionMail(const TLiquidacionEnvio &liquidacion, const TOpcionesM
         espera(false);
     if (a.fallo)
         return false;
-    const QString destinatarios = DestinatariosLiquidacion(liquidacion.codfinca);
-    if (destinatarios.isEmpty())
-        return true;
-    return EnviaCorreo(destinatarios, a.liquidacion, a.honorarios, a.factura, opciones.asunto, opciones.texto, opciones.preguntar,
-                       opciones.escritorio, opciones.codigoCuenta);
+    for (const TDestinatarioLiquidacion &d : a.destinatarios)
+        if (!EnviaCorreo(d.mail + u';', a.liquidacion, d.honorarios, d.factura, opciones.asunto, opciones.texto, opciones.preguntar,
+                         opciones.escritorio, opciones.codigoCuenta))
+            return false;
+    return true;
 }

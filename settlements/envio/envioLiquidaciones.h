@@ -32,9 +32,15 @@ struct TLiquidacionEnvio
 };
 std::vector<TLiquidacionEnvio> LeeLiquidacionesEnvio(const TFiltroLiquidaciones &filtro);
 
-// The building's co-owners' addresses, trimmed, each once, each followed by ";"; empty when none
-// has one.
-QString DestinatariosLiquidacion(int codfinca);
+// A co-owner the settlement is mailed to: his address (trimmed) and his own fee documents, once made.
+struct TDestinatarioLiquidacion
+{
+    int codpropietario = 0;
+    QString mail;
+    QString honorarios, factura;
+};
+// The building's co-owners with an address, in code order; each his own, also when two share one.
+std::vector<TDestinatarioLiquidacion> DestinatariosLiquidacion(int codfinca);
 
 // The waiting window's text of the settlement in `n`th place.
 QString TextoGenerandoDocumentos(int n);
@@ -57,17 +63,19 @@ struct TOpcionesMailLiquidacion
     int codigoCuenta = 0;               // the account chosen
 };
 
-// The settlement's PDF and, as asked, its fee settlement and fee invoice, each made afresh in the
-// mail folder; a document not made is an empty entry. `fallo` when an export failed (told).
+// The settlement's PDF and, as asked, each co-owner's own fee settlement and fee invoice (his row
+// only: another's name, tax identifier and address never go to him), each made afresh in the mail
+// folder; a document not made is an empty entry. `fallo` when an export failed (told).
 struct TAdjuntosLiquidacion
 {
-    QString liquidacion, honorarios, factura;
+    QString liquidacion;
+    std::vector<TDestinatarioLiquidacion> destinatarios;
     bool fallo = false;
 };
 TAdjuntosLiquidacion GeneraAdjuntosLiquidacion(const TLiquidacionEnvio &liquidacion, const TOpcionesMailLiquidacion &opciones);
 
-// One settlement's documents made and mailed to its co-owners through the composer, one message
-// each; nothing is mailed when none has an address. False when the run must stop: an export or a
+// One settlement's documents made and mailed through the composer, one message to each co-owner with
+// an address, with the settlement and his own fee documents; nothing is mailed when none has one. False when the run must stop: an export or a
 // message failed.
 bool EnviaLiquidacionMail(const TLiquidacionEnvio &liquidacion, const TOpcionesMailLiquidacion &opciones,
                           const std::function<void(bool generando)> &espera = {});

@@ -1,11 +1,17 @@
 #include "settlements/liquidaciones/liquidaciones.h"
 
+#include <stdexcept>
+
 #include <QDir>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/informes/uImprimir.h"
+#include "db/error.h"
+#include "db/savepoint.h"
+#include "db/statements.h"
 #include "masterdata/fincas/fincas.h"
+#include "ui/formats.h"
 
 const std::vector<TModeloLiquidacion> &ModelosLiquidacion()
 {
@@ -38,8 +44,11 @@ QString FicheroPdfLiquidacion(int codigo, const QString &carpeta)
     return QDir(destino).filePath(QStringLiteral("liquidacion-%1.pdf").arg(codigo));
 }
 
-TGeneraLiquidaciones::TGeneraLiquidaciones(const QDate &fecha)
-    : fecha_(fecha, QTime(0, 0)), borrado_(dm->datos, dm->transacion), llamada_(dm->datos, dm->transacion)
+TGeneraLiquidaciones::TGeneraLiquidaciones(const QDate &fecha) : TGeneraLiquidaciones(dm->datos, dm->transacion, fecha) {}
+
+TGeneraLiquidaciones::TGeneraLiquidaciones(db::Database &base, db::Transaction &transaccion, const QDate &fecha)
+    : base_(base), transaccion_(transaccion), fecha_(fecha, QTime(0, 0)), borrado_(base, transaccion),
+      llamada_(base, transaccion)
 {
     borrado_.SetSQL(QStringLiteral("DELETE FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"));
     llamada_.SetSQL(QStringLiteral("EXECUTE PROCEDURE SPLIQUIDACION(:CODPROPIETARIO, :CODFINCA, :FECHA_SALDO)"));
@@ -47,21 +56,64 @@ TGeneraLiquidaciones::TGeneraLiquidaciones(const QDate &fecha)
 
 int TGeneraLiquidaciones::Genera(int codpropietario, int codfinca)
 {
-    borrado_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
-    borrado_.ExecSQL();
-    llamada_.Close();
-    llamada_.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
-    llamada_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
-    llamada_.ParamByName(QStringLiteral("FECHA_SALDO")) = fecha_;
-    llamada_.Open();
+    // Both statements under one savepoint: a building refused halfway keeps its open settlement.
+    db::Savepoint paso(base_, transaccion_, QStringLiteral("GENERA_LIQUIDACION"));
+    try {
+        borrado_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
+        borrado_.ExecSQL();
+        llamada_.Close();
+        llamada_.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
+        llamada_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
+        llamada_.ParamByName(QStringLiteral("FECHA_SALDO")) = fecha_;
+        llamada_.Open();
+    } catch (const db::Error &error) {
+        llamada_.Close();
+        if (!error.IsLockConflict() && !error.IsUniqueViolation())
+            throw;
+        const QString finca = db::VariantToString(db::ReadValue(base_, transaccion_,
+                                                                QStringLiteral("SELECT NOMBRE_FINCA FROM ALQ_FINCAS WHERE CODIGO = :C"),
+                                                                {{QStringLiteral("C"), codfinca}}))
+                                  .trimmed();
+        throw std::runtime_error(QString::fromUtf8(TextoGeneracionOcupada).arg(finca.isEmpty() ? QString::number(codfinca) : finca)
+                                     .toStdString());
+    }
     const int codigo = llamada_.Fields(0).AsInteger();
     llamada_.Close();
+    paso.Release();
     return codigo;
 }
 
+void TGeneraLiquidaciones::Termina() { transaccion_.Commit(); }
+
 int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha)
 {
-    return TGeneraLiquidaciones(fecha).Genera(codpropietario, codfinca);
+    TGeneraLiquidaciones genera(fecha);
+    int codigo = 0;
+    try {
+        codigo = genera.Genera(codpropietario, codfinca);
+    } catch (...) {
+        genera.Termina();
+        throw;
+    }
+    genera.Termina();
+    return codigo;
+}
+
+QString FincasConCierrePosterior(const std::vector<int> &fincas, const QDate &fecha)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT F.NOMBRE_FINCA, MAX(L.FECHA_SALDO) FROM ALQ_FINCAS F JOIN LIQUIDACION L ON L.CODFINCA = F.CODIGO "
+                            "WHERE F.CODIGO = :CODFINCA AND L.CERRADA = 'S' GROUP BY F.NOMBRE_FINCA"));
+    QStringList posteriores;
+    for (const int finca : fincas) {
+        q.Close();
+        q.ParamByName(QStringLiteral("CODFINCA")) = finca;
+        q.Open();
+        if (q.IsEmpty() || q.Fields(1).AsDateTime().date() <= fecha)
+            continue;
+        posteriores << QStringLiteral("%1 (%2)").arg(q.Fields(0).AsString().trimmed(), ui::FormatDate(q.Fields(1).AsDateTime()));
+    }
+    return posteriores.join(QStringLiteral(", "));
 }
 
 QString SqlLiquidaciones(const QString &condicion)

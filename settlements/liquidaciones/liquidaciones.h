@@ -33,23 +33,43 @@ bool EsSi(const QString &bandera);
 // root when it is empty.
 QString FicheroPdfLiquidacion(int codigo, const QString &carpeta);
 
-// Settlements as of one day made one after another on the data module's transaction, each statement
-// prepared once for the run: the building's open settlements are removed (their detail, fee rows and
-// receipt links go with them) and SPLIQUIDACION writes its new one.
+// Settlements as of one day made one after another on a workstation's transaction (the data
+// module's by default), each statement prepared once for the run: the building's open settlements
+// are removed (their detail, fee rows and receipt links go with them) and SPLIQUIDACION writes its
+// new one. Termina ends the run with a commit: until then the settlements are the run's own, and
+// other workstations cannot book payments on what they hold.
+inline constexpr char TextoGeneracionOcupada[] =
+    "Otro puesto está generando la liquidación de la finca %1 o cobrando o pagando lo que contiene. No se ha "
+    "generado su liquidación: vuelva a intentarlo cuando termine.";
 class TGeneraLiquidaciones
 {
 public:
     explicit TGeneraLiquidaciones(const QDate &fecha);
-    // The building's new settlement's code: from now on its only open one.
+    TGeneraLiquidaciones(db::Database &base, db::Transaction &transaccion, const QDate &fecha);
+    // The building's new settlement's code: from now on its only open one. While another
+    // workstation holds the building's settlement or one of its receipts or expenses it throws
+    // std::runtime_error with TextoGeneracionOcupada, nothing of this building written.
     int Genera(int codpropietario, int codfinca);
+    // The run's end: what it wrote is committed (also after a building failed).
+    void Termina();
 
 private:
+    db::Database &base_;
+    db::Transaction &transaccion_;
     QDateTime fecha_;
     db::Dataset borrado_;
     db::Dataset llamada_;
 };
-// One building's settlement as of `fecha`, as TGeneraLiquidaciones makes it.
+// One building's settlement as of `fecha`, as TGeneraLiquidaciones makes it, committed.
 int GeneraLiquidacion(int codpropietario, int codfinca, const QDate &fecha);
+
+// A settlement dated before the building's latest closed one is asked about, not refused.
+inline constexpr char TextoFechaAnteriorCierre[] =
+    "La fecha de liquidación es anterior a la de la última liquidación cerrada de %1. ¿Desea generar la "
+    "liquidación de todos modos?";
+// "CALLE MAYOR 12 (31/03/2025)" for each building of `fincas` whose latest closed settlement is
+// after `fecha`, joined by ", "; empty when none is.
+QString FincasConCierrePosterior(const std::vector<int> &fincas, const QDate &fecha);
 
 // The settlement list (fsLiquidacion) for `condicion`, newest first.
 QString SqlLiquidaciones(const QString &condicion);

@@ -64,13 +64,26 @@ bool TfrmLiquidaciones::bGenerarClick()
         MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), 2, 4);
         return false;
     }
+    if (const QString posteriores = FincasConCierrePosterior(marcadas, edFecha->date()); !posteriores.isEmpty())
+        if (MostrarMensaje(QString::fromUtf8(TextoFechaAnteriorCierre).arg(posteriores), kConfirmacion, kBotonesSiNo) != kSi)
+            return false;
     std::vector<int> generadas;
-    TGeneraLiquidaciones genera(edFecha->date());
-    for (const int finca : marcadas) {
-        if (!datos->qryFincas.Locate(QStringLiteral("CODFINCA"), finca))
-            continue;
-        const int propietario = datos->qryFincas.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
-        generadas.push_back(genera.Genera(propietario, finca));
+    {
+        TGeneraLiquidaciones genera(edFecha->date());
+        // The run's end commits, also when a building was refused: what was made stands and holds
+        // nothing of other workstations' any longer.
+        try {
+            for (const int finca : marcadas) {
+                if (!datos->qryFincas.Locate(QStringLiteral("CODFINCA"), finca))
+                    continue;
+                const int propietario = datos->qryFincas.FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger();
+                generadas.push_back(genera.Genera(propietario, finca));
+            }
+        } catch (...) {
+            genera.Termina();
+            throw;
+        }
+        genera.Termina();
     }
     datos->AbreLiquidaciones(generadas);
     return ImprimeListado2(*datos, cbModelo->currentIndex(), QStringLiteral("N"), QStringLiteral("N"), QString());

@@ -2,6 +2,9 @@
 
 #include "db/error.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace db {
 
 Error::Error(int sqlCode, long engineCode, QString engineMessage, QString doing)
@@ -30,6 +33,25 @@ bool Error::IsLockConflict() const
 bool Error::IsCheckViolation() const
 {
     return engineCode_ == isc_check_constraint || engineCode_ == isc_not_valid || sqlCode_ == -297 || sqlCode_ == -625;
+}
+
+bool Error::IsUserException() const { return engineCode_ == isc_except; }
+
+QString Error::ExceptionText() const
+{
+    if (!IsUserException())
+        return {};
+    // The engine's lines: "exception N", the exception's name, its text, then "At trigger ..." or
+    // "At procedure ..." for each place it passed through.
+    QStringList lines = engineMessage_.split(QStringLiteral("; "));
+    if (!lines.isEmpty() && lines.front().startsWith(QLatin1String("exception ")))
+        lines.removeFirst();
+    static const QRegularExpression name(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    if (!lines.isEmpty() && name.match(lines.front()).hasMatch())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.back().startsWith(QLatin1String("At ")))
+        lines.removeLast();
+    return lines.join(QStringLiteral("; ")).trimmed();
 }
 
 namespace {

@@ -40,6 +40,8 @@ TEST(TextoError, CadaFalloConSuTexto)
         {ejecuta("insert into USUARIOS (USUARIO) values ('ANA')"),
          "Los datos no cumplen las condiciones de la base de datos. ", true, "not null"},
         {ejecuta("select from nada"), "La base de datos ha rechazado la operación. ", true, "any other engine error"},
+        {ejecuta("execute procedure ALQ_DARCOBRO 9002, '2024-03-10', 0, 2024, '1T'"),
+         "El importe del cobro debe ser mayor que cero", false, "a rule of the schema: its own words"},
         {[] { throw db::Error::RecordChanged("update ALQ_FINCAS"); },
          "El registro ha sido modificado o borrado por otro usuario", false, "no row was written"},
         {[] { throw report::Error("Falta la plantilla"); }, "Falta la plantilla", false, "the report's own text"},
@@ -59,6 +61,8 @@ TEST(TextoError, CadaFalloConSuTexto)
             EXPECT_GT(texto.size(), QString::fromUtf8(c.empieza).size() + 5) << c.porque << ": the engine's text follows";
         }
         EXPECT_FALSE(texto.contains(u'\n')) << c.porque;
+        EXPECT_FALSE(texto.contains(QLatin1String("At procedure")) || texto.contains(QLatin1String("COBRO_NO_POSITIVO")))
+            << c.porque << ": no number, name or place of a rule";
     }
     suya.Commit();
 }

@@ -113,9 +113,12 @@ TEST_F(PruebaHonorarios, NumeracionPorEjercicio)
         {102, 10, 2, "00002", "2026-01-15", false, "00002", "2026-01-15", "a typed number and date are kept"},
         {103, 11, 1, nullptr, "2026-04-01", true, "00003", "2026-04-01", "the typed 00002 is skipped"},
         {104, 2, 1, nullptr, nullptr, false, "-", "-", "an open settlement's row is not numbered"},
-        {105, 11, 2, "00077", nullptr, true, "00077", "2026-05-10", "a row with its own number gets only the date"},
+        {105, 11, 2, "00077", nullptr, true, "00077", "2026-03-31",
+         "a row with its own number gets only the date: its settlement's, the year the number was checked for"},
         {106, 1, 1, nullptr, "2025-12-30", true, "00001", "2025-12-30", "another year counts on its own"},
         {107, 1, 2, nullptr, "2026-12-31", true, "00004", "2026-12-31", "no number was spent on the rows that kept theirs"},
+        {109, 1, 3, "00001", nullptr, true, "00001", "2024-12-31",
+         "numbered in its settlement's year and undated: dated in that year, never a second 00001 of today's"},
     };
     for (const auto &p : pasos) {
         SCOPED_TRACE(p.porque);

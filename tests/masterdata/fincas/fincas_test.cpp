@@ -98,7 +98,7 @@ private:
     QString rutaAnterior_;
     std::function<QString(const QString &)> selector_;
     ServicioDePrueba<void(int, int)> genera_{ServicioGeneraLiquidacionFinca};
-    ServicioDePrueba<void(int)> cierra_{ServicioCierraLiquidacion};
+    ServicioDePrueba<bool(int)> cierra_{ServicioCierraLiquidacion};
     ServicioDePrueba<void(int, int, int, bool)> imprime_{ServicioImprimeLiquidacion};
 };
 
@@ -347,9 +347,20 @@ TEST_F(FincasTest, LosBotonesDeLiquidacionSiguenCadaUnoASuServicio)
     QuitaServicio(ServicioGeneraLiquidacionFinca);
     EXPECT_FALSE(frm->bNuevaLiquidacion->isEnabled());
 
-    // "Cerrar Liquidación": a closed settlement is told so; an open one is closed after the question.
+    // "Cerrar Liquidación": a closed settlement is told so; an open one is closed after the question,
+    // and success is said only when the service closed it (else it told why).
+    {
+        RegistraServicio(ServicioCierraLiquidacion, [](int) { return false; });
+        ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", 2));
+        GuionMensajes guion({kSi});
+        frm->bCerrarLiquidacion->click();
+        EXPECT_EQ(guion.Mostrados().size(), 1u) << "only the question";
+    }
     std::vector<int> cerradas;
-    RegistraServicio(ServicioCierraLiquidacion, [&](int liquidacion) { cerradas.push_back(liquidacion); });
+    RegistraServicio(ServicioCierraLiquidacion, [&](int liquidacion) {
+        cerradas.push_back(liquidacion);
+        return true;
+    });
     ASSERT_TRUE(frm->bCerrarLiquidacion->isEnabled());
     for (const int liquidacion : {1, 2}) {
         ASSERT_TRUE(frm->qryLiquidaciones->Locate("CODIGO", liquidacion));
@@ -435,7 +446,10 @@ TEST_F(FincasTest, UnaLiquidacionNuevaExigeQueLasParticipacionesSumenCien)
     std::vector<std::pair<int, int>> generadas;
     std::vector<int> cerradas;
     RegistraServicio(ServicioGeneraLiquidacionFinca, [&](int finca, int propietario) { generadas.emplace_back(finca, propietario); });
-    RegistraServicio(ServicioCierraLiquidacion, [&](int liquidacion) { cerradas.push_back(liquidacion); });
+    RegistraServicio(ServicioCierraLiquidacion, [&](int liquidacion) {
+        cerradas.push_back(liquidacion);
+        return true;
+    });
     entorno.Ejecuta("UPDATE ALQ_INMUEBLES_INDIVISOS SET PARTICIPACION = 33.33 WHERE CODFINCA = 12");
     entorno.Ejecuta("INSERT INTO ALQ_INMUEBLES_INDIVISOS (CODIGO, CODFINCA, CODPROPIETARIO, PARTICIPACION) VALUES (90, 12, 3, 40.5)");
     Abre();

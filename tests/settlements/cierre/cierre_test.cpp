@@ -11,6 +11,7 @@
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "db/db.h"
+#include "invoicing/honorarios/honorarios.h"
 #include "invoicing/servidor_prueba.h"
 #include "masterdata/fincas/fincas.h"
 #include "settlements/cierre/cierre.h"
@@ -170,11 +171,114 @@ TEST_F(Cierre, NumeracionDeLasFacturasDeHonorarios)
         EXPECT_EQ(Numero(codigo, 3), QLatin1String(c.numero3));
         EXPECT_EQ(Numero(codigo, 4), QLatin1String(c.numero4));
         EXPECT_EQ(Entero(QStringLiteral("SELECT ULTIMA FROM NUMERACION_HONORARIOS WHERE ANO = 2025")), c.contadorDespues);
-        // Closing again is nothing to do.
-        CierraLiquidacion(codigo);
+        // Closing again is nothing to do, and says so.
+        {
+            GuionMensajes guion({kOk});
+            EXPECT_FALSE(CierraLiquidacion(codigo));
+            ASSERT_EQ(guion.Mostrados().size(), 1u);
+            EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoLiquidacionYaCerrada));
+        }
         EXPECT_EQ(Numero(codigo, 4), QLatin1String(c.numero4));
         EliminaLiquidacion(codigo);
     }
+}
+
+// What is collected or paid after the settlement was made and before it is closed is not lost: the
+// closing leaves the receipt and the expense live, and the next settlement takes the rest.
+TEST_F(Cierre, LoCobradoTrasGenerarLoTomaLaSiguiente)
+{
+    const int marzo = Genera();
+    entorno.Ejecuta(QStringLiteral("EXECUTE PROCEDURE ALQ_DARCOBRO 9502, '2025-04-02', 200, 2025, '2T'"));
+    entorno.Ejecuta(QStringLiteral("EXECUTE PROCEDURE ALQ_DARCOBROGASTO 9602, '2025-04-02', 80, 2025, '2T'"));
+    ASSERT_TRUE(CierraLiquidacion(marzo));
+    EXPECT_EQ(Lugar(9502, marzo, true), QStringLiteral("V")) << "March took 300 of its 500";
+    EXPECT_EQ(Lugar(9602, marzo, false), QStringLiteral("V")) << "March took nothing of it";
+    const int abril = GeneraLiquidacion(4, kFinca, QDate(2025, 4, 30));
+    const auto tomado = [&](const char *tabla, const char *clave, int codigo) {
+        return Centimos(db::VariantToFloat(Valor(QStringLiteral("SELECT SUM(AEUROIMPORTE) FROM %1 WHERE CODLIQUIDACION = %2 AND %3 = :C")
+                                                     .arg(QLatin1String(tabla)).arg(abril).arg(QLatin1String(clave)),
+                                                 codigo)));
+    };
+    EXPECT_EQ(tomado("LIQUIDACION_DET_VOLUNTA", "CODRECAUDACION", 9502), 20000);
+    EXPECT_EQ(tomado("LIQUIDACION_DET_GASTOS", "CODGASTO", 9602), 8000);
+    // April's balance: the 200 collected less the 80 paid.
+    EXPECT_EQ(Centimos(db::VariantToFloat(Valor(QStringLiteral("SELECT SALDO FROM LIQUIDACION WHERE CODIGO = :C"), abril))), 12000);
+    ASSERT_TRUE(CierraLiquidacion(abril));
+    EXPECT_EQ(Lugar(9502, abril, true), QStringLiteral("L"));
+    EXPECT_EQ(Lugar(9602, abril, false), QStringLiteral("L"));
+}
+
+// Closing numbers its fee invoices and dates them with the settlement's date, the year their
+// numbers were taken for: a December settlement closed and printed in January keeps its year, and
+// the year list and the mass runs find every one.
+TEST_F(Cierre, LasFacturasQueNumeraElCierreQuedanFechadasEnSuAno)
+{
+    entorno.Ejecuta(QStringLiteral("DELETE FROM NUMERACION_HONORARIOS"));
+    const int diciembre = GeneraLiquidacion(4, kFinca, QDate(2025, 12, 31));
+    ASSERT_TRUE(CierraLiquidacion(diciembre));
+    const int enero = GeneraLiquidacion(4, kFinca, QDate(2026, 1, 31));
+    ASSERT_TRUE(CierraLiquidacion(enero));
+    std::vector<int> filas;
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT CODIGO_PRIMARIO FROM LIQUIDACION_HONORARIOS WHERE CODIGO IN (%1, %2) ORDER BY 1").arg(diciembre).arg(enero));
+    for (q.Open(); !q.Eof(); q.Next())
+        filas.push_back(q.Fields(0).AsInteger());
+    q.Close();
+    ASSERT_EQ(filas.size(), 4u);
+    // Printing them in February mends nothing: each has its number and date.
+    for (const int fila : filas)
+        EXPECT_FALSE(NumeraFacturaHonorario(fila, QDate(2026, 2, 1))) << fila;
+    EXPECT_EQ(Texto(QStringLiteral("SELECT LIST(EXTRACT(YEAR FROM FACTURA_FECHA) || '-' || TRIM(FACTURA_NUMERO), ' ') FROM "
+                                   "(SELECT FACTURA_FECHA, FACTURA_NUMERO FROM LIQUIDACION_HONORARIOS WHERE CODIGO IN (%1, %2) "
+                                   "ORDER BY CODIGO_PRIMARIO)").arg(diciembre).arg(enero)),
+              QStringLiteral("2025-00001 2025-00002 2026-00001 2026-00002"));
+    const auto [desde, hasta] = LimitesEjercicio(2025);
+    q.SetSQL(SqlHonorariosEjercicio());
+    q.ParamByName(QStringLiteral("DESDE")) = desde;
+    q.ParamByName(QStringLiteral("HASTA")) = hasta;
+    q.Open();
+    q.FetchAll();
+    EXPECT_EQ(q.RecordCount(), 2) << "the year list shows December's invoices";
+    q.Close();
+    int enRango = 0;
+    for (const TFilaMasiva &f : HonorariosDelRango(RangoMasivo(QString(), QString(), QDate(), QDate(), false)))
+        enRango += f.codliquidacion == diciembre || f.codliquidacion == enero ? 1 : 0;
+    EXPECT_EQ(enRango, 4) << "a mass run over every date takes them all";
+}
+
+// A settlement closed, or made again, on another workstation since the list was read is told so,
+// and nothing is said to have succeeded.
+TEST_F(Cierre, LoCerradoOGeneradoEnOtroPuestoNoSeDaPorCerrado)
+{
+    const int codigo = Genera();
+    TfrmCierreLiquidaciones w;
+    const int fila = w.liquidaciones[0] == codigo ? 0 : 1;
+    const int otra = w.liquidaciones[size_t(1 - fila)];
+    db::Database base;
+    base.SetDatabaseName(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
+    base.Open();
+    db::Transaction suya;
+    suya.AddDatabase(base);
+    suya.StartTransaction();
+    EXPECT_EQ(CierraLiquidacion(base, suya, codigo), TCierre::Cerrada);
+    // The sample building's open settlement made again over there: another code.
+    TGeneraLiquidaciones genera(base, suya, QDate(2025, 3, 31));
+    genera.Genera(1, 12);
+    genera.Termina();
+    dm->transacion.CommitRetaining();
+    for (int f = 0; f < 2; ++f)
+        w.lista->grDatos->item(f, 0)->setCheckState(Qt::Checked);
+    GuionMensajes guion({kSi, kOk, kOk});
+    EXPECT_EQ(w.bCerrarClick(), 0);
+    QStringList textos;
+    for (const MensajeMostrado &m : guion.Mostrados())
+        textos << m.texto;
+    ASSERT_EQ(textos.size(), 3);
+    const QStringList esperados{QString::fromUtf8(TextoLiquidacionYaCerrada), QString::fromUtf8(TextoLiquidacionInexistente)};
+    const QStringList enOrden = fila == 0 ? esperados : QStringList{esperados[1], esperados[0]};
+    EXPECT_EQ(textos.mid(1), enOrden);
+    EXPECT_EQ(CierraLiquidacion(base, suya, otra), TCierre::NoExiste);
+    suya.Commit();
 }
 
 TEST_F(Cierre, LaVentanaCierraLasMarcadas)
@@ -244,7 +348,9 @@ TEST(CierreServidor, DosPuestosNoRepitenNumeroNiDejanMediaLiquidacion)
              "INSERT INTO LIQUIDACION_HONORARIOS (CODIGO, CODPROPIETARIO) VALUES (801, 2)",
              "INSERT INTO LIQUIDACION_HONORARIOS (CODIGO, CODPROPIETARIO) VALUES (802, 1)",
              "INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, CODFINCA, EUROIMPORTE, AEUROIMPORTE, CODIGOLIQUIDACION) "
-             "VALUES (9801, 1, 212, 100, 100, 802)"})
+             "VALUES (9801, 1, 212, 100, 100, 802)",
+             "INSERT INTO LIQUIDACION_DET_VOLUNTA (CODLIQUIDACION, CODRECAUDACION, EUROIMPORTE, AEUROIMPORTE) "
+             "VALUES (802, 9801, 100, 100)"})
         ejecuta(uno, sql);
     uno.transaccion.CommitRetaining();
 

@@ -20,6 +20,7 @@
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
 #include "documents/correo/uMail.h"
+#include "invoicing/honorarios/honorarios.h"
 #include "settlements/envio/envioLiquidaciones.h"
 #include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/liquidaciones/finca_prueba.h"
@@ -142,8 +143,12 @@ TEST_F(EnvioLiquidaciones, LaSeleccionTomaLasCerradasPorFincaPropietarioFechaYEs
         SCOPED_TRACE(c.que);
         EXPECT_EQ(Codigos(c.filtro), c.esperadas);
     }
-    EXPECT_EQ(DestinatariosLiquidacion(pruebas::kFinca), u"Cuatro@X.test;tres@x.test;");
-    EXPECT_EQ(DestinatariosLiquidacion(120), QString());
+    // Each co-owner with an address, his own, also when two share one.
+    QStringList destinatarios;
+    for (const TDestinatarioLiquidacion &d : DestinatariosLiquidacion(pruebas::kFinca))
+        destinatarios << QStringLiteral("%1 %2").arg(d.codpropietario).arg(d.mail);
+    EXPECT_EQ(destinatarios, (QStringList{"1 Cuatro@X.test", "3 tres@x.test", "4 cuatro@x.test"}));
+    EXPECT_TRUE(DestinatariosLiquidacion(120).empty());
 }
 
 TEST_F(EnvioLiquidaciones, LosPdfMasivosVanALaCarpetaConSuNombreYSusPaginas)
@@ -197,16 +202,17 @@ TEST_F(EnvioLiquidaciones, SinImpresoraLaImpresionSeDetieneYDevuelveLosBotones)
     EXPECT_TRUE(frm.bPdf->isEnabled() && frm.bImprimir->isEnabled() && frm.bCerrar->isEnabled());
 }
 
-TEST_F(EnvioLiquidaciones, CadaCopropietarioConDireccionRecibeSuMensajeConLosTresDocumentos)
+// Each co-owner's message carries the settlement and his own fee settlement and fee invoice, never
+// another co-owner's: two co-owners sharing an address get a message each.
+TEST_F(EnvioLiquidaciones, CadaCopropietarioConDireccionRecibeSuMensajeConSusDocumentos)
 {
     // Another account comes first in the list; the messages go from the one chosen.
     entorno.Ejecuta(QStringLiteral("INSERT INTO CUENTASMAIL (CODIGO, NOMBREUSUARIO, MAIL, USUARIO, SERVIDOR_ENT, SERVIDOR_SAL, AUTENTIFICACION) "
                                    "VALUES (8, 'OTRA', 'aaa@x.test', 'otro', 'imap.x.test', '127.0.0.1', 'N')"));
-    // The test's own table: settlement, building, the addresses of its co-owners.
-    const std::vector<std::pair<int, QStringList>> esperadas = {
-        {801, {}},                                                                   // building 120: nobody to write to
-        {marzo, {QStringLiteral("Cuatro@X.test"), QStringLiteral("tres@x.test")}},    // owners 1 and 4 share one
-    };
+    // The test's own table: the address and owner of each message, in order. Building 120 has nobody
+    // to write to; owner 1 came into building 500 after its settlement: it has no fee invoice there.
+    const struct { const char *mail; int propietario; bool honorarios; } esperados[] = {
+        {"Cuatro@X.test", 1, false}, {"tres@x.test", 3, true}, {"cuatro@x.test", 4, true}};
     // An earlier file of the settlement is never what goes out.
     QDir().mkpath(RutaDocumentos + QStringLiteral("/ARCHIVOS/ENVIOS_MAIL"));
     QFile viejo(RutaDocumentos + QStringLiteral("/ARCHIVOS/ENVIOS_MAIL/liquidacion-%1.pdf").arg(marzo));
@@ -223,35 +229,43 @@ TEST_F(EnvioLiquidaciones, CadaCopropietarioConDireccionRecibeSuMensajeConLosTre
     frm.chkPreguntar->setChecked(false);
     GuionMensajes guion({});
     frm.bEnviarClick();
-    // Settlement 801 has no fee rows: the fee services say so, and it goes on.
+    // Settlement 801 has no fee rows: it is told so, and the run goes on.
     std::vector<QString> mostrados;
     for (const MensajeMostrado &m : guion.Mostrados())
         mostrados.push_back(m.texto);
     EXPECT_EQ(mostrados, (std::vector<QString>{QStringLiteral("No existe ninguna liquidación de honorarios"),
                                                QStringLiteral("No existe ninguna factura")}));
 
-    std::vector<std::pair<int, QString>> mensajes;
-    for (const auto &[codigo, direcciones] : esperadas)
-        for (const QString &d : direcciones)
-            mensajes.emplace_back(codigo, d);
     const auto recibidos = servidor().Recibidos();
-    ASSERT_EQ(recibidos.size(), mensajes.size());
+    ASSERT_EQ(recibidos.size(), std::size(esperados));
     for (std::size_t i = 0; i < recibidos.size(); ++i) {
         SCOPED_TRACE(i);
         const MensajeRecibido &m = recibidos[i];
+        const auto &e = esperados[i];
         EXPECT_EQ(m.remitente, cuenta.mail) << m.remitente.toStdString();
-        EXPECT_EQ(m.destinatarios, QStringList{mensajes[i].second}) << m.destinatarios.join(u',').toStdString();
+        EXPECT_EQ(m.destinatarios, QStringList{QLatin1String(e.mail)}) << m.destinatarios.join(u',').toStdString();
         std::map<QString, QByteArray> adjuntos;
         Adjuntos(m.raiz, adjuntos);
-        const int c = mensajes[i].first;
-        ASSERT_EQ(adjuntos.size(), 3u);
-        for (const QString &nombre : {QStringLiteral("liquidacion-%1.pdf"), QStringLiteral("honorarios-%1.pdf"), QStringLiteral("factura-%1.pdf")}) {
-            const auto it = adjuntos.find(nombre.arg(c));
-            ASSERT_NE(it, adjuntos.end()) << nombre.arg(c).toStdString();
+        QStringList nombres{QStringLiteral("liquidacion-%1.pdf").arg(marzo)};
+        if (e.honorarios)
+            nombres << QStringLiteral("honorarios-%1-%2.pdf").arg(marzo).arg(e.propietario)
+                    << QStringLiteral("factura-%1-%2.pdf").arg(marzo).arg(e.propietario);
+        ASSERT_EQ(adjuntos.size(), std::size_t(nombres.size()));
+        for (const QString &nombre : nombres) {
+            const auto it = adjuntos.find(nombre);
+            ASSERT_NE(it, adjuntos.end()) << nombre.toStdString();
             EXPECT_TRUE(it->second.startsWith("%PDF"));
             EXPECT_FALSE(it->second.contains("viejo"));
         }
     }
+    // Each fee invoice names its own co-owner only.
+    const struct { int propietario; const char *suyo, *ajeno; } facturas[] = {{3, "CASTRO LUIS", "DIAZ ANA"}, {4, "DIAZ ANA", "CASTRO LUIS"}};
+    for (const auto &f : facturas)
+        for (const QString &fichero : {FicheroFacturaPropietario(marzo, f.propietario), FicheroHonorariosPropietario(marzo, f.propietario)}) {
+            const QString texto = pruebas::TextoPdf(fichero);
+            EXPECT_TRUE(texto.contains(QLatin1String(f.suyo))) << fichero.toStdString();
+            EXPECT_FALSE(texto.contains(QLatin1String(f.ajeno))) << fichero.toStdString();
+        }
     // Building 120's settlement was made all the same; its PDFs stay in the mail folder.
     EXPECT_TRUE(QFileInfo::exists(FicheroPdfLiquidacion(801, QString())));
     EXPECT_TRUE(frm.bEnviar->isEnabled());
@@ -274,7 +288,7 @@ TEST_F(EnvioLiquidaciones, SinLasCasillasDeHonorariosSoloVaLaLiquidacion)
     GuionMensajes guion({});
     frm.bEnviarClick();
     const auto recibidos = servidor().Recibidos();
-    ASSERT_EQ(recibidos.size(), 2u);
+    ASSERT_EQ(recibidos.size(), 3u);
     for (const MensajeRecibido &m : recibidos) {
         std::map<QString, QByteArray> adjuntos;
         Adjuntos(m.raiz, adjuntos);
@@ -335,21 +349,28 @@ TEST_F(EnvioLiquidaciones, PreguntandoAntesElComposerLlegaConTodoYCerrarloNoEnvi
     frm.edHasta->setText(QStringLiteral("31/03/2025"));
     frm.chkHonorarios->setChecked(false);
     frm.edTexto->setPlainText(QStringLiteral("Adjuntamos la liquidación."));
-    QString de, para;
-    QStringList adjuntos;
-    AlAbrirse<TfrmMail>([&](TfrmMail *composer) {
-        de = composer->edCuenta->currentText();
-        para = composer->edDestinatario->text();
-        adjuntos = composer->Adjuntos();
+    // One composer per co-owner with an address, each with his own documents.
+    QStringList de, para;
+    std::vector<QStringList> adjuntos;
+    std::function<void(TfrmMail *)> mira = [&](TfrmMail *composer) {
+        de << composer->edCuenta->currentText();
+        para << composer->edDestinatario->text();
+        adjuntos.push_back(composer->Adjuntos());
         composer->close();
-    });
+        if (para.size() < 3)
+            AlAbrirse<TfrmMail>(mira);
+    };
+    AlAbrirse<TfrmMail>(mira);
     GuionMensajes guion({});
     // An empty subject is allowed: the composer asks for it.
     frm.bEnviarClick();
     EXPECT_TRUE(guion.Mostrados().empty()) << guion.Mostrados().front().texto.toStdString();
-    EXPECT_EQ(de, cuenta.mail);
-    EXPECT_EQ(para, u"Cuatro@X.test;tres@x.test;");
-    EXPECT_EQ(adjuntos, (QStringList{FicheroPdfLiquidacion(marzo, QString()), RutaDocumentos + QStringLiteral("/ARCHIVOS/ENVIOS_MAIL/factura-%1.pdf").arg(marzo)}));
+    EXPECT_EQ(de, (QStringList{cuenta.mail, cuenta.mail, cuenta.mail}));
+    EXPECT_EQ(para, (QStringList{"Cuatro@X.test;", "tres@x.test;", "cuatro@x.test;"}));
+    const QString liquidacion = FicheroPdfLiquidacion(marzo, QString());
+    EXPECT_EQ(adjuntos, (std::vector<QStringList>{{liquidacion},
+                                                  {liquidacion, FicheroFacturaPropietario(marzo, 3)},
+                                                  {liquidacion, FicheroFacturaPropietario(marzo, 4)}}));
     EXPECT_EQ(servidor().NumeroRecibidos(), 0);
 }
 

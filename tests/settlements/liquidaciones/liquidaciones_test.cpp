@@ -272,6 +272,24 @@ TEST_F(Liquidaciones, LaVentanaGeneraLasFincasMarcadasYLasMuestraJuntas)
         << "the sample's open settlement of building 12 was replaced";
 }
 
+// A co-owner's percentage fee that falls just short of half a cent goes down: 33.333 % of 3.75 % of
+// 1,000.41 is 12.50499994875.
+TEST_F(Liquidaciones, UnaParteDeHonorarioJustoBajoMedioCentimoBaja)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_FINCAS SET HONORARIO_FIJO = 0, HONORARIO_PORCENTAJE = 3.75 WHERE CODIGO = 500"));
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT HONORARIOPORCENTAJE FROM LIQUIDACION_HONORARIO(500, :P, 1000.41)"));
+    const struct { double participacion; qint64 centimos; } casos[] = {{33.333, 1250}, {66.667, 2501}, {100, 3752}};
+    for (const auto &c : casos) {
+        q.Close();
+        q.ParamByName(QStringLiteral("P")) = c.participacion;
+        q.Open();
+        EXPECT_EQ(Centimos(q.Fields(0).AsFloat()), c.centimos) << c.participacion;
+    }
+}
+
+// The dialog asks, asks again for a date before the building's last closed settlement, and
+// generates; what it made is committed: another workstation sees it at once.
 TEST_F(Liquidaciones, ElDialogoDeFechaPreguntaYGenera)
 {
     TfrmFechaLiquidacion dialogo(kFinca, 4);
@@ -281,6 +299,16 @@ TEST_F(Liquidaciones, ElDialogoDeFechaPreguntaYGenera)
         dialogo.bGenerarClick();
     }
     EXPECT_EQ(UltimaLiquidacionAbierta(kFinca), 0);
+    dialogo.edFecha->setDate(QDate(2025, 1, 31));
+    {
+        GuionMensajes guion({kSi, kNo});
+        dialogo.bGenerarClick();
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_EQ(guion.Mostrados()[1].texto, QString::fromUtf8(TextoFechaAnteriorCierre).arg(QStringLiteral("CALLE PRUEBA 1 (28/02/2025)")));
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kConfirmacion);
+    }
+    EXPECT_EQ(UltimaLiquidacionAbierta(kFinca), 0) << "answered No";
+    dialogo.edFecha->setDate(QDate(2025, 3, 31));
     {
         GuionMensajes guion({kSi, kOk});
         dialogo.bGenerarClick();
@@ -291,6 +319,16 @@ TEST_F(Liquidaciones, ElDialogoDeFechaPreguntaYGenera)
     EXPECT_EQ(Cent(QStringLiteral("SELECT SALDO_TOTAL FROM LIQUIDACION WHERE CODIGO = :C"), UltimaLiquidacionAbierta(kFinca)),
               90648);
     EXPECT_FALSE(dialogo.FlatButton2->isEnabled());
+    db::Database otra;
+    otra.SetDatabaseName(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
+    otra.Open();
+    db::Transaction suya;
+    suya.AddDatabase(otra);
+    EXPECT_EQ(db::VariantToInteger(db::ReadValue(otra, suya, QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CODFINCA = 500 "
+                                                                            "AND CERRADA <> 'S'"))),
+              1)
+        << "committed: another workstation sees it";
+    suya.Commit();
 }
 
 } // namespace
