@@ -1,10 +1,10 @@
 // PDF through QPdfWriter, which embeds the fonts it draws with; printers through QPrinter.
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 #include "report/error.h"
 #include "report/export.h"
@@ -41,8 +41,13 @@ void ExportPdf(const PreparedReport &report, const QString &fileName, const PdfI
     if (report.pages.empty())
         throw Error(failed + QStringLiteral(": el informe no tiene páginas"));
     constexpr int dpi = 600;
+    // Written beside the file and renamed over it once whole: a process killed mid-write leaves the
+    // previous file as it was, never a partial one under its name.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(failed);
     {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(&file);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         writer.setResolution(dpi);
         writer.setTitle(report.name);
@@ -63,9 +68,8 @@ void ExportPdf(const PreparedReport &report, const QString &fileName, const PdfI
         if (!painter.end())
             throw Error(failed);
     }
-    // The writer reports no write error of its own (a full disk): the file must be there and whole.
-    const QFileInfo written(fileName);
-    if (!written.exists() || written.size() == 0)
+    // The writer reports no write error of its own (a full disk); the file keeps it.
+    if (file.size() == 0 || !file.commit())
         throw Error(failed);
 }
 
