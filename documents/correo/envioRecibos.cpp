@@ -1,5 +1,7 @@
 #include "documents/correo/envioRecibos.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 
@@ -48,23 +50,44 @@ QString FicheroReciboMail(const QString &carpeta, int codrecaudacion)
     return QDir(carpeta).filePath(QStringLiteral("documento_%1.pdf").arg(codrecaudacion));
 }
 
-bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
-                     const TCuerpoExportado &cuerpo, TResultadoEnvio *resultado)
+bool EnviaRecibosRemesaMail(TEnvioCorreo &envio, const std::vector<TReciboMail> &recibos, const QString &informe,
+                            const QString &asunto, const TCuerpoExportado &cuerpo,
+                            const std::function<void(int hechos, const TResultadoEnvio &resultado)> &tras)
 {
-    const QString pdf = FicheroReciboMail(envio.Carpeta(), recibo.codrecaudacion);
-    // Made afresh every time: an earlier file of the same receipt is never sent in its place.
-    QFile::remove(pdf);
-    if (!ImprimeReciboPDF(recibo.codrecaudacion, informe, pdf) || !QFile::exists(pdf)) {
-        const TResultadoEnvio r{false, false,
-                                recibo.mail + QStringLiteral("=> No se envía el recibo %1: no se ha podido generar su PDF").arg(recibo.codrecaudacion)};
-        envio.Anota(r.linea);
-        if (resultado)
-            *resultado = r;
-        return true;
+    TRecibosPdf pdfs(informe);
+    for (std::size_t desde = 0; desde < recibos.size(); desde += RecibosPorEscritura) {
+        const std::size_t hasta = std::min(recibos.size(), desde + std::size_t(RecibosPorEscritura));
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const QString pdf = FicheroReciboMail(envio.Carpeta(), recibos[i].codrecaudacion);
+            // Made afresh every time: an earlier file of the same receipt is never sent in its place.
+            QFile::remove(pdf);
+            pdfs.Anade(recibos[i].codrecaudacion, pdf);
+        }
+        const QStringList hechos = pdfs.Escribe();
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const TReciboMail &recibo = recibos[i];
+            const QString pdf = FicheroReciboMail(envio.Carpeta(), recibo.codrecaudacion);
+            TResultadoEnvio resultado;
+            bool sigue = true;
+            if (!hechos.contains(pdf) || !QFile::exists(pdf)) {
+                resultado = {false, false,
+                             recibo.mail + QStringLiteral("=> No se envía el recibo %1: no se ha podido generar su PDF").arg(recibo.codrecaudacion)};
+                envio.Anota(resultado.linea);
+            } else {
+                sigue = envio.Envia(recibo.mail, asunto, cuerpo, {pdf}, &resultado);
+                // Sent over SMTP the PDF is done with; the desktop's mail program still has to read it.
+                if (!envio.Escritorio())
+                    QFile::remove(pdf);
+            }
+            if (tras)
+                tras(int(i) + 1, resultado);
+            if (!sigue) {
+                if (!envio.Escritorio())
+                    for (std::size_t j = i + 1; j < hasta; ++j)
+                        QFile::remove(FicheroReciboMail(envio.Carpeta(), recibos[j].codrecaudacion));
+                return false;
+            }
+        }
     }
-    const bool sigue = envio.Envia(recibo.mail, asunto, cuerpo, {pdf}, resultado);
-    // Sent over SMTP the PDF is done with; the desktop's mail program still has to read it.
-    if (!envio.Escritorio())
-        QFile::remove(pdf);
-    return sigue;
+    return true;
 }

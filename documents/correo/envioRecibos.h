@@ -2,6 +2,7 @@
 // Mailing a batch's receipts: the receipts whose payer has an address, each exported afresh to a
 // PDF of the run's private folder and sent in a message of its own.
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -27,8 +28,11 @@ int TotalRecibosMail(int codremesas, bool soloNoDomiciliados);
 // The receipt's PDF in the run's folder.
 QString FicheroReciboMail(const QString &carpeta, int codrecaudacion);
 
-// Exports the receipt with `informe` and sends it through the run: no PDF (a refusal of the
-// VeriFactu check, or a failed export) means no message, and the log says so. False when the run
+// Sends the receipts in their order, each exported with `informe` to its own PDF and sent in a
+// message of its own; their PDFs are made RecibosPorEscritura at a time (TRecibosPdf), just before
+// their messages. No PDF (a refusal of the VeriFactu check, or a failed export) means no message,
+// and the log says so. `tras` hears of each receipt, with how many are done. False when the run
 // must stop.
-bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
-                     const TCuerpoExportado &cuerpo, TResultadoEnvio *resultado = nullptr);
+bool EnviaRecibosRemesaMail(TEnvioCorreo &envio, const std::vector<TReciboMail> &recibos, const QString &informe,
+                            const QString &asunto, const TCuerpoExportado &cuerpo,
+                            const std::function<void(int hechos, const TResultadoEnvio &resultado)> &tras = {});

@@ -89,15 +89,13 @@ void TfrmEnvioRecibos::btnEnviarClick()
         return;
     const std::vector<TReciboMail> recibos = LeeRecibosMail(ccodremesas, chkNoDomiciliados->isChecked());
     const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
-    int hechos = 0;
-    for (const TReciboMail &r : recibos) {
-        const bool sigue = EnviaReciboMail(envio, r, FormatoRecibo(), edAsunto->text(), cuerpo);
-        lblEnviados->setText(QStringLiteral("Correos enviados: %1").arg(++hechos));
-        QApplication::processEvents();
-        if (!sigue)
-            return;
-    }
-    envio.Termina();
+    const bool terminado = EnviaRecibosRemesaMail(envio, recibos, FormatoRecibo(), edAsunto->text(), cuerpo,
+                                                  [this](int hechos, const TResultadoEnvio &) {
+                                                      lblEnviados->setText(QStringLiteral("Correos enviados: %1").arg(hechos));
+                                                      QApplication::processEvents();
+                                                  });
+    if (terminado)
+        envio.Termina();
 }
 
 void EnviaRecibosMail(int codremesas)

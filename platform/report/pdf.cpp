@@ -1,11 +1,15 @@
 // PDF through QPdfWriter, which embeds the fonts it draws with; printers through QPrinter.
+#include <cstdio>
+
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "report/error.h"
 #include "report/export.h"
@@ -66,12 +70,21 @@ bool WriteDocument(QIODevice &device, const QString &title, const std::vector<co
 
 QString Failed(const QString &fileName) { return QStringLiteral("No se ha podido escribir el fichero PDF %1").arg(fileName); }
 
-// Written beside the file and renamed over it once whole: a process killed mid-write leaves the
-// previous file as it was, never a partial one under its name.
-bool Save(const QString &fileName, const QByteArray &bytes)
+// Written to a hidden file beside it and renamed over it once whole, as QSaveFile does, but with no
+// sync to disk, which costs more than writing one of many small files: a process killed mid-write
+// leaves the previous file (and the hidden part), never a partial file under its name.
+bool Replace(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const QFileInfo target(fileName);
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!part.open() || part.write(bytes) != bytes.size() || !part.flush())
+        return false;
+    part.setPermissions(target.exists() ? target.permissions()
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
+        return false;
+    part.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
@@ -121,7 +134,7 @@ std::vector<QString> ExportPdfs(const std::vector<PdfPart> &parts, const PdfInfo
         // A document the cut does not understand costs each part a document of its own.
         bool saved = false;
         if (k < files.size() && !files[k].isEmpty())
-            saved = Save(part.fileName, files[k]);
+            saved = Replace(part.fileName, files[k]);
         else
             try {
                 ExportPdf(*part.report, part.fileName, info);

@@ -8,11 +8,18 @@ namespace report {
 
 namespace {
 
+struct PdfRef
+{
+    qsizetype pos = 0, len = 0;     // "n 0 R" in the text
+    int number = 0;
+};
+
 struct PdfObject
 {
     qsizetype begin = 0, end = 0;   // "n 0 obj" up to the next object
     qsizetype body = 0;             // just after "n 0 obj"
     qsizetype dictEnd = 0;          // where its stream starts, else its end
+    std::vector<PdfRef> refs;       // those of its dictionary
 };
 
 bool PdfDelimiter(char c)
@@ -22,27 +29,22 @@ bool PdfDelimiter(char c)
 
 bool PdfDigit(char c) { return c >= '0' && c <= '9'; }
 
-struct PdfRef
-{
-    qsizetype pos = 0, len = 0;     // "n 0 R" in the text
-    int number = 0;
-};
-
 // The indirect references of text[from, to).
 std::vector<PdfRef> PdfRefs(const QByteArray &text, qsizetype from, qsizetype to)
 {
     static const QByteArray mark(" 0 R");
+    const QByteArrayView range = QByteArrayView(text).sliced(from, to - from);
     std::vector<PdfRef> refs;
-    for (qsizetype at = text.indexOf(mark, from); at >= 0 && at + mark.size() <= to; at = text.indexOf(mark, at + 1)) {
+    for (qsizetype at = range.indexOf(mark); at >= 0; at = range.indexOf(mark, at + 1)) {
         const qsizetype after = at + mark.size();
-        if (after < to && !PdfDelimiter(text[after]))
+        if (after < range.size() && !PdfDelimiter(range[after]))
             continue;
         qsizetype digits = at;
-        while (digits > from && PdfDigit(text[digits - 1]))
+        while (digits > 0 && PdfDigit(range[digits - 1]))
             --digits;
-        if (digits == at || (digits > from && !PdfDelimiter(text[digits - 1])))
+        if (digits == at || (digits > 0 && !PdfDelimiter(range[digits - 1])))
             continue;
-        refs.push_back({digits, after - digits, text.mid(digits, at - digits).toInt()});
+        refs.push_back({from + digits, after - digits, range.sliced(digits, at - digits).toInt()});
     }
     return refs;
 }
@@ -74,8 +76,9 @@ private:
     bool isPage(int number) const
     {
         const PdfObject &o = objects_.at(number);
-        const qsizetype at = pdf_.indexOf("/Type /Page", o.body);
-        return at >= 0 && at < o.dictEnd && PdfDelimiter(pdf_[at + 11]);
+        const QByteArrayView dict = QByteArrayView(pdf_).sliced(o.body, o.dictEnd - o.body);
+        const qsizetype at = dict.indexOf("/Type /Page");
+        return at >= 0 && at + 11 < dict.size() && PdfDelimiter(dict[at + 11]);
     }
 
     const QByteArray &pdf_;
@@ -123,10 +126,12 @@ bool PdfObjects::parse()
     for (std::size_t k = 0; k < starts.size(); ++k) {
         PdfObject &o = objects_[starts[k].second];
         o.end = k + 1 < starts.size() ? starts[k + 1].first : xref;
-        qsizetype stream = pdf_.indexOf("stream", o.body);
-        while (stream >= 0 && stream < o.end && pdf_[stream - 1] != '\n' && pdf_[stream - 1] != '>' && pdf_[stream - 1] != ' ')
-            stream = pdf_.indexOf("stream", stream + 1);
-        o.dictEnd = stream >= 0 && stream < o.end ? stream : o.end;
+        const QByteArrayView span = QByteArrayView(pdf_).sliced(o.body, o.end - o.body);
+        qsizetype stream = span.indexOf("stream");
+        while (stream > 0 && span[stream - 1] != '\n' && span[stream - 1] != '>' && span[stream - 1] != ' ')
+            stream = span.indexOf("stream", stream + 1);
+        o.dictEnd = stream > 0 ? o.body + stream : o.end;
+        o.refs = PdfRefs(pdf_, o.body, o.dictEnd);
     }
     const qsizetype trailer = pdf_.indexOf("trailer", at);
     if (trailer < 0)
@@ -141,7 +146,7 @@ bool PdfObjects::parse()
         return false;
     // A flat tree, as the writer makes it: its kids are the pages in their order.
     const PdfObject &tree = objects_.at(pageTree_);
-    for (const PdfRef &r : PdfRefs(pdf_, tree.body, tree.dictEnd)) {
+    for (const PdfRef &r : tree.refs) {
         if (!objects_.count(r.number) || !isPage(r.number))
             return false;
         pages_.push_back(r.number);
@@ -166,7 +171,7 @@ QByteArray PdfObjects::Cut(int first, int count) const
         if (n == pageTree_ || !kept.insert(n).second)
             continue;
         const PdfObject &o = objects_.at(n);
-        for (const PdfRef &r : PdfRefs(pdf_, o.body, o.dictEnd)) {
+        for (const PdfRef &r : o.refs) {
             if (!objects_.count(r.number) || (allPages.count(r.number) && !wanted.count(r.number)))
                 return {};
             pending.push_back(r.number);
@@ -187,7 +192,7 @@ QByteArray PdfObjects::Cut(int first, int count) const
         out += QByteArray::number(renumber[n]) + " 0 obj";
         qsizetype copied = o.body;
         if (n != info_)
-            for (const PdfRef &r : PdfRefs(pdf_, o.body, o.dictEnd)) {
+            for (const PdfRef &r : o.refs) {
                 out += pdf_.mid(copied, r.pos - copied) + QByteArray::number(renumber.at(r.number)) + " 0 R";
                 copied = r.pos + r.len;
             }

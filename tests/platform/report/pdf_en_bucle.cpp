@@ -1,7 +1,8 @@
 // A process that writes one many-page PDF to the same file without end, so that a test can kill it
 // at an arbitrary point of a write:
-//   pdf_en_bucle FICHERO PAGINAS
-// It writes "listo" once the first file is whole.
+//   pdf_en_bucle FICHERO PAGINAS [varios]
+// With "varios" the file is written as one of several (ExportPdfs). It writes "listo" once the
+// first file is whole.
 #include <cstdio>
 
 #include <QGuiApplication>
@@ -11,7 +12,7 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -27,7 +28,10 @@ int main(int argc, char **argv)
     informe.LoadFromText(texto, QStringLiteral("bucle.informe"));
     const report::PreparedReport paginas = informe.Prepare();
     for (bool primero = true;; primero = false) {
-        report::ExportPdf(paginas, fichero);
+        if (argc == 4)
+            report::ExportPdfs({{&paginas, fichero}});
+        else
+            report::ExportPdf(paginas, fichero);
         if (primero) {
             std::puts("listo");
             std::fflush(stdout);
