@@ -1,6 +1,7 @@
 // A batch's receipts mailed to a local SMTP server (STARTTLS, a certificate of a test authority):
 // 1,000 receipts, each exported to its own PDF and sent in a message of its own over a connection
-// of its own, with the process's resident memory after the first 100 and after all of them.
+// of its own, with the process's resident memory after the first 100 and after all of them; the
+// PDFs alone, beside the same receipts in one PDF and each receipt printed alone.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include "instalacion_bench.h"
 #include "platform/certs/certificados_prueba.h"
 #include "platform/mail/servidor_smtp.h"
+#include "core/informes/imprimir.h"
+#include "receipts/impresion/impresionMasiva.h"
 #include "receipts/impresion/imprimeRecibo.h"
 
 namespace {
@@ -85,6 +88,7 @@ void BM_RecibosDeUnaRemesaPorCorreo(benchmark::State &state)
         return;
     }
     GuionMensajes guion({});
+    const int antes = tanda.servidor->NumeroRecibidos();
     double tras100 = 0, alFinal = 0;
     int enviados = 0;
     for (auto _ : state) {
@@ -99,23 +103,66 @@ void BM_RecibosDeUnaRemesaPorCorreo(benchmark::State &state)
         html.open(QIODevice::WriteOnly);
         html.write("<p>Adjuntamos su recibo.</p>");
         html.close();
-        for (const TReciboMail &r : recibos) {
-            EnviaReciboMail(envio, r, QStringLiteral("alq_recibo"), QStringLiteral("Recibo de abril"), cuerpo, &enviados);
-            if (enviados == 100)
-                tras100 = MegasResidentes();
-        }
+        EnviaRecibosRemesaMail(envio, recibos, QStringLiteral("alq_recibo"), QStringLiteral("Recibo de abril"), cuerpo,
+                               [&](int hechos, int mensajes) {
+                                   enviados = mensajes;
+                                   if (hechos == 100)
+                                       tras100 = MegasResidentes();
+                               });
         envio.Termina();
         alFinal = MegasResidentes();
     }
-    if (enviados != kRecibos || tanda.servidor->NumeroRecibidos() != kRecibos)
+    if (enviados != kRecibos || tanda.servidor->NumeroRecibidos() - antes != kRecibos)
         state.SkipWithError("not every receipt arrived");
     state.counters["mensajes_por_s"] = benchmark::Counter(double(enviados), benchmark::Counter::kIsRate);
     state.counters["MB_residentes_tras_100"] = tras100;
     state.counters["MB_residentes_al_final"] = alFinal;
 }
 
-// The same receipts' PDFs alone, the part of the run that is the report engine's.
+// The reference: the same 1,000 receipts in one PDF, as the mass printing makes it (the check, a
+// print row each, one report).
+void BM_UnPdfDeLaRemesa(benchmark::State &state)
+{
+    LaTanda();
+    GuionMensajes guion({});
+    TFiltroRemesa filtro;
+    filtro.codremesa = 3;
+    filtro.orden = TOrdenRemesa::Referencia;
+    const std::vector<TReciboMasivo> recibos = LeeSeleccion(SeleccionRemesa(filtro));
+    QTemporaryDir carpeta;
+    TOpcionesMasiva opciones;
+    opciones.formato = int(PlantillasRecibo().indexOf(QStringLiteral("alq_recibo")));
+    opciones.salida = TSalidaMasiva::Pdf;
+    opciones.fichero = carpeta.filePath(QStringLiteral("remesa.pdf"));
+    for (auto _ : state)
+        if (int(recibos.size()) != kRecibos || !ImprimeRecibosMasivo(recibos, opciones))
+            state.SkipWithError("the batch was not printed");
+    state.counters["paginas_por_s"] = benchmark::Counter(double(recibos.size()), benchmark::Counter::kIsRate);
+}
+
+// The same receipts' PDFs alone, each in a file of its own, made as the mailing makes them.
 void BM_SoloLosPdfDeLaRemesa(benchmark::State &state)
+{
+    LaTanda();
+    GuionMensajes guion({});
+    QTemporaryDir carpeta;
+    int hechos = 0;
+    for (auto _ : state) {
+        TRecibosPdf pdfs(QStringLiteral("alq_recibo"));
+        const std::vector<TReciboMail> recibos = LeeRecibosMail(3, false);
+        for (std::size_t i = 0; i < recibos.size(); ++i) {
+            pdfs.Anade(recibos[i].codrecaudacion, FicheroReciboMail(carpeta.path(), recibos[i].codrecaudacion));
+            if ((i + 1) % RecibosPorEscritura == 0 || i + 1 == recibos.size())
+                hechos += int(pdfs.Escribe().size());
+        }
+    }
+    if (hechos != kRecibos)
+        state.SkipWithError("not every PDF was written");
+    state.counters["pdf_por_s"] = benchmark::Counter(double(hechos), benchmark::Counter::kIsRate);
+}
+
+// Each receipt alone through ImprimeReciboPDF: its own template load, statements and fonts.
+void BM_UnPdfPorReciboSuelto(benchmark::State &state)
 {
     LaTanda();
     GuionMensajes guion({});
@@ -131,7 +178,9 @@ void BM_SoloLosPdfDeLaRemesa(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_UnPdfDeLaRemesa)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SoloLosPdfDeLaRemesa)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UnPdfPorReciboSuelto)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RecibosDeUnaRemesaPorCorreo)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv) { return EjecutaBenchmarks(argc, argv); }

@@ -1,7 +1,8 @@
 // The form 347 of the tenants and the output and input VAT books over a year of the large
 // administration (database/genera-administracion.sh, 10,000 units): a receipt a unit and month and
 // 10,000 expenses made off the clock. Each listing runs its procedure, opens its rows and fetches
-// those of its first page; beside them one aggregate query over the same year's rows, in one run.
+// those of its first page; beside them one aggregate query over the same year's rows, and the output
+// VAT book's rows read in its order by one query, in one run.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -105,8 +106,41 @@ void BM_ConsultaAgregadaDelAno(benchmark::State &state)
             {{QStringLiteral("D"), QDateTime(QDate(2025, 1, 1), QTime())}, {QStringLiteral("H"), QDateTime(QDate(2026, 1, 1), QTime())}}));
 }
 
+// The output VAT book's reference: its rows read straight from the receipts, live and settled, in
+// the listing's order, with every column the listing reads and the first page fetched.
+void BM_ConsultaIvaRepercutido(benchmark::State &state)
+{
+    Datos();
+    for (auto _ : state) {
+        db::Dataset q(dm->datos, dm->transacion);
+        q.SetSQL(QStringLiteral(
+            "SELECT R.CODRECAUDACION, R.CODPROPIETARIO, R.PROPIETARIO, P.NIF AS PROPIETARIO_NIF, R.CODFINCA, R.CODINMUEBLE,"
+            " R.INMUEBLE, R.APEYNOM AS INQUILINO, R.NIF AS INQUILINO_NIF, R.ULTFACTURA AS ULT_FACTURA, R.FECHAEMISION,"
+            " COALESCE(R.AEUROPRINCIPAL, 0) AS AEUROPRINCIPAL, COALESCE(R.AEUROIVA, 0) AS AEUROIVA,"
+            " COALESCE(R.AEUROIRPF, 0) AS AEUROIRPF, COALESCE(R.AEUROIMPORTE, 0) AS AEUROIMPORTE,"
+            " TRIM(CAST(R.CODINMUEBLE AS VARCHAR(11))) || TRIM(COALESCE(R.APEYNOM, '')) AS CADENA"
+            " FROM (SELECT V.CODRECAUDACION, V.CODPROPIETARIO, V.PROPIETARIO, V.CODFINCA, V.CODINMUEBLE, V.INMUEBLE,"
+            "  V.APEYNOM, V.NIF, V.ULTFACTURA, V.FECHAEMISION, V.AEUROPRINCIPAL, V.AEUROIVA, V.AEUROIRPF, V.AEUROIMPORTE"
+            "  FROM ALQ_VOLUNTA V WHERE V.FECHABAJA IS NULL AND V.FECHAEMISION >= :D AND V.FECHAEMISION < :H"
+            "  UNION ALL"
+            "  SELECT V.CODRECAUDACION, V.CODPROPIETARIO, V.PROPIETARIO, V.CODFINCA, V.CODINMUEBLE, V.INMUEBLE,"
+            "  V.APEYNOM, V.NIF, V.ULTFACTURA, V.FECHAEMISION, V.AEUROPRINCIPAL, V.AEUROIVA, V.AEUROIRPF, V.AEUROIMPORTE"
+            "  FROM LIQUIDACION_ALQ_VOLUNTA V WHERE V.FECHAEMISION >= :D AND V.FECHAEMISION < :H) R"
+            " LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = R.CODPROPIETARIO"
+            " ORDER BY R.PROPIETARIO, R.INMUEBLE, R.APEYNOM, R.ULTFACTURA, R.FECHAEMISION"));
+        q.ParamByName(QStringLiteral("D")) = QDateTime(QDate(2025, 1, 1), QTime());
+        q.ParamByName(QStringLiteral("H")) = QDateTime(QDate(2026, 1, 1), QTime());
+        q.Open();
+        int filas = 0;
+        for (q.First(); !q.Eof() && filas < kFilasPagina; q.Next())
+            ++filas;
+        benchmark::DoNotOptimize(filas);
+    }
+}
+
 BENCHMARK(BM_Modelo347Inquilinos)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IvaRepercutido)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConsultaIvaRepercutido)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IvaSoportado)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConsultaAgregadaDelAno)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -121,19 +121,38 @@ bool TfrmImprimir::Previsualiza()
     }
 }
 
+void TfrmImprimir::preparaYEspera()
+{
+    prepara();
+    // The wait between preparing and exporting, with the windows still painting and no key or
+    // click reaching them; a print that a timer starts meanwhile is refused by the turn.
+    QEventLoop espera;
+    QTimer::singleShot(EsperaPDF, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool TfrmImprimir::ExportaPDF(const QString &fichero)
 {
     const TurnoImpresion turno;
     if (RechazaSiHayOtra(turno))
         return false;
     try {
-        prepara();
-        // The wait between preparing and exporting, with the windows still painting and no key or
-        // click reaching them; a print that a timer starts meanwhile is refused by the turn.
-        QEventLoop espera;
-        QTimer::singleShot(EsperaPDF, &espera, &QEventLoop::quit);
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
+        preparaYEspera();
         report::ExportPdf(Previo, fichero, pdf);
+        return true;
+    } catch (const std::exception &e) {
+        Informa(e);
+        return false;
+    }
+}
+
+bool TfrmImprimir::PreparaPDF()
+{
+    const TurnoImpresion turno;
+    if (RechazaSiHayOtra(turno))
+        return false;
+    try {
+        preparaYEspera();
         return true;
     } catch (const std::exception &e) {
         Informa(e);

@@ -51,12 +51,16 @@ public:
     // The three modes. Each reports its failure through MostrarMensaje and returns false.
     bool Previsualiza();
     bool ExportaPDF(const QString &fichero);
+    // The PDF mode without its export: the pages prepared into Previo and the wait, for a run that
+    // writes the PDFs of several reports together.
+    bool PreparaPDF();
     bool ImprimeDirecto();
     // On a printer already chosen (one print dialog for a run of several reports).
     bool ImprimeEn(QPrinter &impresora);
 
 private:
     void prepara();
+    void preparaYEspera();
     QString fichero_;
     bool integrado_ = false;
 };

@@ -2,6 +2,7 @@
 // Mailing a batch's receipts: the receipts whose payer has an address, each exported afresh to a
 // PDF of the run's private folder and sent in a message of its own.
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -28,9 +29,12 @@ int TotalRecibosMail(int codremesas, bool soloNoDomiciliados);
 // The receipt's PDF in the run's folder.
 QString FicheroReciboMail(const QString &carpeta, int codrecaudacion);
 
-// Exports the receipt with `informe` and sends it through the run, a message to each of the
-// payer's addresses; `enviados` counts the messages sent. No PDF (a refusal of the VeriFactu check,
-// or a failed export) or no usable address means no message, and the log says so. False when the
-// run must stop.
-bool EnviaReciboMail(TEnvioCorreo &envio, const TReciboMail &recibo, const QString &informe, const QString &asunto,
-                     const TCuerpoExportado &cuerpo, int *enviados = nullptr);
+// Sends the receipts in their order, each exported with `informe` to its own PDF and sent in a
+// message of its own to each of the payer's addresses; their PDFs are made RecibosPorEscritura at a
+// time (TRecibosPdf), just before their messages. No PDF (a refusal of the VeriFactu check, or a
+// failed export) or no usable address means no message, and the log says so. `tras` hears of each
+// receipt, with how many receipts are done and how many messages were sent. False when the run must
+// stop.
+bool EnviaRecibosRemesaMail(TEnvioCorreo &envio, const std::vector<TReciboMail> &recibos, const QString &informe,
+                            const QString &asunto, const TCuerpoExportado &cuerpo,
+                            const std::function<void(int hechos, int enviados)> &tras = {});

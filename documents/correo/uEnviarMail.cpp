@@ -19,6 +19,9 @@ TfrmEnviarMail::TfrmEnviarMail(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     lblEstado->setFont(negrita);
     lbLog = new QListWidget(this);
     lbLog->setSelectionMode(QAbstractItemView::NoSelection);
+    // Every line is one line high: without it each added line lays out every line before it, and
+    // a run of a thousand messages spends more on its log than on its mail.
+    lbLog->setUniformItemSizes(true);
     btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     btnCerrar->setVisible(false);
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);

@@ -89,15 +89,13 @@ void TfrmEnvioRecibos::btnEnviarClick()
         return;
     const std::vector<TReciboMail> recibos = LeeRecibosMail(ccodremesas, chkNoDomiciliados->isChecked());
     const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
-    int enviados = 0;
-    for (const TReciboMail &r : recibos) {
-        const bool sigue = EnviaReciboMail(envio, r, FormatoRecibo(), edAsunto->text(), cuerpo, &enviados);
-        lblEnviados->setText(QStringLiteral("Correos enviados: %1").arg(enviados));
-        QApplication::processEvents();
-        if (!sigue)
-            return;
-    }
-    envio.Termina();
+    const bool terminado = EnviaRecibosRemesaMail(envio, recibos, FormatoRecibo(), edAsunto->text(), cuerpo,
+                                                  [this](int, int enviados) {
+                                                      lblEnviados->setText(QStringLiteral("Correos enviados: %1").arg(enviados));
+                                                      QApplication::processEvents();
+                                                  });
+    if (terminado)
+        envio.Termina();
 }
 
 void EnviaRecibosMail(int codremesas)

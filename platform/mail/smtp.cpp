@@ -108,7 +108,10 @@ SmtpResult SendMessage(const SmtpServer &server, const QString &from, const QStr
                     QStringLiteral("La dirección del destinatario %1 tiene un salto de línea: no se envía")
                         .arg(QString(r).replace(u'\r', u' ').replace(u'\n', u' ').simplified())};
 
-    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    // One handle for the thread's messages, its options set afresh for each: every message still
+    // goes over a connection of its own, but the certificate roots are read once and the previous
+    // connection's TLS session is offered for resumption.
+    static thread_local std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle)
         return {SmtpResult::Connection, QStringLiteral("No se puede iniciar la biblioteca de red")};
     CURL *c = handle.get();
@@ -153,10 +156,12 @@ SmtpResult SendMessage(const SmtpServer &server, const QString &from, const QStr
 
     const CURLcode code = curl_easy_perform(c);
     password.fill('\0');
-    if (code == CURLE_OK)
-        return {};
     curl_off_t tls = 0;
     curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &tls);
+    // The handle outlives this call: nothing it keeps may point into it.
+    curl_easy_reset(c);
+    if (code == CURLE_OK)
+        return {};
     QString text = QString::fromUtf8(detail).trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(curl_easy_strerror(code));

@@ -1,13 +1,19 @@
 // PDF through QPdfWriter, which embeds the fonts it draws with; printers through QPrinter.
+#include <cstdio>
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "report/error.h"
 #include "report/export.h"
+#include "report/pdfsplit_p.h"
 
 namespace report {
 
@@ -33,40 +39,112 @@ QByteArray Xmp(const QString &title, const PdfInfo &info)
            "</xmp:CreatorTool></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
 }
 
+// The pages of `reports`, in their order, as one document on `device`.
+bool WriteDocument(QIODevice &device, const QString &title, const std::vector<const PreparedReport *> &reports,
+                   const PdfInfo &info)
+{
+    constexpr int dpi = 600;
+    QPdfWriter writer(&device);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+    writer.setResolution(dpi);
+    writer.setTitle(title);
+    writer.setCreator(info.creator);
+    writer.setDocumentXmpMetadata(Xmp(title, info));
+    writer.setPageLayout(Layout(reports.front()->pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    bool first = true;
+    for (const PreparedReport *report : reports)
+        for (const PreparedPage &page : report->pages) {
+            if (!first) {
+                writer.setPageLayout(Layout(page));
+                if (!writer.newPage())
+                    return false;
+            }
+            first = false;
+            PaintPage(painter, page, dpi / 25.4);
+        }
+    return painter.end();
+}
+
+QString Failed(const QString &fileName) { return QStringLiteral("No se ha podido escribir el fichero PDF %1").arg(fileName); }
+
+// Written to a hidden file beside it and renamed over it once whole, as QSaveFile does, but with no
+// sync to disk, which costs more than writing one of many small files: a process killed mid-write
+// leaves the previous file (and the hidden part), never a partial file under its name.
+bool Replace(const QString &fileName, const QByteArray &bytes)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!part.open() || part.write(bytes) != bytes.size() || !part.flush())
+        return false;
+    part.setPermissions(target.exists() ? target.permissions()
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(fileName).constData()) != 0)
+        return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
 } // namespace
 
 void ExportPdf(const PreparedReport &report, const QString &fileName, const PdfInfo &info)
 {
-    const QString failed = QStringLiteral("No se ha podido escribir el fichero PDF %1").arg(fileName);
+    const QString failed = Failed(fileName);
     if (report.pages.empty())
         throw Error(failed + QStringLiteral(": el informe no tiene páginas"));
-    constexpr int dpi = 600;
-    {
-        QPdfWriter writer(fileName);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-        writer.setResolution(dpi);
-        writer.setTitle(report.name);
-        writer.setCreator(info.creator);
-        writer.setDocumentXmpMetadata(Xmp(report.name, info));
-        writer.setPageLayout(Layout(report.pages.front()));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(failed);
-        for (std::size_t i = 0; i < report.pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(Layout(report.pages[i]));
-                if (!writer.newPage())
-                    throw Error(failed);
-            }
-            PaintPage(painter, report.pages[i], dpi / 25.4);
-        }
-        if (!painter.end())
-            throw Error(failed);
-    }
-    // The writer reports no write error of its own (a full disk): the file must be there and whole.
-    const QFileInfo written(fileName);
-    if (!written.exists() || written.size() == 0)
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !WriteDocument(file, report.name, {&report}, info))
         throw Error(failed);
+    // The writer reports no write error of its own (a full disk); the file keeps it.
+    if (file.size() == 0 || !file.commit())
+        throw Error(failed);
+}
+
+std::vector<QString> ExportPdfs(const std::vector<PdfPart> &parts, const PdfInfo &info)
+{
+    std::vector<QString> errors(parts.size());
+    std::vector<const PreparedReport *> reports;
+    std::vector<std::pair<int, int>> ranges;     // each written part's first page and page count
+    std::vector<std::size_t> written;
+    int pages = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].report->pages.empty()) {
+            errors[i] = Failed(parts[i].fileName) + QStringLiteral(": el informe no tiene páginas");
+            continue;
+        }
+        reports.push_back(parts[i].report);
+        ranges.emplace_back(pages, int(parts[i].report->pages.size()));
+        written.push_back(i);
+        pages += int(parts[i].report->pages.size());
+    }
+    if (reports.empty())
+        return errors;
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    const bool whole = WriteDocument(buffer, reports.front()->name, reports, info);
+    buffer.close();
+    std::vector<QByteArray> files;
+    if (whole)
+        files = SplitPdf(document, ranges);
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        const PdfPart &part = parts[written[k]];
+        // A document the cut does not understand costs each part a document of its own.
+        bool saved = false;
+        if (k < files.size() && !files[k].isEmpty())
+            saved = Replace(part.fileName, files[k]);
+        else
+            try {
+                ExportPdf(*part.report, part.fileName, info);
+                saved = true;
+            } catch (const Error &) {
+            }
+        if (!saved)
+            errors[written[k]] = Failed(part.fileName);
+    }
+    return errors;
 }
 
 void Print(const PreparedReport &report, QPrinter &printer)

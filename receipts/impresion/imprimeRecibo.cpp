@@ -9,6 +9,7 @@
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
 #include "receipts/impresion/impRecibo.h"
+#include "report/export.h"
 #include "receipts/notas/uListadoNotas.h"
 #include "receipts/serviciosFacturacion.h"
 
@@ -60,12 +61,64 @@ void ImprimeRecibo(int codrecaudacion, const QString &informe)
 
 bool ImprimeReciboPDF(int codrecaudacion, const QString &informe, const QString &fichero)
 {
+    TRecibosPdf recibos(informe);
+    const bool anadido = recibos.Anade(codrecaudacion, fichero);
+    return recibos.Escribe().contains(fichero) && anadido;
+}
+
+struct TRecibosPdf::Datos
+{
+    QString informe;
+    TfrmImprimir host;
+    bool cargado = false;
+    TGeneradorImpRecibo generador;
+    // The prepared pages of each receipt added, with its file.
+    std::vector<std::pair<report::PreparedReport, QString>> pendientes;
+};
+
+TRecibosPdf::TRecibosPdf(const QString &informe) : d_(std::make_unique<Datos>())
+{
+    d_->informe = informe;
+}
+
+TRecibosPdf::~TRecibosPdf() { d_->host.CierraRecibo(); }
+
+bool TRecibosPdf::Anade(int codrecaudacion, const QString &fichero)
+{
     if (!PermiteImprimirRecibo(codrecaudacion))
         return false;
-    const bool escrito =
-        Imprime([&] { return GeneraImpRecibo(codrecaudacion, informe, 0); }, informe, TSalida::Pdf, fichero);
+    try {
+        const int clave = d_->generador.Genera(codrecaudacion, d_->informe, 0);
+        // A template that is missing is told for every receipt, as each would be printed alone.
+        if (!d_->cargado && !(d_->cargado = d_->host.CargaInforme(d_->informe)))
+            return false;
+        // The company stays open for the run; the print row and its lines are read again.
+        d_->host.AbreRecibo(clave);
+        const bool preparado = d_->host.PreparaPDF();
+        if (preparado)
+            d_->pendientes.emplace_back(std::move(d_->host.Previo), fichero);
+        return preparado;
+    } catch (const std::exception &e) {
+        MostrarMensaje(TextoError(e), 1, 4);
+        return false;
+    }
+}
+
+QStringList TRecibosPdf::Escribe()
+{
+    std::vector<report::PdfPart> partes;
+    for (const auto &[paginas, fichero] : d_->pendientes)
+        partes.push_back({&paginas, fichero});
+    const std::vector<QString> errores = report::ExportPdfs(partes, d_->host.pdf);
+    QStringList escritos;
+    for (std::size_t i = 0; i < partes.size(); ++i)
+        if (errores[i].isEmpty())
+            escritos << partes[i].fileName;
+        else
+            MostrarMensaje(errores[i], 1, 4);
+    d_->pendientes.clear();
     RefrescaControlFacturas();
-    return escrito;
+    return escritos;
 }
 
 void ImprimeReciboHistorico(int codrecaudacion, const QString &informe)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -100,6 +101,64 @@ TEST(ExportacionInforme, FicheroQueNoSePuedeEscribirSeDice)
         }
         EXPECT_FALSE(QFile::exists(destino));
     }
+}
+
+// pdftotext's text and what it said on its error channel about the file's structure.
+std::pair<QString, QString> LeePdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+PreparedReport UnaPagina(const QString &texto, bool conImagen)
+{
+    Report informe;
+    informe.LoadFromText(QStringLiteral("report name=\"Recibo\"\nband MasterData height=20\n"
+                                        "text x=0 y=0 w=90 h=5 text=\"%1\"\ntext x=0 y=6 w=90 h=5 bold text=\"Total ÁÉÍ ñ\"\n%2")
+                             .arg(texto, conImagen ? QStringLiteral("qrcode x=100 y=0 w=20 h=20 text=\"%1\"\n").arg(texto) : QString()),
+                         QStringLiteral("recibo.informe"));
+    return informe.Prepare();
+}
+
+// Reports cut out of one document read as each one written alone: its pages, texts, fonts and
+// codes, and a structure the reader takes without complaint; an empty report is no file.
+TEST(ExportacionInforme, VariosPdfCadaUnoEnSuFichero)
+{
+    QTemporaryDir carpeta;
+    const std::vector<PreparedReport> informes = {Ejemplo(), UnaPagina(QStringLiteral("Recibo 9001"), true),
+                                                  PreparedReport{}, UnaPagina(QStringLiteral("Recibo 9002 ôü"), false)};
+    std::vector<PdfPart> partes;
+    for (std::size_t i = 0; i < informes.size(); ++i)
+        partes.push_back({&informes[i], carpeta.filePath(QStringLiteral("parte%1.pdf").arg(i))});
+    // A file already there is replaced.
+    QFile viejo(partes[1].fileName);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+
+    const std::vector<QString> errores = ExportPdfs(partes);
+    ASSERT_EQ(errores.size(), partes.size());
+    EXPECT_EQ(errores[2], QStringLiteral("No se ha podido escribir el fichero PDF %1: el informe no tiene páginas").arg(partes[2].fileName));
+    EXPECT_FALSE(QFile::exists(partes[2].fileName));
+    for (const std::size_t i : {0u, 1u, 3u}) {
+        EXPECT_EQ(errores[i], QString()) << i;
+        const QString solo = carpeta.filePath(QStringLiteral("solo%1.pdf").arg(i));
+        ExportPdf(informes[i], solo);
+        const auto [texto, quejas] = LeePdf(partes[i].fileName);
+        EXPECT_EQ(quejas, QString()) << i;
+        EXPECT_EQ(texto, LeePdf(solo).first) << i;
+        EXPECT_EQ(pruebas::NumeroPaginas(partes[i].fileName), int(informes[i].pages.size())) << i;
+        const QStringList fuentes = pruebas::FuentesPdf(partes[i].fileName);
+        ASSERT_FALSE(fuentes.isEmpty()) << i;
+        for (const QString &fuente : fuentes)
+            EXPECT_TRUE(fuente.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+\\w+\\s+yes "))))
+                << "embedded, with its Unicode map: " << fuente.toStdString();
+    }
+    EXPECT_TRUE(pruebas::CodigosPdf(partes[0].fileName, 1).contains(QStringLiteral("QR-Code:QR")));
+    EXPECT_TRUE(pruebas::CodigosPdf(partes[1].fileName, 1).contains(QStringLiteral("QR-Code:Recibo 9001")));
+    EXPECT_TRUE(LeePdf(partes[3].fileName).first.contains(QStringLiteral("Recibo 9002 ôü")));
 }
 
 TEST(ExportacionInforme, RejillaAgrupaPorFilasYColumnasComunes)

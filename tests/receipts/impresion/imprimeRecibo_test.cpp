@@ -78,6 +78,57 @@ TEST_F(ImprimeReciboTest, PdfDiceSiSeEscribio)
     }
 }
 
+// A run of receipts each to its own file, written together: every receipt's file holds its own
+// receipt, whole, as one printed alone; a refusal or a failure leaves only that receipt without
+// its file, told as when it is printed alone.
+TEST_F(ImprimeReciboTest, VariosPdfDeUnaVezCadaReciboEnElSuyo)
+{
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_PROPIETARIOS SET VERIFACTU_ENTORNO = 'Activado modalidad Verifactu' WHERE CODIGO = 3"));
+    Recibo({.codigo = 70, .propietario = 3, .fecha = QStringLiteral("2025-03-01")});
+    Recibo({.codigo = 71});
+    for (int i = 0; i < 21; ++i)
+        Linea(71, QStringLiteral("LINEA %1").arg(i), i);
+    Recibo({.codigo = 72, .apeynom = QStringLiteral("ÚRSULA OTERO PIÑA"), .importe = 250});
+    const QString solo = Salida(QStringLiteral("solo_9001.pdf"));
+    {
+        GuionMensajes guion({});
+        ASSERT_TRUE(ImprimeReciboPDF(9001, QStringLiteral("alq_recibo"), solo));
+    }
+    const struct { int recibo; QString fichero; bool anadido; bool escrito; std::size_t mensajes; } casos[] = {
+        {9001, Salida(QStringLiteral("tanda_9001.pdf")), true, true, 0},
+        {70, Salida(QStringLiteral("tanda_70.pdf")), false, false, 2},
+        {72, Salida(QStringLiteral("tanda_72.pdf")), true, true, 0},
+        {71, Salida(QStringLiteral("tanda_71.pdf")), false, false, 1},
+        {9001, QStringLiteral("/no/existe/tanda_9001.pdf"), true, false, 1},
+    };
+    GuionMensajes guion({});
+    TRecibosPdf recibos(QStringLiteral("alq_recibo"));
+    std::size_t mensajes = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.fichero.toStdString());
+        EXPECT_EQ(recibos.Anade(c.recibo, c.fichero), c.anadido);
+        mensajes += c.mensajes;
+        if (c.escrito || !c.anadido) {
+            EXPECT_EQ(guion.Mostrados().size(), mensajes);
+        }
+    }
+    QStringList esperados;
+    for (const auto &c : casos)
+        if (c.escrito)
+            esperados << c.fichero;
+    EXPECT_EQ(recibos.Escribe(), esperados);
+    ASSERT_EQ(guion.Mostrados().size(), mensajes);
+    EXPECT_EQ(guion.Mostrados().back().texto, QStringLiteral("No se ha podido escribir el fichero PDF /no/existe/tanda_9001.pdf"));
+    for (const auto &c : casos)
+        EXPECT_EQ(QFile::exists(c.fichero), c.escrito) << c.fichero.toStdString();
+    EXPECT_EQ(pruebas::TextoPdf(casos[0].fichero), pruebas::TextoPdf(solo));
+    EXPECT_EQ(pruebas::NumeroPaginas(casos[0].fichero), 1);
+    const QString otro = pruebas::TextoPdf(casos[2].fichero);
+    EXPECT_TRUE(otro.contains(QStringLiteral("ÚRSULA OTERO PIÑA"))) << otro.toStdString();
+    EXPECT_FALSE(otro.contains(QStringLiteral("PAGADOR DE PRUEBA")));
+    EXPECT_TRUE(recibos.Escribe().isEmpty()) << "what was written is not written again";
+}
+
 TEST_F(ImprimeReciboTest, SinLaComprobacionDeFacturacionNoSeImprimeElReciboDeUnPropietarioConVerifactu)
 {
     // Owner 3 uses VeriFactu; the receipt of 9001's owner does not.
