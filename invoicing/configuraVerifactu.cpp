@@ -1,7 +1,9 @@
 #include "invoicing/configuraVerifactu.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
+#include "db/statements.h"
 
 QStringList TextosObligada()
 {
@@ -56,10 +58,20 @@ QString TipoFacturaDe(const QString &destipofactura)
 
 void CopiaIdentidadEnEmpresa(const QString &nombre, const QString &cif)
 {
+    PuntoSalvado punto("IDENTIDAD_EMPRESA");
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(QStringLiteral("update empresa e set e.nombre =:nombre , e.cif =:cif"));
     q.ParamByName(QStringLiteral("nombre")) = nombre.left(LongitudNombreEmpresa).trimmed();
     q.ParamByName(QStringLiteral("cif")) = cif.trimmed();
     q.ExecSQL();
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
+}
+
+void BorraConfiguracionSinConfirmar()
+{
+    PuntoSalvado punto("CONFIGURACION_VERIFACTU");
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("DELETE FROM VERIFACTU WHERE EMPRESA_OBLIGADA IS NULL OR TRIM(EMPRESA_OBLIGADA) = '' "
+                               "OR DISPOSITIVO IS NULL OR TRIM(DISPOSITIVO) = ''"));
+    punto.ConfirmaYGraba();
 }

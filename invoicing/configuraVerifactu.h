@@ -38,3 +38,6 @@ QString TipoFacturaDe(const QString &destipofactura);
 inline constexpr int LongitudNombreEmpresa = 30;
 // The company's row: its name cut to that width and trimmed, and its trimmed tax identifier.
 void CopiaIdentidadEnEmpresa(const QString &nombre, const QString &cif);
+// An unconfirmed configuration must not count: the rows without their choice or their computer
+// are deleted, and the deletion committed.
+void BorraConfiguracionSinConfirmar();

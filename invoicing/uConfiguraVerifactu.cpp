@@ -114,14 +114,7 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
 
     const auto cierre = OnClose;
     OnClose = [this, cierre] {
-        ui::Guarded([this] {
-            // An unconfirmed configuration must not count: without its choice and its computer it goes.
-            db::Dataset q(dm->datos, dm->transacion);
-            q.SetSQL(QStringLiteral("DELETE FROM VERIFACTU WHERE EMPRESA_OBLIGADA IS NULL OR TRIM(EMPRESA_OBLIGADA) = '' "
-                                    "OR DISPOSITIVO IS NULL OR TRIM(DISPOSITIVO) = ''"));
-            q.ExecSQL();
-            dm->transacion.CommitRetaining();
-        });
+        ui::Guarded([] { BorraConfiguracionSinConfirmar(); });
         if (cierre)
             cierre();
     };

@@ -51,6 +51,11 @@ public:
 
     void datosBeforeConnect(db::Database &conexion);
     void dbInformesBeforeConnect(db::Database &conexion);
+
+signals:
+    // Rows of `tabla` changed and were committed: the row of key `clave`, or any number of rows when
+    // it is null. Open windows follow it (SigueCambios) instead of being looked for by name.
+    void DatosCambiados(const QString &tabla, const QVariant &clave);
 };
 
 extern Tdm *dm;

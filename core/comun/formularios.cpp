@@ -1,9 +1,10 @@
 #include "core/comun/formularios.h"
 
-#include <QWidget>
+#include <QMetaObject>
 
-#include "core/arranque/ventanasHijas.h"
+#include "core/arranque/moduloDatos.h"
 #include "db/dataset.h"
+#include "ui/errors.h"
 
 namespace {
 
@@ -53,15 +54,61 @@ void RefrescarConservandoPosicion(db::Dataset &query)
             query.SetRecNo(qMin(recNo, query.RecordCount()));
 }
 
-void RefrescaFormulariosAbiertos()
+void RefrescaFormulariosAbiertos(const QString &tabla, const QVariant &clave)
 {
-    for (const char *nombre : {"frmCaja", "frmGastos", "frmhonorarios"}) {
-        QWidget *ventana = FormularioHijo(QLatin1String(nombre));
-        if (!ventana)
-            continue;
-        if (auto *qryDatos = ventana->findChild<db::Dataset *>(QStringLiteral("qryDatos"))) {
-            qryDatos->Close();
-            qryDatos->Open();
-        }
+    if (dm)
+        emit dm->DatosCambiados(tabla.toUpper(), clave);
+}
+
+namespace {
+
+// Takes the changes for one dataset: pending while the dataset holds work of the user's.
+class SeguidorCambios : public QObject
+{
+public:
+    SeguidorCambios(db::Dataset &consulta, const QStringList &tablas) : QObject(&consulta), consulta_(consulta)
+    {
+        for (const QString &t : tablas)
+            tablas_ << t.toUpper();
+        connect(dm, &Tdm::DatosCambiados, this, [this](const QString &tabla, const QVariant &) {
+            if (!tablas_.contains(tabla) || !consulta_.Active())
+                return;
+            pendiente_ = true;
+            Aplica();
+        });
+        // Back in browse, or the cached changes written: checked once the dataset has finished
+        // what it was doing, since reopening inside its own signal would pull its rows away.
+        const auto luego = [this] {
+            if (pendiente_)
+                // From the event loop: a refusal is shown, as in any slot.
+                QMetaObject::invokeMethod(this, [this] { ui::Guarded([this] { Aplica(); }); }, Qt::QueuedConnection);
+        };
+        connect(&consulta_, &db::Dataset::stateChanged, this, luego);
+        connect(&consulta_, &db::Dataset::rowChanged, this, luego);
     }
+
+private:
+    void Aplica()
+    {
+        if (!pendiente_ || !consulta_.Active())
+            return;
+        if (consulta_.State() != db::DatasetState::Browse || consulta_.UpdatesPending())
+            return;
+        pendiente_ = false;
+        const ControlesDetenidos detenidos(consulta_);
+        consulta_.Close();
+        consulta_.Open();
+    }
+
+    db::Dataset &consulta_;
+    QStringList tablas_;
+    bool pendiente_ = false;
+};
+
+} // namespace
+
+void SigueCambios(db::Dataset &consulta, const QStringList &tablas)
+{
+    if (dm)
+        new SeguidorCambios(consulta, tablas);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Datasets reopened on the row the user was on, and the lists of the open receipt windows refreshed.
+// Datasets reopened on the row the user was on, and the open windows' lists following the changes
+// of the rows they show.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace db { class Dataset; }
 
@@ -14,6 +17,12 @@ void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo);
 // position: bookmarks do not survive a reopen.
 void RefrescarConservandoPosicion(db::Dataset &query);
 
-// Reopens the main query qryDatos of the open invoice-control, expenses and fee-invoice windows,
-// in that order, after receipts changed.
-void RefrescaFormulariosAbiertos();
+// Tells the open windows that rows of `tabla` changed (the row of key `clave`, or any when null):
+// by default the receipts, after which the invoice-control, expenses and fee-invoice windows reopen
+// their lists. The data module's DatosCambiados carries it.
+void RefrescaFormulariosAbiertos(const QString &tabla = QStringLiteral("ALQ_VOLUNTA"), const QVariant &clave = {});
+
+// `consulta` follows the changes of `tablas`: reopened at once while it is browsing; while a row is
+// being edited or changes wait to be saved, once they are saved or given up, so that nothing typed
+// is ever thrown away. Lives as long as the dataset.
+void SigueCambios(db::Dataset &consulta, const QStringList &tablas);

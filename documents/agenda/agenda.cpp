@@ -100,7 +100,32 @@ std::optional<TCita> LeeCita(int id)
     return CitaDeFila(q);
 }
 
+QString MotivoCitaNoGrabable(const TCita &c)
+{
+    if (!c.inicio.isValid())
+        return QStringLiteral("no tiene fecha de inicio");
+    // A TIMESTAMP holds the years 1 to 9999.
+    const QDateTime primera(QDate(1, 1, 1), QTime(0, 0)), ultima(QDate(9999, 12, 31), QTime(23, 59, 59));
+    const auto fuera = [&](const QDateTime &f) { return f.isValid() && (f < primera || f > ultima); };
+    const auto [desde, hasta] = SpanFila(c);
+    if (fuera(c.inicio) || fuera(desde))
+        return QStringLiteral("empieza el %1, fuera de los años 1 a 9999").arg(c.inicio.date().toString(u"dd/MM/yyyy"));
+    if (fuera(c.finish) || fuera(hasta))
+        return QStringLiteral("termina el %1, fuera de los años 1 a 9999")
+            .arg((fuera(c.finish) ? c.finish : hasta).date().toString(u"dd/MM/yyyy"));
+    if (c.recordatorio() && fuera(c.reminderDate.isValid() ? c.reminderDate : c.inicio.addSecs(-qint64(c.reminderMinutes) * 60)))
+        return QStringLiteral("su aviso cae fuera de los años 1 a 9999");
+    return {};
+}
+
 int GrabaCita(TCita &c, const QString &usuario)
+{
+    const int id = EscribeCita(c, usuario);
+    Confirma();
+    return id;
+}
+
+int EscribeCita(TCita &c, const QString &usuario)
 {
     const bool nueva = c.id <= 0;
     db::Dataset q(dm->datos, dm->transacion);
@@ -158,7 +183,6 @@ int GrabaCita(TCita &c, const QString &usuario)
     q.ParamByName(QStringLiteral("CODACTUACION")) = c.codActuacion;
     q.ParamByName(QStringLiteral("COD_CONTRATO")) = c.codContrato;
     q.ExecSQL();
-    Confirma();
     return c.id;
 }
 

@@ -82,10 +82,15 @@ std::vector<TCita> LeeCitas(const QString &usuario);
 std::optional<TCita> LeeCita(int id);
 TCita CitaDeFila(db::Dataset &fila);
 
+// Why the row cannot be stored, in the words shown to the user: a date missing, or outside the years
+// the database holds (1 to 9999), also the last finish of a series and the reminder. Empty when it can.
+QString MotivoCitaNoGrabable(const TCita &cita);
 // Saves the row and commits retaining: a new one takes its ID from CODAGENDA and the user given as
 // owner. The subject keeps its first 200 characters, the message its first 3000 (the column's
 // width). Returns the ID.
 int GrabaCita(TCita &cita, const QString &usuario);
+// GrabaCita without the commit, for a writer that saves several rows as a whole.
+int EscribeCita(TCita &cita, const QString &usuario);
 // Deletes the row (a series with its changed occurrences) and commits retaining.
 void BorraCita(int id);
 // Takes one occurrence out of its series (its EXDATE) and commits retaining; a changed occurrence

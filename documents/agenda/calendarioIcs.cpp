@@ -12,6 +12,7 @@
 #include <libical/ical.h>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/statements.h"
 #include "documents/agenda/agenda.h"
 #include "documents/agenda/recurrencia.h"
@@ -180,6 +181,8 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         if (!c.syncId.isEmpty())
             porClave[c.syncId] = c;
     TResultadoIcs r;
+    // Read and checked whole before the first write: an event the agenda cannot hold stops nothing.
+    std::vector<TCita> pendientes;
     // Occurrences changed on their own (RECURRENCE-ID): the series' UID and the start they replace.
     std::vector<std::pair<QString, QDateTime>> sustituidas;
     for (icalcomponent *ev = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT); ev;
@@ -187,15 +190,28 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         const QString clave = ClaveEvento(ev);
         if (clave.isEmpty() || !icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY))
             continue;
-        if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
-            sustituidas.emplace_back(Texto(icalcomponent_get_uid(ev)), Local(rid, icalproperty_get_recurrenceid(rid)));
         const auto it = porClave.find(clave);
         TCita c = it != porClave.end() ? it->second : TCita{};
         CitaDeEvento(ev, c);
         c.syncId = clave;
-        (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
-        GrabaCita(c, usuario);
+        if (const QString motivo = MotivoCitaNoGrabable(c); !motivo.isEmpty()) {
+            const QString asunto = c.caption.trimmed().isEmpty() ? clave : c.caption.trimmed();
+            r.rechazadas.append(QStringLiteral("«%1»: %2").arg(asunto, motivo));
+            continue;
+        }
+        if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+            sustituidas.emplace_back(Texto(icalcomponent_get_uid(ev)), Local(rid, icalproperty_get_recurrenceid(rid)));
+        pendientes.push_back(c);
         porClave[clave] = c;
+    }
+    PuntoSalvado punto("CARGA_ICS");
+    for (TCita &c : pendientes) {
+        // A UID met twice in the file updates the row its first event added.
+        if (const TCita &anterior = porClave[c.syncId]; c.id <= 0 && anterior.id > 0)
+            c.id = anterior.id;
+        (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
+        EscribeCita(c, usuario);
+        porClave[c.syncId] = c;
     }
     // The series no longer shows an occurrence that an event of its own replaces.
     for (const auto &[uid, inicio] : sustituidas) {
@@ -203,9 +219,19 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         if (it == porClave.end() || !it->second.serie() || Excepciones(it->second.recurrenceInfo).contains(inicio))
             continue;
         it->second.recurrenceInfo = AnadeExcepcion(it->second.recurrenceInfo, inicio);
-        GrabaCita(it->second, usuario);
+        EscribeCita(it->second, usuario);
     }
+    punto.ConfirmaYGraba();
     return r;
+}
+
+QString TextoCargaIcs(const TResultadoIcs &r)
+{
+    QString texto = QStringLiteral("Citas añadidas: %1. Citas actualizadas: %2.").arg(r.anadidas).arg(r.actualizadas);
+    if (!r.rechazadas.isEmpty())
+        texto += QStringLiteral(" Citas no cargadas: %1: ").arg(r.rechazadas.size()) + r.rechazadas.join(QStringLiteral("; "))
+            + u'.';
+    return texto;
 }
 
 TResultadoIcs ExportaIcs(const QString &fichero, const QString &usuario)

@@ -7,15 +7,20 @@
 // Times are written as local times without a zone; zoned and UTC times read are taken to local time.
 
 #include <QString>
+#include <QStringList>
 
 struct TResultadoIcs
 {
     int anadidas = 0;
     int actualizadas = 0;
+    QStringList rechazadas;    // an event not loaded: its subject and why, in the words shown to the user
 };
 
-// Reads `fichero` into the user's agenda, committing each row. Errors: std::runtime_error with the
-// text to show (no file, not a calendar); db::Error.
+// Reads `fichero` into the user's agenda. Every event is checked first; those the agenda cannot hold
+// are left out and named, the others written as a whole and committed. Errors: std::runtime_error
+// with the text to show (no file, not a calendar); db::Error, nothing written.
 TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario);
+// What the user reads after a load: the rows added and updated, and each event left out.
+QString TextoCargaIcs(const TResultadoIcs &resultado);
 // Writes the user's appointments into `fichero`, over the events it already holds.
 TResultadoIcs ExportaIcs(const QString &fichero, const QString &usuario);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/ventanasHijas.h"
+#include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "documents/agenda/calendarioIcs.h"
 #include "documents/agenda/recurrencia.h"
@@ -211,10 +212,11 @@ bool TfrmAgenda::CargaCalendario(const QString &fichero)
     bool hecho = false;
     try {
         const TResultadoIcs r = CargaIcs(fichero, UsuarioAgenda());
-        MostrarMensaje(QStringLiteral("Citas añadidas: %1. Citas actualizadas: %2.").arg(r.anadidas).arg(r.actualizadas), 2, 4);
+        MostrarMensaje(TextoCargaIcs(r), r.rechazadas.isEmpty() ? 2 : 0, 4);
         hecho = true;
-    } catch (const std::runtime_error &e) {
-        MostrarMensaje(QString::fromStdString(e.what()), 1, 4);
+    } catch (const std::exception &e) {
+        // A refusal of the database in Spanish, never the engine's text with its statement alone.
+        MostrarMensaje(TextoError(e), 1, 4);
     }
     abrirAgenda();
     return hecho;
@@ -228,8 +230,8 @@ bool TfrmAgenda::ExportaCalendario(const QString &fichero)
         MostrarMensaje(QStringLiteral("Citas nuevas en el calendario: %1. Citas actualizadas: %2.").arg(r.anadidas).arg(r.actualizadas),
                        2, 4);
         hecho = true;
-    } catch (const std::runtime_error &e) {
-        MostrarMensaje(QString::fromStdString(e.what()), 1, 4);
+    } catch (const std::exception &e) {
+        MostrarMensaje(TextoError(e), 1, 4);
     }
     abrirAgenda();
     return hecho;

@@ -9,6 +9,7 @@
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "office/docx.h"
+#include "xml/writer.h"
 #include "receipts/domiciliados/csb58.h"
 
 namespace {
@@ -26,11 +27,6 @@ QByteArray EnWindows1252(const QString &linea)
     for (const QString &trozo : linea.split(u'\t'))
         trozos.append(CodificaWindows1252(trozo));
     return trozos.join('\t');
-}
-
-QByteArray Escapa(const QString &texto)
-{
-    return texto.toHtmlEscaped().toUtf8();
 }
 
 struct Hoja
@@ -166,32 +162,40 @@ office::Document DocumentoEtiquetas(const QStringList &lineas, int formato)
     constexpr int ancho = 11906, alto = 16838, margen = 284;
     const int altoEtiqueta = (alto - 2 * margen) / hoja.filas;
     const int anchoEtiqueta = ancho / hoja.columnas;
-    QByteArray tabla = "<w:tbl><w:tblPr><w:tblW w:w=\"" + QByteArray::number(ancho) + "\" w:type=\"dxa\"/>"
-                       "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"170\" w:type=\"dxa\"/>"
-                       "<w:right w:w=\"113\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>";
+    xml::Writer w;
+    w.Start("w:tbl").Start("w:tblPr");
+    w.Empty("w:tblW", {{"w:w", QString::number(ancho)}, {"w:type", QStringLiteral("dxa")}});
+    w.Empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
+    w.Start("w:tblCellMar");
+    w.Empty("w:left", {{"w:w", QStringLiteral("170")}, {"w:type", QStringLiteral("dxa")}});
+    w.Empty("w:right", {{"w:w", QStringLiteral("113")}, {"w:type", QStringLiteral("dxa")}});
+    w.End().End().Start("w:tblGrid");
     for (int c = 0; c < hoja.columnas; ++c)
-        tabla += "<w:gridCol w:w=\"" + QByteArray::number(anchoEtiqueta) + "\"/>";
-    tabla += "</w:tblGrid>";
+        w.Empty("w:gridCol", {{"w:w", QString::number(anchoEtiqueta)}});
+    w.End();
     const QStringList personas = lineas.mid(1);
     const int celdas = std::max<qsizetype>(1, (personas.size() + hoja.columnas - 1) / hoja.columnas) * hoja.columnas;
     for (int i = 0; i < celdas; ++i) {
-        if (i % hoja.columnas == 0)
-            tabla += "<w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"" + QByteArray::number(altoEtiqueta)
-                + "\" w:hRule=\"exact\"/></w:trPr>";
-        tabla += "<w:tc><w:tcPr><w:tcW w:w=\"" + QByteArray::number(anchoEtiqueta) + "\" w:type=\"dxa\"/>"
-                 "<w:vAlign w:val=\"center\"/></w:tcPr>";
+        if (i % hoja.columnas == 0) {
+            w.Start("w:tr").Start("w:trPr").Empty("w:cantSplit");
+            w.Empty("w:trHeight", {{"w:val", QString::number(altoEtiqueta)}, {"w:hRule", QStringLiteral("exact")}});
+            w.End();
+        }
+        w.Start("w:tc").Start("w:tcPr");
+        w.Empty("w:tcW", {{"w:w", QString::number(anchoEtiqueta)}, {"w:type", QStringLiteral("dxa")}});
+        w.Empty("w:vAlign", {{"w:val", QStringLiteral("center")}});
+        w.End();
         const QStringList texto = i < personas.size() ? LineasDeEtiqueta(personas[i]) : QStringList();
         if (texto.isEmpty())
-            tabla += "<w:p/>";
+            w.Empty("w:p");
         for (const QString &l : texto)
-            tabla += "<w:p><w:r><w:t xml:space=\"preserve\">" + Escapa(l) + "</w:t></w:r></w:p>";
-        tabla += "</w:tc>";
+            w.Start("w:p").Start("w:r").Start("w:t").Attribute("xml:space", "preserve").Text(l).End().End().End();
+        w.End();
         if (i % hoja.columnas == hoja.columnas - 1)
-            tabla += "</w:tr>";
+            w.End();
     }
-    tabla += "</w:tbl>";
     office::Document doc = office::Document::Blank();
-    doc.AppendBodyXml(tabla);
+    doc.AppendBodyXml(w.Bytes());
     // The labels take the whole sheet but a thin band above and below.
     doc.SetMargins(margen, 0, margen, 0);
     return doc;

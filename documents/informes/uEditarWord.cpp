@@ -14,8 +14,8 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
-#include "db/statements.h"
 #include "documents/informes/etiquetasInforme.h"
+#include "documents/informes/plantillaInforme.h"
 #include "documents/informes/uSeleccionarCampo.h"
 #include "office/docx.h"
 #include "office/writer.h"
@@ -179,11 +179,7 @@ bool TFormEditarWord::Guarda()
         const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         f.close();
         // Only a word-processor package is stored: a failed store never empties the template.
-        office::Document::FromBytes(bytes);
-        db::ExecSql(informes_, transaccion_,
-                    QStringLiteral("update list_informe set documento = :documento where codlistado = :codlistado"),
-                    {{QStringLiteral("documento"), bytes},
-                     {QStringLiteral("codlistado"), qryDatos->FieldByName(QStringLiteral("CODLISTADO")).AsInteger()}});
+        GrabaPlantillaInforme(informes_, transaccion_, qryDatos->FieldByName(QStringLiteral("CODLISTADO")).AsInteger(), bytes);
         QFile::remove(docx);
     } catch (const std::exception &e) {
         QFile::remove(docx);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "db/statements.h"
@@ -46,6 +47,23 @@ TAvisoAno CompruebaNuevoAno(const QString &texto, int anoActual)
     if (ano < 1900 || ano > UltimoAnoIndice(anoActual))
         return {QStringLiteral("El nuevo año introducido no es correcto"), kError};
     return {};
+}
+
+void GrabaIndicesRevision(db::Dataset &anos)
+{
+    PuntoSalvado punto("INDICES_REVISION");
+    anos.CheckBrowseMode();
+    anos.ApplyUpdates();
+    punto.ConfirmaYGraba();
+}
+
+void GrabaNuevoAnoRevision(int codTipoRevision, int ano)
+{
+    PuntoSalvado punto("NUEVO_ANO_REVISION");
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("insert into CONTRATO_TIPOREVISIONDETALLE (CODTIPOREVISION, ANO, INDICE) values (:T, :A, 0)"),
+                {{QStringLiteral("T"), codTipoRevision}, {QStringLiteral("A"), ano}});
+    punto.ConfirmaYGraba();
 }
 
 void AbreTiposRevision()
@@ -106,10 +124,7 @@ TfrmTipoRevision::TfrmTipoRevision(QWidget *parent) : TfrmCatalogo(CatalogoTipos
     // The indexes typed are written before the window's own close.
     auto cierre = OnCloseQuery;
     OnCloseQuery = [this, cierre](bool &puede) {
-        if (!ui::Guarded([this] {
-                qryAnos->CheckBrowseMode();
-                qryAnos->ApplyUpdates();
-            })) {
+        if (!ui::Guarded([this] { GrabaIndicesRevision(*qryAnos); })) {
             puede = false;
             return;
         }
@@ -139,15 +154,12 @@ void TfrmTipoRevision::bAceptarAnoClick()
         return;
     }
     const int ano = edAno->text().toInt();
-    qryAnos->CheckBrowseMode();
-    qryAnos->ApplyUpdates();
+    GrabaIndicesRevision(*qryAnos);
     if (qryAnos->Locate(QStringLiteral("ANO"), QVariantList{ano})) {
         MostrarMensaje(QStringLiteral("El año ya existe, no se ha podido crear"), kInformacion, kBotonOk);
         return;
     }
-    db::ExecSql(dm->datos, dm->transacion,
-                QStringLiteral("insert into CONTRATO_TIPOREVISIONDETALLE (CODTIPOREVISION, ANO, INDICE) values (:T, :A, 0)"),
-                {{QStringLiteral("T"), qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger()}, {QStringLiteral("A"), ano}});
+    GrabaNuevoAnoRevision(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), ano);
     pnNuevoAno->hide();
     MostrarMensaje(QStringLiteral("El nuevo año se ha generado correctamente"), kAtencion, kBotonOk);
     qryAnos->Reopen();

@@ -19,6 +19,10 @@ struct TAvisoAno
     int tipo = 0;
 };
 TAvisoAno CompruebaNuevoAno(const QString &texto, int anoActual);
+// The indexes typed in the years list written and committed, as a whole.
+void GrabaIndicesRevision(db::Dataset &anos);
+// A year added to the kind with index 0, and committed.
+void GrabaNuevoAnoRevision(int codTipoRevision, int ano);
 
 void AbreTiposRevision();
 

@@ -62,6 +62,8 @@ Tfrmhonorarios::Tfrmhonorarios(QWidget *parent) : TwndMANTENIMIENTOSQL_NUEVO(par
 {
     setObjectName(QStringLiteral("frmhonorarios"));
     setWindowTitle(QStringLiteral("Gestión de facturas de honorarios"));
+    // The list follows the receipts written elsewhere; a fee number typed and not yet saved stays.
+    SigueCambios(*qryDatos, {QStringLiteral("ALQ_VOLUNTA")});
 
     // The year before the search box.
     auto *barra = qobject_cast<QBoxLayout *>(pmbuscar->layout());

@@ -1,11 +1,13 @@
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/statements.h"
@@ -30,6 +32,30 @@ std::optional<TAjustesTicketBai> AjustesTicketBai(int codpropietario)
     a.nombreFiscal = q.Fields(4).AsString();
     a.epigrafe = q.Fields(5).AsString().trimmed();
     return a;
+}
+
+void GrabaAjustesTicketBai(int codpropietario, const TAjustesTicketBai &a)
+{
+    PuntoSalvado punto("AJUSTES_TICKETBAI");
+    const QVariant existente = db::ReadValue(dm->datos, dm->transacion,
+                                             QStringLiteral("select codigo from ticketbai where codpropietario = :P"),
+                                             {{QStringLiteral("P"), codpropietario}});
+    const QVariant codigo = existente.isNull()
+                                ? db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("COD_TICKETBAI"), {}, QStringLiteral("CODIGO"))
+                                : existente;
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("update or insert into ticketbai (codigo, codpropietario, activado, fechainicio, diputacion,"
+                               " nifinteresado, nombrefiscal, epigrafe) values (:CODIGO, :P, :ACTIVADO, :FECHA, :DIPUTACION,"
+                               " :NIF, :NOMBRE, :EPIGRAFE) matching (codpropietario)"),
+                {{QStringLiteral("CODIGO"), codigo},
+                 {QStringLiteral("P"), codpropietario},
+                 {QStringLiteral("ACTIVADO"), a.activado ? QStringLiteral("S") : QStringLiteral("N")},
+                 {QStringLiteral("FECHA"), QDateTime(a.fechaInicio, QTime(0, 0))},
+                 {QStringLiteral("DIPUTACION"), a.diputacion},
+                 {QStringLiteral("NIF"), a.nifInteresado.trimmed().toUpper()},
+                 {QStringLiteral("NOMBRE"), a.nombreFiscal.trimmed()},
+                 {QStringLiteral("EPIGRAFE"), a.epigrafe.trimmed()}});
+    punto.ConfirmaYGraba();
 }
 
 QString FicheroTicketBai(int codpropietario)

@@ -21,6 +21,10 @@ struct TAjustesTicketBai
 // The owner's row; nothing when it has none.
 std::optional<TAjustesTicketBai> AjustesTicketBai(int codpropietario);
 
+// Writes the owner's row (a new one numbered by COD_TICKETBAI) and commits: the NIF trimmed in upper
+// case, the names trimmed.
+void GrabaAjustesTicketBai(int codpropietario, const TAjustesTicketBai &ajustes);
+
 // The settings file of an owner: RutaPrograma without its Catalan folder + "/ticketbai<code>.txt".
 QString FicheroTicketBai(int codpropietario);
 

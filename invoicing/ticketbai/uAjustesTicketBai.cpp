@@ -12,9 +12,7 @@
 #include <QVBoxLayout>
 
 #include "certs/certs.h"
-#include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "db/statements.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "ui/errors.h"
 
@@ -104,25 +102,14 @@ bool TfrmAjustesTicketBai::Guarda()
         if (edRuta->text().trimmed().isEmpty() || !QDir(edRuta->text().trimmed()).exists())
             return falta(QString::fromUtf8(TextoSinRutaTicketBai));
     }
-    const QVariant existente = db::ReadValue(dm->datos, dm->transacion,
-                                             QStringLiteral("select codigo from ticketbai where codpropietario = :P"),
-                                             {{QStringLiteral("P"), propietario_}});
-    const QVariant codigo = existente.isNull()
-                                ? db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("COD_TICKETBAI"), {}, QStringLiteral("CODIGO"))
-                                : existente;
-    db::ExecSql(dm->datos, dm->transacion,
-                QStringLiteral("update or insert into ticketbai (codigo, codpropietario, activado, fechainicio, diputacion,"
-                               " nifinteresado, nombrefiscal, epigrafe) values (:CODIGO, :P, :ACTIVADO, :FECHA, :DIPUTACION,"
-                               " :NIF, :NOMBRE, :EPIGRAFE) matching (codpropietario)"),
-                {{QStringLiteral("CODIGO"), codigo},
-                 {QStringLiteral("P"), propietario_},
-                 {QStringLiteral("ACTIVADO"), chActivado->isChecked() ? QStringLiteral("S") : QStringLiteral("N")},
-                 {QStringLiteral("FECHA"), QDateTime(edFechaInicio->date(), QTime(0, 0))},
-                 {QStringLiteral("DIPUTACION"), cbDiputacion->currentText()},
-                 {QStringLiteral("NIF"), edNif->text().trimmed().toUpper()},
-                 {QStringLiteral("NOMBRE"), edNombre->text().trimmed()},
-                 {QStringLiteral("EPIGRAFE"), edEpigrafe->text().trimmed()}});
-    dm->transacion.CommitRetaining();
+    TAjustesTicketBai ajustes;
+    ajustes.activado = chActivado->isChecked();
+    ajustes.fechaInicio = edFechaInicio->date();
+    ajustes.diputacion = cbDiputacion->currentText();
+    ajustes.nifInteresado = edNif->text();
+    ajustes.nombreFiscal = edNombre->text();
+    ajustes.epigrafe = edEpigrafe->text();
+    GrabaAjustesTicketBai(propietario_, ajustes);
     if (!GuardaFicheroTicketBai(propietario_, {edRuta->text().trimmed(), cbCertificado->currentText()})) {
         MostrarMensaje(QStringLiteral("No se puede escribir el fichero %1").arg(FicheroTicketBai(propietario_)), kError, kBotonOk);
         return false;

@@ -1,6 +1,7 @@
 #include "office/docx.h"
 
 #include <cstring>
+#include <vector>
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zip.h>
+
+#include "xml/writer.h"
 
 namespace office {
 
@@ -51,19 +54,6 @@ QString Content(const xmlNode *node)
     return s;
 }
 
-// Characters XML 1.0 cannot carry are dropped: a data value must never make the part unreadable.
-QByteArray XmlSafe(const QString &text)
-{
-    QString limpio;
-    limpio.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D)
-            limpio += c;
-    }
-    return limpio.toUtf8();
-}
-
 void SetText(xmlNode *t, const QString &text)
 {
     while (t->children) {
@@ -71,7 +61,8 @@ void SetText(xmlNode *t, const QString &text)
         xmlUnlinkNode(c);
         xmlFreeNode(c);
     }
-    const QByteArray bytes = XmlSafe(text);
+    // Characters XML cannot carry are dropped: a data value must never make the part unreadable.
+    const QByteArray bytes = xml::XmlChars(text).toUtf8();
     xmlAddChild(t, xmlNewText(BAD_CAST bytes.constData()));
     xmlNodeSetSpacePreserve(t, 1);
 }
@@ -182,6 +173,30 @@ struct ZipCloser
 {
     void operator()(zip_t *z) const { zip_discard(z); }
 };
+
+// What a document may hold: far above any template or merged document, far below what would
+// exhaust the memory of a workstation.
+constexpr zip_int64_t kMaxParts = 10000;
+constexpr zip_uint64_t kMaxPartBytes = zip_uint64_t(128) << 20;
+constexpr zip_uint64_t kMaxDocumentBytes = zip_uint64_t(256) << 20;
+
+// A part read in pieces, so that memory follows what the data holds; it must hold what it claims.
+QByteArray ReadPart(zip_t *zip, zip_uint64_t index, zip_uint64_t size, const QString &name)
+{
+    const QString failed = QStringLiteral("No se ha podido leer la parte %1 del documento").arg(name);
+    zip_file_t *f = zip_fopen_index(zip, index, 0);
+    if (!f)
+        throw Error(failed);
+    QByteArray data;
+    char piece[1 << 16];
+    zip_int64_t read = 0;
+    while (zip_uint64_t(data.size()) <= size && (read = zip_fread(f, piece, sizeof piece)) > 0)
+        data.append(piece, qsizetype(read));
+    zip_fclose(f);
+    if (read < 0 || zip_uint64_t(data.size()) != size)
+        throw Error(failed);
+    return data;
+}
 
 } // namespace
 
@@ -488,6 +503,13 @@ Document Document::FromBytes(const QByteArray &bytes)
     }
     Document document;
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count > kMaxParts)
+        throw Error(QStringLiteral("El documento no se puede abrir: tiene más de %1 partes").arg(kMaxParts));
+    // The sizes are the archive's own claim: all checked before anything is read, and never trusted
+    // for an allocation (a few bytes may claim gigabytes).
+    struct Entry { zip_uint64_t index; zip_uint64_t size; QString name; };
+    std::vector<Entry> entries;
+    zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
@@ -495,16 +517,16 @@ Document Document::FromBytes(const QByteArray &bytes)
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(u'/'))
             continue;
-        zip_file_t *f = zip_fopen_index(zip.get(), zip_uint64_t(i), 0);
-        if (!f)
-            throw Error(QStringLiteral("No se ha podido leer la parte %1 del documento").arg(name));
-        QByteArray data(qsizetype(st.size), '\0');
-        const zip_int64_t read = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        if (read != zip_int64_t(st.size))
-            throw Error(QStringLiteral("No se ha podido leer la parte %1 del documento").arg(name));
-        document.d->order.append(name);
-        document.d->parts.insert(name, data);
+        if (st.size > kMaxPartBytes)
+            throw Error(QStringLiteral("El documento no se puede abrir: su parte %1 pasa de %2 MB").arg(name).arg(kMaxPartBytes >> 20));
+        total += st.size;
+        if (total > kMaxDocumentBytes)
+            throw Error(QStringLiteral("El documento no se puede abrir: sus partes pasan de %1 MB").arg(kMaxDocumentBytes >> 20));
+        entries.push_back({zip_uint64_t(i), st.size, name});
+    }
+    for (const Entry &e : entries) {
+        document.d->order.append(e.name);
+        document.d->parts.insert(e.name, ReadPart(zip.get(), e.index, e.size, e.name));
     }
     if (!document.d->parts.contains(QString::fromLatin1(DocumentPart)))
         throw Error(QStringLiteral("El documento no es un documento de texto válido (.docx)"));
@@ -863,6 +885,15 @@ void Document::SetLandscape(bool landscape)
         xmlSetNsProp(size, ns, BAD_CAST "orient", BAD_CAST "landscape");
     else
         xmlUnsetNsProp(size, ns, BAD_CAST "orient");
+}
+
+void Document::SetPageSize(int width, int height)
+{
+    SetLandscape(width > height);
+    xmlNode *size = Child(d->FinalSection(), "pgSz");
+    xmlNs *ns = WordNs(size);
+    xmlSetNsProp(size, ns, BAD_CAST "w", BAD_CAST QByteArray::number(width).constData());
+    xmlSetNsProp(size, ns, BAD_CAST "h", BAD_CAST QByteArray::number(height).constData());
 }
 
 void Document::SetMargins(int top, int right, int bottom, int left)

@@ -112,6 +112,8 @@ public:
     void AppendBodyXml(const QByteArray &xml);
 
     void SetLandscape(bool landscape);
+    // Page size in twentieths of a point; wider than high is landscape.
+    void SetPageSize(int width, int height);
     // Page margins in twentieths of a point.
     void SetMargins(int top, int right, int bottom, int left);
     bool Landscape() const;

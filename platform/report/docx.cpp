@@ -1,53 +1,36 @@
-// A minimal WordprocessingML document: each page a table at the page's column edges, a page break
-// between pages. Three parts in a zip made with libzip.
-#include <zip.h>
-
-#include <QFile>
-
+// A word-processor document: each page a table at the page's column edges, a page break between
+// pages, on the page size of the report; the package is the document layer's.
+#include "office/docx.h"
 #include "report/exporters_p.h"
 #include "report/grid.h"
+#include "xml/writer.h"
 
 namespace report {
 
 namespace {
 
-QByteArray X(const QString &s) { return s.toHtmlEscaped().toUtf8(); }
-
-const char kContentTypes[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/word/document.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-    "</Types>";
-
-const char kRels[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-    "Target=\"word/document.xml\"/></Relationships>";
-
-QByteArray Run(const PreparedItem &item)
+void Run(xml::Writer &w, const PreparedItem &item)
 {
-    QByteArray r = "<w:r><w:rPr><w:rFonts w:ascii=\"" + X(item.look->font.family()) + "\" w:hAnsi=\"" + X(item.look->font.family()) + "\"/>";
+    const QString family = item.look->font.family();
+    w.Start("w:r").Start("w:rPr").Empty("w:rFonts", {{"w:ascii", family}, {"w:hAnsi", family}});
     if (item.look->font.bold())
-        r += "<w:b/>";
+        w.Empty("w:b");
     if (item.look->font.italic())
-        r += "<w:i/>";
-    r += "<w:sz w:val=\"" + QByteArray::number(int(item.look->font.pointSizeF() * 2 + 0.5)) + "\"/></w:rPr>";
+        w.Empty("w:i");
+    w.Empty("w:sz", {{"w:val", QString::number(int(item.look->font.pointSizeF() * 2 + 0.5))}});
+    w.End();
     const QStringList lines = item.text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            r += "<w:br/>";
-        r += "<w:t xml:space=\"preserve\">" + X(lines[i]) + "</w:t>";
+            w.Empty("w:br");
+        w.Start("w:t").Attribute("xml:space", "preserve").Text(lines[i]).End();
     }
-    return r + "</w:r>";
+    w.End();
 }
 
-QByteArray Document(const PreparedReport &report, const Grid &grid)
+QByteArray Body(const PreparedReport &report, const Grid &grid)
 {
-    QByteArray body;
+    xml::Writer w;
     const std::size_t n = grid.columns.size();
     const double pageRight = report.pages.empty() ? 200 : report.pages.front().size.width() - 10;
     std::vector<int> widths;
@@ -57,21 +40,25 @@ QByteArray Document(const PreparedReport &report, const Grid &grid)
     }
     for (std::size_t p = 0; p < grid.pages.size(); ++p) {
         if (p > 0)
-            body += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+            w.Start("w:p").Start("w:r").Empty("w:br", {{"w:type", QStringLiteral("page")}}).End().End();
         const GridPage &page = grid.pages[p];
         if (page.rows.empty() || n == 0) {
-            body += "<w:p/>";
+            w.Empty("w:p");
             continue;
         }
-        body += "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
-        for (int w : widths)
-            body += "<w:gridCol w:w=\"" + QByteArray::number(w) + "\"/>";
-        body += "</w:tblGrid>";
+        w.Start("w:tbl").Start("w:tblPr");
+        w.Empty("w:tblW", {{"w:w", QStringLiteral("0")}, {"w:type", QStringLiteral("auto")}});
+        w.Empty("w:tblLayout", {{"w:type", QStringLiteral("fixed")}});
+        w.End().Start("w:tblGrid");
+        for (int width : widths)
+            w.Empty("w:gridCol", {{"w:w", QString::number(width)}});
+        w.End();
         for (const GridRow &row : page.rows) {
-            body += "<w:tr>";
+            w.Start("w:tr");
             std::size_t k = 0;
             for (std::size_t c = 0; c < n; ++c) {
-                body += "<w:tc><w:tcPr><w:tcW w:w=\"" + QByteArray::number(widths[c]) + "\" w:type=\"dxa\"/></w:tcPr><w:p>";
+                w.Start("w:tc").Start("w:tcPr").Empty("w:tcW", {{"w:w", QString::number(widths[c])}, {"w:type", QStringLiteral("dxa")}});
+                w.End().Start("w:p");
                 bool aligned = false;
                 while (k < row.cells.size() && std::size_t(row.cells[k].column) == c) {
                     const PreparedItem &item = *row.cells[k++].item;
@@ -79,52 +66,34 @@ QByteArray Document(const PreparedReport &report, const Grid &grid)
                         aligned = true;
                         const char *jc = item.look->align & Qt::AlignRight ? "right" : item.look->align & Qt::AlignHCenter ? "center" : nullptr;
                         if (jc)
-                            body += QByteArray("<w:pPr><w:jc w:val=\"") + jc + "\"/></w:pPr>";
+                            w.Start("w:pPr").Empty("w:jc", {{"w:val", QString::fromLatin1(jc)}}).End();
                     }
-                    body += Run(item);
+                    Run(w, item);
                 }
-                body += "</w:p></w:tc>";
+                w.End().End();
             }
-            body += "</w:tr>";
+            w.End();
         }
-        body += "</w:tbl><w:p/>";
+        w.End().Empty("w:p");
     }
-    QByteArray section;
-    if (!report.pages.empty()) {
-        const QSizeF s = report.pages.front().size;
-        section = "<w:sectPr><w:pgSz w:w=\"" + QByteArray::number(Twips(s.width())) + "\" w:h=\"" +
-                  QByteArray::number(Twips(s.height())) +
-                  "\"/><w:pgMar w:top=\"567\" w:right=\"567\" w:bottom=\"567\" w:left=\"567\" w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>";
-    }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-           body + section + "</w:body></w:document>";
+    return w.Bytes();
 }
 
 } // namespace
 
 void ExportDocx(const PreparedReport &report, const QString &fileName)
 {
-    const QString failed = QStringLiteral("No se ha podido escribir el fichero %1").arg(fileName);
-    const QByteArray parts[3] = {kContentTypes, kRels, Document(report, MakeGrid(report, false))};
-    const char *names[3] = {"[Content_Types].xml", "_rels/.rels", "word/document.xml"};
-    int error = 0;
-    zip_t *zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip)
-        throw Error(failed);
-    for (int i = 0; i < 3; ++i) {
-        zip_source_t *source = zip_source_buffer(zip, parts[i].constData(), zip_uint64_t(parts[i].size()), 0);
-        if (!source || zip_file_add(zip, names[i], source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            if (source)
-                zip_source_free(source);
-            zip_discard(zip);
-            throw Error(failed);
+    try {
+        office::Document document = office::Document::Blank();
+        document.AppendBodyXml(Body(report, MakeGrid(report, false)));
+        if (!report.pages.empty()) {
+            const QSizeF s = report.pages.front().size;
+            document.SetPageSize(Twips(s.width()), Twips(s.height()));
+            document.SetMargins(567, 567, 567, 567);
         }
-    }
-    // The archive is written, to a temporary file renamed into place, only here.
-    if (zip_close(zip) != 0) {
-        zip_discard(zip);
-        throw Error(failed);
+        document.Save(fileName);
+    } catch (const office::Error &) {
+        throw Error(QStringLiteral("No se ha podido escribir el fichero %1").arg(fileName));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "xml/writer.h"
+
 namespace xml {
 
 namespace {
@@ -53,6 +55,7 @@ xmlNode *NewElement(xmlNode *parent, const QString &tag)
 }
 
 // A text node is escaped when written; xmlNodeSetContent would read "&" as an entity reference.
+// What XML cannot hold is dropped first: libxml2 would write it as a reference no reader accepts.
 void SetText(xmlNode *node, const QString &content)
 {
     while (node->children) {
@@ -61,7 +64,7 @@ void SetText(xmlNode *node, const QString &content)
         xmlFreeNode(child);
     }
     if (!content.isEmpty())
-        xmlAddChild(node, xmlNewDocText(node->doc, Utf8(content.toUtf8())));
+        xmlAddChild(node, xmlNewDocText(node->doc, Utf8(XmlChars(content).toUtf8())));
 }
 
 QByteArray DeclarationText(Layout::Declaration declaration)
@@ -171,7 +174,7 @@ void Element::UpdateChildContent(const QString &path, const QString &content)
 void Element::AddAttribute(const QString &name, const QString &value)
 {
     // xmlNewProp escapes the value when written.
-    xmlNewProp(node_, Utf8(name.toUtf8()), Utf8(value.toUtf8()));
+    xmlNewProp(node_, Utf8(name.toUtf8()), Utf8(XmlChars(value).toUtf8()));
 }
 
 QString Element::Attribute(const QString &name) const

@@ -4,11 +4,11 @@
 #include "core/comun/fechas.h"
 #include "core/comun/formularios.h"
 #include "core/comun/importes.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "receipts/remesas/borradoRecibos.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "core/comun/cuentas.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "receipts/remesas/borradoRecibos.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "masterdata/inmuebles/recibosPagina.h"
 #include "masterdata/propietarios/verifactuPropietario.h"
@@ -37,6 +38,8 @@ TfrmCaja::TfrmCaja(QWidget *parent)
       dialogos(DialogosRecibo()), envio(ServiciosEnvioCaja())
 {
     frmCaja = this;
+    // The list follows the receipts written elsewhere, never throwing away what is being edited here.
+    SigueCambios(*qryDatos, {QStringLiteral("ALQ_VOLUNTA")});
     grTabla->SetColumns({{QStringLiteral("APEYNOM"), QStringLiteral("Pagador")},
                          {QStringLiteral("INMUEBLE"), QStringLiteral("Inmueble")},
                          {QStringLiteral("REFRECIBO"), QStringLiteral("Referencia")},

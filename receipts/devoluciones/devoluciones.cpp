@@ -3,10 +3,10 @@
 #include <QDateTime>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"
 #include "receipts/devoluciones/ficheroDevoluciones.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 namespace {
 

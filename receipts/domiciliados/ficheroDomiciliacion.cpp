@@ -6,9 +6,9 @@
 
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "receipts/devoluciones/devueltos.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/fechas.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "db/field.h"
 #include "db/statements.h"
 #include "receipts/domiciliados/empresaSepa.h"
 #include "receipts/domiciliados/sepa.h"
-#include "receipts/remesas/sqlRecibos.h"
 #include "receipts/domiciliados/uModSepa.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "receipts/domiciliados/remesasBancarias.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 QList<TRemesaOfrecida> RemesasOfrecidas(const QDate &cargo)
 {

@@ -2,25 +2,15 @@
 // The presenter of the CSB 58 file: its data kept in the company row, checked and completed before
 // each file.
 
-#include <optional>
-
 #include <QString>
 
-#include "core/comun/rechazo.h"
 #include "core/ventanas/uHijo2A.h"
-#include "receipts/domiciliados/csb58.h"
+#include "receipts/domiciliados/presentadorCsb58.h"
 
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// The company row for the file; a row without presenter first gets the company's name and CIF as
-// presenter (written, not committed).
-TEmpresaCsb58 LeeEmpresaCsb58();
-// The first empty field, in the dialog's order, and its message; the field is its column name.
-std::optional<TRechazo> CompruebaPresentadorCsb58(const TPresentadorCsb58 &presentador);
-// Bank and branch filled with "0" to 4, the suffix to 3, then written to the company row (no commit).
-TPresentadorCsb58 GrabaPresentadorCsb58(const TPresentadorCsb58 &presentador);
 // The address of the list of the towns' INE codes opened; false, said, when nothing could open it.
 bool AbreListaCodigosIne();
 

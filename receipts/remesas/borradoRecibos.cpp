@@ -1,6 +1,7 @@
 #include "receipts/remesas/borradoRecibos.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ QString MotivoNoBorrarRecibo(int codrecaudacion)
 QString MotivoNoBorrarRemesa(int codremesas)
 {
     return Texto(Motivo(codremesas, QVariant()), TextoRemesaVerifactu, TextoRemesaCobrada);
+}
+
+void BorraReciboDeRemesa(int codrecaudacion, int codremesas)
+{
+    PuntoSalvado punto("BORRA_RECIBO");
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION"),
+                {{"CODRECAUDACION", codrecaudacion}});
+    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODREMESAS"),
+                {{"CODREMESAS", codremesas}});
+    punto.ConfirmaYGraba();
 }
 
 bool RemesaConReciboPresentado(int codremesas)

@@ -22,5 +22,8 @@ bool EstadoPresentadoEnHacienda(const QString &estado);
 QString MotivoNoBorrarRecibo(int codrecaudacion);
 // Why the batch, with all its receipts, may not be deleted; empty when it may.
 QString MotivoNoBorrarRemesa(int codremesas);
+// Deletes the receipt and brings its batch's count and total up to date, both or neither, and commits.
+// A refusal (another workstation holds the batch) throws db::Error and leaves the receipt in place.
+void BorraReciboDeRemesa(int codrecaudacion, int codremesas);
 // Whether a receipt of the batch is registered with the tax agency.
 bool RemesaConReciboPresentado(int codremesas);

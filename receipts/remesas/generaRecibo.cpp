@@ -5,10 +5,10 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "receipts/remesas/creaRemesa.h"
 #include "receipts/remesas/periodoRecibo.h"
-#include "receipts/remesas/sqlRecibos.h"
 #include "sys/rounding.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QDateTime>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "receipts/remesas/borradoRecibos.h"
 #include "receipts/remesas/periodoRecibo.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 void GrabaTextoRemesa(int codremesas, const QString &texto)
 {

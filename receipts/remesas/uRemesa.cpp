@@ -254,15 +254,6 @@ void TfrmRemesa::btnBorrarReciboClick()
     }
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), 0, 1 | 2) != 6)
         return;
-    db::Dataset borra(dm->datos, dm->transacion);
-    borra.SetSQL(QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :CODRECAUDACION"));
-    borra.ParamByName(QStringLiteral("CODRECAUDACION")) = recibo;
-    borra.ExecSQL();
-    // The batch's count and total follow its receipts.
-    db::Dataset totales(dm->datos, dm->transacion);
-    totales.SetSQL(QStringLiteral("EXECUTE PROCEDURE ALQ_ACTUREMESAS :CODREMESAS"));
-    totales.ParamByName(QStringLiteral("CODREMESAS")) = remesaActual();
-    totales.ExecSQL();
-    dm->transacion.CommitRetaining();
+    BorraReciboDeRemesa(recibo, remesaActual());
     reabre();
 }

@@ -6,12 +6,12 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/importes.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "db/statements.h"
 #include "masterdata/comun/documentos.h"
 #include "receipts/caja/cobros.h"
-#include "receipts/remesas/sqlRecibos.h"
 
 namespace {
 

@@ -118,6 +118,7 @@ TfrmGastos::TfrmGastos(bool historico, QWidget *parent) : TwndMANTENIMIENTOSQL_N
 
     qryDatos->SetSQL(historico ? SqlHistoricoGastos() : SqlGastos());
     if (!historico) {
+        SigueCambios(*qryDatos, {QStringLiteral("ALQ_VOLUNTA")});
         PreparaEscritura(*qryDatos, QStringLiteral("ALQ_GASTOSINGRESOS"), ColumnasGasto());
         qryDatos->OnNewRecord = [this](db::Dataset &lista) { IniciaGasto(lista, cCodFinca); };
         TFormAltaModi = ClaseDe<TfrmAltaGastos>();

@@ -1,5 +1,6 @@
 #include "statement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -223,7 +224,8 @@ void Statement::Prepare(const QString &sql, const QString &doing)
     for (int i = 0; i < outs; ++i) {
         XSQLVAR &var = out_->sqlvar[i];
         const short base = short(var.sqltype & ~1);
-        outData_[i].assign(BufferSize(base, var.sqllen), 0);
+        // An empty literal ('') is described as CHAR(0): the engine refuses a buffer of no bytes.
+        outData_[i].assign(std::max<size_t>(BufferSize(base, var.sqllen), 1), 0);
         var.sqldata = outData_[i].data();
         var.sqlind = &outNull_[i];
         var.sqltype = short(base | 1);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "core/arranque/moduloDatos.h"
@@ -77,45 +76,96 @@ TEST_F(Formularios, ReabrirYLocalizarSueltaLosControlesAunqueFalle)
     EXPECT_FALSE(q.ControlsDisabled());
 }
 
-// A child window as the main window holds it: a component name and its main query.
-struct Hija
-{
-    Hija(const QString &nombre) : ventana(std::make_unique<QWidget>())
-    {
-        ventana->setObjectName(nombre);
-        qryDatos = new db::Dataset(dm->datos, dm->transacion, ventana.get());
-        qryDatos->setObjectName("qryDatos");
-        qryDatos->SetSQL("SELECT COUNT(*) FROM COMUN_SUCURSALES");
-        qryDatos->Open();
-    }
-    int Filas() const { return qryDatos->Fields(0).AsInteger(); }
-    std::unique_ptr<QWidget> ventana;
-    db::Dataset *qryDatos;
-};
-
-TEST_F(Formularios, SoloSeRefrescanLasVentanasDeRecibosAbiertas)
+TEST_F(Formularios, FormularioAbiertoPorSuNombreExacto)
 {
     EXPECT_FALSE(FormularioAbierto("frmCaja"));     // no main window yet
+    QWidget caja, gastos, honorarios, otra, mayusculas;
+    const std::pair<QWidget *, const char *> nombres[] = {
+        {&caja, "frmCaja"}, {&gastos, "frmGastos"}, {&honorarios, "frmhonorarios"}, {&otra, "frmOtra"}, {&mayusculas, "frmHonorarios"}};
+    for (const auto &[ventana, nombre] : nombres)
+        ventana->setObjectName(QLatin1String(nombre));
+    VentanasHijas = [&] { return QList<QWidget *>{&caja, &gastos, &honorarios, &otra, &mayusculas}; };
+    const struct { const char *nombre; bool abierto; } casos[] = {
+        {"frmCaja", true}, {"frmGastos", true}, {"frmhonorarios", true}, {"frmcaja", false}, {"frmLiquidaciones", false}};
+    for (const auto &c : casos)
+        EXPECT_EQ(FormularioAbierto(c.nombre), c.abierto) << c.nombre;
+}
+
+// A list on the banks' branches, counting them.
+struct Lista
+{
+    Lista() : qryDatos(dm->datos, dm->transacion)
+    {
+        qryDatos.SetSQL("SELECT COUNT(*) FROM COMUN_SUCURSALES");
+        qryDatos.Open();
+    }
+    int Filas() { return qryDatos.Fields(0).AsInteger(); }
+    db::Dataset qryDatos;
+};
+
+TEST_F(Formularios, SoloSeRefrescanLasListasQueSiguenLaTablaCambiada)
+{
     EXPECT_NO_THROW(RefrescaFormulariosAbiertos());
 
-    Hija caja("frmCaja"), gastos("frmGastos"), honorarios("frmhonorarios"), otra("frmOtra"), mayusculas("frmHonorarios");
-    VentanasHijas = [&] {
-        return QList<QWidget *>{caja.ventana.get(), gastos.ventana.get(), honorarios.ventana.get(), otra.ventana.get(),
-                                mayusculas.ventana.get()};
-    };
-    const struct { const char *nombre; bool abierto; } nombres[] = {
-        {"frmCaja", true}, {"frmGastos", true}, {"frmhonorarios", true}, {"frmcaja", false}, {"frmLiquidaciones", false}};
-    for (const auto &n : nombres)
-        EXPECT_EQ(FormularioAbierto(n.nombre), n.abierto) << n.nombre;
-
-    const int antes = caja.Filas();
+    Lista sucursales, recibos, ninguna;
+    SigueCambios(sucursales.qryDatos, {"comun_sucursales"});
+    SigueCambios(recibos.qryDatos, {"ALQ_VOLUNTA"});
+    const int antes = sucursales.Filas();
     entorno.Ejecuta("INSERT INTO COMUN_SUCURSALES (CODBANCO, CODSUCUR, DESSUCUR) VALUES ('0049', '0099', 'NUEVA')");
-    RefrescaFormulariosAbiertos();
-    EXPECT_EQ(caja.Filas(), antes + 1);
-    EXPECT_EQ(gastos.Filas(), antes + 1);
-    EXPECT_EQ(honorarios.Filas(), antes + 1);
-    EXPECT_EQ(otra.Filas(), antes);
-    EXPECT_EQ(mayusculas.Filas(), antes);
+    RefrescaFormulariosAbiertos(QStringLiteral("COMUN_SUCURSALES"), QStringLiteral("0049;0099"));
+    EXPECT_EQ(sucursales.Filas(), antes + 1);
+    EXPECT_EQ(recibos.Filas(), antes) << "another table";
+    EXPECT_EQ(ninguna.Filas(), antes) << "follows nothing";
+    RefrescaFormulariosAbiertos();                  // receipts, as the receipt writers tell
+    EXPECT_EQ(recibos.Filas(), antes + 1);
+    EXPECT_FALSE(sucursales.qryDatos.ControlsDisabled());
+}
+
+// A row in edit, or saved in the cache and not yet written, is never reopened away: the change
+// comes once the dataset is back in browse with nothing left to write.
+TEST_F(Formularios, UnaEdicionNoSePierdeYElCambioLlegaTrasGrabarla)
+{
+    db::Dataset bancos(dm->datos, dm->transacion);
+    bancos.SetSQL("SELECT CODBANCO, DESBANCO FROM COMUN_BANCOS WHERE CODBANCO IN ('0049', '0182') ORDER BY CODBANCO");
+    bancos.SetModifySQL("UPDATE COMUN_BANCOS SET DESBANCO = :DESBANCO WHERE CODBANCO = :OLD_CODBANCO");
+    bancos.SetCachedUpdates(true);
+    bancos.Open();
+    SigueCambios(bancos, {"COMUN_BANCOS"});
+    const auto otroPuesto = [this](const char *nombre) {
+        entorno.Ejecuta(QStringLiteral("UPDATE COMUN_BANCOS SET DESBANCO = '%1' WHERE CODBANCO = '0182'").arg(QLatin1String(nombre)));
+        RefrescaFormulariosAbiertos(QStringLiteral("COMUN_BANCOS"), QStringLiteral("0182"));
+        QCoreApplication::processEvents();
+    };
+    const auto segundo = [&bancos] {
+        bancos.Locate("CODBANCO", "0182");
+        const QString d = bancos.FieldByName("DESBANCO").AsString().trimmed();
+        bancos.First();
+        return d;
+    };
+
+    bancos.Edit();
+    bancos.FieldByName("DESBANCO") = "TECLEADO";
+    otroPuesto("OTRO UNO");
+    EXPECT_EQ(bancos.State(), db::DatasetState::Edit);
+    EXPECT_EQ(bancos.FieldByName("DESBANCO").AsString(), "TECLEADO");
+    bancos.Post();                                  // in the cache: still to be written
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bancos.UpdatesPending());
+    EXPECT_EQ(bancos.FieldByName("DESBANCO").AsString(), "TECLEADO");
+    bancos.ApplyUpdates();
+    dm->transacion.CommitRetaining();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(segundo(), "OTRO UNO") << "reopened once written";
+    EXPECT_EQ(bancos.FieldByName("DESBANCO").AsString().trimmed(), "TECLEADO");
+
+    // Given up instead of saved: the change comes too.
+    bancos.Edit();
+    bancos.FieldByName("DESBANCO") = "DESCARTADO";
+    otroPuesto("OTRO DOS");
+    EXPECT_EQ(bancos.FieldByName("DESBANCO").AsString(), "DESCARTADO");
+    bancos.Cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(segundo(), "OTRO DOS");
 }
 
 } // namespace

@@ -190,3 +190,33 @@ TEST_F(CalendarioIcs, UnFicheroQueNoEsUnCalendarioNoCambiaNada)
     EXPECT_THROW(ExportaIcs(f, UsuarioAgenda()), std::runtime_error);
     EXPECT_EQ(Filas(), antes);
 }
+
+// Events the agenda cannot hold (the database's years end with 9999) are named and left out; the
+// others, before and after them in the file, all come in.
+TEST_F(CalendarioIcs, UnEventoMasAllaDe9999SeNombraYElRestoEntra)
+{
+    const QString f = Fichero("lejano.ics");
+    Escribe(f, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Otro//ES\r\n"
+               "BEGIN:VEVENT\r\nUID:antes@otro\r\nDTSTART:20260310T090000\r\nDTEND:20260310T100000\r\n"
+               "SUMMARY:Antes\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:lejos@otro\r\nDTSTART:99991231T230000\r\nDURATION:P2D\r\n"
+               "SUMMARY:Fin del mundo\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:aviso@otro\r\nDTSTART;VALUE=DATE:00010101\r\nSUMMARY:Año uno\r\n"
+               "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P1D\r\nDESCRIPTION:x\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:despues@otro\r\nDTSTART:20260311T090000\r\nDTEND:20260311T100000\r\n"
+               "SUMMARY:Después\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const int antes = Filas();
+    const TResultadoIcs r = CargaIcs(f, UsuarioAgenda());
+    EXPECT_EQ(r.anadidas, 2);
+    EXPECT_EQ(Filas(), antes + 2);
+    EXPECT_EQ(r.rechazadas.join(u'|').toStdString(), "«Fin del mundo»: termina el 02/01/10000, fuera de los años 1 a 9999|"
+                                                     "«Año uno»: su aviso cae fuera de los años 1 a 9999");
+    EXPECT_EQ(TextoCargaIcs(r).toStdString(),
+              (QStringLiteral("Citas añadidas: 2. Citas actualizadas: 0. Citas no cargadas: 2: ") + r.rechazadas.join(QStringLiteral("; "))
+               + u'.')
+                  .toStdString());
+    QStringList asuntos;
+    for (const TCita &c : LeeCitas(UsuarioAgenda()))
+        asuntos << c.caption;
+    EXPECT_TRUE(asuntos.contains(QStringLiteral("Antes")) && asuntos.contains(QStringLiteral("Después"))) << asuntos.join(u',').toStdString();
+}

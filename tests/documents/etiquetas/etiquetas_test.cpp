@@ -68,6 +68,24 @@ protected:
     }
 };
 
+// A control character in a name (pasted from elsewhere) is dropped from its label: the sheet is made,
+// and a word processor reads it, markup characters and all.
+TEST(DocumentoEtiquetas, UnCaracterDeControlEnUnNombreNoRechazaLaHoja)
+{
+    const QStringList lineas = {CabeceraEtiquetas(),
+                                LineaEtiqueta(QStringLiteral("GARCÍA\u0001 & <HIJOS>"), QStringLiteral("46001"), QStringLiteral("MAYOR"),
+                                              {}, QStringLiteral("12"), {}, QStringLiteral("CL"), {}, QStringLiteral("VALENCIA\u001F"),
+                                              {}),
+                                LineaEtiqueta(QStringLiteral("PÉREZ"), {}, {}, {}, {}, {}, {}, {}, {}, {})};
+    QTemporaryDir carpeta;
+    const QString fichero = carpeta.filePath(QStringLiteral("etiquetas.docx"));
+    ASSERT_NO_THROW(DocumentoEtiquetas(lineas, 0).Save(fichero));
+    const auto leido = pruebas::LeeDocx(fichero);
+    ASSERT_TRUE(leido.valido) << leido.error.toStdString();
+    ASSERT_EQ(leido.tablas.size(), 1);
+    EXPECT_EQ(leido.tablas[0][0].toStdString(), "GARCÍA & <HIJOS>\nCL MAYOR 12\n46001 VALENCIA|PÉREZ");
+}
+
 TEST_F(Etiquetas, FicheroEnWindows1252ConCrLfYSoloLaUltimaEjecucion)
 {
     db::Dataset datos(dm->datos, dm->transacion);

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include "core/arranque/defines.h"
+#include "core/arranque/ventanasHijas.h"
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/rejilla.h"
 #include "db/error.h"
@@ -407,6 +409,35 @@ TEST_F(PruebaHonorarios, VentanaListaEdicionYEnvio)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El registro ya ha sido presentado en hacienda"));
     }
+    w.close();
+}
+
+// Receipts changed by another window while a fee number is typed and not saved: the number stays,
+// and the list takes the change once the row is saved.
+TEST_F(PruebaHonorarios, UnNumeroTecleadoSigueTrasUnCambioDeRecibosYLaListaLlegaTrasGrabar)
+{
+    Honorario(501, 10, 1, nullptr, "2026-07-01");
+    Tfrmhonorarios w;
+    w.show();
+    w.PonEjercicio(2026);
+    // Where the main window's children are looked for, so that no lookup by name can miss this one.
+    VentanasHijas = [&w] { return QList<QWidget *>{&w}; };
+    const int filas = w.qryDatos->RecordCount();
+    ASSERT_TRUE(w.qryDatos->Locate(QStringLiteral("CODIGO_PRIMARIO"), 501));
+    w.qryDatos->Edit();
+    w.qryDatos->FieldByName(QStringLiteral("FACTURA_NUMERO")) = QStringLiteral("42");
+    Honorario(503, 11, 1, "00007", "2026-04-01");
+    RefrescaFormulariosAbiertos();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.qryDatos->State(), db::DatasetState::Edit);
+    EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("FACTURA_NUMERO")).AsString().trimmed(), QStringLiteral("42"));
+    EXPECT_EQ(w.qryDatos->RecordCount(), filas) << "nothing reopened under the edit";
+
+    w.qryDatos->Post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Numero(501), QStringLiteral("00042"));
+    EXPECT_EQ(w.qryDatos->RecordCount(), filas + 1) << "the change taken once saved";
+    VentanasHijas = nullptr;
     w.close();
 }
 

@@ -180,6 +180,30 @@ TEST_F(DatasetTest, CadaTipoSeLeeIgualDesdeLaFilaGuardada)
         EXPECT_TRUE(q.FieldByName(c.campo).IsNull()) << c.campo;
 }
 
+
+// An empty literal is described as a text of no bytes: its buffer must still be a place to write to.
+TEST_F(DatasetTest, UnTextoVacioEnLaConsultaSeLee)
+{
+    Rellena();
+    const struct { const char *sql; int filas; } casos[] = {
+        {"select '' as VACIO, NOMBRE from MAESTRO where CODIGO = 1", 1},
+        {"select NOMBRE, '' as VACIO from MAESTRO where NOMBRE <> '' and CODIGO < :C order by CODIGO", 2},
+        {"select cast('' as char(1)) as VACIO, NOMBRE from MAESTRO where CODIGO = :C", 1},
+        {"select coalesce(null, '') as VACIO, NOMBRE from MAESTRO where CODIGO = 1", 1},
+    };
+    for (const auto &c : casos) {
+        Dataset q(puesto.transaccion);
+        q.SetSQL(c.sql);
+        if (!q.Params().empty())
+            q.ParamByName("C") = c.filas == 1 ? 1 : 3;
+        ASSERT_NO_THROW(q.Open()) << c.sql;
+        EXPECT_EQ(q.RecordCount(), c.filas) << c.sql;
+        EXPECT_EQ(q.FieldByName("VACIO").AsString().trimmed(), QString()) << c.sql;
+        EXPECT_FALSE(q.FieldByName("VACIO").IsNull()) << c.sql;
+        EXPECT_EQ(q.FieldByName("NOMBRE").AsString(), "Uno") << c.sql;
+    }
+    EXPECT_EQ(ReadValue(*puesto.datos, puesto.transaccion, "select '' from MAESTRO where CODIGO = 1").toString(), "");
+}
 TEST_F(DatasetTest, CambiosVisiblesEnOtraConexionSoloTrasCommitRetaining)
 {
     Puesto otro(base.Ruta());

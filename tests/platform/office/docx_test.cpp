@@ -3,6 +3,10 @@
 // appended with page breaks, pictures and orientation.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include <zip.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -199,3 +203,80 @@ TEST_F(Documento, LoQueNoEsUnDocumentoSeRechazaYSeReconoceSuClase)
 }
 
 } // namespace
+
+namespace {
+
+// The package with the sizes its directory claims for some parts changed, in the local headers too:
+// what a hostile file says, the data left as it is.
+QByteArray DeclaraTamanos(QByteArray zip, const QMap<QString, quint32> &tamanos)
+{
+    const auto u16 = [&zip](qsizetype at) { return quint16(quint8(zip[at]) | quint8(zip[at + 1]) << 8); };
+    const auto pon32 = [&zip](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    // Central directory entries: the size at 24, the name's length at 28, the name at 46. Local
+    // headers: the size at 22, the name's length at 26, the name at 30.
+    for (const auto &[firma, tamano, largo, nombre] : {std::tuple{"PK\x01\x02", 24, 28, 46}, std::tuple{"PK\x03\x04", 22, 26, 30}})
+        for (qsizetype at = zip.indexOf(firma); at >= 0; at = zip.indexOf(firma, at + 4)) {
+            const QString parte = QString::fromUtf8(zip.mid(at + nombre, u16(at + largo)));
+            if (tamanos.contains(parte))
+                pon32(at + tamano, tamanos[parte]);
+        }
+    return zip;
+}
+
+// A package of `partes` small parts besides a document's own.
+QByteArray PaqueteDePartes(int partes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *fuente = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(fuente);
+    zip_t *zip = zip_open_from_source(fuente, ZIP_TRUNCATE, &error);
+    static const QByteArray xml = "<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                                  "wordprocessingml/2006/main\"><w:body/></w:document>";
+    zip_file_add(zip, "word/document.xml", zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0), 0);
+    for (int i = 0; i < partes; ++i) {
+        const QByteArray nombre = "extra/" + QByteArray::number(i) + ".txt";
+        zip_file_add(zip, nombre.constData(), zip_source_buffer(zip, "x", 1, 0), 0);
+    }
+    zip_close(zip);
+    QByteArray bytes;
+    if (zip_source_open(fuente) == 0) {
+        zip_source_seek(fuente, 0, SEEK_END);
+        bytes.resize(qsizetype(zip_source_tell(fuente)));
+        zip_source_seek(fuente, 0, SEEK_SET);
+        zip_source_read(fuente, bytes.data(), zip_uint64_t(bytes.size()));
+        zip_source_close(fuente);
+    }
+    zip_source_free(fuente);
+    return bytes;
+}
+
+} // namespace
+
+// A few bytes may claim any size: the reader refuses, with its reason, before it reads or reserves
+// anything of what a part claims, however large.
+TEST_F(Documento, UnPaqueteQueDeclaraDemasiadoSeRechazaSinReservarlo)
+{
+    const QByteArray sano = office::Document::Blank().ToBytes();
+    const auto mb = [](quint32 n) { return n << 20; };
+    const struct { QByteArray bytes; const char *motivo; } casos[] = {
+        {DeclaraTamanos(sano, {{"word/document.xml", 0xFFFFFF00u}}),
+         "El documento no se puede abrir: su parte word/document.xml pasa de 128 MB"},
+        {DeclaraTamanos(sano, {{"word/document.xml", mb(100)}, {"word/styles.xml", mb(100)}, {"[Content_Types].xml", mb(100)}}),
+         "El documento no se puede abrir: sus partes pasan de 256 MB"},
+        {DeclaraTamanos(sano, {{"word/styles.xml", mb(1)}}), "No se ha podido leer la parte word/styles.xml del documento"},
+        {PaqueteDePartes(10000), "El documento no se puede abrir: tiene más de 10000 partes"},
+    };
+    for (const auto &c : casos) {
+        try {
+            office::Document::FromBytes(c.bytes);
+            ADD_FAILURE() << c.motivo;
+        } catch (const office::Error &e) {
+            EXPECT_EQ(e.Text().toStdString(), c.motivo);
+        }
+    }
+    EXPECT_NO_THROW(office::Document::FromBytes(PaqueteDePartes(9998)));
+}

@@ -11,6 +11,7 @@
 #include "report/export.h"
 #include "report/grid.h"
 #include "report/report.h"
+#include "xml/xml.h"
 
 using namespace report;
 
@@ -86,6 +87,21 @@ TEST(ExportacionInforme, CadaFormatoLlevaLosTextosYSuForma)
 
     EXPECT_EQ(LeeTexto(fichero(Format::Csv)),
               QStringLiteral("\"Peñíscola; centro\";1.234,50\r\n\"Línea \"\"dos\"\"\"\r\nSegunda página\r\n"));
+}
+
+// A control character in a data value is dropped from the word-processor export, which a word
+// processor then reads: one such character made the whole file unreadable.
+TEST(ExportacionInforme, UnCaracterDeControlNoEstropeaElDocumento)
+{
+    PreparedReport r = Ejemplo();
+    r.pages[0].items[0].text = QStringLiteral("Peñíscola\u0001 <centro> & \u0008playa");
+    QTemporaryDir carpeta;
+    const QString fichero = carpeta.filePath(QStringLiteral("salida.docx"));
+    Export(r, Format::Docx, fichero);
+    const auto leido = xml::Document::LoadText(Zip(fichero, QStringLiteral("word/document.xml")).toUtf8());
+    ASSERT_TRUE(leido);
+    EXPECT_TRUE(Zip(fichero, QStringLiteral("word/document.xml")).contains(QStringLiteral("Peñíscola &lt;centro&gt; &amp; playa")));
+    EXPECT_EQ(pruebas::NombresZip(fichero).contains(QStringLiteral("word/styles.xml")), true) << "the document layer's package";
 }
 
 TEST(ExportacionInforme, FicheroQueNoSePuedeEscribirSeDice)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "xml/writer.h"
 #include "xml/xml.h"
 
 namespace {
@@ -112,6 +113,39 @@ TEST(XmlConstruccion, CreaNivelesEscapaYSeEscribeSinDeclaracion)
     EXPECT_EQ(leido->Root().Attribute(QStringLiteral("xmlns:vnif")), QStringLiteral("urn:vnif"));
     // The built document reads by the same paths before it is written.
     EXPECT_EQ(documento.ChildContent(QStringLiteral("*:Body|*:VNifV2Ent|*:Contribuyente|*:Nif")), QStringLiteral("B87654321"));
+}
+
+// What XML 1.0 cannot hold is dropped, from a built document's text and attributes and from the
+// writer's, so that the file is read back; what it can hold passes as it is, escaped.
+TEST(XmlEscape, LoQueXmlNoAdmiteSeQuita)
+{
+    const struct { QString texto; QString limpio; QByteArray escapado; const char *porque; } casos[] = {
+        {QStringLiteral("A\u0001B\u001F\u0000C"), QStringLiteral("ABC"), "ABC", "controls below the blank"},
+        {QStringLiteral("a\tb\nc\rd"), QStringLiteral("a\tb\nc\rd"), "a\tb\nc\rd", "tab and line ends are XML"},
+        {QStringLiteral("<&>\"'"), QStringLiteral("<&>\"'"), "&lt;&amp;&gt;&quot;'", "markup escaped"},
+        {QStringLiteral("x\uFFFE\uFFFFy"), QStringLiteral("xy"), "xy", "the two non-characters"},
+        {QString(QChar(0xD800)) + u'z', QStringLiteral("z"), "z", "an unpaired high surrogate"},
+        {QStringLiteral("€ 😀 ñ"), QStringLiteral("€ 😀 ñ"), "\xe2\x82\xac \xf0\x9f\x98\x80 \xc3\xb1", "paired surrogates and other letters stay"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(xml::XmlChars(c.texto), c.limpio) << c.porque;
+        EXPECT_EQ(xml::Escape(c.texto), c.escapado) << c.porque;
+
+        auto documento = xml::Document::Create(QStringLiteral("r"));
+        documento.Root().AddAttribute(QStringLiteral("a"), c.texto);
+        documento.Root().NewChild(QStringLiteral("t"), c.texto);
+        const auto leido = xml::Document::LoadText(documento.ToText(true));
+        ASSERT_TRUE(leido) << c.porque;
+        EXPECT_EQ(leido->ChildContent(QStringLiteral("t")), c.limpio) << c.porque;    // a CR travels as "&#13;"
+        EXPECT_EQ(leido->Root().Attribute(QStringLiteral("a")).size(), c.limpio.size()) << c.porque;
+
+        xml::Writer w;
+        w.Start("r").Attribute("a", c.texto).Start("t").Text(c.texto);
+        EXPECT_TRUE(xml::Document::LoadText(w.Bytes())) << c.porque;
+    }
+    xml::Writer w;
+    w.Start("a").Empty("b", {{"n", QStringLiteral("1")}}).Start("c").End().Text(QStringLiteral("x"));
+    EXPECT_EQ(w.Bytes(), "<a><b n=\"1\"/><c/>x</a>");
 }
 
 TEST(XmlConstruccion, GuardaYCarga)

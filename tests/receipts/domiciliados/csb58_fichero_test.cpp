@@ -25,6 +25,7 @@
 #include "receipts/domiciliados/uModcsb58.h"
 #include "receipts/csb58_prueba.h"
 #include "receipts/domiciliacion_prueba.h"
+#include "receipts/domiciliados_prueba.h"
 #include "receipts/recibos_prueba.h"
 #include "support/escritorio_prueba.h"
 #include "support/modal.h"
@@ -129,6 +130,10 @@ TEST_F(FicheroCsb58, AceptarGuardaRellenandoCancelarNo)
         {"PRESENTADOR_SUCURSAL", "0015"}, {"PRESENTADOR_SUFIJO", "001"},             {"CODIGOINE", "28005"}};
     for (const auto &g : guardados)
         EXPECT_EQ(Empresa(g.columna), QLatin1String(g.esperado)) << g.columna;
+    // Accepted is saved: another workstation reads it at once.
+    pruebas::OtroPuesto otro;
+    EXPECT_EQ(db::ReadValue(otro.base, otro.transaccion, QStringLiteral("SELECT PRESENTADOR_NIF FROM EMPRESA")).toString().trimmed(),
+              QStringLiteral("B11111111"));
 }
 
 // The bank button puts the picked receiving bank, its branch and the bank's suffix in the dialog.

@@ -16,6 +16,7 @@
 #include "core/comun/umensajes.h"
 #include "core/comun/uproceso.h"
 #include "receipts/remesas/uAltaRemesa.h"
+#include "receipts/domiciliados_prueba.h"
 #include "receipts/remesas/uRemesa.h"
 #include "support/entorno_prueba.h"
 #include "support/modal.h"
@@ -258,6 +259,38 @@ TEST_F(VentanaRemesas, BorrarUnReciboYUnaRemesa)
         EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_REMESAS")), c.remesas) << c.porque;
     }
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA")), 0) << "its receipts went with it";
+}
+
+// Another workstation holds the batch: the receipt's delete is refused whole, and a later commit
+// keeps nothing of it.
+TEST_F(VentanaRemesas, UnReciboDeUnaRemesaQueOtroPuestoRetieneNoSeBorra)
+{
+    TfrmRemesa w;
+    w.Abre();
+    w.show();
+    ASSERT_TRUE(w.qryDatos2->Locate(QStringLiteral("CODRECAUDACION"), 9002));
+    const int recibos = entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA"));
+    pruebas::OtroPuesto otro;
+    otro.Ejecuta(QStringLiteral("UPDATE ALQ_REMESAS SET TEXTOREMESA = 'OTRO PUESTO' WHERE CODREMESAS = 1"));
+    {
+        GuionMensajes guion({6, 4});
+        w.btnBorrar2->click();
+        ASSERT_EQ(guion.Mostrados().size(), 2u);
+        EXPECT_TRUE(guion.Mostrados()[1].texto.startsWith(QStringLiteral("Otro usuario está modificando este registro")))
+            << guion.Mostrados()[1].texto.toStdString();
+    }
+    otro.transaccion.Commit();
+    dm->transacion.CommitRetaining();
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002")), 1);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA")), recibos);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT NUMERORECIBOS FROM ALQ_REMESAS WHERE CODREMESAS = 1")),
+              entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESAS = 1")));
+
+    // Once the other workstation has let go, the same delete goes through.
+    GuionMensajes guion({6});
+    w.btnBorrar2->click();
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002")), 0);
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT NUMERORECIBOS FROM ALQ_REMESAS WHERE CODREMESAS = 1")), 1);
 }
 
 } // namespace

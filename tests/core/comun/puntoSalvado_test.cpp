@@ -2,12 +2,16 @@
 
 #include <stdexcept>
 
-#include "receipts/remesas/sqlRecibos.h"
-#include "receipts/recibos_prueba.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
+#include "db/db.h"
+#include "support/entorno_prueba.h"
 
 namespace {
 
-int Remesas() { return pruebas::Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS")); }
+int Cuenta(const QString &sql) { return db::VariantToInteger(db::ReadValue(dm->datos, dm->transacion, sql)); }
+
+int Remesas() { return Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS")); }
 
 void Inserta(int codigo)
 {
@@ -39,8 +43,8 @@ TEST(PuntoSalvado, UnErrorAMitadNoDejaNadaDeLoSuyoYSiLoDeAntes)
         PuntoSalvado punto("PRUEBA");         // left without confirming, as an early return does
         Inserta(703);
     }
-    EXPECT_EQ(pruebas::Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS where CODREMESAS in (700, 702)")), 2);
-    EXPECT_EQ(pruebas::Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS where CODREMESAS in (701, 703)")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS where CODREMESAS in (700, 702)")), 2);
+    EXPECT_EQ(Cuenta(QStringLiteral("select count(*) from ALQ_REMESAS where CODREMESAS in (701, 703)")), 0);
     EXPECT_EQ(db::ExecSql(dm->datos, dm->transacion,
                           QStringLiteral("update ALQ_REMESAS set TEXTOREMESA = 'Y' where CODREMESAS >= 700")),
               2);

@@ -1,4 +1,4 @@
-#include "receipts/remesas/sqlRecibos.h"
+#include "core/comun/puntoSalvado.h"
 
 #include "core/arranque/moduloDatos.h"
 #include "db/database.h"
