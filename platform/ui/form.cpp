@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,9 +32,33 @@ void KeepOnScreen(QWidget &window)
         window.move(target);
 }
 
+// The blocks operator new gave to windows not constructed yet. A set, not the last block: the
+// arguments of `new A(new B)` are made after A's block is taken and before A is constructed.
+std::unordered_set<const void *> &BlocksBeingBuilt()
+{
+    static std::unordered_set<const void *> blocks;
+    return blocks;
+}
+
 } // namespace
 
-Form::Form(QWidget *parent) : QDialog(parent)
+void *Form::operator new(std::size_t size)
+{
+    void *memory = ::operator new(size);
+    BlocksBeingBuilt().insert(memory);
+    return memory;
+}
+
+void Form::operator delete(void *memory) noexcept
+{
+    // A constructor that threw leaves its block behind.
+    BlocksBeingBuilt().erase(memory);
+    ::operator delete(memory);
+}
+
+// A window of a class whose first base is not Form has another address than its block: it counts as
+// not made with new, and is left to its owner (a leak at worst, never a double free).
+Form::Form(QWidget *parent) : QDialog(parent), onHeap_(BlocksBeingBuilt().erase(this) > 0)
 {
     // Through the application: a key pressed in any control of this window reaches the window first.
     qApp->installEventFilter(this);
@@ -45,6 +70,19 @@ Form::~Form()
 }
 
 void Form::reject() { close(); }
+
+void Form::keepIfNotOnHeap()
+{
+    if (!onHeap_)
+        setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+int Form::exec()
+{
+    // QDialog::exec deletes a window that frees itself once the run ends.
+    keepIfNotOnHeap();
+    return QDialog::exec();
+}
 
 void Form::showEvent(QShowEvent *event)
 {
@@ -74,6 +112,7 @@ void Form::closeEvent(QCloseEvent *event)
     }
     if (OnClose)
         Guarded(OnClose);
+    keepIfNotOnHeap();
     event->accept();
     // Ends a modal run; the plain close that follows hides (and frees when asked).
     QDialog::done(result());
