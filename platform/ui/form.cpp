@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include "ui/errors.h"
@@ -38,6 +39,20 @@ std::unordered_set<const void *> &BlocksBeingBuilt()
 {
     static std::unordered_set<const void *> blocks;
     return blocks;
+}
+
+// Brings a title bar that stands above the screen's top down onto it, the rest as it was.
+bool KeepTitleOnScreen(QWidget &window)
+{
+    const QScreen *display = window.screen();
+    if (!display)
+        return false;
+    const int top = display->availableGeometry().top();
+    const QRect frame = window.frameGeometry();
+    if (frame.top() >= top)
+        return false;
+    window.move(frame.left(), top);
+    return true;
 }
 
 } // namespace
@@ -94,8 +109,10 @@ void Form::showEvent(QShowEvent *event)
         resize(titulo, height());
     }
     QDialog::showEvent(event);
-    if (!event->spontaneous() && isWindow())
+    if (!event->spontaneous() && isWindow()) {
         KeepOnScreen(*this);
+        titleMoves_ = 0;
+    }
     if (!event->spontaneous() && OnShow)
         Guarded(OnShow);
 }
@@ -123,6 +140,16 @@ void Form::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate)
         Guarded(OnActivate);
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // The window manager learns the frame only once the window is mapped, and may then put a tall
+    // window's title bar above the screen, where it cannot be dragged back. Twice at most, so that a
+    // manager that insists is not fought for ever.
+    if (isWindow() && isVisible() && titleMoves_ < 2 && KeepTitleOnScreen(*this))
+        ++titleMoves_;
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)

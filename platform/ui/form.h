@@ -47,12 +47,15 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Cleared on a window that may not free itself, before a close or a modal run would free it.
     void keepIfNotOnHeap();
     const bool onHeap_;
+    // Moves that brought the title bar back on the screen since the window was last shown.
+    int titleMoves_ = 0;
 };
 
 } // namespace ui

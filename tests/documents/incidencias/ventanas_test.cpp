@@ -122,6 +122,7 @@ TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
     });
     frm.bNuevaTareaClick();
     ASSERT_EQ(frm.qryTareas->RecordCount(), 1);
+    EXPECT_EQ(frm.grTareas->FooterText(0), "1") << "the tasks are counted in the footer";
     EXPECT_EQ(frm.qryTareas->FieldByName("GESTION_ENCARGADA").AsString(), "Sellar la junta de la bañera");
     EXPECT_EQ(TextoDe("select realizado || contrato from gestiones_detalle where codfinca = 12 and codigogestion = 1"), "NN");
     EXPECT_EQ(frm.qryTareas->FieldByName("FECHAGESTION").AsDateTime().date(), QDate::currentDate());

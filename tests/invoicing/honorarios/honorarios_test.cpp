@@ -59,8 +59,8 @@ protected:
         db::ExecSql(dm->datos, dm->transacion,
                     QStringLiteral("INSERT INTO LIQUIDACION_HONORARIOS (CODIGO_PRIMARIO, CODIGO, CODPROPIETARIO, HONORARIOFIJO, "
                                    "HONORARIOPORCENTAJE, RESULTADO_PRINCIPAL, RESULTADO_IVA, RESULTADO_IRPF, RESULTADO_IMPORTE, "
-                                   "PORCENTAJEIVA, FACTURA_NUMERO, FACTURA_FECHA, VERIFACTU_ESTADO) "
-                                   "VALUES (:C, :L, :P, 30, 12.5, 42.5, 8.93, 0, 51.43, 21, :N, :F, :E)"),
+                                   "PORCENTAJEIVA, PORCENTAJE, PORCENTAJE_SOBRE, FACTURA_NUMERO, FACTURA_FECHA, VERIFACTU_ESTADO) "
+                                   "VALUES (:C, :L, :P, 30, 12.5, 42.5, 8.93, 0, 51.43, 21, 5, 'Sobre el total cobrado', :N, :F, :E)"),
                     {{QStringLiteral("C"), codigo},
                      {QStringLiteral("L"), liquidacion},
                      {QStringLiteral("P"), propietario},
@@ -230,9 +230,11 @@ TEST_F(PruebaHonorarios, PdfDeLaLiquidacion)
     EXPECT_EQ(Fecha(301), QDate::currentDate().toString(Qt::ISODate));
     const QString texto = pruebas::TextoPdf(factura);
     EXPECT_TRUE(texto.contains(QStringLiteral("00001")) && texto.contains(QStringLiteral("00050"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(5,00 % sobre el total cobrado)"))) << "said once";
 
     ImprimeLiquidacionHonorarios(10, QStringLiteral("S"));
     EXPECT_TRUE(QFile::exists(FicheroHonorariosLiquidacion(10)));
+    EXPECT_TRUE(pruebas::TextoPdf(FicheroHonorariosLiquidacion(10)).contains(QStringLiteral("5,00 % sobre el total cobrado")));
     EXPECT_EQ(w.edEjercicio->value(), 2026);
     EXPECT_EQ(w.CodigoPrimario(), 303);
     EXPECT_EQ(Numero(303), QStringLiteral("-")) << "another settlement's row";
@@ -347,6 +349,8 @@ TEST_F(PruebaHonorarios, VentanaListaEdicionYEnvio)
     w.show();
     w.PonEjercicio(2026);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gestión de facturas de honorarios"));
+    EXPECT_EQ(w.lbTitulo->text(), QStringLiteral(" FACTURAS DE HONORARIOS"));
+    EXPECT_TRUE(w.lbTitulo->isVisible());
     EXPECT_EQ(w.qryDatos->RecordCount(), 2);
     EXPECT_FALSE(w.qryDatos->Locate(QStringLiteral("CODIGO_PRIMARIO"), 502));
     w.cbCampos->setCurrentIndex(0);

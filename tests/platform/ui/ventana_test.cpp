@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include "support/modal.h"
@@ -82,3 +83,19 @@ TEST(Ventana, LaHechaConNewDentroDeOtraSabeQueEsSuya)
 }
 
 } // namespace
+
+TEST(Ventana, SuBarraDeTituloVuelveALaPantallaSiLaPonenEncima)
+{
+    // What a window manager does to a tall window once it is mapped: its frame moved up past the top.
+    ui::Form w;
+    w.resize(300, 200);
+    w.show();
+    w.move(60, -120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry().top(), w.screen()->availableGeometry().top());
+    EXPECT_EQ(w.frameGeometry().left(), 60) << "only brought down";
+    // Below the top it stays where it is put.
+    w.move(60, 90);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(60, 90));
+}
