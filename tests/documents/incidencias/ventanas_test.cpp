@@ -102,7 +102,7 @@ TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
 TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
 {
     // No scanner, whatever an earlier test of the run registered.
-    const ServicioDePrueba<QString()> sinEscaner(ServicioEscaneaDocumento, {});
+    const ServicioDePrueba<QString(const QString &)> sinEscaner(ServicioEscaneaDocumento, {});
     TfrmGestiones frm(1, 12);
     ASSERT_EQ(frm.qryDatos->RecordCount(), 1);
     EXPECT_TRUE(QFileInfo(CarpetaDocumentos(TTipoDocumentos::Gestiones, {1, 12})).isDir())
