@@ -24,6 +24,7 @@
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 #include "invoicing/servidor_prueba.h"
 #include "tests/masterdata/prueba_maestros.h"
 
@@ -375,6 +376,32 @@ TEST_F(PruebaHonorarios, VentanaListaEdicionYEnvio)
     QCoreApplication::processEvents();
     EXPECT_EQ(Numero(501), QStringLiteral("00042"));
     EXPECT_EQ(w.CodigoPrimario(), 501);
+
+    // The date cell is the program's date box, its calendar with it: a date is taken as typed, an
+    // impossible one refused with a message and the cell's date kept.
+    const struct { const char *tecleado; const char *guardada; const char *mensaje; } fechas[] = {
+        {"1/8/26", "2026-08-01", nullptr},
+        {"31022026", "2026-08-01", "La fecha 31/02/2026 no existe"},
+        {"15092026", "2026-09-15", nullptr},
+    };
+    for (const auto &f : fechas) {
+        w.Celdas->EditaCelda(QStringLiteral("FACTURA_FECHA"));
+        auto *caja = qobject_cast<ui::DateEdit *>(CeldaAbierta(w.grTabla));
+        ASSERT_NE(caja, nullptr) << f.tecleado;
+        EXPECT_FALSE(caja->actions().isEmpty()) << "its calendar button";
+        caja->selectAll();
+        Escribe(caja, QLatin1String(f.tecleado));
+        GuionMensajes guion({kOk});
+        w.Celdas->EntregaCelda();
+        if (w.qryDatos->State() != db::DatasetState::Browse)
+            w.qryDatos->Post();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Fecha(501), QLatin1String(f.guardada)) << f.tecleado;
+        ASSERT_EQ(guion.Mostrados().size(), f.mensaje ? 1u : 0u) << f.tecleado;
+        if (f.mensaje) {
+            EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(f.mensaje));
+        }
+    }
 
     // 00007 is 503's in 2026.
     w.qryDatos->Edit();
