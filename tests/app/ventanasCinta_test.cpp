@@ -106,6 +106,10 @@ public:
                 fallos << nombre + QStringLiteral(": ") + desborda;
             if (ventana->isWindow() && ventana->frameGeometry().top() < ventana->screen()->availableGeometry().top())
                 fallos << nombre + QStringLiteral(": title bar above the screen");
+            // A listing is left by its own buttons: its title bar has none.
+            if (ventana->inherits("TfrmListado") &&
+                (ventana->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)))
+                fallos << nombre + QStringLiteral(": title-bar buttons on a listing");
         }
         // A picker gives the window behind it its first row.
         if (auto *picker = qobject_cast<TTfrmBuscar *>(ventana); picker && !eligio_.contains(picker)) {
