@@ -41,6 +41,30 @@ std::unordered_set<const void *> &BlocksBeingBuilt()
     return blocks;
 }
 
+// What a window manager adds around a window, when the window's own frame is not known yet (before
+// it is first mapped): borders of 6 and a title bar of 28.
+constexpr QMargins kUnknownFrame{6, 28, 6, 6};
+
+// Shrinks a window taller than what is left of its screen around its frame, as far as its layout
+// allows: a window manager that centres it would put its title bar above the screen. (Too wide, it
+// is only moved in from the sides.)
+void FitOnScreen(QWidget &window)
+{
+    const QScreen *display = window.screen();
+    if (!display || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = display->availableGeometry();
+    const QRect frame = window.frameGeometry(), client = window.geometry();
+    const QMargins margins = frame == client ? kUnknownFrame
+                                             : QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    const int room = area.height() - margins.top() - margins.bottom();
+    const int least = std::max(window.minimumSizeHint().height(), window.minimumHeight());
+    const int fitted = std::max(std::min(window.height(), room), least);
+    if (fitted != window.height())
+        window.resize(window.width(), fitted);
+}
+
 // Brings a title bar that stands above the screen's top down onto it, the rest as it was.
 bool KeepTitleOnScreen(QWidget &window)
 {
@@ -108,6 +132,8 @@ void Form::showEvent(QShowEvent *event)
         setMinimumWidth(std::max(minimumWidth(), titulo));
         resize(titulo, height());
     }
+    if (!event->spontaneous() && isWindow())
+        FitOnScreen(*this);
     QDialog::showEvent(event);
     if (!event->spontaneous() && isWindow()) {
         KeepOnScreen(*this);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -98,4 +99,22 @@ TEST(Ventana, SuBarraDeTituloVuelveALaPantallaSiLaPonenEncima)
     w.move(60, 90);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(60, 90));
+}
+
+TEST(Ventana, LaMasGrandeQueLaPantallaAbreTanGrandeComoCabe)
+{
+    // Taller than what is left of the screen around its frame, a window would open with its title
+    // bar above it; one whose layout needs more keeps what it needs.
+    const int alto = QGuiApplication::primaryScreen()->availableGeometry().height();
+    const struct { int minimo; bool cabe; } casos[] = {{0, true}, {alto + 10, false}};
+    for (const auto &c : casos) {
+        ui::Form w;
+        w.setMinimumHeight(c.minimo);
+        w.resize(300, alto + 50);
+        w.show();
+        const int marco = w.frameGeometry().height() - w.height();
+        EXPECT_EQ(w.height(), c.cabe ? alto - marco : c.minimo) << c.minimo;
+        EXPECT_EQ(w.width(), 300);
+        w.hide();
+    }
 }
