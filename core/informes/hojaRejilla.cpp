@@ -27,6 +27,14 @@ bool AbreHoja(const QString &fichero, const QString &sinPrograma)
     return false;
 }
 
+bool AbreCarpeta(const QString &carpeta)
+{
+    if (sys::ShellOpen(carpeta))
+        return true;
+    MostrarMensaje(QString::fromUtf8(TextoSinExplorador), kInformacion, kBotonOk);
+    return false;
+}
+
 bool ExportaRejillaYAbre(QTableView &vista, const QString &fichero)
 {
     return ExportaRejilla(vista, fichero) && AbreHoja(fichero);

@@ -1,11 +1,13 @@
 #pragma once
-// A grid's rows as a spreadsheet the user is shown: written, then opened with the desktop's program.
+// A grid's rows as a spreadsheet the user is shown: written, then opened with the desktop's program;
+// and a folder the program wrote into, opened in the desktop's file manager.
 
 #include <QString>
 
 class QTableView;
 
 inline constexpr char TextoSinHojaCalculo[] = "No se ha podido iniciar, debe tener instalado Microsoft Excel.";
+inline constexpr char TextoSinExplorador[] = "No se ha podido iniciar el explorador de archivos";
 
 // Writes what `vista` shows, every row, to `fichero` as an .xlsx sheet. A failure is reported
 // through the message box and gives false.
@@ -15,3 +17,5 @@ bool ExportaRejilla(QTableView &vista, const QString &fichero);
 bool AbreHoja(const QString &fichero, const QString &sinPrograma = QString::fromUtf8(TextoSinHojaCalculo));
 // ExportaRejilla, then AbreHoja only once the sheet is written whole.
 bool ExportaRejillaYAbre(QTableView &vista, const QString &fichero);
+// Opens `carpeta` in the file manager; when nothing opens it, says so. Whether it was opened.
+bool AbreCarpeta(const QString &carpeta);

@@ -79,6 +79,8 @@ bool TFichaCodigo::bAceptarClick()
         return false;
     // Alt+A does not take the focus from the code box: complete it here as well.
     edCodigoExit();
+    if (!ui::CommitDateEdits(*this))
+        return false;
     bool grabado = false;
     ui::Guarded([&] {
         if (Valida && !Valida())

@@ -13,6 +13,7 @@
 
 #include "core/comun/textos.h"
 #include "db/dataset.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 
@@ -123,11 +124,17 @@ QWidget *TEditoresRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
         editor = lista;
         break;
     }
+    case Editor::Fecha: {
+        // The program's date box, with its calendar: a cell may be emptied.
+        auto *fecha = ui::NewDateEdit(parent, {}, QDate());
+        connect(fecha, &QLineEdit::textEdited, this, [this] { empiezaEdicion(); });
+        editor = fecha;
+        break;
+    }
     case Editor::Texto:
     case Editor::Entero:
     case Editor::Numero:
-    case Editor::Importe:
-    case Editor::Fecha: {
+    case Editor::Importe: {
         auto *caja = new QLineEdit(parent);
         if (c->editor == Editor::Texto && f->Size() > 0)
             caja->setMaxLength(c->maximo > 0 ? std::min(c->maximo, f->Size()) : f->Size());
@@ -167,6 +174,11 @@ void TEditoresRejilla::setEditorData(QWidget *editor, const QModelIndex &index) 
         lista->setProperty(kOriginal, lista->currentIndex());
         return;
     }
+    if (auto *fecha = qobject_cast<ui::DateEdit *>(editor)) {
+        fecha->setDate(valor.isNull() ? QDate() : db::VariantToDateTime(valor).date());
+        fecha->setProperty(kOriginal, fecha->text());
+        return;
+    }
     auto *caja = qobject_cast<QLineEdit *>(editor);
     if (!caja)
         return;
@@ -199,6 +211,9 @@ void TEditoresRejilla::setModelData(QWidget *editor, QAbstractItemModel *model, 
     }
     auto *caja = qobject_cast<QLineEdit *>(editor);
     if (!caja || caja->text() == caja->property(kOriginal).toString())
+        return;
+    // A date is taken as typed or refused with the box's message, the cell keeping its value.
+    if (auto *fecha = qobject_cast<ui::DateEdit *>(editor); fecha && !fecha->Commit())
         return;
     // An emptied cell is no value; numbers and dates are read by the grid in the program's formats.
     model->setData(index, caja->text().isEmpty() ? QVariant() : QVariant(caja->text()), Qt::EditRole);

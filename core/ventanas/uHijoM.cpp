@@ -10,6 +10,7 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "db/error.h"
+#include "ui/dbcontrols.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
 
@@ -196,7 +197,7 @@ void TfrmHijoM::bInsertClick() { qryDatos->Insert(); }
 
 bool TfrmHijoM::bPostClick()
 {
-    if (!Editando(*qryDatos) || (Valida && !Valida()))
+    if (!Editando(*qryDatos) || !ui::CommitDateEdits(*this) || (Valida && !Valida()))
         return false;
     if (MostrarMensaje(PreguntaGrabar, 3, 1 | 2) != kSi)
         return false;

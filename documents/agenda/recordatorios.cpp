@@ -79,7 +79,8 @@ void PosponeRecordatorio(int id, int minutos, const QDateTime &ahora)
     dm->transacion.CommitRetaining();
 }
 
-TfrmRecordatorios::TfrmRecordatorios(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+// Not kept above the others: above a modal dialog it would take no clicks and cover the dialog's own.
+TfrmRecordatorios::TfrmRecordatorios(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmRecordatorios"));
     setWindowTitle(QStringLiteral("Recordatorios de la agenda"));
@@ -152,6 +153,9 @@ void TfrmRecordatorios::bPosponerClick()
 void CompruebaRecordatorios(const QDateTime &ahora)
 {
     if (!dm || UsuarioActual.trimmed().isEmpty())
+        return;
+    // While a modal dialog is open the window could not be used: it waits for the next check.
+    if (QApplication::activeModalWidget())
         return;
     std::vector<TAvisoCita> avisos;
     try {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -27,7 +28,12 @@ void BorraCarpetasAntiguas()
 
 TEnvioCorreo::TEnvioCorreo() = default;
 
-TEnvioCorreo::~TEnvioCorreo() { contrasena_.fill(u'\0'); }
+TEnvioCorreo::~TEnvioCorreo()
+{
+    contrasena_.fill(u'\0');
+    // A run cut short still leaves its log a way to be closed.
+    Termina(false);
+}
 
 bool TEnvioCorreo::Inicia(const QString &cuenta, bool escritorio, int codigo)
 {
@@ -56,11 +62,21 @@ bool TEnvioCorreo::Inicia(const QString &cuenta, bool escritorio, int codigo)
         MuestraError(QStringLiteral("No se puede crear la carpeta de trabajo del correo: ") + carpeta_->errorString());
         return false;
     }
-    log_ = new TfrmEnviarMail(QApplication::activeWindow());
+    log_ = new TfrmEnviarMail;
+    // In front of the window that sends (the composer, itself modal), and outliving it so that the
+    // user reads the run to its end: modal and transient for it, not its child.
+    log_->setWindowModality(Qt::ApplicationModal);
+    if (QWidget *emisor = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow()) {
+        log_->winId();
+        log_->windowHandle()->setTransientParent(emisor->window()->windowHandle());
+    }
     log_->Anade(QString::fromUtf8(TextoInicioEnvio));
     log_->show();
+    log_->raise();
     return true;
 }
+
+TfrmEnviarMail *TEnvioCorreo::Log() const { return log_; }
 
 QString TEnvioCorreo::Carpeta() const { return carpeta_ ? carpeta_->path() : QString(); }
 

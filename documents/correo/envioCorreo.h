@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -39,7 +40,7 @@ public:
     void Termina(bool conFin = true);
 
     bool Escritorio() const { return escritorio_; }
-    TfrmEnviarMail *Log() const { return log_; }
+    TfrmEnviarMail *Log() const;
 
 private:
     bool escritorio_ = false;
@@ -48,5 +49,5 @@ private:
     TCuentaCorreo cuenta_;
     QString contrasena_;
     std::unique_ptr<QTemporaryDir> carpeta_;
-    TfrmEnviarMail *log_ = nullptr;
+    QPointer<TfrmEnviarMail> log_;
 };

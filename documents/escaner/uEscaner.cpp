@@ -25,9 +25,10 @@ void AbreEscaner()
     frm.exec();
 }
 
-QString EscaneaDocumento()
+QString EscaneaDocumento(const QString &carpeta)
 {
     TfrmEscaner frm;
+    frm.CarpetaGuardar = carpeta;
     frm.exec();
     return frm.nombre_Fichero;
 }
@@ -210,6 +211,8 @@ void TfrmEscaner::bGuardarClick()
     QFileDialog dialogo(this, QStringLiteral("Selecciona el nombre del fichero"), {}, QStringLiteral("Ficheros PDF (*.pdf)"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!CarpetaGuardar.isEmpty())
+        dialogo.setDirectory(CarpetaGuardar);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return;
     Guarda(dialogo.selectedFiles().first());

@@ -19,8 +19,9 @@ namespace ui { class BarItem; }
 
 // Opens the scanner window modally.
 void AbreEscaner();
-// The scanner window modally: the full path of the last PDF saved in it, empty when none was.
-QString EscaneaDocumento();
+// The scanner window modally, its save dialog opening in `carpeta` (when given): the full path of the
+// last PDF saved in it, empty when none was.
+QString EscaneaDocumento(const QString &carpeta = {});
 
 inline constexpr char TextoSinDriverEscaner[] = "el driver del escaner no está instalado o no es compatible";
 inline constexpr char TextoEscanearAntes[] = "Debe escanear el documento antes de poder guardarlo";
@@ -42,6 +43,7 @@ public:
     std::vector<QImage> Paginas;
     int CurrentImage = 0;
     QString nombre_Fichero;    // the last PDF saved here
+    QString CarpetaGuardar;    // where the save dialog opens; empty, the dialog's own choice
 
     // The pages of the source chosen in the list; false after telling why.
     bool bEscanearClick();

@@ -266,9 +266,13 @@ TfrmGestiones::TfrmGestiones(int codigo, int codfinca, QWidget *parent)
     new report::ReportDataset(QStringLiteral("fstiponotificacion"), qryTipoNotificacion, this);
 
     grTareas = new ui::DBGrid(this);
-    new TEditoresRejilla(grTareas, {{"FECHAGESTION", "Fecha de la tarea", Editor::Fecha, SoloLectura},
-                                    {"GESTION_ENCARGADA", "Gestión encargada", Editor::Texto, SoloLectura},
-                                    {"REALIZADO", "Realizado", Editor::Casilla, SoloLectura}});
+    const std::vector<CampoFicha> columnasTareas = {{"FECHAGESTION", "Fecha de la tarea", Editor::Fecha, SoloLectura},
+                                                    {"GESTION_ENCARGADA", "Gestión encargada", Editor::Texto, SoloLectura},
+                                                    {"REALIZADO", "Realizado", Editor::Casilla, SoloLectura}};
+    new TEditoresRejilla(grTareas, columnasTareas);
+    std::vector<ui::GridColumn> pieTareas = ColumnasRejilla(columnasTareas);
+    pieTareas.front().summary = ui::Summary::Count;
+    grTareas->SetColumns(pieTareas);
     grTareas->SetFooterVisible(true);
     grTareas->setToolTip(QStringLiteral("Haz doble clic para acceder a la tarea"));
     grTareas->setCursor(Qt::PointingHandCursor);

@@ -25,6 +25,7 @@
 #include "core/ventanas/uBuscaInquilino.h"
 #include "core/ventanas/uBuscaPropietario.h"
 #include "core/ventanas/uBuscaProveedor.h"
+#include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
@@ -213,9 +214,9 @@ QLineEdit *TfrmListado::anadeNombre(const QString &rotulo, TRango rango, QToolBu
 
 QLineEdit *TfrmListado::AnadeFecha(const QString &rotulo)
 {
-    auto *caja = new QLineEdit(this);
-    caja->setInputMask(QStringLiteral("99/99/9999;_"));
-    caja->setMaximumWidth(110);
+    // Starts empty and may stay so (the listing's zero date); "1/1/24" is taken as 01/01/2024.
+    QLineEdit *caja = ui::NewDateEdit(this, {}, QDate());
+    caja->setMaximumWidth(130);
     Filtros->addWidget(new QLabel(rotulo, this), filas_, 0);
     Filtros->addWidget(caja, filas_, 1, Qt::AlignLeft);
     ++filas_;

@@ -65,6 +65,14 @@ Tfrmhonorarios::Tfrmhonorarios(QWidget *parent) : TwndMANTENIMIENTOSQL_NUEVO(par
     // The list follows the receipts written elsewhere; a fee number typed and not yet saved stays.
     SigueCambios(*qryDatos, {QStringLiteral("ALQ_VOLUNTA")});
 
+    lbTitulo = new QLabel(QStringLiteral(" FACTURAS DE HONORARIOS"), Panel1);
+    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
+    QFont grande = lbTitulo->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    lbTitulo->setFont(grande);
+    static_cast<QBoxLayout *>(Panel1->layout())->insertWidget(0, lbTitulo);
+
     // The year before the search box.
     auto *barra = qobject_cast<QBoxLayout *>(pmbuscar->layout());
     edEjercicio = new QSpinBox(pmbuscar);

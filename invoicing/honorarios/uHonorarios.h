@@ -21,6 +21,7 @@ public:
     explicit Tfrmhonorarios(QWidget *parent = nullptr);
 
     QSpinBox *edEjercicio;
+    QLabel *lbTitulo;
     TEditoresRejilla *Celdas;
     QMenu *pmImprimir;
     QAction *acImprimeLiquidacion, *acImprimeFactura, *acMasiva, *acPdfMasivo;

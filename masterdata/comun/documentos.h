@@ -67,6 +67,7 @@ QString NombreLibre(const QString &carpeta, const QString &nombre);
 // record's folder is never opened.
 bool DentroDeCarpeta(const QString &carpeta, const QString &ruta);
 
-// The scanning window: the full path of the PDF the user saved, empty when nothing was saved.
-// Registered at start-up by the scanning subsystem; until then the documents pages cannot scan.
-inline constexpr TServicio<QString()> ServicioEscaneaDocumento{"EscaneaDocumento"};
+// The scanning window, its save dialog opening in the record's folder given: the full path of the
+// PDF the user saved, empty when nothing was saved. Registered at start-up by the scanning
+// subsystem; until then the documents pages cannot scan.
+inline constexpr TServicio<QString(const QString &carpeta)> ServicioEscaneaDocumento{"EscaneaDocumento"};

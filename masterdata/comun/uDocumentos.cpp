@@ -158,9 +158,20 @@ void TDocumentosAdjuntos::bEscanearClick()
     const auto escanea = Servicio(ServicioEscaneaDocumento);
     if (!escanea)
         return;
-    // The scanner's file stays where it was saved: the folder gets a copy.
-    const QString escaneado = escanea();
-    if (!escaneado.isEmpty())
+    if (!clave_)
+        return;
+    if (const auto fallo = CreaEspacioCompartido(tipo_, *clave_)) {
+        MostrarMensaje(*fallo, 1, 4);
+        return;
+    }
+    // Saved in the folder, where the save dialog opens, it is there already; saved elsewhere, that
+    // file stays where it was and the folder gets a copy.
+    const QString escaneado = escanea(Carpeta());
+    if (escaneado.isEmpty())
+        return;
+    if (QFileInfo(escaneado).absolutePath() == QFileInfo(Carpeta()).absoluteFilePath())
+        Refresca();
+    else
         AsociaFichero(escaneado);
 }
 

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/informes/hojaRejilla.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
-#include "sys/shellopen.h"
 #include "ui/errors.h"
 
 const TFormatoRecibo FormatosRecibo[8] = {
@@ -317,5 +317,5 @@ void GuardaFacturaElectronica(QWidget *padre, int codigo)
         return;
     const QString fichero = dialogo.selectedFiles().constFirst();
     genera(codigo, fichero);
-    sys::ShellOpen(QFileInfo(fichero).absolutePath());
+    AbreCarpeta(QFileInfo(fichero).absolutePath());
 }

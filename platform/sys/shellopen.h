@@ -2,6 +2,8 @@
 // The shell's "open": a file or folder in the program the desktop associates with it, a link
 // ("mailto:", "https:") in the desktop's mail program or browser.
 
+#include <functional>
+
 #include <QString>
 #include <QUrl>
 
@@ -15,5 +17,14 @@ QUrl ShellUrl(const QString &target);
 // False when the desktop could start nothing for it (no associated program, no xdg-open).
 // Needs a QGuiApplication.
 bool ShellOpen(const QString &target);
+
+// How ShellOpen opens a local file or folder (an absolute path): OpenWithXdg unless replaced (tests
+// record what would open instead).
+std::function<bool(const QString &path)> &LocalOpener();
+
+// xdg-open on the path, waited for a moment: its failure (no program for the file's type) is false.
+// One still running then has started the program itself (xdg-open without a desktop environment
+// lasts as long as the program it runs): that is an open, and it is left to finish on its own.
+bool OpenWithXdg(const QString &path);
 
 } // namespace sys

@@ -26,8 +26,13 @@ DateEdit::DateEdit(const QDate &date, QWidget *parent) : QLineEdit(parent), date
 
 void DateEdit::setDate(const QDate &date)
 {
-    if (!date.isValid())
+    if (!date.isValid()) {
+        if (emptyAllowed_) {
+            clear();
+            take(date);
+        }
         return;
+    }
     setText(FormatDate(date.startOfDay()));
     take(date);
 }
@@ -42,6 +47,8 @@ void DateEdit::take(const QDate &date)
 
 void DateEdit::edited(const QString &text)
 {
+    if (emptyAllowed_ && text.trimmed().isEmpty())
+        return take(QDate());
     // Only a whole year: "01/03/20" is on its way to 2025, not the year 2020.
     if (const auto typed = ParseDate(text, false))
         take(typed->date());
@@ -49,6 +56,11 @@ void DateEdit::edited(const QString &text)
 
 bool DateEdit::Commit()
 {
+    if (emptyAllowed_ && text().trimmed().isEmpty()) {
+        clear();
+        take(QDate());
+        return true;
+    }
     // Once the box is left a two-digit year is complete: "05/01/25" is 2025.
     if (const auto typed = ParseDate(text())) {
         setText(FormatDate(typed->date().startOfDay()));
@@ -94,13 +106,22 @@ void DateEdit::showCalendar()
     auto *popup = new QCalendarWidget(this);
     popup->setWindowFlags(Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setSelectedDate(date_);
+    popup->setSelectedDate(date_.isValid() ? date_ : QDate::currentDate());
     connect(popup, &QCalendarWidget::clicked, this, [this, popup](const QDate &date) {
         setDate(date);
         popup->close();
     });
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();
+}
+
+DateEdit *NewDateEdit(QWidget *parent, const QString &name, const QDate &date)
+{
+    auto *edit = new DateEdit(date, parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setEmptyAllowed(!date.isValid());
+    return edit;
 }
 
 } // namespace ui

@@ -134,15 +134,32 @@ void DBDateEdit::focusOutEvent(QFocusEvent *event)
     // A popup or another window taking the focus is not leaving the box: what is typed stays.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
+    Commit();
+}
+
+bool DBDateEdit::Commit()
+{
+    if (isReadOnly() || !link_.Field())
+        return true;
     const QString typed = text();
-    const QString problem = isReadOnly() ? QString() : DateProblem(typed);
-    if (problem.isEmpty() && !isReadOnly() && typed.trimmed().split(Formats().DateSeparator).value(2).size() == 2)
-        if (const auto date = ParseDate(typed))
+    const QString problem = DateProblem(typed);
+    // A short year or the digits alone are complete only now; a date already written is not again.
+    if (problem.isEmpty() && !typed.trimmed().isEmpty())
+        if (const auto date = ParseDate(typed); date && link_.Field()->AsDateTime().date() != date->date())
             link_.Write(*date);
     refresh();
     // The field keeps its date: the box shows it again, and says why what was typed was not taken.
     if (!problem.isEmpty())
         ReportError(std::runtime_error(problem.toStdString()));
+    return problem.isEmpty();
+}
+
+bool CommitDateEdits(QWidget &window)
+{
+    for (DBDateEdit *edit : window.findChildren<DBDateEdit *>())
+        if (!edit->Commit())
+            return false;
+    return true;
 }
 
 DBCheckBox::DBCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)

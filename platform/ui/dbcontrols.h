@@ -54,8 +54,8 @@ private:
     bool whole_ = false;
 };
 
-// A date typed as dd/mm/yyyy; an unfinished or impossible text is not written: leaving the box
-// reports it and shows the field's date again.
+// A date typed as dd/mm/yyyy, d/m/yy or the digits alone; an unfinished or impossible text is not
+// written: leaving the box reports it and shows the field's date again.
 class DBDateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -64,6 +64,9 @@ public:
     void SetDataSource(db::Dataset *dataset) { link_.SetDataset(dataset); }
     void SetDataField(const QString &name) { link_.SetFieldName(name); }
     FieldLink &Link() { return link_; }
+    // Takes what the box shows into the field, as leaving it does: false, with the report and the
+    // field's date shown again, when it is not a date.
+    bool Commit();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
@@ -73,6 +76,10 @@ private:
     void edited(const QString &text);
     FieldLink link_;
 };
+
+// Commit of every date box of `window`: a save that starts without the focus leaving the box (a
+// toolbar button, a key) takes the date as typed, or stops at the first refused. False then.
+bool CommitDateEdits(QWidget &window);
 
 // Checked when the field holds ValueChecked.
 class DBCheckBox : public QCheckBox

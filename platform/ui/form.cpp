@@ -1,11 +1,13 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include "ui/errors.h"
@@ -31,9 +33,71 @@ void KeepOnScreen(QWidget &window)
         window.move(target);
 }
 
+// The blocks operator new gave to windows not constructed yet. A set, not the last block: the
+// arguments of `new A(new B)` are made after A's block is taken and before A is constructed.
+std::unordered_set<const void *> &BlocksBeingBuilt()
+{
+    static std::unordered_set<const void *> blocks;
+    return blocks;
+}
+
+// What a window manager adds around a window, when the window's own frame is not known yet (before
+// it is first mapped): borders of 6 and a title bar of 28.
+constexpr QMargins kUnknownFrame{6, 28, 6, 6};
+
+// Shrinks a window taller than what is left of its screen around its frame, as far as its layout
+// allows: a window manager that centres it would put its title bar above the screen. (Too wide, it
+// is only moved in from the sides.)
+void FitOnScreen(QWidget &window)
+{
+    const QScreen *display = window.screen();
+    if (!display || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = display->availableGeometry();
+    const QRect frame = window.frameGeometry(), client = window.geometry();
+    const QMargins margins = frame == client ? kUnknownFrame
+                                             : QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    const int room = area.height() - margins.top() - margins.bottom();
+    const int least = std::max(window.minimumSizeHint().height(), window.minimumHeight());
+    const int fitted = std::max(std::min(window.height(), room), least);
+    if (fitted != window.height())
+        window.resize(window.width(), fitted);
+}
+
+// Brings a title bar that stands above the screen's top down onto it, the rest as it was.
+bool KeepTitleOnScreen(QWidget &window)
+{
+    const QScreen *display = window.screen();
+    if (!display)
+        return false;
+    const int top = display->availableGeometry().top();
+    const QRect frame = window.frameGeometry();
+    if (frame.top() >= top)
+        return false;
+    window.move(frame.left(), top);
+    return true;
+}
+
 } // namespace
 
-Form::Form(QWidget *parent) : QDialog(parent)
+void *Form::operator new(std::size_t size)
+{
+    void *memory = ::operator new(size);
+    BlocksBeingBuilt().insert(memory);
+    return memory;
+}
+
+void Form::operator delete(void *memory) noexcept
+{
+    // A constructor that threw leaves its block behind.
+    BlocksBeingBuilt().erase(memory);
+    ::operator delete(memory);
+}
+
+// A window of a class whose first base is not Form has another address than its block: it counts as
+// not made with new, and is left to its owner (a leak at worst, never a double free).
+Form::Form(QWidget *parent) : QDialog(parent), onHeap_(BlocksBeingBuilt().erase(this) > 0)
 {
     // Through the application: a key pressed in any control of this window reaches the window first.
     qApp->installEventFilter(this);
@@ -46,6 +110,19 @@ Form::~Form()
 
 void Form::reject() { close(); }
 
+void Form::keepIfNotOnHeap()
+{
+    if (!onHeap_)
+        setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+int Form::exec()
+{
+    // QDialog::exec deletes a window that frees itself once the run ends.
+    keepIfNotOnHeap();
+    return QDialog::exec();
+}
+
 void Form::showEvent(QShowEvent *event)
 {
     // Wide enough for its caption as well as for its fields: the window manager cuts a title that
@@ -55,9 +132,13 @@ void Form::showEvent(QShowEvent *event)
         setMinimumWidth(std::max(minimumWidth(), titulo));
         resize(titulo, height());
     }
-    QDialog::showEvent(event);
     if (!event->spontaneous() && isWindow())
+        FitOnScreen(*this);
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && isWindow()) {
         KeepOnScreen(*this);
+        titleMoves_ = 0;
+    }
     if (!event->spontaneous() && OnShow)
         Guarded(OnShow);
 }
@@ -74,6 +155,7 @@ void Form::closeEvent(QCloseEvent *event)
     }
     if (OnClose)
         Guarded(OnClose);
+    keepIfNotOnHeap();
     event->accept();
     // Ends a modal run; the plain close that follows hides (and frees when asked).
     QDialog::done(result());
@@ -84,6 +166,16 @@ void Form::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate)
         Guarded(OnActivate);
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // The window manager learns the frame only once the window is mapped, and may then put a tall
+    // window's title bar above the screen, where it cannot be dragged back. Twice at most, so that a
+    // manager that insists is not fought for ever.
+    if (isWindow() && isVisible() && titleMoves_ < 2 && KeepTitleOnScreen(*this))
+        ++titleMoves_;
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *event)

@@ -85,9 +85,24 @@ std::optional<double> ParseFloat(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+namespace {
+
+// "31122026" and "311226", typed without separators, as the dates they spell: dd/mm/yyyy, dd/mm/yy.
+QString WithSeparators(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{6}([0-9]{2})?$"));
+    if (!digits.match(t).hasMatch())
+        return t;
+    const QChar s = Formats().DateSeparator;
+    return t.left(2) + s + t.mid(2, 2) + s + t.mid(4);
+}
+
+} // namespace
+
 std::optional<QDateTime> ParseDate(const QString &text, bool shortYear)
 {
-    const QStringList parts = text.trimmed().split(Formats().DateSeparator);
+    const QStringList parts = WithSeparators(text).split(Formats().DateSeparator);
     if (parts.size() != 3)
         return std::nullopt;
     bool okD = false, okM = false, okY = false;
@@ -105,7 +120,7 @@ std::optional<QDateTime> ParseDate(const QString &text, bool shortYear)
 
 QString DateProblem(const QString &text, bool shortYear)
 {
-    const QString t = text.trimmed();
+    const QString t = WithSeparators(text);
     if (t.isEmpty() || ParseDate(t, shortYear))
         return {};
     const QStringList parts = t.split(Formats().DateSeparator);
@@ -133,7 +148,7 @@ QValidator *DateValidator(QObject *parent)
 {
     const QString s = QRegularExpression::escape(QString(Formats().DateSeparator));
     return new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,2}(%1[0-9]{0,2}(%1[0-9]{0,4})?)?").arg(s)), parent);
+        QRegularExpression(QStringLiteral("[0-9]{0,8}|[0-9]{0,2}(%1[0-9]{0,2}(%1[0-9]{0,4})?)?").arg(s)), parent);
 }
 
 QString FormatValue(const QVariant &value, int dataType, const QString &displayFormat)

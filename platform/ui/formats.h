@@ -34,7 +34,8 @@ QString FormatDate(const QDateTime &value);
 // Accepts the thousands separator, the currency symbol, blanks and either separator for decimals
 // when the other is absent; nothing for an empty or malformed text.
 std::optional<double> ParseFloat(const QString &text);
-// d/m/yyyy, or d/m/yy (years 2000-2099) when shortYear; nothing for an empty or impossible date.
+// d/m/yyyy, or d/m/yy (years 2000-2099) when shortYear, also typed as digits alone (ddmmyyyy,
+// ddmmyy); nothing for an empty or impossible date.
 std::optional<QDateTime> ParseDate(const QString &text, bool shortYear = true);
 // Why a date box's text is not a date, in the user's words: unfinished ("3/11") or impossible
 // ("31/02/2026"); empty when it reads as one (or is empty).
@@ -43,7 +44,8 @@ QString DateProblem(const QString &text, bool shortYear = true);
 // What a box of numbers lets be typed: digits, a leading minus and, with decimals, the thousands
 // separator and one decimal separator (or a point for decimals); never a letter ("1o00").
 QValidator *NumberValidator(bool decimals, QObject *parent);
-// What a date box lets be typed: day, month and year digits between two date separators.
+// What a date box lets be typed: day, month and year digits between two date separators, or the
+// digits alone.
 QValidator *DateValidator(QObject *parent);
 
 // What a grid or editor shows for a value of a field: dates as dates, numbers by the field's

@@ -2,16 +2,6 @@
 
 #include <QTableWidget>
 
-#include "ui/dateedit.h"
-
-ui::DateEdit *EditorFecha(QWidget *parent, const QString &nombre)
-{
-    auto *e = new ui::DateEdit(QDate::currentDate(), parent);
-    e->setObjectName(nombre);
-    e->setCalendarPopup(true);
-    return e;
-}
-
 QTableWidgetItem *CeldaMarca(int codigo, bool marcada)
 {
     auto *marca = new QTableWidgetItem;

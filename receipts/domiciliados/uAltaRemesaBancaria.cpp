@@ -27,8 +27,8 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     setObjectName(QStringLiteral("frmAltaRemesaBancaria"));
     setWindowTitle(QStringLiteral("Alta de remesas bancarias agrupadas"));
     FlatButton2->setText(QStringLiteral("&Grabar"));
-    edFechaCargo = EditorFecha(Panel1, QStringLiteral("edFechaCargo"));
-    edFechaEmision = EditorFecha(Panel1, QStringLiteral("edFechaEmision"));
+    edFechaCargo = ui::NewDateEdit(Panel1, QStringLiteral("edFechaCargo"));
+    edFechaEmision = ui::NewDateEdit(Panel1, QStringLiteral("edFechaEmision"));
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(100);

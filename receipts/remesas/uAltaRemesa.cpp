@@ -50,8 +50,8 @@ TfrmAltaRemesa::TfrmAltaRemesa(QWidget *parent) : TfrmHijo2A(parent)
         edTexto->setText(texto.toUpper());
         edTexto->setCursorPosition(cursor);
     });
-    edFechaEmision = EditorFecha(Panel1, QStringLiteral("edFechaEmision"));
-    edFechaCargo = EditorFecha(Panel1, QStringLiteral("edFechaCargo"));
+    edFechaEmision = ui::NewDateEdit(Panel1, QStringLiteral("edFechaEmision"));
+    edFechaCargo = ui::NewDateEdit(Panel1, QStringLiteral("edFechaCargo"));
 
     grFincas = new QTableWidget(0, 4, Panel1);
     grFincas->setObjectName(QStringLiteral("grFincas"));

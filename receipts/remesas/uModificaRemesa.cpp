@@ -22,13 +22,6 @@ void PreparaBotones(TfrmHijo2A &dialogo, const std::function<void()> &aceptar)
     QObject::connect(dialogo.FlatButton2, &QPushButton::clicked, &dialogo, aceptar);
 }
 
-ui::DateEdit *EditorFecha(QWidget *padre, const QDate &fecha)
-{
-    auto *editor = new ui::DateEdit(fecha, padre);
-    editor->setCalendarPopup(true);
-    return editor;
-}
-
 // Runs a step that may refuse (its text) or fail in the database, and says either; true when it went.
 bool SinRechazo(const std::function<QString()> &paso)
 {
@@ -101,10 +94,8 @@ TfrmModificaFechas::TfrmModificaFechas(QWidget *parent) : TfrmHijo2A(parent)
     setObjectName(QStringLiteral("frmModificaFechas"));
     setWindowTitle(QStringLiteral("Modifica las fechas"));
     lbTitulo = new QLabel(QStringLiteral("Modificar las fechas"), Panel1);
-    edFechaEmision = EditorFecha(Panel1, QDate::currentDate());
-    edFechaEmision->setObjectName(QStringLiteral("edFechaEmision"));
-    edFechaCargo = EditorFecha(Panel1, QDate::currentDate());
-    edFechaCargo->setObjectName(QStringLiteral("edFechaCargo"));
+    edFechaEmision = ui::NewDateEdit(Panel1, QStringLiteral("edFechaEmision"));
+    edFechaCargo = ui::NewDateEdit(Panel1, QStringLiteral("edFechaCargo"));
     auto *filas = new QFormLayout(Panel1);
     filas->addRow(lbTitulo);
     filas->addRow(QStringLiteral("Fecha Emisión"), edFechaEmision);

@@ -12,7 +12,7 @@
 #include "settlements/impuestos/declaracionesIrpf.h"
 #include "settlements/impuestos/ficheroAeat.h"
 #include "settlements/impuestos/uAltaTrimestre.h"
-#include "sys/shellopen.h"
+#include "core/informes/hojaRejilla.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
 
@@ -151,6 +151,5 @@ void Tfrm110::bGenerar190Click()
                            "que deberá disponer de conexión a Internet y haber obtenido previamente el certificado "
                            "X.509.V3. Puede encontrar más información en la web de la agencia tributaria ") +
             Instalacion.webAeat);
-    if (!sys::ShellOpen(carpeta))
-        Informa(QStringLiteral("No se ha podido iniciar el explorador de archivos"));
+    AbreCarpeta(carpeta);
 }

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "receipts/caja/listaMarcas.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
@@ -23,7 +22,7 @@ TfrmFechaLiquidacion::TfrmFechaLiquidacion(int codfinca, int codpropietario, QWi
     setWindowTitle(QStringLiteral("Fecha de Liquidación"));
     auto *pestanas = new QTabWidget(Panel1);
     auto *pagina = new QWidget(pestanas);
-    edFecha = EditorFecha(pagina, QStringLiteral("edFecha"));
+    edFecha = ui::NewDateEdit(pagina, QStringLiteral("edFecha"));
     auto *campos = new QFormLayout(pagina);
     campos->addRow(QStringLiteral("Fecha de liquidación"), edFecha);
     pestanas->addTab(pagina, QStringLiteral("Generar liquidación"));

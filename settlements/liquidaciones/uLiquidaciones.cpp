@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "receipts/caja/listaMarcas.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "settlements/liquidaciones/marcas.h"
 #include "ui/dateedit.h"
@@ -28,7 +27,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *parent) : TfrmHijo2A(parent)
                              {QStringLiteral("Cod.Propietario"), QStringLiteral("Propietario"), QStringLiteral("Cod.Finca"),
                               QStringLiteral("Finca")},
                              Panel1);
-    edFecha = EditorFecha(Panel1, QStringLiteral("edFecha"));
+    edFecha = ui::NewDateEdit(Panel1, QStringLiteral("edFecha"));
     cbModelo = new QComboBox(Panel1);
     // The receipt listing (index 12) is printed from the buildings and mailing windows only.
     for (const TModeloLiquidacion &m : ModelosLiquidacion())

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "receipts/caja/listaMarcas.h"
 #include "settlements/liquidaciones/marcas.h"
 #include "settlements/saldos/saldos.h"
 #include "ui/dateedit.h"
@@ -55,7 +54,7 @@ TfrmSaldoFincas::TfrmSaldoFincas(QWidget *parent) : TfrmHijo2A(parent)
                              {QStringLiteral("Cod.Propietario"), QStringLiteral("Propietario"), QStringLiteral("Cod.Finca"),
                               QStringLiteral("Finca")},
                              Panel1);
-    edFecha = EditorFecha(Panel1, QStringLiteral("edFecha"));
+    edFecha = ui::NewDateEdit(Panel1, QStringLiteral("edFecha"));
     Compone(*this, QStringLiteral("Cálculo liquidación de las fincas"), lista, edFecha, nullptr);
     connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bCalcularClick(); }); });
     ui::Guarded([this] {
@@ -84,7 +83,7 @@ TfrmSaldoPropietario::TfrmSaldoPropietario(QWidget *parent) : TfrmHijo2A(parent)
     setWindowTitle(QStringLiteral("Liquidación de Propietarios"));
     lista = new TListaMarcas(TTablaMarcas::Propietarios, {QStringLiteral("Cod.Propietario"), QStringLiteral("Propietario")},
                              Panel1);
-    edFecha = EditorFecha(Panel1, QStringLiteral("edFecha"));
+    edFecha = ui::NewDateEdit(Panel1, QStringLiteral("edFecha"));
     auto *tipo = new QGroupBox(QStringLiteral("Tipo Listado"), Panel1);
     rbResumen = new QRadioButton(QStringLiteral("Resumen"), tipo);
     rbDetallado = new QRadioButton(QStringLiteral("Detallado"), tipo);

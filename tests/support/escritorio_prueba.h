@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "sys/shellopen.h"
+
 class EscritorioPrueba : public QObject
 {
     Q_OBJECT
@@ -16,9 +18,25 @@ public:
     explicit EscritorioPrueba(const QString &esquema = QStringLiteral("file"), bool puedeAbrir = true)
         : esquema_(esquema)
     {
-        QDesktopServices::setUrlHandler(esquema_, this, puedeAbrir ? "abre" : "noExiste");
+        // Local files are opened by the shell's own opener, links by the desktop's handlers.
+        if (esquema_ == QLatin1String("file")) {
+            anterior_ = sys::LocalOpener();
+            sys::LocalOpener() = [this, puedeAbrir](const QString &ruta) {
+                if (puedeAbrir)
+                    abiertos << QUrl::fromLocalFile(ruta);
+                return puedeAbrir;
+            };
+        } else {
+            QDesktopServices::setUrlHandler(esquema_, this, puedeAbrir ? "abre" : "noExiste");
+        }
     }
-    ~EscritorioPrueba() override { QDesktopServices::unsetUrlHandler(esquema_); }
+    ~EscritorioPrueba() override
+    {
+        if (esquema_ == QLatin1String("file"))
+            sys::LocalOpener() = anterior_;
+        else
+            QDesktopServices::unsetUrlHandler(esquema_);
+    }
 
     QList<QUrl> abiertos;
     // The local files opened, in order.
@@ -35,4 +53,5 @@ public slots:
 
 private:
     QString esquema_;
+    std::function<bool(const QString &)> anterior_;
 };

@@ -48,4 +48,22 @@ TEST(HojaRejilla, SoloSeAbreLaHojaEscritaEntera)
     }
 }
 
+TEST(HojaRejilla, UnaCarpetaQueNoSeAbreSeDice)
+{
+    QTemporaryDir carpeta;
+    for (const bool puedeAbrir : {true, false}) {
+        EscritorioPrueba escritorio("file", puedeAbrir);
+        GuionMensajes guion({});
+        EXPECT_EQ(AbreCarpeta(carpeta.path()), puedeAbrir);
+        if (puedeAbrir) {
+            EXPECT_EQ(escritorio.Ficheros(), QStringList{carpeta.path()});
+            EXPECT_TRUE(guion.Mostrados().empty());
+            continue;
+        }
+        ASSERT_EQ(guion.Mostrados().size(), 1u);
+        EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoSinExplorador));
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPointer>
@@ -285,13 +286,28 @@ TEST_F(VentanasAgenda, ElRecordatorioVencidoSeMuestraYSeDescarta)
     c.options |= OpcionRecordatorio;
     c.reminderMinutes = 15;
     GrabaCita(c, UsuarioAgenda());
+    const auto visible = [] {
+        TfrmRecordatorios *ventana = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<TfrmRecordatorios *>(w); r && r->isVisible())
+                ventana = r;
+        return ventana;
+    };
+    {
+        // While a modal dialog is open the reminder waits: it could take no click there.
+        QDialog modal;
+        AlAbrirse<QDialog>([&visible](QDialog *d) {
+            CompruebaRecordatorios(QDateTime::currentDateTime());
+            EXPECT_FALSE(visible());
+            d->close();
+        });
+        modal.exec();
+    }
     CompruebaRecordatorios(QDateTime::currentDateTime());
-    TfrmRecordatorios *ventana = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *r = qobject_cast<TfrmRecordatorios *>(w); r && r->isVisible())
-            ventana = r;
+    TfrmRecordatorios *ventana = visible();
     ASSERT_TRUE(ventana);
     EXPECT_FALSE(ventana->isModal());
+    EXPECT_FALSE(ventana->windowFlags() & Qt::WindowStaysOnTopHint) << "it would stand above the next modal dialog";
     ASSERT_EQ(ventana->lista->count(), 1);
     EXPECT_TRUE(ventana->lista->item(0)->text().contains(QStringLiteral("LLAMAR AL NOTARIO")));
     // Looking again adds nothing to the window.

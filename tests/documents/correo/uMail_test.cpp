@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QWindow>
 
 #include "core/comun/umensajes.h"
 #include "documents/correo/editorCorreo.h"
+#include "documents/correo/uEnviarMail.h"
 #include "documents/correo/uMail.h"
 #include "documents/correo/uSeleccionaMail.h"
 #include "support/modal.h"
@@ -40,7 +43,14 @@ protected:
                 (outlook ? d->rbOutlook : d->rbQuorvante)->setChecked(true);
                 d->btnAceptar->click();
             });
+            const QPointer<TfrmEnviarMail> anterior = TfrmEnviarMail::Ultima();
             frm->btnEnviarClick();
+            // The run's log stands in front of the composer, which is modal itself.
+            if (TfrmEnviarMail *log = TfrmEnviarMail::Ultima(); log && log != anterior) {
+                EXPECT_TRUE(log->isVisible());
+                EXPECT_EQ(log->windowModality(), Qt::ApplicationModal);
+                EXPECT_EQ(log->windowHandle()->transientParent(), frm->windowHandle());
+            }
             frm->close();
         });
     }

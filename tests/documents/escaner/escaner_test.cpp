@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -153,6 +155,22 @@ TEST_F(VentanaEscaner, EscaneaDocumentoDevuelveElUltimoGuardadoONada)
     });
     EXPECT_EQ(EscaneaDocumento(), QString());
     EXPECT_EQ(guion.Mostrados().size(), 1u);
+
+    // Its save dialog opens in the record's folder: what the user saves lands there, nowhere else.
+    QTemporaryDir registro;
+    AlAbrirse<TfrmEscaner>([&](TfrmEscaner *frm) {
+        frm->bEscanearClick();
+        AlAbrirseModal([&](QWidget *dialogo) {
+            auto *guardar = qobject_cast<QFileDialog *>(dialogo);
+            ASSERT_NE(guardar, nullptr);
+            EXPECT_EQ(guardar->directory().absolutePath(), QDir(registro.path()).absolutePath());
+            guardar->selectFile(QStringLiteral("escaneo"));
+            static_cast<QDialog *>(guardar)->accept();    // protected in QFileDialog
+        });
+        frm->bGuardarClick();
+        frm->close();
+    });
+    EXPECT_EQ(EscaneaDocumento(registro.path()), QDir(registro.path()).absoluteFilePath("escaneo.pdf"));
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/arranque/defines.h"
 #include "core/comun/umensajes.h"
@@ -152,7 +154,7 @@ TEST_F(VentanaGestiones, DosPuestosEnUnaFincaNuncaRecibenElMismoNumero)
 TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
 {
     // No scanner, whatever an earlier test of the run registered.
-    const ServicioDePrueba<QString()> sinEscaner(ServicioEscaneaDocumento, {});
+    const ServicioDePrueba<QString(const QString &)> sinEscaner(ServicioEscaneaDocumento, {});
     TfrmGestiones frm(1, 12);
     ASSERT_EQ(frm.qryDatos->RecordCount(), 1);
     EXPECT_TRUE(QFileInfo(CarpetaDocumentos(TTipoDocumentos::Gestiones, {1, 12})).isDir())
@@ -165,6 +167,20 @@ TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
         EXPECT_EQ(d->bAceptar->text(), "&Grabar");
         d->Tabla->FieldByName("GESTION_ENCARGADA") = "Sellar la junta de la bañera";
         d->Tabla->FieldByName("CODPROVEEDOR") = 1;
+        // "Fecha de la gestión" typed without separators: an impossible date is refused with a
+        // message, not dropped; a real one is taken as typed, the focus never leaving the box.
+        auto *fecha = qobject_cast<QLineEdit *>(d->Ficha->Editor("FECHAGESTION"));
+        ASSERT_NE(fecha, nullptr);
+        fecha->clear();
+        QTest::keyClicks(fecha, "31022026");
+        {
+            GuionMensajes guion({});
+            EXPECT_FALSE(d->bAceptarClick());
+            ASSERT_EQ(guion.Mostrados().size(), 1u);
+            EXPECT_EQ(guion.Mostrados()[0].texto, "La fecha 31/02/2026 no existe");
+        }
+        fecha->clear();
+        QTest::keyClicks(fecha, "15032026");
         GuionMensajes guion({kSi});
         d->bAceptarClick();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
@@ -172,9 +188,10 @@ TEST_F(VentanaGestiones, TareasYSeguimientosDeUnaGestion)
     });
     frm.bNuevaTareaClick();
     ASSERT_EQ(frm.qryTareas->RecordCount(), 1);
+    EXPECT_EQ(frm.grTareas->FooterText(0), "1") << "the tasks are counted in the footer";
     EXPECT_EQ(frm.qryTareas->FieldByName("GESTION_ENCARGADA").AsString(), "Sellar la junta de la bañera");
     EXPECT_EQ(TextoDe("select realizado || contrato from gestiones_detalle where codfinca = 12 and codigogestion = 1"), "NN");
-    EXPECT_EQ(frm.qryTareas->FieldByName("FECHAGESTION").AsDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(frm.qryTareas->FieldByName("FECHAGESTION").AsDateTime().date(), QDate(2026, 3, 15));
 
     // A follow-up on an incident being edited saves it first, checks included.
     frm.qryDatos->Edit();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/arranque/defines.h"
@@ -369,11 +370,12 @@ TEST_F(Listados, FechasDelListadoDeBajas)
         {"", "04/03/2024", 0, kConfirmacion},
         {"06/03/2024", "", 0, kConfirmacion},
         {"31/12/2024", "01/01/2024", 0, kError},
+        {"5/3/24", "05032024", 1, -1},    // taken as typed: short, and digits alone
     };
     for (const auto &c : casos) {
         TfrmListadoBajas frm;
-        frm.Fechas.desde->setText(QLatin1String(c.desde));
-        frm.Fechas.hasta->setText(QLatin1String(c.hasta));
+        QTest::keyClicks(frm.Fechas.desde, QLatin1String(c.desde));
+        QTest::keyClicks(frm.Fechas.hasta, QLatin1String(c.hasta));
         frm.Salida = TSalidaListado::Pdf;
         frm.FicheroPdf = salida.filePath(QStringLiteral("bajas.pdf"));
         QFile::remove(frm.FicheroPdf);

@@ -26,6 +26,7 @@
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/modal.h"
+#include "ui/dateedit.h"
 #include "invoicing/servidor_prueba.h"
 #include "tests/masterdata/prueba_maestros.h"
 
@@ -61,8 +62,8 @@ protected:
         db::ExecSql(dm->datos, dm->transacion,
                     QStringLiteral("INSERT INTO LIQUIDACION_HONORARIOS (CODIGO_PRIMARIO, CODIGO, CODPROPIETARIO, HONORARIOFIJO, "
                                    "HONORARIOPORCENTAJE, RESULTADO_PRINCIPAL, RESULTADO_IVA, RESULTADO_IRPF, RESULTADO_IMPORTE, "
-                                   "PORCENTAJEIVA, FACTURA_NUMERO, FACTURA_FECHA, VERIFACTU_ESTADO) "
-                                   "VALUES (:C, :L, :P, 30, 12.5, 42.5, 8.93, 0, 51.43, 21, :N, :F, :E)"),
+                                   "PORCENTAJEIVA, PORCENTAJE, PORCENTAJE_SOBRE, FACTURA_NUMERO, FACTURA_FECHA, VERIFACTU_ESTADO) "
+                                   "VALUES (:C, :L, :P, 30, 12.5, 42.5, 8.93, 0, 51.43, 21, 5, 'Sobre el total cobrado', :N, :F, :E)"),
                     {{QStringLiteral("C"), codigo},
                      {QStringLiteral("L"), liquidacion},
                      {QStringLiteral("P"), propietario},
@@ -235,9 +236,11 @@ TEST_F(PruebaHonorarios, PdfDeLaLiquidacion)
     EXPECT_EQ(Fecha(301), QDate::currentDate().toString(Qt::ISODate));
     const QString texto = pruebas::TextoPdf(factura);
     EXPECT_TRUE(texto.contains(QStringLiteral("00001")) && texto.contains(QStringLiteral("00050"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(5,00 % sobre el total cobrado)"))) << "said once";
 
     ImprimeLiquidacionHonorarios(10, QStringLiteral("S"));
     EXPECT_TRUE(QFile::exists(FicheroHonorariosLiquidacion(10)));
+    EXPECT_TRUE(pruebas::TextoPdf(FicheroHonorariosLiquidacion(10)).contains(QStringLiteral("5,00 % sobre el total cobrado")));
     EXPECT_EQ(w.edEjercicio->value(), 2026);
     EXPECT_EQ(w.CodigoPrimario(), 303);
     EXPECT_EQ(Numero(303), QStringLiteral("-")) << "another settlement's row";
@@ -352,6 +355,8 @@ TEST_F(PruebaHonorarios, VentanaListaEdicionYEnvio)
     w.show();
     w.PonEjercicio(2026);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gestión de facturas de honorarios"));
+    EXPECT_EQ(w.lbTitulo->text(), QStringLiteral(" FACTURAS DE HONORARIOS"));
+    EXPECT_TRUE(w.lbTitulo->isVisible());
     EXPECT_EQ(w.qryDatos->RecordCount(), 2);
     EXPECT_FALSE(w.qryDatos->Locate(QStringLiteral("CODIGO_PRIMARIO"), 502));
     w.cbCampos->setCurrentIndex(0);
@@ -376,6 +381,32 @@ TEST_F(PruebaHonorarios, VentanaListaEdicionYEnvio)
     QCoreApplication::processEvents();
     EXPECT_EQ(Numero(501), QStringLiteral("00042"));
     EXPECT_EQ(w.CodigoPrimario(), 501);
+
+    // The date cell is the program's date box, its calendar with it: a date is taken as typed, an
+    // impossible one refused with a message and the cell's date kept.
+    const struct { const char *tecleado; const char *guardada; const char *mensaje; } fechas[] = {
+        {"1/8/26", "2026-08-01", nullptr},
+        {"31022026", "2026-08-01", "La fecha 31/02/2026 no existe"},
+        {"15092026", "2026-09-15", nullptr},
+    };
+    for (const auto &f : fechas) {
+        w.Celdas->EditaCelda(QStringLiteral("FACTURA_FECHA"));
+        auto *caja = qobject_cast<ui::DateEdit *>(CeldaAbierta(w.grTabla));
+        ASSERT_NE(caja, nullptr) << f.tecleado;
+        EXPECT_FALSE(caja->actions().isEmpty()) << "its calendar button";
+        caja->selectAll();
+        Escribe(caja, QLatin1String(f.tecleado));
+        GuionMensajes guion({kOk});
+        w.Celdas->EntregaCelda();
+        if (w.qryDatos->State() != db::DatasetState::Browse)
+            w.qryDatos->Post();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Fecha(501), QLatin1String(f.guardada)) << f.tecleado;
+        ASSERT_EQ(guion.Mostrados().size(), f.mensaje ? 1u : 0u) << f.tecleado;
+        if (f.mensaje) {
+            EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(f.mensaje));
+        }
+    }
 
     // 00007 is 503's in 2026.
     w.qryDatos->Edit();

@@ -361,15 +361,29 @@ TEST_F(Documentos, PaginaMuestraYAbreLosDocumentos)
     pagina.PonRegistro({9}, "LOPEZ");
     {
         EXPECT_FALSE(pagina.bEscanear->isEnabled());
-        const ServicioDePrueba<QString()> escaner(ServicioEscaneaDocumento, [&escaneado] { return escaneado; });
+        QStringList carpetas;
+        const ServicioDePrueba<QString(const QString &)> escaner(ServicioEscaneaDocumento, [&](const QString &carpeta) {
+            carpetas << carpeta;
+            return escaneado;
+        });
         EXPECT_TRUE(pagina.bEscanear->isEnabled()) << "registered after the page was made";
         pagina.bEscanear->click();
         escaneado.clear();
         pagina.bEscanear->click();
+        // Saved where its save dialog opens, the record's folder: there already, no copy made.
+        escaneado = CarpetaDocumentos(Inquilinos, {9}) + "/escaneo.pdf";
+        QFile guardado(escaneado);
+        ASSERT_TRUE(guardado.open(QIODevice::WriteOnly));
+        guardado.write("%PDF");
+        guardado.close();
+        GuionMensajes guion({});
+        pagina.bEscanear->click();
+        EXPECT_TRUE(guion.Mostrados().empty()) << "no copy of the file over itself";
+        EXPECT_EQ(carpetas, QStringList(3, CarpetaDocumentos(Inquilinos, {9})));
     }
     EXPECT_FALSE(pagina.bEscanear->isEnabled());
     EXPECT_EQ(Contenido(CarpetaDocumentos(Inquilinos, {9}) + "/secreto.txt"), "no se toca");
-    EXPECT_EQ(QDir(CarpetaDocumentos(Inquilinos, {9})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"secreto.txt"});
+    EXPECT_EQ(QDir(CarpetaDocumentos(Inquilinos, {9})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"escaneo.pdf", "secreto.txt"}));
     EXPECT_TRUE(QFile::exists(Fuera("secreto.txt")));                  // the scanner's own file stays
 }

@@ -2,6 +2,9 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QObject>
 #include <QUrl>
 
@@ -35,21 +38,53 @@ public slots:
 
 } // namespace
 
-TEST(ShellOpen, HandsTheDesktopTheUrl)
+TEST(ShellOpen, HandsLinksToTheDesktopAndFilesToTheLocalOpener)
 {
     Recorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    QStringList files;
+    const auto previous = sys::LocalOpener();
+    sys::LocalOpener() = [&files](const QString &path) {
+        files << path;
+        return !path.endsWith(QLatin1String(".ods"));
+    };
 
     EXPECT_TRUE(sys::ShellOpen(QStringLiteral("mailto:ana@example.com")));
     EXPECT_TRUE(sys::ShellOpen(QStringLiteral("/tmp/recibos.xlsx")));
+    EXPECT_FALSE(sys::ShellOpen(QStringLiteral("/tmp/sin-programa.ods"))) << "the opener's failure is the open's";
     EXPECT_FALSE(sys::ShellOpen(QString()));   // a blank address opens nothing
 
+    sys::LocalOpener() = previous;
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(recorder.opened.size(), 2);
+    ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened[0], QUrl(QStringLiteral("mailto:ana@example.com")));
-    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QStringLiteral("/tmp/recibos.xlsx")));
+    EXPECT_EQ(files, QStringList({"/tmp/recibos.xlsx", "/tmp/sin-programa.ods"}));
+}
+
+TEST(ShellOpen, XdgOpensExitStatusTellsAnOpenFromNoProgram)
+{
+    // A stand-in xdg-open on the PATH: its exit status is what the desktop's would be.
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const struct { const char *script; bool opened; const char *why; } cases[] = {
+        {"exit 0", true, "the program started and returned"},
+        {"exit 3", false, "xdg-open found no program for the file"},
+        {nullptr, false, "no xdg-open at all"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(bin.filePath("xdg-open"));
+        if (c.script) {
+            QFile script(bin.filePath("xdg-open"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit());
+        EXPECT_EQ(sys::ShellOpen(QStringLiteral("/tmp/recibos.xlsx")), c.opened) << c.why;
+        qputenv("PATH", path);
+    }
 }
 
 #include "shellopen_test.moc"

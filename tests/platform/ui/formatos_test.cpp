@@ -56,6 +56,18 @@ TEST(Formatos, LecturaDeLoTecleado)
     EXPECT_EQ(ParseDate(QStringLiteral("05/01/25")), QDate(2025, 1, 5).startOfDay());
     EXPECT_FALSE(ParseDate(QStringLiteral("31/02/2025")));
     EXPECT_FALSE(ParseDate(QStringLiteral("05/01")));
+    // Typed without separators, as a date box is often typed.
+    const struct { const char *texto; QDate esperada; QString problema; } seguidas[] = {
+        {"31122026", QDate(2026, 12, 31), {}},
+        {"050125", QDate(2025, 1, 5), {}},
+        {"31022026", QDate(), QStringLiteral("La fecha 31/02/2026 no existe")},
+        {"3112202", QDate(), QStringLiteral("La fecha 3112202 no está completa: escríbala como dd/mm/aaaa")},
+    };
+    for (const auto &c : seguidas) {
+        const auto fecha = ParseDate(QLatin1String(c.texto));
+        EXPECT_EQ(fecha ? fecha->date() : QDate(), c.esperada) << c.texto;
+        EXPECT_EQ(DateProblem(QLatin1String(c.texto)), c.problema) << c.texto;
+    }
 }
 
 // What each box lets be typed: a text the validator passes never reads as another number or date.
@@ -80,6 +92,8 @@ TEST(Formatos, LoQueAdmitenLasCajasDeImportesYFechas)
         {fecha, "3/1", true, "on its way"},
         {fecha, "30-11-2026", false, "another separator"},
         {fecha, "30/11/20260", false, "a fifth year digit"},
+        {fecha, "31022026", true, "the digits alone"},
+        {fecha, "310220261", false, "a ninth digit"},
         {fecha, "3o/11/2026", false, "a letter"},
     };
     for (const auto &c : casos) {
