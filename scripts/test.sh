@@ -17,7 +17,7 @@ paso "compilación" "$t"
 t=$(date +%s)
 cd "$build"
 status=0
-ctest -j "$(nproc)" --output-on-failure --timeout 600 || status=$?
+ctest -j "$(nproc)" --output-on-failure --timeout 120 || status=$?
 paso "pruebas" "$t"
 paso "total" "$inicio"
 exit $status

@@ -1,7 +1,6 @@
 #include "documents/escaner/uEscaner.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "ui/barmanager.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
+#include "ui/filedialog.h"
 
 void AbreEscaner()
 {
@@ -207,12 +207,14 @@ void TfrmEscaner::bGuardarClick()
         MostrarMensaje(QString::fromUtf8(TextoEscanearAntes), 2, 4);
         return;
     }
-    QFileDialog dialogo(this, QStringLiteral("Selecciona el nombre del fichero"), {}, QStringLiteral("Ficheros PDF (*.pdf)"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                             .parent = this,
+                                             .caption = QStringLiteral("Selecciona el nombre del fichero"),
+                                             .filter = QStringLiteral("Ficheros PDF (*.pdf)"),
+                                             .defaultSuffix = QStringLiteral("pdf")});
+    if (fichero.isEmpty())
         return;
-    Guarda(dialogo.selectedFiles().first());
+    Guarda(fichero);
 }
 
 bool TfrmEscaner::Guarda(const QString &fichero)
