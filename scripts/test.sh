@@ -11,7 +11,8 @@ inicio=$(date +%s)
 paso "instalación de paquetes" "$inicio"
 
 t=$(date +%s)
-BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON
+# The benchmarks are not built: no test runs them (scripts/build.sh -DQUORVANTE_BENCH=ON builds them).
+BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON -DQUORVANTE_BENCH=OFF
 paso "compilación" "$t"
 
 t=$(date +%s)
