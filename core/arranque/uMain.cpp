@@ -36,10 +36,10 @@
 #include "core/ventanas/uBancos.h"
 #include "sys/shellopen.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
 #include "ui/ribbon.h"
-#include "ui/filedialog.h"
 
 #ifndef QUORVANTE_VERSION
 #define QUORVANTE_VERSION ""

@@ -27,8 +27,8 @@
 #include "documents/correo/uConfiguraMail.h"
 #include "mail/mime.h"
 #include "ui/errors.h"
-#include "ui/ribbon.h"
 #include "ui/filedialog.h"
+#include "ui/ribbon.h"
 
 namespace {
 

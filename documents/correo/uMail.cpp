@@ -17,8 +17,8 @@
 #include "documents/correo/envioCorreo.h"
 #include "documents/correo/uSeleccionaMail.h"
 #include "ui/errors.h"
-#include "ui/ribbon.h"
 #include "ui/filedialog.h"
+#include "ui/ribbon.h"
 
 namespace {
 

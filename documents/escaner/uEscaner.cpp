@@ -16,8 +16,8 @@
 #include "scan/scan.h"
 #include "ui/barmanager.h"
 #include "ui/errors.h"
-#include "ui/icons.h"
 #include "ui/filedialog.h"
+#include "ui/icons.h"
 
 void AbreEscaner()
 {

@@ -21,8 +21,8 @@
 #include "invoicing/uVerQr.h"
 #include "invoicing/verifactuHonorarios.h"
 #include "ui/errors.h"
-#include "ui/icons.h"
 #include "ui/filedialog.h"
+#include "ui/icons.h"
 
 namespace {
 

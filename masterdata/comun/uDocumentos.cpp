@@ -12,8 +12,8 @@
 #include "core/arranque/defines.h"
 #include "core/comun/umensajes.h"
 #include "sys/shellopen.h"
-#include "ui/icons.h"
 #include "ui/filedialog.h"
+#include "ui/icons.h"
 
 namespace {
 

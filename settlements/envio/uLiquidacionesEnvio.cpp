@@ -25,8 +25,8 @@
 #include "documents/correo/editorCorreo.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "ui/errors.h"
-#include "ui/icons.h"
 #include "ui/filedialog.h"
+#include "ui/icons.h"
 
 namespace {
 
