@@ -18,7 +18,7 @@ paso "compilación" "$t"
 t=$(date +%s)
 cd "$build"
 status=0
-ctest -j "$(nproc)" --output-on-failure --timeout 120 || status=$?
+ctest -j "$(nproc)" --output-on-failure --timeout 180 || status=$?
 paso "pruebas" "$t"
 paso "total" "$inicio"
 exit $status

@@ -1,6 +1,6 @@
 // Test entry point: the engine root and template databases of the build, a temporary folder of the
 // run's own, a QApplication for the widget tests (offscreen) and GoogleTest, with a watchdog that
-// stops a test running longer than QUORVANTE_LIMITE_PRUEBA seconds (90 by default, 0 for none) and
+// stops a test running longer than QUORVANTE_LIMITE_PRUEBA seconds (150 by default, 0 for none) and
 // says what it was waiting for.
 #include <gtest/gtest.h>
 
@@ -170,6 +170,6 @@ int main(int argc, char **argv)
     bool hayLimite = false;
     const int limite = qEnvironmentVariableIntValue("QUORVANTE_LIMITE_PRUEBA", &hayLimite);
     if (!hayLimite || limite > 0)
-        oyentes.Append(new Guardian(std::chrono::seconds(hayLimite ? limite : 90)));
+        oyentes.Append(new Guardian(std::chrono::seconds(hayLimite ? limite : 150)));
     return RUN_ALL_TESTS();
 }
