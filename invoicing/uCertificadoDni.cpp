@@ -1,6 +1,5 @@
 #include "invoicing/uCertificadoDni.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 
 namespace {
 
@@ -139,8 +139,10 @@ QString ImportaYAvisa(const QString &fichero, const QString &clave)
 
 QString ImportaCertificadoElegido(QWidget *padre)
 {
-    const QString fichero = QFileDialog::getOpenFileName(padre, QStringLiteral("Importar certificado"), {},
-                                                         QStringLiteral("Certificados (*.p12 *.pfx);;Todos (*)"));
+    const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
+                                            .parent = padre,
+                                            .caption = QStringLiteral("Importar certificado"),
+                                            .filter = QStringLiteral("Certificados (*.p12 *.pfx);;Todos (*)")});
     if (fichero.isEmpty())
         return {};
     bool aceptado = false;

@@ -11,13 +11,14 @@ inicio=$(date +%s)
 paso "instalación de paquetes" "$inicio"
 
 t=$(date +%s)
-BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON
+# The benchmarks are not built: no test runs them (scripts/build.sh -DQUORVANTE_BENCH=ON builds them).
+BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON -DQUORVANTE_BENCH=OFF
 paso "compilación" "$t"
 
 t=$(date +%s)
 cd "$build"
 status=0
-ctest -j "$(nproc)" --output-on-failure --timeout 600 || status=$?
+ctest -j "$(nproc)" --output-on-failure --timeout 180 || status=$?
 paso "pruebas" "$t"
 paso "total" "$inicio"
 exit $status

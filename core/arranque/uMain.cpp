@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -37,6 +36,7 @@
 #include "core/ventanas/uBancos.h"
 #include "sys/shellopen.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
 #include "ui/ribbon.h"
@@ -323,11 +323,10 @@ void TMain::EjecutaComando(const TComandoCinta &comando)
             accion(comando.argumento);
             break;
         case TPasoPrevio::FicheroDevoluciones: {
-            QFileDialog AbrirDevoluciones(this, QStringLiteral("Abrir fichero de devoluciones"));
-            AbrirDevoluciones.setFileMode(QFileDialog::ExistingFile);
-            if (AbrirDevoluciones.exec() != QDialog::Accepted || AbrirDevoluciones.selectedFiles().isEmpty())
+            const QString fichero = ui::AskFileName(
+                {.kind = ui::FileQuestion::Kind::Open, .parent = this, .caption = QStringLiteral("Abrir fichero de devoluciones")});
+            if (fichero.isEmpty())
                 return;
-            const QString fichero = AbrirDevoluciones.selectedFiles().first();
             if ((*AccionCinta(QStringLiteral("EsFicheroDevoluciones")))(fichero))
                 accion(fichero);
             else

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +20,7 @@
 #include "documents/agenda/uListAgenda.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 
 namespace {
 
@@ -130,15 +130,20 @@ TfrmAgenda::TfrmAgenda(QWidget *parent) : ui::Form(parent)
     connect(bIrFecha, &QToolButton::clicked, this, [this] { bIrFechaClick(); });
     connect(bSalir, &QToolButton::clicked, this, &QWidget::close);
     connect(aCargarIcs, &QAction::triggered, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Cargar citas de un fichero de calendario"), {},
-                                                       QStringLiteral("Calendarios (*.ics);;Todos los ficheros (*)"));
+        const QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
+                                          .parent = this,
+                                          .caption = QStringLiteral("Cargar citas de un fichero de calendario"),
+                                          .filter = QStringLiteral("Calendarios (*.ics);;Todos los ficheros (*)")});
         if (!f.isEmpty())
             CargaCalendario(f);
     });
     connect(aExportarIcs, &QAction::triggered, this, [this] {
-        QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar las citas a un fichero de calendario"),
-                                                 QStringLiteral("agenda.ics"), QStringLiteral("Calendarios (*.ics)"), nullptr,
-                                                 QFileDialog::DontConfirmOverwrite);
+        QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                    .parent = this,
+                                    .caption = QStringLiteral("Exportar las citas a un fichero de calendario"),
+                                    .directory = QStringLiteral("agenda.ics"),
+                                    .filter = QStringLiteral("Calendarios (*.ics)"),
+                                    .options = QFileDialog::DontConfirmOverwrite});
         if (f.isEmpty())
             return;
         if (!f.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QImage>
@@ -28,6 +27,7 @@
 #include "documents/correo/uConfiguraMail.h"
 #include "mail/mime.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/ribbon.h"
 
 namespace {
@@ -241,8 +241,10 @@ void MontaCintaEdicion(ui::Ribbon &cinta, TEditorCorreo &e)
     ui::RibbonTab *insertar = cinta.Tab(QStringLiteral("Insertar"));
     ui::RibbonGroup *ilustraciones = insertar->Group(QStringLiteral("Ilustraciones"));
     ilustraciones->AddButton(AccionCorreo(&e, QStringLiteral("Imagen"), "insert-image", [&e] {
-        const QString fichero = QFileDialog::getOpenFileName(&e, QStringLiteral("Insertar imagen"), {},
-                                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.bmp)"));
+        const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
+                                                .parent = &e,
+                                                .caption = QStringLiteral("Insertar imagen"),
+                                                .filter = QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.bmp)")});
         if (!fichero.isEmpty())
             e.InsertaImagen(fichero);
     }));
@@ -349,12 +351,18 @@ void AnadeOrdenesDocumento(ui::RibbonTab &tab, TEditorCorreo &e)
     ui::RibbonGroup *documento = tab.Group(QStringLiteral("Documento"));
     documento->AddButton(AccionCorreo(&e, QStringLiteral("Nuevo"), "document-new", [&e] { e.clear(); }));
     documento->AddButton(AccionCorreo(&e, QStringLiteral("Abrir"), "document-open", [&e] {
-        const QString f = QFileDialog::getOpenFileName(&e, QStringLiteral("Abrir"), {}, QStringLiteral("Documentos (*.html *.htm *.txt)"));
+        const QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
+                                          .parent = &e,
+                                          .caption = QStringLiteral("Abrir"),
+                                          .filter = QStringLiteral("Documentos (*.html *.htm *.txt)")});
         if (!f.isEmpty() && !e.CargaFichero(f))
             MuestraError(QStringLiteral("No se puede leer el fichero ") + f);
     }));
     documento->AddButton(AccionCorreo(&e, QStringLiteral("Guardar"), "document-save-as", [&e] {
-        const QString f = QFileDialog::getSaveFileName(&e, QStringLiteral("Guardar como"), {}, QStringLiteral("Documentos (*.html)"));
+        const QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                          .parent = &e,
+                                          .caption = QStringLiteral("Guardar como"),
+                                          .filter = QStringLiteral("Documentos (*.html)")});
         if (!f.isEmpty() && !e.GuardaHtml(f))
             MuestraError(QStringLiteral("No se puede escribir el fichero ") + f);
     }));

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "documents/correo/envioCorreo.h"
 #include "documents/correo/uSeleccionaMail.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/ribbon.h"
 
 namespace {
@@ -68,7 +68,10 @@ TfrmMail::TfrmMail(QWidget *parent) : ui::Form(parent)
         direcciones->AddButton(btnInquilinos);
         direcciones->AddButton(btnPropietarios);
         btnAdjuntos = AccionCorreo(this, QStringLiteral("Adjuntos"), "mail-attachment", [this] {
-            const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Adjuntar fichero"), {}, QStringLiteral("*.*"));
+            const QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
+                                                  .parent = this,
+                                                  .caption = QStringLiteral("Adjuntar fichero"),
+                                                  .filter = QStringLiteral("*.*")});
             if (!f.isEmpty())
                 AnadeAdjunto(f);
         });

@@ -1,7 +1,6 @@
 #include "documents/escaner/uEscaner.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "scan/scan.h"
 #include "ui/barmanager.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/icons.h"
 
 void AbreEscaner()
@@ -208,14 +208,15 @@ void TfrmEscaner::bGuardarClick()
         MostrarMensaje(QString::fromUtf8(TextoEscanearAntes), 2, 4);
         return;
     }
-    QFileDialog dialogo(this, QStringLiteral("Selecciona el nombre del fichero"), {}, QStringLiteral("Ficheros PDF (*.pdf)"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-    if (!CarpetaGuardar.isEmpty())
-        dialogo.setDirectory(CarpetaGuardar);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                             .parent = this,
+                                             .caption = QStringLiteral("Selecciona el nombre del fichero"),
+                                             .directory = CarpetaGuardar,
+                                             .filter = QStringLiteral("Ficheros PDF (*.pdf)"),
+                                             .defaultSuffix = QStringLiteral("pdf")});
+    if (fichero.isEmpty())
         return;
-    Guarda(dialogo.selectedFiles().first());
+    Guarda(fichero);
 }
 
 bool TfrmEscaner::Guarda(const QString &fichero)

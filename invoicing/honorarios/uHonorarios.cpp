@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QCursor>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -22,6 +21,7 @@
 #include "invoicing/uVerQr.h"
 #include "invoicing/verifactuHonorarios.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/icons.h"
 
 namespace {
@@ -126,7 +126,9 @@ Tfrmhonorarios::Tfrmhonorarios(QWidget *parent) : TwndMANTENIMIENTOSQL_NUEVO(par
         QPrintDialog dialogo(&impresora, this);
         return dialogo.exec() == QDialog::Accepted;
     };
-    PideCarpeta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Seleccione la carpeta destino")); };
+    PideCarpeta = [this] {
+        return ui::AskFileName({.kind = ui::FileQuestion::Kind::Folder, .parent = this, .caption = QStringLiteral("Seleccione la carpeta destino")});
+    };
 }
 
 void Tfrmhonorarios::PonEjercicio(int ano)

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "core/comun/umensajes.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 
 TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) : ui::Form(parent), propietario_(codpropietario)
 {
@@ -75,7 +75,10 @@ TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) 
     cbCertificado->setCurrentIndex(cbCertificado->findText(fichero.certificado));
 
     connect(bRuta, &QPushButton::clicked, this, [this] {
-        const QString carpeta = QFileDialog::getExistingDirectory(this, QStringLiteral("Ruta donde guardar las facturas"), edRuta->text());
+        const QString carpeta = ui::AskFileName({.kind = ui::FileQuestion::Kind::Folder,
+                                                 .parent = this,
+                                                 .caption = QStringLiteral("Ruta donde guardar las facturas"),
+                                                 .directory = edRuta->text()});
         if (!carpeta.isEmpty())
             edRuta->setText(carpeta);
     });

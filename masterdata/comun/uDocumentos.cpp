@@ -1,6 +1,5 @@
 #include "masterdata/comun/uDocumentos.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include "core/arranque/defines.h"
 #include "core/comun/umensajes.h"
 #include "sys/shellopen.h"
+#include "ui/filedialog.h"
 #include "ui/icons.h"
 
 namespace {
@@ -148,7 +148,7 @@ void TDocumentosAdjuntos::Refresca()
 
 void TDocumentosAdjuntos::bBuscarFicheroClick()
 {
-    const QString fichero = QFileDialog::getOpenFileName(this, TextosDocumentos(tipo_).copiar);
+    const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open, .parent = this, .caption = TextosDocumentos(tipo_).copiar});
     if (!fichero.isEmpty())
         AsociaFichero(fichero);
 }

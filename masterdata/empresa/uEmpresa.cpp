@@ -1,6 +1,5 @@
 #include "masterdata/empresa/uEmpresa.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -14,6 +13,7 @@
 #include "ui/dbcontrols.h"
 #include "ui/dbimage.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 
 namespace {
 
@@ -102,8 +102,10 @@ void TfrmEmpresa::btnMunicipioClick()
 
 void TfrmEmpresa::bSeleccionaImagenClick()
 {
-    const QString fichero = QFileDialog::getOpenFileName(this, QStringLiteral("Selecciona Imagen"), {},
-        QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los ficheros (*)"));
+    const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
+                                            .parent = this,
+                                            .caption = QStringLiteral("Selecciona Imagen"),
+                                            .filter = QStringLiteral("Imágenes (*.jpg *.jpeg *.bmp *.png *.gif);;Todos los ficheros (*)")});
     if (!fichero.isEmpty())
         CargaLogo(fichero);
 }

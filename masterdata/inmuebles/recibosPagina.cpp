@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 
 const TFormatoRecibo FormatosRecibo[8] = {
     {"Imprimir en formato Vovu", "alq_recibo57"},   {"Imprimir Simple (triplicado)", "alq_recibobordes3"},
@@ -309,13 +309,13 @@ void GuardaFacturaElectronica(QWidget *padre, int codigo)
     const auto genera = Servicio(ServicioGeneraFacturae);
     if (codigo <= 0 || !genera)
         return;
-    QFileDialog dialogo(padre, QStringLiteral("Guardar archivo como"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setNameFilter(QStringLiteral("Archivos XML (*.xml)"));
-    dialogo.setDefaultSuffix(QStringLiteral("xml"));
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                             .parent = padre,
+                                             .caption = QStringLiteral("Guardar archivo como"),
+                                             .filter = QStringLiteral("Archivos XML (*.xml)"),
+                                             .defaultSuffix = QStringLiteral("xml")});
+    if (fichero.isEmpty())
         return;
-    const QString fichero = dialogo.selectedFiles().constFirst();
     genera(codigo, fichero);
     AbreCarpeta(QFileInfo(fichero).absolutePath());
 }

@@ -1,7 +1,6 @@
 #include "report/preview.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +15,7 @@
 
 #include "report/error.h"
 #include "report/mail.h"
+#include "ui/filedialog.h"
 
 namespace report {
 
@@ -216,8 +216,11 @@ bool PreviewWindow::ExportTo(Format format, const QString &fileName)
 void PreviewWindow::exportWithDialog(Format format)
 {
     const QString ext = Extension(format);
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"),
-        MailFileName(report_.name, options_.templateFile, format), QStringLiteral("(*%1)").arg(ext));
+    QString file = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                     .parent = this,
+                                     .caption = QStringLiteral("Exportar"),
+                                     .directory = MailFileName(report_.name, options_.templateFile, format),
+                                     .filter = QStringLiteral("(*%1)").arg(ext)});
     if (file.isEmpty())
         return;
     if (!file.endsWith(ext, Qt::CaseInsensitive))

@@ -1,6 +1,5 @@
 #include "receipts/domiciliados/ficheroCsb58.h"
 
-#include <QFileDialog>
 #include <QHash>
 
 #include "core/arranque/moduloDatos.h"
@@ -9,6 +8,7 @@
 #include "receipts/domiciliados/csb58.h"
 #include "receipts/domiciliados/ficheroDomiciliacion.h"
 #include "receipts/domiciliados/uModcsb58.h"
+#include "ui/filedialog.h"
 
 namespace {
 
@@ -46,13 +46,8 @@ private:
 // The file's name exactly as chosen: no extension is added.
 QString PideFicheroCsb58()
 {
-    QFileDialog dialogo(nullptr, QStringLiteral("Guardar como"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setFileMode(QFileDialog::AnyFile);
-    dialogo.setNameFilter(QStringLiteral("Fichero TXT (*.txt)"));
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return {};
-    return dialogo.selectedFiles().first();
+    return ui::AskFileName(
+        {.kind = ui::FileQuestion::Kind::Save, .caption = QStringLiteral("Guardar como"), .filter = QStringLiteral("Fichero TXT (*.txt)")});
 }
 
 // The CSB 58 writer fed by the walk; an amount or a total wider than its field is noted, never cut.

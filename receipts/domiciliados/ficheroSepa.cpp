@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <QFileDialog>
 #include <QTemporaryFile>
 
 #include "core/arranque/moduloDatos.h"
@@ -16,19 +15,18 @@
 #include "receipts/domiciliados/empresaSepa.h"
 #include "receipts/domiciliados/sepa.h"
 #include "receipts/domiciliados/uModSepa.h"
+#include "ui/filedialog.h"
 
 namespace {
 
 // The chosen name; empty when the dialog was cancelled.
 QString PideFicheroSepa()
 {
-    QFileDialog dialogo(nullptr, QStringLiteral("Guardar fichero"));
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setNameFilter(QStringLiteral("Fichero XML (*.xml)"));
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return {};
-    return NombreFicheroSepa(dialogo.selectedFiles().constFirst());
+    const QString elegido = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
+                                             .caption = QStringLiteral("Guardar fichero"),
+                                             .filter = QStringLiteral("Fichero XML (*.xml)"),
+                                             .options = QFileDialog::DontUseNativeDialog});
+    return elegido.isEmpty() ? QString() : NombreFicheroSepa(elegido);
 }
 
 // The message's number among those of every workstation.

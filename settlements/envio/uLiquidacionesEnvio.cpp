@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "documents/correo/editorCorreo.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "ui/errors.h"
+#include "ui/filedialog.h"
 #include "ui/icons.h"
 
 namespace {
@@ -169,7 +169,7 @@ TfrmLiquidacionesPDF::TfrmLiquidacionesPDF(QWidget *parent)
 
 void TfrmLiquidacionesPDF::bPdfClick()
 {
-    const QString carpeta = QFileDialog::getExistingDirectory(this, QStringLiteral("Seleccione la carpeta destino"));
+    const QString carpeta = ui::AskFileName({.kind = ui::FileQuestion::Kind::Folder, .parent = this, .caption = QStringLiteral("Seleccione la carpeta destino")});
     if (!carpeta.isEmpty())
         Ejecuta(true, carpeta);
 }

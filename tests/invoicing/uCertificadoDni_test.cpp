@@ -140,7 +140,7 @@ TEST_F(CertificadoDniTest, CerrarOEscLiberanLaVentanaUnaSolaVez)
             c.cierra(abierta);
         });
         ConfiguraCertificado();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(abierta.isNull()) << c.como << ": freed once closed";
         EXPECT_TRUE(guion.Mostrados().empty()) << c.como << ": nothing pending to ask about";
     }

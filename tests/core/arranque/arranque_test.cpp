@@ -193,14 +193,13 @@ TEST(EjecutaVentanaPrincipal, UnArranqueFallidoTerminaConEstadoDistintoDeCero)
         AplicacionIniciada = 0;
         GuionMensajes guion({});
         // Once the show handler is done the window is closed as a user would; the loop's own end
-        // comes with the last window closed, and the guard keeps a fault from hanging the test.
+        // comes with the last window closed. A fault that keeps it open is named by the test watchdog.
         QTimer cierre;
         QObject::connect(&cierre, &QTimer::timeout, [] {
             if (AplicacionIniciada == 1 && Main && Main->isVisible())
                 Main->close();
         });
         cierre.start(20);
-        QTimer::singleShot(30000, &cierre, [] { QCoreApplication::exit(99); });
         EXPECT_EQ(EjecutaVentanaPrincipal(*qApp), c.estado) << c.porque;
         EXPECT_EQ(AplicacionIniciada, 1) << c.porque;
     }

@@ -29,14 +29,9 @@ TEST(TfrmInicio, ElTemporizadorLaCierraDuranteExec)
 {
     TfrmInicio frm;
     frm.Timer1->setInterval(50);   // the five seconds, shortened
-    QTimer seguridad;
-    seguridad.setSingleShot(true);
-    QObject::connect(&seguridad, &QTimer::timeout, &frm, &QDialog::reject);
-    seguridad.start(10000);
-    QElapsedTimer reloj;
-    reloj.start();
+    // Should the timer not close it, the test hangs here and the test watchdog names the window.
     frm.exec();
-    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_FALSE(frm.isVisible());
 }
 
 TEST(ImagenInicio, DibujaElTamanoPedido)

@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "core/comun/umensajes.h"
+#include "support/modal.h"
 
 TEST(QuitaSaltosLinea, QuitaSinReemplazar)
 {
@@ -228,7 +228,7 @@ TEST(TfrmMensajes, TabNoLlegaALosBotones)
     }
 }
 
-// The real call, modal: a timer answers the window, and a second one closes it should the first fail.
+// The real call, modal: the key is pressed in the window once it has the keyboard.
 TEST(MostrarMensaje, VentanaModalDevuelveElBotonPulsado)
 {
     const struct { int botones; Qt::Key tecla; int esperado; } casos[] = {
@@ -236,22 +236,10 @@ TEST(MostrarMensaje, VentanaModalDevuelveElBotonPulsado)
         {4, Qt::Key_Return, 1},
     };
     for (const auto &c : casos) {
-        QTimer respuesta, seguridad;
-        respuesta.setInterval(50);
-        QObject::connect(&respuesta, &QTimer::timeout, [&] {
-            if (auto *frm = qobject_cast<TfrmMensajes *>(QApplication::activeModalWidget());
-                frm && QApplication::focusWindow() == frm->windowHandle()) {
-                respuesta.stop();
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frm, c.tecla);
-            }
+        AlAbrirse<TfrmMensajes>([&](TfrmMensajes *frm) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frm));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frm, c.tecla);
         });
-        respuesta.start();
-        seguridad.setSingleShot(true);
-        QObject::connect(&seguridad, &QTimer::timeout, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        seguridad.start(10000);
         EXPECT_EQ(MostrarMensaje("¿Seguro?", 3, c.botones), c.esperado) << c.botones;
     }
 }

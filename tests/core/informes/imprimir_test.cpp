@@ -16,6 +16,7 @@
 #include "report/mail.h"
 #include "report/preview.h"
 #include "support/entorno_prueba.h"
+#include "support/modal.h"
 
 namespace {
 
@@ -248,15 +249,11 @@ TEST_F(ImprimirTest, VistaPreviaModalSeCierraYVuelve)
     int paginas = -1;
     bool correo = true;
     // Closes the preview as soon as it is up, so that nothing waits for a user.
-    QTimer cierre;
-    QObject::connect(&cierre, &QTimer::timeout, [&] {
-        if (auto *v = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget())) {
-            paginas = v->PageCount();
-            correo = v->actMail->isEnabled();
-            v->reject();
-        }
+    AlAbrirse<report::PreviewWindow>([&](report::PreviewWindow *v) {
+        paginas = v->PageCount();
+        correo = v->actMail->isEnabled();
+        v->reject();
     });
-    cierre.start(20);
     EXPECT_TRUE(host.Previsualiza());
     EXPECT_EQ(paginas, 1);
     EXPECT_FALSE(correo);                      // no mail composer yet

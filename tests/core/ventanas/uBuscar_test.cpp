@@ -159,7 +159,7 @@ TEST_F(Buscadores, CadaBuscadorDevuelveLaColumnaPedida)
         EXPECT_EQ(listados, (QStringList{"2", "1"}));
         EXPECT_EQ(campo, QStringLiteral("2"));
         Elige(QString(), &listados, true);                           // Enter on an empty grid: nothing
-        AlAbrirseModal([](QWidget *v) { static_cast<TTfrmBuscar *>(v)->FlatButton2->click(); }, 600);
+        AlAbrirseModal([](QWidget *v) { static_cast<TTfrmBuscar *>(v)->FlatButton2->click(); });
         BuscaConsumo(campo, 0, encontrado);
         EXPECT_TRUE(listados.isEmpty());
         EXPECT_FALSE(encontrado);

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "documents/escaner/uEscaner.h"
 #include "platform/report/herramientas_pdf.h"
 #include "platform/scan/escaner_sane.h"
+#include "support/guionFicheros.h"
 #include "support/modal.h"
 
 namespace {
@@ -158,19 +158,15 @@ TEST_F(VentanaEscaner, EscaneaDocumentoDevuelveElUltimoGuardadoONada)
 
     // Its save dialog opens in the record's folder: what the user saves lands there, nowhere else.
     QTemporaryDir registro;
+    GuionFicheros guardar({QDir(registro.path()).absoluteFilePath("escaneo.pdf")});
     AlAbrirse<TfrmEscaner>([&](TfrmEscaner *frm) {
         frm->bEscanearClick();
-        AlAbrirseModal([&](QWidget *dialogo) {
-            auto *guardar = qobject_cast<QFileDialog *>(dialogo);
-            ASSERT_NE(guardar, nullptr);
-            EXPECT_EQ(guardar->directory().absolutePath(), QDir(registro.path()).absolutePath());
-            guardar->selectFile(QStringLiteral("escaneo"));
-            static_cast<QDialog *>(guardar)->accept();    // protected in QFileDialog
-        });
         frm->bGuardarClick();
         frm->close();
     });
     EXPECT_EQ(EscaneaDocumento(registro.path()), QDir(registro.path()).absoluteFilePath("escaneo.pdf"));
+    ASSERT_EQ(guardar.Preguntas().size(), 1u);
+    EXPECT_EQ(QDir(guardar.Preguntas()[0].directory).absolutePath(), QDir(registro.path()).absolutePath());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 #include "core/arranque/defines.h"
@@ -140,18 +139,12 @@ TEST_F(FincasTest, UnaFincaNuevaSeGrabaConSuCodigoDefinitivoYSuCarpeta)
 
 TEST_F(FincasTest, ConCincoFincasSeAbrePorLaBusquedaYCancelarlaNoAbreNada)
 {
-    int abiertas = 0;
     AlAbrirse<TTfrmBuscar>([](TTfrmBuscar *d) { d->FlatButton2->click(); });
-    // Had a window opened, it is closed within a moment, so the test still ends.
-    AlAbrirse<TfrmFincas>(
-        [&](TfrmFincas *f) {
-            ++abiertas;
-            f->close();
-        },
-        20);
-    FicheroFincas();
-    QTest::qWait(400);
-    EXPECT_EQ(abiertas, 0) << "a cancelled search opens no window";
+    {
+        const SinVentanasModales sinFincas(TfrmFincas::staticMetaObject);
+        FicheroFincas();
+        EXPECT_TRUE(sinFincas.Abiertas().empty()) << "a cancelled search opens no window";
+    }
 
     QString abiertaEn;
     AlAbrirse<TTfrmBuscar>([](TTfrmBuscar *d) {

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QByteArrayList>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include "receipts/domiciliados_prueba.h"
 #include "receipts/recibos_prueba.h"
 #include "support/escritorio_prueba.h"
+#include "support/guionFicheros.h"
 #include "support/modal.h"
 
 namespace {
@@ -196,39 +198,35 @@ TEST_F(FicheroCsb58, SinPresentadorOSinNombreNoHayFichero)
     AlAbrirseModal([](QWidget *v) { static_cast<TfrmModcsb58 *>(v)->FlatButton3->click(); });
     EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 1, {}}));
 
-    bool pidioFichero = false;
+    GuionFicheros ficheros({});    // the save dialog cancelled
     AlAbrirse<TfrmModcsb58>([&](TfrmModcsb58 *d) {
         Rellena(d);
-        AlAbrirse<QFileDialog>([&](QFileDialog *f) {
-            pidioFichero = f->nameFilters() == QStringList{QStringLiteral("Fichero TXT (*.txt)")};
-            f->reject();
-        });
         d->FlatButton2->click();
     });
     EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 1, {}}));
-    EXPECT_TRUE(pidioFichero);
+    ASSERT_EQ(ficheros.Preguntas().size(), 1u);
+    EXPECT_EQ(ficheros.Preguntas()[0].kind, ui::FileQuestion::Kind::Save);
+    EXPECT_EQ(ficheros.Preguntas()[0].filter, "Fichero TXT (*.txt)");
     EXPECT_TRUE(guion.Mostrados().empty());
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
 }
 
 
-// The presenter dialog accepted as filled, then `ruta` chosen in the save dialog.
-void AceptaYElige(const QString &ruta)
+// The presenter dialog accepted as filled, then `ruta` chosen in the save dialog; what it returns
+// answers the save dialog while it lives.
+[[nodiscard]] std::unique_ptr<GuionFicheros> AceptaYElige(const QString &ruta)
 {
-    AlAbrirse<TfrmModcsb58>([ruta](TfrmModcsb58 *d) {
+    AlAbrirse<TfrmModcsb58>([](TfrmModcsb58 *d) {
         Rellena(d);
-        AlAbrirse<QFileDialog>([ruta](QFileDialog *f) {
-            f->selectFile(ruta);
-            static_cast<QDialog *>(f)->accept();     // QFileDialog::accept, which checks the name
-        });
         d->FlatButton2->click();
     });
+    return std::make_unique<GuionFicheros>(QStringList{ruta});
 }
 
 // The file of an origin, written through the presenter dialog (accepted as filled) and the save dialog.
 QByteArrayList GeneraFichero(const TOrigenFichero &origen, const QString &ruta, QByteArray *bytes = nullptr)
 {
-    AceptaYElige(ruta);
+    const auto ficheros = AceptaYElige(ruta);
     EXPECT_TRUE(generaDomiciliados58(origen));
     QFile fichero(ruta);
     EXPECT_TRUE(fichero.open(QIODevice::ReadOnly)) << ruta.toStdString();
@@ -368,7 +366,7 @@ TEST_F(FicheroCsb58Remesas, UnImporteQueNoCabeNoDaFichero)
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET EUROIMPORTE = 120000000 WHERE CODRECAUDACION = 9622"));
     GuionMensajes guion({});
     const QString ruta = carpeta.filePath(QStringLiteral("grande.txt"));
-    AceptaYElige(ruta);
+    const auto ficheros = AceptaYElige(ruta);
     EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 63, {}}));
     EXPECT_FALSE(QFile::exists(ruta));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
@@ -387,8 +385,9 @@ TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
     for (const auto &c : casos) {
         GuionMensajes guion({});
         const QString ruta = carpeta.filePath(QStringLiteral("no/existe.txt"));
-        AceptaYElige(ruta);
+        const auto ficheros = AceptaYElige(ruta);
         EXPECT_FALSE(generaDomiciliados58({c.tipo, c.codigo, {9632}}));
+        EXPECT_EQ(ficheros->Pendientes(), 0u) << "the save dialog was asked";
         ASSERT_EQ(guion.Mostrados().size(), c.textos.size() + 1);
         for (qsizetype i = 0; i < c.textos.size(); ++i)
             EXPECT_TRUE(guion.Mostrados()[i].texto.startsWith(c.textos[i])) << guion.Mostrados()[i].texto.toStdString();

@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
@@ -29,6 +28,7 @@
 #include "receipts/sepa_prueba.h"
 #include "receipts/domiciliados/uModSepa.h"
 #include "support/entorno_prueba.h"
+#include "support/guionFicheros.h"
 #include "support/modal.h"
 
 namespace {
@@ -54,19 +54,14 @@ protected:
 // Runs the whole file through its dialogs: the concept typed, `elegido` chosen in the save dialog.
 bool GeneraConDialogos(const TOrigenFichero &origen, const QString &elegido)
 {
-    AlAbrirseModal([elegido](QWidget *ventana) {
-        auto *frm = qobject_cast<TfrmModSepa *>(ventana);
-        ASSERT_NE(frm, nullptr);
+    GuionFicheros ficheros({elegido});
+    AlAbrirse<TfrmModSepa>([](TfrmModSepa *frm) {
         frm->edConcepto->setText(QStringLiteral("RECIBO"));
-        AlAbrirseModal([elegido](QWidget *dialogo) {
-            auto *guardar = qobject_cast<QFileDialog *>(dialogo);
-            ASSERT_NE(guardar, nullptr);
-            guardar->selectFile(elegido);
-            static_cast<QDialog *>(guardar)->accept();    // protected in QFileDialog
-        });
         frm->FlatButton2->click();
     });
-    return generaSepa_xml(origen);
+    const bool generado = generaSepa_xml(origen);
+    EXPECT_EQ(ficheros.Pendientes(), 0u) << "the save dialog was asked";
+    return generado;
 }
 
 QByteArray Contenido(const QString &fichero)
@@ -237,16 +232,14 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
             cifMostrado = frm->edCif->text();
             frm->edSufijo->setText(QStringLiteral("7"));
             frm->edConcepto->setText(QStringLiteral("RECIBO MARZO"));
-            AlAbrirseModal([&](QWidget *dialogo) {
-                auto *guardar = qobject_cast<QFileDialog *>(dialogo);
-                ASSERT_NE(guardar, nullptr);
-                guardar->selectFile(elegido);
-                static_cast<QDialog *>(guardar)->accept();    // protected in QFileDialog
-            });
             frm->FlatButton2->click();
         });
         GuionMensajes guion({6});                                      // the past charge date: go on
+        GuionFicheros ficheros({elegido});
         EXPECT_TRUE(generaSepa_xml(c.origen)) << c.nombre;
+        ASSERT_EQ(ficheros.Preguntas().size(), 1u);
+        EXPECT_EQ(ficheros.Preguntas()[0].kind, ui::FileQuestion::Kind::Save);
+        EXPECT_EQ(ficheros.Preguntas()[0].filter, "Fichero XML (*.xml)");
         EXPECT_EQ(cifMostrado, "B11111111");
         const QString fichero = carpeta.filePath(QLatin1String(c.fichero));    // ".xml" once
         QFile escrito(fichero);
@@ -285,23 +278,13 @@ TEST_F(FicheroSepa, SinAdeudosOCanceladoNoHayFichero)
         EXPECT_EQ(guion.Mostrados()[0].texto, "No hay recibos pendientes para incluir en el fichero");
     }
     GuionMensajes guion({6});
-    // Shared with a watch that may outlive the test; it closes any dialog it finds.
-    const auto dialogoGuardar = std::make_shared<bool>(false);
-    AlAbrirseModal([dialogoGuardar](QWidget *ventana) {
-        auto *frm = qobject_cast<TfrmModSepa *>(ventana);
-        ASSERT_NE(frm, nullptr);
+    GuionFicheros ficheros({});
+    AlAbrirse<TfrmModSepa>([](TfrmModSepa *frm) {
         frm->edConcepto->setText(QStringLiteral("RECIBO"));
-        AlAbrirseModal(
-            [dialogoGuardar](QWidget *otro) {
-                *dialogoGuardar = true;
-                if (auto *d = qobject_cast<QDialog *>(otro))
-                    d->reject();
-            },
-            20);
         frm->FlatButton3->click();
     });
     EXPECT_FALSE(generaSepa_xml({TTipoFichero::Remesa, 61, {}}));
-    EXPECT_FALSE(*dialogoGuardar) << "cancelled presenter: no save dialog";
+    EXPECT_TRUE(ficheros.Preguntas().empty()) << "cancelled presenter: no save dialog";
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoPreguntaFecha("05/02/2025"));
 }

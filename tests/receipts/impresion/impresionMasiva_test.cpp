@@ -220,13 +220,10 @@ TEST_F(ImpresionMasiva, DialogosConSusValoresYUnaNotaParaTodaLaRemesa)
     finca.cbFormato->setCurrentIndex(FormatoT1);
     finca.Salida = TSalidaMasiva::Pdf;
     finca.FicheroPdf = Salida(QStringLiteral("finca.pdf"));
-    bool ventana = false;
-    AlAbrirseModal([&](QWidget *w) { ventana = true; w->close(); }, 100);
+    const SinVentanasModales sinVentanas;
     const int antesFinca = entorno.Entero(QStringLiteral("SELECT MAX(CODIGO) FROM IMP_RECIBO"));
     ASSERT_TRUE(finca.bImprimirClick());
-    // The watch ends here, not in a later test whose window would reach this test's `ventana`.
-    QTest::qWait(1100);
-    EXPECT_FALSE(ventana);
+    EXPECT_TRUE(sinVentanas.Abiertas().empty());
     EXPECT_EQ(pruebas::NumeroPaginas(finca.FicheroPdf), 5);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO WHERE CODIGO > %1 AND NOTAS = ''").arg(antesFinca)), 5);
     EXPECT_TRUE(guion.Mostrados().empty());

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include "core/arranque/arranque.h"
 #include "core/arranque/globales_prueba.h"
@@ -35,16 +34,14 @@ protected:
 };
 
 // Closes the preview when it opens (another modal window may come first); its page count in `paginas`.
-void CierraVistaPrevia(int &paginas, int intentos = 500)
+void CierraVistaPrevia(int &paginas, const std::source_location &donde = std::source_location::current())
 {
-    QTimer::singleShot(10, [&paginas, intentos] {
-        if (auto *v = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget())) {
+    AlAbrirse<report::PreviewWindow>(
+        [&paginas](report::PreviewWindow *v) {
             paginas = v->PageCount();
             v->reject();
-        } else if (intentos > 0) {
-            CierraVistaPrevia(paginas, intentos - 1);
-        }
-    });
+        },
+        donde);
 }
 
 } // namespace
@@ -222,11 +219,9 @@ TEST_F(ImprimeReciboTest, FormatoT1PreguntaLaNotaSoloEnVistaPrevia)
         EXPECT_TRUE(guion.Mostrados().empty());
     }
     // The PDF asks nothing: no window opens.
-    bool abierta = false;
-    AlAbrirseModal([&](QWidget *w) { abierta = true; w->close(); }, 50);
+    const SinVentanasModales sinVentanas;
     EXPECT_TRUE(ImprimeReciboPDF(9001, QStringLiteral("alq_reciboT1"), Salida(QStringLiteral("t1.pdf"))));
-    QTest::qWait(700);
-    EXPECT_FALSE(abierta);
+    EXPECT_TRUE(sinVentanas.Abiertas().empty());
     EXPECT_EQ(Texto(Fila(UltimaFila()), "NOTAS"), QString());
 }
 

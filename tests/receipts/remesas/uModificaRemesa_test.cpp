@@ -116,14 +116,9 @@ TEST_F(DialogosRemesa, RemesaConFacturaPresentadaSeRechazaSinAbrirElDialogo)
 {
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET VERIFACTU_ESTADO = 'correcto' WHERE CODRECAUDACION = 9001"));
     GuionMensajes guion({});
-    bool abierto = false;
-    AlAbrirseModal([&](QWidget *v) {
-        abierto = true;
-        static_cast<TfrmModificaFechas *>(v)->FlatButton3->click();
-    }, 30);
+    const SinVentanasModales sinVentanas;
     EXPECT_FALSE(ModificaFechasRemesa(1, true, QDate(2024, 3, 1), QDate(2024, 3, 5)));
-    QTest::qWait(600);
-    EXPECT_FALSE(abierto);
+    EXPECT_TRUE(sinVentanas.Abiertas().empty());
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFechasVerifactu));
     EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
