@@ -230,6 +230,8 @@ TEST(VentanasCinta, CadaComandoAbreVentanasQueCabenYSeCierranSinDejarNada)
             Libera();
             recorrido.CompruebaCerradas();
             recorrido.Termina();
+            // The walk's watcher waits for a next window that never comes: dropped with the command.
+            modal::Descarta();
             for (QWidget *w : Ventanas())
                 if (!antes.contains(w)) {
                     recorrido.fallos << Nombre(comando, w) + QStringLiteral(": left behind");
