@@ -47,20 +47,16 @@ QString FicheroPdfLiquidacion(int codigo, const QString &carpeta)
 TGeneraLiquidaciones::TGeneraLiquidaciones(const QDate &fecha) : TGeneraLiquidaciones(dm->datos, dm->transacion, fecha) {}
 
 TGeneraLiquidaciones::TGeneraLiquidaciones(db::Database &base, db::Transaction &transaccion, const QDate &fecha)
-    : base_(base), transaccion_(transaccion), fecha_(fecha, QTime(0, 0)), borrado_(base, transaccion),
-      llamada_(base, transaccion)
+    : base_(base), transaccion_(transaccion), fecha_(fecha, QTime(0, 0)), llamada_(base, transaccion)
 {
-    borrado_.SetSQL(QStringLiteral("DELETE FROM LIQUIDACION WHERE CODFINCA = :CODFINCA AND CERRADA <> 'S'"));
     llamada_.SetSQL(QStringLiteral("EXECUTE PROCEDURE SPLIQUIDACION(:CODPROPIETARIO, :CODFINCA, :FECHA_SALDO)"));
 }
 
 int TGeneraLiquidaciones::Genera(int codpropietario, int codfinca)
 {
-    // Both statements under one savepoint: a building refused halfway keeps its open settlement.
+    // Under a savepoint: a building refused halfway keeps its open settlement.
     db::Savepoint paso(base_, transaccion_, QStringLiteral("GENERA_LIQUIDACION"));
     try {
-        borrado_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;
-        borrado_.ExecSQL();
         llamada_.Close();
         llamada_.ParamByName(QStringLiteral("CODPROPIETARIO")) = codpropietario;
         llamada_.ParamByName(QStringLiteral("CODFINCA")) = codfinca;

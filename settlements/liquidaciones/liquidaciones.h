@@ -34,9 +34,8 @@ bool EsSi(const QString &bandera);
 QString FicheroPdfLiquidacion(int codigo, const QString &carpeta);
 
 // Settlements as of one day made one after another on a workstation's transaction (the data
-// module's by default), each statement prepared once for the run: the building's open settlements
-// are removed (their detail, fee rows and receipt links go with them) and SPLIQUIDACION writes its
-// new one. Termina ends the run with a commit: until then the settlements are the run's own, and
+// module's by default), the statement prepared once for the run: SPLIQUIDACION replaces the
+// building's open settlements (their detail and fee rows go with them) by its new one. Termina ends the run with a commit: until then the settlements are the run's own, and
 // other workstations cannot book payments on what they hold.
 inline constexpr char TextoGeneracionOcupada[] =
     "Otro puesto está generando la liquidación de la finca %1 o cobrando o pagando lo que contiene. No se ha "
@@ -57,7 +56,6 @@ private:
     db::Database &base_;
     db::Transaction &transaccion_;
     QDateTime fecha_;
-    db::Dataset borrado_;
     db::Dataset llamada_;
 };
 // One building's settlement as of `fecha`, as TGeneraLiquidaciones makes it, committed.

@@ -134,6 +134,43 @@ TEST_F(Liquidaciones, GenerarDeNuevoDejaUnaSolaAbiertaYRespetaLaCerrada)
         << "the same receipts and expenses: the open settlement replaced does not count";
 }
 
+// The rows of `tabla` the current transaction has updated so far (the engine's own count).
+int Modificadas(const char *tabla)
+{
+    return db::VariantToInteger(db::ReadValue(dm->datos, dm->transacion, QStringLiteral(
+        "SELECT COALESCE(SUM(R.MON$RECORD_UPDATES), 0) FROM MON$TRANSACTIONS T "
+        "JOIN MON$TABLE_STATS S ON S.MON$STAT_ID = T.MON$STAT_ID AND S.MON$STAT_GROUP = 2 "
+        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = S.MON$RECORD_STAT_ID "
+        "WHERE T.MON$TRANSACTION_ID = CURRENT_TRANSACTION AND S.MON$TABLE_NAME = :T"),
+        {{QStringLiteral("T"), QLatin1String(tabla)}}));
+}
+
+// Made again, each receipt and expense the new settlement takes again is written once (not cleared
+// with the replaced one and set again); one it no longer takes is free.
+TEST_F(Liquidaciones, GenerarDeNuevoEscribeUnaVezLoQueVuelveATomarYLiberaLoDemas)
+{
+    const int primera = Genera();
+    TGeneraLiquidaciones genera(QDate(2025, 3, 31));
+    const int segunda = genera.Genera(4, kFinca);
+    EXPECT_EQ(Modificadas("ALQ_VOLUNTA"), 4);
+    EXPECT_EQ(Modificadas("ALQ_GASTOSINGRESOS"), 1);
+    genera.Termina();
+    EXPECT_GT(segunda, primera);
+    EXPECT_EQ(Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODIGOLIQUIDACION = :C"), segunda), 4);
+    EXPECT_EQ(Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODIGOLIQUIDACION = :C"), segunda), 1);
+
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = '2025-03-15' WHERE CODRECAUDACION = 9503"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_GASTOSINGRESOS SET AEUROIMPORTE = 0, AEUROPRINCIPAL = 0, AEUROIVA = 0, "
+                                   "AEUROIRPF = 0 WHERE CODIGO = 9601"));
+    const int tercera = Genera();
+    EXPECT_EQ(Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODIGOLIQUIDACION = :C"), tercera), 3);
+    EXPECT_EQ(Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :C AND CODIGOLIQUIDACION IS NULL"), 9503), 1)
+        << "the cancelled receipt is free again";
+    EXPECT_EQ(Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_GASTOSINGRESOS WHERE CODIGO = :C AND CODIGOLIQUIDACION IS NULL"), 9601), 1)
+        << "the expense whose payment was undone is free again";
+    EXPECT_EQ(Entero(QStringLiteral("SELECT COUNT(*) FROM LIQUIDACION WHERE CODFINCA = :C AND CERRADA <> 'S'"), kFinca), 1);
+}
+
 TEST_F(Liquidaciones, EliminarUnaAbiertaNoDejaNadaDetrasNiAlRepetirse)
 {
     const int codigo = Genera();
