@@ -1,8 +1,13 @@
 #include "office/writer.h"
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -13,6 +18,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -240,6 +246,42 @@ bool OnlyX11Plugin()
     return plugins.size() == 1 && plugins[0].startsWith(QLatin1String("libvclplug_gen"));
 }
 
+QString NoDisplayText()
+{
+    return QStringLiteral("LibreOffice Writer no ha podido abrir una ventana para mostrar el documento: no encuentra "
+                          "la pantalla gráfica");
+}
+
+// Whether a local X display (":N", "unix:N") has a server: Writer started on one without falls back to
+// drawing nowhere, and only its window's time limit would tell. Other forms are left to Writer.
+bool LocalXDisplayAnswers()
+{
+    static const QRegularExpression form(QStringLiteral("^(unix)?:(\\d+)(\\.\\d+)?$"));
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        return false;
+    const QRegularExpressionMatch m = form.match(display);
+    if (!m.hasMatch())
+        return true;
+    const QByteArray path = "/tmp/.X11-unix/X" + m.captured(2).toLatin1();
+    // The server listens on the abstract name and on the file alike; either answers.
+    for (const bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const int offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, path.constData(), std::size_t(path.size()));
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return true;
+        const bool answered = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+        ::close(fd);
+        if (answered)
+            return true;
+    }
+    return false;
+}
+
 // This run's Writer, started when there is none (or the one there runs in the other mode).
 RunWriter &RunningWriter(bool headless)
 {
@@ -303,6 +345,8 @@ void OpenInWriter(const QString &file, bool headless, int timeoutMs)
         if (cursor)
             QGuiApplication::restoreOverrideCursor();
     });
+    if (!headless && OnlyX11Plugin() && !LocalXDisplayAnswers())
+        throw Error(NoDisplayText());
     const auto open = [&] {
         return RunScript(RunningWriter(headless), file,
                          {QStringLiteral("mostrar"), QString::number(timeoutMs / 1000.0, 'f', 1),
@@ -322,8 +366,7 @@ void OpenInWriter(const QString &file, bool headless, int timeoutMs)
         throw Error(QStringLiteral("LibreOffice Writer no ha mostrado el documento en %1 segundos").arg(timeoutMs / 1000));
     if (code == 4 || code == 6) {
         StopWriter();
-        throw Error(QStringLiteral("LibreOffice Writer no ha podido abrir una ventana para mostrar el documento: no encuentra "
-                                   "la pantalla gráfica"));
+        throw Error(NoDisplayText());
     }
     throw Error(QStringLiteral("LibreOffice Writer no ha podido abrir el documento %1 (paquete python3-uno)").arg(file));
 }
