@@ -1,0 +1,28 @@
+#!/bin/bash
+# Every benchmark program of the README, one after another, each with the load before and after it.
+#   bench/todos.sh [CARPETA_BUILD] [SALIDA]   (build/ and a temporary folder by default)
+# The build must have the benchmarks: scripts/build.sh -DQUORVANTE_BENCH=ON.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+salida=${2:-$(mktemp -d)}
+mkdir -p "$salida"
+carga() { cut -d' ' -f1-3 /proc/loadavg; }
+corre() {
+    local nombre=$1; shift
+    { echo "== $nombre $(date -u +%H:%M:%S) carga $(carga)"; "$@" 2>&1; echo "== fin $(date -u +%H:%M:%S) carga $(carga)"; } \
+        > "$salida/$nombre.txt"
+    grep -E '^(==|BM_)' "$salida/$nombre.txt" | grep -vE '_(mean|stddev|cv) '
+}
+cd "$build"
+corre correo ./bench/bench_correo
+corre liquidacion ./bench/bench_liquidacion
+corre listados ./bench/bench_listados_gastos
+corre modelo303 ./bench/bench_modelo303
+corre remesa ./bench/bench_remesa --benchmark_filter='Programa|Bloque'
+corre sepa ./bench/bench_sepa --benchmark_counters_tabular=true
+corre db ./bench/bench_db
+corre report ./bench/bench_report
+corre impresion ./bench/bench_impresion --benchmark_counters_tabular=true
+corre informes ./bench/bench_informes --benchmark_counters_tabular=true
+echo "== salida completa en $salida"
