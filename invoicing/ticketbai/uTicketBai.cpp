@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +21,7 @@
 #include "invoicing/ticketbai/envioTicketBai.h"
 #include "invoicing/uVerQr.h"
 #include "ui/errors.h"
+#include "ui/formats.h"
 
 namespace {
 
@@ -158,9 +158,9 @@ void Tfrmticket::CargaListaTicketBai()
         };
         celda(0, q.Fields(1).AsString().trimmed());
         regilla->item(fila, 0)->setData(Qt::UserRole, q.Fields(0).AsInteger());
-        celda(1, q.Fields(2).AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+        celda(1, ui::FormatDate(q.Fields(2).AsDateTime()));
         celda(2, q.Fields(3).AsString().trimmed());
-        celda(3, QLocale(QLocale::Spanish, QLocale::Spain).toString(q.Fields(4).AsFloat(), 'f', 2), Qt::AlignRight);
+        celda(3, ui::FormatFloat(q.Fields(4).AsFloat(), 2), Qt::AlignRight);
         celda(4, q.Fields(5).AsString().trimmed());
     }
     if (regilla->rowCount() > 0)

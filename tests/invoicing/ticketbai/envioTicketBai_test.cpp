@@ -486,6 +486,9 @@ TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
     EXPECT_FALSE(numeros.contains("88003")) << "issued before the owner's start";
     EXPECT_FALSE(numeros.contains("88004")) << "an owner not active";
     ASSERT_TRUE(numeros.indexOf("88002") >= 0 && numeros.indexOf("88002") < numeros.indexOf("88001")) << "issue order";
+    const int primera = numeros.indexOf("88002");
+    EXPECT_EQ(frm.regilla->item(primera, 1)->text(), "01/12/2026");
+    EXPECT_EQ(frm.regilla->item(primera, 3)->text(), "1.060,00") << "amounts grouped in thousands, as every grid shows them";
 
     servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
     {
