@@ -23,6 +23,7 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
@@ -249,8 +250,7 @@ void TfrmInmuebles::montaBotones()
         caja->installEventFilter(this);
         *botonesInquilino[i] = BotonIcono("system-users", "Fichero de inquilinos", this);
         Ficha->AnadeJunto(columna, *botonesInquilino[i]);
-        connect(*botonesInquilino[i], &QToolButton::clicked, this,
-                [this, columna] { ui::Guarded([this, columna] { EligeInquilino(columna); }); });
+        ConectaBoton(*botonesInquilino[i], [this, columna] { EligeInquilino(columna); });
     }
     Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("COD_PREFERENCIA_PAGO"))
         ->SetListSource(qryPreferencias, QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"));

@@ -11,6 +11,7 @@
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uSelecServicio.h"
@@ -96,11 +97,11 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
-    connect(bNuevoServicio, &QPushButton::clicked, this, Guardado([this] { bNuevoServicioClick(); }));
-    connect(bEliminaServicio, &QPushButton::clicked, this, Guardado([this] { bEliminaServicioClick(); }));
-    connect(bValidaCif, &QPushButton::clicked, this, Guardado([this] { bValidaCifClick(); }));
-    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
-    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
+    ConectaBoton(bNuevoServicio, [this] { bNuevoServicioClick(); });
+    ConectaBoton(bEliminaServicio, [this] { bEliminaServicioClick(); });
+    ConectaBoton(bValidaCif, [this] { bValidaCifClick(); });
+    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
+    ConectaBoton(btnMail, [this] { btnMailClick(); });
     Ficha->Editor(QStringLiteral("NOMBRECOMERCIAL"))->installEventFilter(this);
 
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoProveedor(); };
