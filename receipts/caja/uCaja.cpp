@@ -12,6 +12,7 @@
 
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "masterdata/inmuebles/recibosPagina.h"
 #include "masterdata/propietarios/verifactuPropietario.h"
 #include "receipts/remesas/borradoRecibos.h"
@@ -96,8 +97,8 @@ TfrmCaja::TfrmCaja(QWidget *parent)
         capa->addWidget(btnCambiaFactura);
         formulario->setWidget(donde, QFormLayout::FieldRole, fila);
     }
-    connect(btnCambiaCuenta, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnCambiaCuentaClick(); }); });
-    connect(btnCambiaFactura, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnCambiaFacturaClick(); }); });
+    ConectaBoton(btnCambiaCuenta, [this] { btnCambiaCuentaClick(); });
+    ConectaBoton(btnCambiaFactura, [this] { btnCambiaFacturaClick(); });
 
     const auto conMenu = [this](ui::BarItem *boton, QMenu *&menuBoton,
                                 std::initializer_list<std::pair<const char *, void (TfrmCaja::*)()>> entradas) {

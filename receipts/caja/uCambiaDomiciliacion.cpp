@@ -10,6 +10,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/filaBotones.h"
@@ -67,8 +68,8 @@ TfrmCambiaDomiciliacion::TfrmCambiaDomiciliacion(QWidget *parent) : ui::Form(par
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
     connect(edIban, &QLineEdit::editingFinished, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
     connect(edCuenta3, &QLineEdit::textEdited, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
-    connect(btnCalculaIban, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnCalculaIbanClick(); }); });
-    connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnGrabarClick(); }); });
+    ConectaBoton(btnCalculaIban, [this] { btnCalculaIbanClick(); });
+    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

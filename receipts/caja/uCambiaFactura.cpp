@@ -10,6 +10,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/cobros.h"
@@ -43,7 +44,7 @@ TfrmCambiaFactura::TfrmCambiaFactura(QWidget *parent) : ui::Form(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
-    connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnGrabarClick(); }); });
+    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -8,8 +8,8 @@
 #include "core/arranque/principal.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/devoluciones/devoluciones.h"
-#include "ui/errors.h"
 
 void AbreFicheroDevoluciones(const QString &fichero)
 {
@@ -35,7 +35,7 @@ TfrmDevoluciones::TfrmDevoluciones(QWidget *parent) : QDialog(parent)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(libro);
     todo->addLayout(botones);
-    connect(btnAplicar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnAplicarClick(); }); });
+    ConectaBoton(btnAplicar, [this] { btnAplicarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
 }
 

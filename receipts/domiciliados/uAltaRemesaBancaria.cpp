@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/caja/listaMarcas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
-#include "ui/errors.h"
 
 bool AltaRemesaBancaria()
 {
@@ -63,7 +63,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
     connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { FlatButton2Click(); }); });
+    ConectaBoton(FlatButton2, [this] { FlatButton2Click(); });
     CargaRemesas();
     edFechaCargo->setFocus();
 }

@@ -12,6 +12,7 @@
 #include "core/arranque/instalacion.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBancos.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/errors.h"
@@ -70,7 +71,7 @@ TfrmModcsb58::TfrmModcsb58(QWidget *parent) : TfrmHijo2A(parent)
     FlatButton2->setDefault(true);
     disconnect(FlatButton2, &QPushButton::clicked, nullptr, nullptr);
     disconnect(FlatButton3, &QPushButton::clicked, nullptr, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAceptarClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bAceptarClick(); });
     connect(FlatButton3, &QPushButton::clicked, this, &TfrmModcsb58::bCancelarClick);
     connect(btnBanco, &QPushButton::clicked, this, &TfrmModcsb58::btnBancoClick);
     connect(btnIne, &QPushButton::clicked, this, [] { AbreListaCodigosIne(); });

@@ -9,6 +9,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/comun/uproceso.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/remesas/borradoRecibos.h"
 #include "receipts/remesas/listadosRemesa.h"
 #include "receipts/remesas/uAltaRemesa.h"
@@ -58,7 +59,7 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
     btnModi2->hide();
     // The receipt delete is this window's own: the shared guard, then the batch's totals again.
     disconnect(btnBorrar2, &QToolButton::clicked, this, nullptr);
-    connect(btnBorrar2, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnBorrarReciboClick(); }); });
+    ConectaBoton(btnBorrar2, [this] { btnBorrarReciboClick(); });
 
     qryAtrivar_r = new db::Dataset(dm->datos, dm->transacion, this);
     qryAtrivar_r->setObjectName(QStringLiteral("qryAtrivar_r"));
