@@ -10,6 +10,7 @@
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "invoicing/certificados.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
@@ -69,7 +70,7 @@ Tfrmcertificadodni::Tfrmcertificadodni(QWidget *parent) : TfrmHijoM(parent)
                 qryDatos->Edit();
         });
     });
-    connect(bImportar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImportarClick(); }); });
+    ConectaBoton(bImportar, [this] { bImportarClick(); });
 }
 
 void Tfrmcertificadodni::FormShow()

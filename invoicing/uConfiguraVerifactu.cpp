@@ -13,6 +13,7 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "invoicing/configuraVerifactu.h"
 #include "invoicing/uMensajesAeat.h"
 #include "masterdata/empresa/identificacion.h"
@@ -108,7 +109,7 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
         return true;
     };
     Enlaza(btnpost, [this] { bPostClick(); });
-    connect(bLetra, &QPushButton::clicked, this, Guardado([this] { bLetraClick(); }));
+    ConectaBoton(bLetra, [this] { bLetraClick(); });
     if (QComboBox *obligada = lista("EMPRESA_OBLIGADA"))
         connect(obligada, &QComboBox::currentIndexChanged, this, Guardado([this] { ObligadaCambia(); }));
 

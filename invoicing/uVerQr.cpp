@@ -12,6 +12,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "invoicing/ajustesVerifactu.h"
 #include "invoicing/uConfiguraVerifactu.h"
@@ -20,7 +21,6 @@
 #include "invoicing/verifactuRecibos.h"
 #include "masterdata/propietarios/uPropietarios.h"
 #include "report/barcode.h"
-#include "ui/errors.h"
 
 QImage ImagenQr(const QString &texto)
 {
@@ -95,7 +95,7 @@ TfrmVerQrBase::TfrmVerQrBase(const QString &tabla, const QString &columnaClave, 
     columna->addWidget(bCerrar, 0, Qt::AlignRight);
 
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bAnular, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAnularClick(); }); });
+    ConectaBoton(bAnular, [this] { bAnularClick(); });
     connect(grMovimientos, &QTableWidget::cellDoubleClicked, this, [this] { PageControl1->setCurrentIndex(0); });
     abre(tabla, columnaClave);
 }

@@ -16,6 +16,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/envioTicketBai.h"
@@ -112,11 +113,10 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
     paginas->setMaximumHeight(250);
     columna->addWidget(paginas);
 
-    const auto guardado = [this](void (Tfrmticket::*accion)()) { return [this, accion] { ui::Guarded([this, accion] { (this->*accion)(); }); }; };
-    connect(bEnviar, &QPushButton::clicked, this, guardado(&Tfrmticket::Enviar));
-    connect(regilla, &QTableWidget::cellDoubleClicked, this, guardado(&Tfrmticket::Enviar));
-    connect(bMasivo, &QPushButton::clicked, this, guardado(&Tfrmticket::EnvioMasivo));
-    connect(bAnular, &QPushButton::clicked, this, guardado(&Tfrmticket::Anular));
+    ConectaBoton(bEnviar, [this] { Enviar(); });
+    connect(regilla, &QTableWidget::cellDoubleClicked, this, [this] { ui::Guarded([this] { Enviar(); }); });
+    ConectaBoton(bMasivo, [this] { EnvioMasivo(); });
+    ConectaBoton(bAnular, [this] { Anular(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     connect(bAnterior, &QPushButton::clicked, this, [this] {
         if (regilla->currentRow() > 0)
@@ -127,7 +127,7 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
             regilla->selectRow(regilla->currentRow() + 1);
     });
     for (QRadioButton *r : {rbEnviadas, rbNoEnviadas, rbAnuladas})
-        connect(r, &QRadioButton::clicked, this, guardado(&Tfrmticket::CargaListaTicketBai));
+        ConectaBoton(r, [this] { CargaListaTicketBai(); });
     connect(regilla, &QTableWidget::currentCellChanged, this, [this] { ui::Guarded([this] { muestraResultado(); }); });
     connect(edQr, &QLineEdit::textChanged, this, [this](const QString &texto) { imgQr->SetImagen(ImagenQr(texto)); });
 }
