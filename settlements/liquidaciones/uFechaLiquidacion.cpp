@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "ui/dateedit.h"
-#include "ui/errors.h"
 
 void GeneraLiquidacionFinca(int codfinca, int codpropietario)
 {
@@ -31,7 +31,7 @@ TfrmFechaLiquidacion::TfrmFechaLiquidacion(int codfinca, int codpropietario, QWi
     FlatButton2->setText(QStringLiteral("&Generar Liquidación"));
     FlatButton3->setText(QStringLiteral("&Cancelar"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bGenerarClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bGenerarClick(); });
     resize(360, 160);
 }
 
