@@ -16,6 +16,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "documents/agenda/recurrencia.h"
 #include "documents/agenda/uRepeticion.h"
@@ -155,9 +156,9 @@ TfrmEditorCita::TfrmEditorCita(QWidget *parent) : ui::Form(parent)
     columna->addLayout(botones);
     resize(720, 520);
 
-    connect(bOk, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Graba(); }); });
+    ConectaBoton(bOk, [this] { Graba(); });
     connect(bCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bBorrar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Borra(); }); });
+    ConectaBoton(bBorrar, [this] { Borra(); });
     connect(bBuscarHora, &QPushButton::clicked, this, [this] { BuscaHoraDisponible(); });
     connect(bRepeticion, &QPushButton::clicked, this, [this] { bRepeticionClick(); });
     icbLabel->AlDesplegar = [this] { icbLabelPropertiesPopup(); };

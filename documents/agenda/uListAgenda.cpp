@@ -11,9 +11,9 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "documents/agenda/agenda.h"
 #include "ui/formats.h"
-#include "ui/errors.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TfrmListAgenda::TfrmListAgenda(QWidget *parent)
     botones->addWidget(bCerrar);
     columna->addLayout(botones);
     qryDatos.SetSQL(QString::fromLatin1(SqlListadoAgenda));
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

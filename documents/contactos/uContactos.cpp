@@ -5,6 +5,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "db/statements.h"
 #include "masterdata/catalogos/eligeMunicipio.h"
 #include "masterdata/comun/paginas.h"
@@ -82,8 +83,8 @@ TfrmContactos::TfrmContactos(QWidget *parent) : TfrmHijoM(parent)
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(bimprimir, [this] { bimprimirClick(); });
-    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
-    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
+    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
+    ConectaBoton(btnMail, [this] { btnMailClick(); });
 }
 
 void TfrmContactos::bInsertClick()

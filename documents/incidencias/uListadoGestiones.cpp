@@ -23,6 +23,7 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/filtros.h"
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
@@ -223,9 +224,9 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent) : ui::Form(parent)
     caja->addWidget(filtros);
     caja->addWidget(Paginas, 1);
 
-    connect(bConsultar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Consulta(); }); });
-    connect(bLimpiar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bLimpiarClick(); }); });
-    connect(bExportar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bExportarClick(); }); });
+    ConectaBoton(bConsultar, [this] { Consulta(); });
+    ConectaBoton(bLimpiar, [this] { bLimpiarClick(); });
+    ConectaBoton(bExportar, [this] { bExportarClick(); });
     connect(grGestiones, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grGestionesDblClick(); }); });
     connect(edAno, &QSpinBox::valueChanged, edtEjercicio, [this](int ano) { edtEjercicio->setText(QString::number(ano)); });
 
@@ -384,7 +385,7 @@ TfrmListarGestiones::TfrmListarGestiones(QWidget *parent) : ui::Form(parent)
 
     qryDatos = new db::Dataset(dm->datos, dm->transacion, this);
     new report::ReportDataset(QStringLiteral("fsDatos"), qryDatos, this);
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     OnShow = [this] { edDesdeFinca->setFocus(); };
     ui::Guarded([this] { ::RellenaTipos(cbTipo); });
