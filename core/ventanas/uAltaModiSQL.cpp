@@ -78,7 +78,7 @@ void TwndAltaModiSQL::FormCloseQuery(bool &CanClose)
         Titulo->setFocus();
     if (!Tabla || !Tabla->Modified() || !Editando(*Tabla))
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea cancelar los cambios?"), 0, 1 | 2) == 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea cancelar los cambios?"), kAtencion, kBotonesSiNo) == kSi)
         Tabla->Cancel();
     else
         CanClose = false;

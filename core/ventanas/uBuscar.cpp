@@ -171,7 +171,7 @@ bool EjecutaBusqueda(TTfrmBuscar &dialogo, QString &campo, const QString &textoE
             valor.chop(1);    // CHAR columns arrive blank-padded
         campo = valor;
     } catch (const db::Error &e) {
-        MostrarMensaje(textoError + e.Message(), 1, 4);
+        MostrarMensaje(textoError + e.Message(), kError, kBotonOk);
         return false;
     }
     if (alElegir)
