@@ -58,7 +58,7 @@ bool TfrmExpedidores::valida()
 {
     const auto rechazo = CompruebaExpedidor(qryDatos->FieldByName(QStringLiteral("NOMBRE")).AsString());
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, 2, 4);
+        MostrarMensaje(rechazo->texto, kInformacion, kBotonOk);
         Ficha->Enfoca(rechazo->campo);
     }
     return !rechazo;

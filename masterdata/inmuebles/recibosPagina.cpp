@@ -266,13 +266,13 @@ void TPaginaRecibos::btnnuevooClick()
     if (!genera || !CodInmueble || CodInmueble() <= 0)
         return;
     if (Navegando && !Navegando()) {
-        MostrarMensaje(QStringLiteral("Debe grabar los cambios antes de dar de alta un nuevo recibo"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe grabar los cambios antes de dar de alta un nuevo recibo"), kInformacion, kBotonOk);
         return;
     }
     const QString inquilino = NombreInquilino ? NombreInquilino().trimmed() : QString();
     const QString pagador = NombrePagador ? NombrePagador().trimmed() : QString();
     if (inquilino.isEmpty() || pagador.isEmpty()) {
-        MostrarMensaje(QStringLiteral("Antes de generar una factura debe indicar el inquilino y el \r\npagador"), 2, 4);
+        MostrarMensaje(QStringLiteral("Antes de generar una factura debe indicar el inquilino y el \r\npagador"), kInformacion, kBotonOk);
         return;
     }
     genera(CodInmueble(), inquilino, CodSerie ? CodSerie() : 0);

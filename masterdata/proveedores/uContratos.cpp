@@ -131,7 +131,7 @@ bool TfrmContratos::valida()
                                campo("CODTIPO_SERVICIO").AsInteger(), campo("TITULO").AsString(),
                                campo("FECHA_ALTA").AsDateTime(), campo("FECHA_VENCIMIENTO").AsDateTime()};
     if (const auto rechazo = CompruebaContrato(datos)) {
-        MostrarMensaje(rechazo->texto, 0, 4);
+        MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
         Ficha->Enfoca(rechazo->campo);
         return false;
     }

@@ -252,7 +252,7 @@ void TfrmListadoContratos::bEliminarClick()
     const int codigo = codigoActual();
     if (codigo <= 0)
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el contrato actual? "), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el contrato actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraContrato(codigo);
     dm->transacion.CommitRetaining();

@@ -196,10 +196,10 @@ void TfrmProveedor::bDeleteClick()
     if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
         return;
     if (const auto impide = ImpideBorrarProveedor(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger())) {
-        MostrarMensaje(*impide, 2, 4);
+        MostrarMensaje(*impide, kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(kEliminarProveedor, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminarProveedor, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     // Contracts keep their supplier: the database refuses.
     BorraRegistro(*qryDatos, QString::fromUtf8(TextoProveedorEnUso), TConfirmacion::Confirmar);
@@ -208,7 +208,7 @@ void TfrmProveedor::bDeleteClick()
 void TfrmProveedor::bNuevoServicioClick()
 {
     if (!qryDatos->Active() || (qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert)) {
-        MostrarMensaje(QString::fromUtf8(TextoGrabarProveedor), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGrabarProveedor), kInformacion, kBotonOk);
         return;
     }
     // A supplier being typed is saved first, with its checks and the question; a new one the user
@@ -235,7 +235,7 @@ void TfrmProveedor::bNuevoServicioClick()
 
 void TfrmProveedor::bEliminaServicioClick()
 {
-    if (MostrarMensaje(kEliminarProveedor, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminarProveedor, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (qryServicios->Active() && !qryServicios->IsEmpty())
         BorraRegistro(*qryServicios, QStringLiteral("Imposible eliminar el servicio"), TConfirmacion::Confirmar);
