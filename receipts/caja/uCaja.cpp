@@ -209,7 +209,7 @@ void TfrmCaja::btnBorrarClick()
         return;
     // Registered with the tax agency: its state window instead, where it can be annulled.
     if (EstadoPresentadoEnHacienda(ReleeRecibo(CodRecaudacion()).verifactuEstado)) {
-        MostrarMensaje(QString::fromUtf8(TextoReciboVerifactu), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoReciboVerifactu), kInformacion, kBotonOk);
         if (const auto verEstado = Servicio(ServicioVerEstadoVerifactu))
             verEstado(CodRecaudacion(), CodPropietario());
         Refresca();

@@ -129,7 +129,7 @@ void TfrmCambiaDomiciliacion::btnGrabarClick()
     if (!cuenta.banco.trimmed().isEmpty()) {
         cuenta = CompletaCuentaRecibo(cuenta);
         if (const auto rechazo = CompruebaCuentaRecibo(cuenta)) {
-            MostrarMensaje(rechazo->texto, 1, 4);
+            MostrarMensaje(rechazo->texto, kError, kBotonOk);
             const std::pair<const char *, QLineEdit *> foco[] = {{"BANCO", edBanco},     {"SUCURSAL", edSucursal},
                                                                  {"CUENTA1", edCuenta1}, {"CUENTA2", edCuenta2},
                                                                  {"CUENTA3", edCuenta3}, {"IBAN", edIban}};
@@ -141,6 +141,6 @@ void TfrmCambiaDomiciliacion::btnGrabarClick()
     }
     GrabaCuentaRecibo(CodRecaudacion, cuenta);
     Grabado = true;
-    MostrarMensaje(QStringLiteral("La domiciliación se ha cambiado correctamente"), 2, 4);
+    MostrarMensaje(QStringLiteral("La domiciliación se ha cambiado correctamente"), kInformacion, kBotonOk);
     close();
 }

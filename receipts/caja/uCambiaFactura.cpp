@@ -66,11 +66,11 @@ void TfrmCambiaFactura::Carga(int codrecaudacion, int codpropietario)
 void TfrmCambiaFactura::btnGrabarClick()
 {
     if (const auto rechazo = CompruebaNumeroFactura(CodRecaudacion, CodPropietario, edFactura->text())) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         return;
     }
     GrabaNumeroFactura(CodRecaudacion, edFactura->text());
     Grabado = true;
-    MostrarMensaje(QStringLiteral("El número de factura se ha cambiado correctamente"), 2, 4);
+    MostrarMensaje(QStringLiteral("El número de factura se ha cambiado correctamente"), kInformacion, kBotonOk);
     close();
 }

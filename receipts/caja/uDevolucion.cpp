@@ -110,7 +110,7 @@ void TfrmDevolucion::edCuentaExit()
 {
     const QString cuenta = edCuenta->text().trimmed();
     if (!cuenta.isEmpty() && !ExisteCuentaContable(cuenta)) {
-        MostrarMensaje(QStringLiteral("La cuenta no está dada de alta"), 1, 4);
+        MostrarMensaje(QStringLiteral("La cuenta no está dada de alta"), kError, kBotonOk);
         edCuenta->clear();
     }
 }
@@ -118,7 +118,7 @@ void TfrmDevolucion::edCuentaExit()
 void TfrmDevolucion::btnAceptarClick()
 {
     if (const auto rechazo = CompruebaGastoDevolucion(Devolucion().gasto)) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         return;
     }
     Acepta = true;

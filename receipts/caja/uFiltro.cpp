@@ -164,7 +164,7 @@ void TfrmFiltro::btnInquilinoClick()
 void TfrmFiltro::btnAceptarClick()
 {
     if (const auto rechazo = CompruebaFiltroRecibos(Filtro())) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         return;
     }
     accept();

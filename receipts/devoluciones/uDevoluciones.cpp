@@ -45,7 +45,7 @@ bool TfrmDevoluciones::Lee(const QString &nombre)
     libro->clear();
     const auto devoluciones = LeeDevoluciones(fichero);
     if (!devoluciones) {
-        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return false;
     }
     for (const TDevolucionLeida &d : *devoluciones)
@@ -57,10 +57,10 @@ void TfrmDevoluciones::btnAplicarClick()
 {
     // The file is read again: it may have changed since it was listed, and a broken one applies nothing.
     if (!AplicaDevoluciones(fichero, QDate::currentDate())) {
-        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return;
     }
     RefrescaFormulariosAbiertos();
-    MostrarMensaje(QString::fromUtf8(TextoDevolucionesAplicadas), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoDevolucionesAplicadas), kInformacion, kBotonOk);
     btnAplicar->setEnabled(false);
 }

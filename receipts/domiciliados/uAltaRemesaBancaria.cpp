@@ -97,12 +97,12 @@ void TfrmAltaRemesaBancaria::FlatButton2Click()
 {
     const TNuevaRemesaBancaria remesa = DameRemesa();
     if (const auto rechazo = CompruebaRemesaBancaria(remesa)) {
-        MostrarMensaje(rechazo->texto, 2, 4);
+        MostrarMensaje(rechazo->texto, kInformacion, kBotonOk);
         if (rechazo->enTexto)
             edTexto->setFocus();
         return;
     }
     const TRemesaBancariaGrabada grabada = GrabaRemesaBancaria(remesa);
-    MostrarMensaje(TextoRecibosIncluidos(grabada.recibos), 2, 4);
+    MostrarMensaje(TextoRecibosIncluidos(grabada.recibos), kInformacion, kBotonOk);
     TfrmHijo2A::FlatButton2Click();
 }

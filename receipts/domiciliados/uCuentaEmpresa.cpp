@@ -128,7 +128,7 @@ void TfrmCuentaEmpresa::btnAceptarClick()
     const auto rechazo = CompruebaCuentaEmpresa(c);
     Carga(c);
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         const std::pair<const char *, QLineEdit *> foco[] = {
             {"IBAN", edIban}, {"BANCO", edBanco}, {"SUCURSAL", edSucursal}, {"SUFIJO", edSufijo}};
         for (const auto &[campo, caja] : foco)

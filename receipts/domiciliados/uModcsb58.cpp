@@ -22,7 +22,7 @@ bool AbreListaCodigosIne()
     const QString direccion = Instalacion.webCodigosIne.trimmed();
     if (!direccion.isEmpty() && QDesktopServices::openUrl(QUrl::fromUserInput(direccion)))
         return true;
-    MostrarMensaje(QString::fromUtf8(TextoSinManual), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoSinManual), kInformacion, kBotonOk);
     return false;
 }
 
@@ -112,7 +112,7 @@ void TfrmModcsb58::bAceptarClick()
 {
     const TPresentadorCsb58 p = Presentador();
     if (const auto rechazo = CompruebaPresentadorCsb58(p)) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         const std::pair<const char *, QLineEdit *> foco[] = {
             {"PRESENTADOR_NIF", edCif},           {"PRESENTADOR_NOMBRE", edNombre},
             {"PRESENTADOR_BANCO", edBanco},       {"PRESENTADOR_SUCURSAL", edSucursal},

@@ -147,7 +147,7 @@ void TfrmListadoNotas::bBorrarClick()
 {
     if (!qryNotas->Active() || qryNotas->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"), 3, 3) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     db::Dataset borra(dm->datos, dm->transacion);
     borra.SetSQL(QStringLiteral("DELETE FROM NOTAS WHERE CODIGO = :CODIGO"));

@@ -150,7 +150,7 @@ void TfrmAltaRemesaCSB34::btnGrabarClick()
     for (const auto &[caja, valor] : grupos)
         caja->setText(*valor);
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, rechazo->tipo, 4);
+        MostrarMensaje(rechazo->texto, rechazo->tipo, kBotonOk);
         const std::pair<const char *, QWidget *> foco[] = {{"IBAN", edIban},
                                                            {"BANCO", edBanco},
                                                            {"CODIGOORDENANTE", edCodigoOrdenante},

@@ -98,7 +98,7 @@ void TfrmRemesaCSB34::btnEliminaLineaClick()
 {
     if (!qryDatos2->Active() || qryDatos2->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro seleccionado?"), 3, 1 | 2) != 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro seleccionado?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraLineaTransferencia(remesaActual(), qryDatos2->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
     RefrescarConservandoPosicion(*qryDatos2);
