@@ -126,10 +126,10 @@ void TfrmVerQrBase::bAnularClick()
     if (!SistemaActivo())
         return;
     if (ultimoMovimiento_ == QStringLiteral("anulacion")) {
-        MostrarMensaje(QStringLiteral("El registro no está presentado en hacienda"), 2, 4);
+        MostrarMensaje(QStringLiteral("El registro no está presentado en hacienda"), kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea anular el envío de la factura mediante verifactu?"), 3, 1 | 2) != 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea anular el envío de la factura mediante verifactu?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (!CertificadoListo())
         return;
@@ -155,7 +155,7 @@ bool Tfrmverqr::SistemaActivo()
 {
     if (VerifactuActivoPropietario(propietario_))
         return true;
-    if (MostrarMensaje(TextoDesactivado, 3, 1 | 2) == 6) {
+    if (MostrarMensaje(TextoDesactivado, kConfirmacion, kBotonesSiNo) == kSi) {
         QString codigo = QString::number(propietario_);
         SeleccionaPropietario(codigo);
     }
@@ -170,7 +170,7 @@ bool Tfrmverqr::CertificadoListo()
         return true;
     MostrarMensaje(QStringLiteral("No esta configurado el sistema verifactu para este propietario , debe ir a la pantalla de "
                                   "propietarios y configurar los datos de VeriFactu"),
-                   2, 4);
+                   kInformacion, kBotonOk);
     QString codigo = QString::number(propietario_);
     SeleccionaPropietario(codigo);
     return false;
@@ -188,7 +188,7 @@ bool Tfrmverqrhonorarios::SistemaActivo()
 {
     if (LeerConfiguracionVerifactu())
         return true;
-    if (MostrarMensaje(TextoDesactivado, 3, 1 | 2) == 6)
+    if (MostrarMensaje(TextoDesactivado, kConfirmacion, kBotonesSiNo) == kSi)
         ConfiguraVerifactu();
     return false;
 }
