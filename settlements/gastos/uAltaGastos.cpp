@@ -237,6 +237,6 @@ void TfrmAltaGastos::edCuentaExit()
     const QString tecleada = cuenta.AsString().trimmed();
     if (tecleada.isEmpty() || ExisteCuentaContable(tecleada))
         return;
-    MostrarMensaje(QString::fromUtf8(TextoCuentaNoExiste), 1, 4);
+    MostrarMensaje(QString::fromUtf8(TextoCuentaNoExiste), kError, kBotonOk);
     cuenta = QVariant();
 }

@@ -61,7 +61,7 @@ bool TfrmLiquidaciones::bGenerarClick()
         return false;
     const std::vector<int> marcadas = lista->Marcados();
     if (marcadas.empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), kInformacion, kBotonOk);
         return false;
     }
     if (const QString posteriores = FincasConCierrePosterior(marcadas, edFecha->date()); !posteriores.isEmpty())

@@ -72,7 +72,7 @@ bool TfrmSaldoFincas::bCalcularClick()
     const std::vector<int> marcadas = lista->Marcados();
     CalculaSaldosFincas(marcadas, edFecha->date());
     if (marcadas.empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), kInformacion, kBotonOk);
         return false;
     }
     return ImprimeSaldosFincas();
@@ -107,7 +107,7 @@ bool TfrmSaldoPropietario::bCalcularClick()
     const std::vector<int> marcados = lista->Marcados();
     CalculaSaldosPropietarios(marcados, edFecha->date());
     if (marcados.empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar algún propietario"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar algún propietario"), kInformacion, kBotonOk);
         return false;
     }
     return ImprimeSaldosPropietarios(rbDetallado->isChecked());
