@@ -98,7 +98,7 @@ bool TfrmContactos::valida()
 {
     if (const auto rechazo = CompruebaContacto(qryDatos->FieldByName(QStringLiteral("NOMBRE")).AsString())) {
         Listado->MuestraFicha();
-        MostrarMensaje(rechazo->texto, 0, 4);
+        MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
         Ficha->Enfoca(rechazo->campo);
         return false;
     }
@@ -119,7 +119,7 @@ void TfrmContactos::btnMailClick()
 bool TfrmContactos::bimprimirClick(const QString &pdf)
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty()) {
-        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), 3, 4);
+        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), kConfirmacion, kBotonOk);
         return false;
     }
     const db::Bookmark actual = qryDatos->GetBookmark();

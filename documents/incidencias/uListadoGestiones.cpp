@@ -314,7 +314,7 @@ void TfrmListadoGestiones::bNuevaClick()
 void TfrmListadoGestiones::bImprimirClick()
 {
     if (!qryGestiones->Active() || qryGestiones->IsEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoSinGestion), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoSinGestion), kInformacion, kBotonOk);
         return;
     }
     ImprimeGestion(qryGestiones->FieldByName(QStringLiteral("CODIGO")).AsInteger(),
@@ -325,7 +325,7 @@ void TfrmListadoGestiones::bEliminarClick()
 {
     if (!qryGestiones->Active() || qryGestiones->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la gestión actual? "), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la gestión actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     const int codfinca = qryGestiones->FieldByName(QStringLiteral("CODFINCA")).AsInteger();
     const int codigo = qryGestiones->FieldByName(QStringLiteral("CODIGO")).AsInteger();
@@ -334,7 +334,7 @@ void TfrmListadoGestiones::bEliminarClick()
         dm->transacion.CommitRetaining();
     } catch (const std::exception &e) {
         // The database's refusal (tasks or follow-ups hang from it): told, nothing changes.
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     }
     relee(codfinca, codigo);
@@ -401,7 +401,7 @@ bool TfrmListarGestiones::bImprimirClick(const QString &pdf)
     const TFiltroGestiones filtro = Filtro();
     AbreListadoGestiones(*qryDatos, filtro);
     if (qryDatos->IsEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoListadoVacio), 3, 4);
+        MostrarMensaje(QString::fromUtf8(TextoListadoVacio), kConfirmacion, kBotonOk);
         return false;
     }
     TfrmImprimir host;
