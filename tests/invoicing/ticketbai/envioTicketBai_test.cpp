@@ -328,7 +328,7 @@ TEST_F(EnvioTicketBai, SinDireccionDeEnvioNiNumeroNoSeFirmaNada)
         EXPECT_FALSE(aceptada);
         ASSERT_EQ(mensajes.size(), 1u);
         EXPECT_TRUE(mensajes[0].texto.startsWith(QString::fromUtf8(c.texto))) << mensajes[0].texto.toStdString();
-        EXPECT_EQ(mensajes[0].tipo, 1);
+        EXPECT_EQ(mensajes[0].tipo, kError);
         EXPECT_EQ(servidor.Peticiones(), antes);
         EXPECT_TRUE(QDir(rutas.Fichero("xml")).entryList(QDir::Files).isEmpty()) << "nothing signed";
         EXPECT_EQ(Estado(c.recibo), "");
