@@ -14,6 +14,7 @@
 #include "receipts/caja/listaMarcas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
+#include "ui/formats.h"
 
 bool AltaRemesaBancaria()
 {
@@ -75,7 +76,7 @@ void TfrmAltaRemesaBancaria::CargaRemesas()
         const int fila = grRemesas->rowCount();
         grRemesas->insertRow(fila);
         grRemesas->setItem(fila, 0, CeldaMarca(r.codremesas, r.marcada));
-        grRemesas->setItem(fila, 1, CeldaTexto(r.cargo.toString(QStringLiteral("dd/MM/yyyy"))));
+        grRemesas->setItem(fila, 1, CeldaTexto(ui::FormatDate(r.cargo.startOfDay())));
         grRemesas->setItem(fila, 2, CeldaTexto(r.texto));
     }
 }
