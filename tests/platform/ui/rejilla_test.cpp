@@ -180,7 +180,7 @@ TEST(PieRejilla, SumaLosCentimosQueMuestranSusCeldas)
         grid.SetFooterVisible(true);
         importes.Open();
         EXPECT_EQ(grid.FooterText(0), QString::number(c.importes.size())) << c.caso;
-        EXPECT_EQ(grid.FooterText(1), c.pie) << c.caso;
+        EXPECT_EQ(grid.FooterText(1).toStdString(), c.pie) << c.caso;
     }
 }
 
