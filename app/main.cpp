@@ -59,7 +59,7 @@ int main(int argc, char **argv)
 
     // This copy does not start: the status says so to a script that started it.
     if (ProgramaYaArrancado(QStringLiteral("quorvantependaril"))) {
-        MostrarMensaje(QStringLiteral("La aplicación está arrancada"), 2, 4);
+        MostrarMensaje(QStringLiteral("La aplicación está arrancada"), kInformacion, kBotonOk);
         return 1;
     }
 

@@ -18,7 +18,7 @@ void NombreOAviso(const QString &fichero, QString &certificado)
 {
     certificado = LeeNombreCertificado(fichero);
     if (certificado.isEmpty())
-        MostrarMensaje(QString::fromUtf8(TextoSinCertificado), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoSinCertificado), kInformacion, kBotonOk);
 }
 
 } // namespace

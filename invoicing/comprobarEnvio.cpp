@@ -36,7 +36,7 @@ bool ComprobarEnvioVerifactu(int codrecaudacion)
         return true;
     // An annulled invoice no longer exists for the tax agency: printing it must not register it anew.
     if (estado == QStringLiteral("anulada")) {
-        MostrarMensaje(QStringLiteral("La factura ha sido anulada en la aeat mediante verifactu: no se puede imprimir"), 2, 4);
+        MostrarMensaje(QStringLiteral("La factura ha sido anulada en la aeat mediante verifactu: no se puede imprimir"), kInformacion, kBotonOk);
         return false;
     }
     // A receipt issued before the owner's start date is not registered, so it needs no certificate.
@@ -46,7 +46,7 @@ bool ComprobarEnvioVerifactu(int codrecaudacion)
     if (liquidado) {
         MostrarMensaje(QStringLiteral("El recibo liquidado no está registrado en la aeat mediante verifactu y ya no se "
                                       "puede registrar: no se puede imprimir"),
-                       2, 4);
+                       kInformacion, kBotonOk);
         return false;
     }
     QString certificado;
@@ -54,16 +54,16 @@ bool ComprobarEnvioVerifactu(int codrecaudacion)
     if (certificado.isEmpty()) {
         MostrarMensaje(QStringLiteral("No esta configurado el sistema verifactu para este propietario , debe ir a la pantalla "
                                       "de propietarios y configurar los datos de VeriFactu"),
-                       2, 4);
+                       kInformacion, kBotonOk);
         return false;
     }
     // Without a number of its own it would be sent under its series' prefix alone.
     if (q.FieldByName(QStringLiteral("ULTFACTURA")).AsString().trimmed().isEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoReciboSinNumero), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoReciboSinNumero), kInformacion, kBotonOk);
         return false;
     }
     if (AltaReciboVerifactu(codrecaudacion, 0))
         return true;
-    MostrarMensaje(QStringLiteral("Se ha producido un error al enviar la factura a la aeat"), 2, 4);
+    MostrarMensaje(QStringLiteral("Se ha producido un error al enviar la factura a la aeat"), kInformacion, kBotonOk);
     return false;
 }

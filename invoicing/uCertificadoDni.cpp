@@ -10,6 +10,7 @@
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "invoicing/certificados.h"
 #include "invoicing/consultaNif.h"
 #include "invoicing/eleccionCertificado.h"
@@ -69,7 +70,7 @@ Tfrmcertificadodni::Tfrmcertificadodni(QWidget *parent) : TfrmHijoM(parent)
                 qryDatos->Edit();
         });
     });
-    connect(bImportar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImportarClick(); }); });
+    ConectaBoton(bImportar, [this] { bImportarClick(); });
 }
 
 void Tfrmcertificadodni::FormShow()
@@ -108,13 +109,13 @@ void Tfrmcertificadodni::bPostClick()
 {
     const int posicion = lbCertificados->currentRow();
     if (posicion < 0) {
-        MostrarMensaje(QStringLiteral("Debe indicar el certificado de su empresa"), 1, 4);
+        MostrarMensaje(QStringLiteral("Debe indicar el certificado de su empresa"), kError, kBotonOk);
         lbCertificados->setFocus();
         return;
     }
     if (const auto fallo = EscribeEleccionCertificado(FicheroCertificadoConsultaNif(), posicion,
                                                       lbCertificados->item(posicion)->text())) {
-        MostrarMensaje(*fallo, 1, 4);
+        MostrarMensaje(*fallo, kError, kBotonOk);
         return;
     }
     // The choice lives in the file, not in the row: nothing of the row is left to save or ask about.
@@ -129,7 +130,7 @@ QString ImportaYAvisa(const QString &fichero, const QString &clave)
 {
     const TCertificadoImportado importado = ImportaCertificado(fichero, clave);
     if (!importado.fallo.isEmpty()) {
-        MostrarMensaje(importado.fallo, 1, 4);
+        MostrarMensaje(importado.fallo, kError, kBotonOk);
         return {};
     }
     return importado.nombre;

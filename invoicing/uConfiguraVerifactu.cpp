@@ -13,6 +13,7 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "invoicing/configuraVerifactu.h"
 #include "invoicing/uMensajesAeat.h"
 #include "masterdata/empresa/identificacion.h"
@@ -99,7 +100,7 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
                                         leer("IMPUESTO").AsString(),
                                         leer("FECHAINICIO").IsNull() ? QDate() : leer("FECHAINICIO").AsDateTime().date()};
         if (const auto rechazo = CompruebaConfiguracionVerifactu(c)) {
-            MostrarMensaje(rechazo->texto, 1, 4);
+            MostrarMensaje(rechazo->texto, kError, kBotonOk);
             Ficha->Enfoca(rechazo->campo);
             return false;
         }
@@ -108,7 +109,7 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
         return true;
     };
     Enlaza(btnpost, [this] { bPostClick(); });
-    connect(bLetra, &QPushButton::clicked, this, Guardado([this] { bLetraClick(); }));
+    ConectaBoton(bLetra, [this] { bLetraClick(); });
     if (QComboBox *obligada = lista("EMPRESA_OBLIGADA"))
         connect(obligada, &QComboBox::currentIndexChanged, this, Guardado([this] { ObligadaCambia(); }));
 
@@ -169,7 +170,7 @@ bool Tfrmconfiguraverifactu::bPostClick()
     if (MensajeAeat(QStringLiteral("ATENCION: Atendiendo al reglamento RD 1007/2023 se notificará a la aeat la opción elegida así "
                                    "como los posibles cambios que pueda realizar en dicha configuración. ¿Está seguro de grabar "
                                    "los cambios y realizar el envío?"),
-                    3, 1 | 2) != 6)
+                    kConfirmacion, kBotonesSiNo) != kSi)
         return false;
     if (!GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) || qryDatos->RefusedRow() != 0)
         return false;

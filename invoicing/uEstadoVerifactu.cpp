@@ -49,7 +49,7 @@ void MuestraResultadoRegistro(const TResultadoRegistro &r)
     if (r.aceptado)
         return;
     if (!r.error.isEmpty())
-        MostrarMensaje(r.error, 1, 4);
+        MostrarMensaje(r.error, kError, kBotonOk);
     else
         MostrarEstadoVerifactu(r.respuesta.estadoEnvio, r.respuesta.codigoError, r.respuesta.descripcion, r.ficheroRespuesta);
 }

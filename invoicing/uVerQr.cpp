@@ -12,6 +12,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "invoicing/ajustesVerifactu.h"
 #include "invoicing/uConfiguraVerifactu.h"
@@ -20,7 +21,6 @@
 #include "invoicing/verifactuRecibos.h"
 #include "masterdata/propietarios/uPropietarios.h"
 #include "report/barcode.h"
-#include "ui/errors.h"
 
 QImage ImagenQr(const QString &texto)
 {
@@ -95,7 +95,7 @@ TfrmVerQrBase::TfrmVerQrBase(const QString &tabla, const QString &columnaClave, 
     columna->addWidget(bCerrar, 0, Qt::AlignRight);
 
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bAnular, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAnularClick(); }); });
+    ConectaBoton(bAnular, [this] { bAnularClick(); });
     connect(grMovimientos, &QTableWidget::cellDoubleClicked, this, [this] { PageControl1->setCurrentIndex(0); });
     abre(tabla, columnaClave);
 }
@@ -126,10 +126,10 @@ void TfrmVerQrBase::bAnularClick()
     if (!SistemaActivo())
         return;
     if (ultimoMovimiento_ == QStringLiteral("anulacion")) {
-        MostrarMensaje(QStringLiteral("El registro no está presentado en hacienda"), 2, 4);
+        MostrarMensaje(QStringLiteral("El registro no está presentado en hacienda"), kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea anular el envío de la factura mediante verifactu?"), 3, 1 | 2) != 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea anular el envío de la factura mediante verifactu?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (!CertificadoListo())
         return;
@@ -155,7 +155,7 @@ bool Tfrmverqr::SistemaActivo()
 {
     if (VerifactuActivoPropietario(propietario_))
         return true;
-    if (MostrarMensaje(TextoDesactivado, 3, 1 | 2) == 6) {
+    if (MostrarMensaje(TextoDesactivado, kConfirmacion, kBotonesSiNo) == kSi) {
         QString codigo = QString::number(propietario_);
         SeleccionaPropietario(codigo);
     }
@@ -170,7 +170,7 @@ bool Tfrmverqr::CertificadoListo()
         return true;
     MostrarMensaje(QStringLiteral("No esta configurado el sistema verifactu para este propietario , debe ir a la pantalla de "
                                   "propietarios y configurar los datos de VeriFactu"),
-                   2, 4);
+                   kInformacion, kBotonOk);
     QString codigo = QString::number(propietario_);
     SeleccionaPropietario(codigo);
     return false;
@@ -188,7 +188,7 @@ bool Tfrmverqrhonorarios::SistemaActivo()
 {
     if (LeerConfiguracionVerifactu())
         return true;
-    if (MostrarMensaje(TextoDesactivado, 3, 1 | 2) == 6)
+    if (MostrarMensaje(TextoDesactivado, kConfirmacion, kBotonesSiNo) == kSi)
         ConfiguraVerifactu();
     return false;
 }

@@ -35,6 +35,6 @@ bool PermiteImprimirRecibo(int codrecaudacion)
         return false;
     if (!LeeVerifactuPropietario(*propietario).activo)
         return true;
-    MostrarMensaje(QString::fromUtf8(TextoVerifactuNoDisponible), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoVerifactuNoDisponible), kInformacion, kBotonOk);
     return false;
 }

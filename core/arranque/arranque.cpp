@@ -54,7 +54,7 @@ int AvisaFalloArranque(const QString &texto)
     // Started from a terminal or a script, standard error is read; from the desktop's menu, only
     // the box is seen.
     std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
-    MostrarMensaje(texto, 1, 4);
+    MostrarMensaje(texto, kError, kBotonOk);
     return 1;
 }
 

@@ -424,7 +424,7 @@ TFinArranque Arranca(const TPasosArranque &pasos)
     // has nothing to do with the location, and rewriting it then would break a good one.
     if (AbreBasesDatos()) {
         const TRecuperacion r = RecuperaConexion(pasos.arrancaServidor);
-        MostrarMensaje(r.mensaje, r.tipo, 4);
+        MostrarMensaje(r.mensaje, r.tipo, kBotonOk);
         return fin(r.conectado ? TFinArranque::UbicacionCorregida : TFinArranque::SinConexion);
     }
     try {
@@ -441,10 +441,10 @@ TFinArranque Arranca(const TPasosArranque &pasos)
         if (pasos.abreFondo)
             pasos.abreFondo();
     } catch (const db::Error &e) {
-        MostrarMensaje(e.Message(), 1, 4);
+        MostrarMensaje(e.Message(), kError, kBotonOk);
         return fin(TFinArranque::Fallo);
     } catch (const std::exception &e) {
-        MostrarMensaje(QString::fromUtf8(e.what()), 1, 4);
+        MostrarMensaje(QString::fromUtf8(e.what()), kError, kBotonOk);
         return fin(TFinArranque::Fallo);
     }
     return fin(TFinArranque::Iniciado);
@@ -458,7 +458,7 @@ bool CierraAplicacion()
         CierraBasesDatos();
         return true;
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return false;
     }
 }

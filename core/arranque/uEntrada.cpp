@@ -110,7 +110,7 @@ void TfrmEntrada::showEvent(QShowEvent *event)
 void TfrmEntrada::bEntrarClick()
 {
     if (const auto falta = CompruebaDatosEntrada(edUsuario->text(), edContrasena->text())) {
-        MostrarMensaje(*falta, 0, 4);
+        MostrarMensaje(*falta, kAtencion, kBotonOk);
         edUsuario->setFocus();
         return;
     }
@@ -120,13 +120,13 @@ void TfrmEntrada::bEntrarClick()
             return;
         }
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     } catch (const std::exception &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     }
-    MostrarMensaje(QStringLiteral("Contraseña incorrecta"), 0, 4);
+    MostrarMensaje(QStringLiteral("Contraseña incorrecta"), kAtencion, kBotonOk);
     edUsuario->clear();
     edContrasena->clear();
     edUsuario->setFocus();

@@ -71,7 +71,7 @@ void ArrancaServidorLocal(const QString &script)
 void AbreWeb(const QString &direccion)
 {
     if (!sys::ShellOpen(direccion))
-        MostrarMensaje(TextoSinNavegador(direccion), 2, 4);
+        MostrarMensaje(TextoSinNavegador(direccion), kInformacion, kBotonOk);
 }
 
 // The frame over the whole work area. A maximise request is not enough: where no window manager acts
@@ -248,7 +248,7 @@ TAccionCinta TMain::accionPropia(const QString &nombre)
     const auto ejecuta = [](auto f) { return TAccionCinta([f](const QString &) { f(); return true; }); };
     if (nombre == QLatin1String("Salir"))
         return ejecuta([this] {
-            if (MostrarMensaje(QString::fromUtf8(TextoPreguntaSalir), 3, 1 | 2) == kSi)
+            if (MostrarMensaje(QString::fromUtf8(TextoPreguntaSalir), kConfirmacion, kBotonesSiNo) == kSi)
                 close();
         });
     if (nombre == QLatin1String("AbreWebFacturaeValidar") && !Instalacion.webFacturaeValidar.isEmpty())
@@ -259,10 +259,10 @@ TAccionCinta TMain::accionPropia(const QString &nombre)
         return ejecuta([] {
             const QString manual = RutaManual(RutaProgramaBase);
             if (!QFileInfo(manual).isFile() || !sys::ShellOpen(manual))
-                MostrarMensaje(QString::fromUtf8(TextoSinManual), 2, 4);
+                MostrarMensaje(QString::fromUtf8(TextoSinManual), kInformacion, kBotonOk);
         });
     if (nombre == QLatin1String("MuestraNombreEquipo"))
-        return ejecuta([] { MostrarMensaje(TextoNombreOrdenador(DameNombreEquipo()), 2, 4); });
+        return ejecuta([] { MostrarMensaje(TextoNombreOrdenador(DameNombreEquipo()), kInformacion, kBotonOk); });
     if (nombre == QLatin1String("AbreConfiguracion"))
         return ejecuta([] { AbreConfiguracion(); });
     if (nombre == QLatin1String("AbreUsuarios"))
@@ -330,7 +330,7 @@ void TMain::EjecutaComando(const TComandoCinta &comando)
             if ((*AccionCinta(QStringLiteral("EsFicheroDevoluciones")))(fichero))
                 accion(fichero);
             else
-                MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+                MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
             break;
         }
         }
@@ -416,12 +416,12 @@ void TMain::edIdiomaChange(int indice)
         return;
     const QString fichero = FicheroIdioma(RutaProgramaBase);
     if (const auto error = GuardaIdioma(fichero, indice == idCatalan ? idCatalan : idCastellano)) {
-        MostrarMensaje(*error, 1, 4);
+        MostrarMensaje(*error, kError, kBotonOk);
         const QSignalBlocker bloqueo(edIdioma);
         edIdioma->setCurrentIndex(LeeIdioma(fichero));
         return;
     }
-    MostrarMensaje(QString::fromUtf8(TextoCambioIdioma), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoCambioIdioma), kInformacion, kBotonOk);
     close();
 }
 

@@ -95,7 +95,7 @@ void TfrmConfigura::leeFila()
         edPrefijo->setText(hayFila ? qryConfiguracion->FieldByName(QStringLiteral("FACTURA_PREFIJO")).AsString().trimmed()
                                    : QString());
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
     }
 }
 
@@ -115,7 +115,7 @@ void TfrmConfigura::bGrabarClick()
         qryConfiguracion->ApplyUpdates();
         dm->transacion.CommitRetaining();
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     }
     AplicaDocumentacionEnRed(cbOpciones.value(QStringLiteral("DOCU_RED"))->isChecked());
@@ -131,7 +131,7 @@ void TfrmConfigura::bCancelarClick()
             qryConfiguracion->CancelUpdates();
         }
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
     }
     reject();
 }

@@ -102,7 +102,7 @@ bool ValidaIBAN(const QString &iban, const QString &banco, const QString &sucurs
     case ResultadoIBAN::Valido:
         return true;
     case ResultadoIBAN::NoEspanol:
-        MostrarMensaje(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), 2, 4);
+        MostrarMensaje(QStringLiteral("IBAN no español , no se verificará dicha cuenta"), kInformacion, kBotonOk);
         return true;
     case ResultadoIBAN::Erroneo:
         break;

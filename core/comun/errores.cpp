@@ -47,5 +47,5 @@ QString TextoError(const std::exception &error)
 
 void InstalaAvisoErrores()
 {
-    ui::SetErrorReporter([](const std::exception &e) { MostrarMensaje(TextoError(e), 1, 4); });
+    ui::SetErrorReporter([](const std::exception &e) { MostrarMensaje(TextoError(e), kError, kBotonOk); });
 }

@@ -116,7 +116,7 @@ void TfrmCalculoIban::btnCalcularClick()
     edDC->setText(calculo.partes.dc);
     edCuenta->setText(calculo.partes.cuenta);
     if (!calculo.mensaje.isEmpty()) {
-        MostrarMensaje(calculo.mensaje, 1, 4);
+        MostrarMensaje(calculo.mensaje, kError, kBotonOk);
         if (calculo.enfocaDC)
             edDC->setFocus();
         return;

@@ -28,9 +28,10 @@ constexpr int kBotonOk = 4;
 constexpr int kOk = 1;
 constexpr int kSi = 6;
 constexpr int kNo = 7;
+constexpr int kCerrada = 2;      // closed without a button
 
 // An error with the OK button only.
-inline void MuestraError(const QString &texto) { MostrarMensaje(texto, 1, 4); }
+inline void MuestraError(const QString &texto) { MostrarMensaje(texto, kError, kBotonOk); }
 
 // Every carriage return and line feed removed, not replaced: "tener \r\ninstalado" -> "tener instalado".
 QString QuitaSaltosLinea(const QString &texto);

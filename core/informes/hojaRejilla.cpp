@@ -13,7 +13,7 @@ bool ExportaRejilla(QTableView &vista, const QString &fichero)
     try {
         report::ExportTableXlsx(vista, fichero);
     } catch (const report::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return false;
     }
     return true;
@@ -23,7 +23,7 @@ bool AbreHoja(const QString &fichero, const QString &sinPrograma)
 {
     if (sys::ShellOpen(fichero))
         return true;
-    MostrarMensaje(sinPrograma, 2, 4);
+    MostrarMensaje(sinPrograma, kInformacion, kBotonOk);
     return false;
 }
 

@@ -15,13 +15,13 @@ TfrmImprimir *frmImprimir = nullptr;
 
 namespace {
 
-void Informa(const std::exception &error) { MostrarMensaje(TextoError(error), 1, 4); }
+void Informa(const std::exception &error) { MostrarMensaje(TextoError(error), kError, kBotonOk); }
 
 bool RechazaSiHayOtra(const TurnoImpresion &turno)
 {
     if (turno.Concedido())
         return false;
-    MostrarMensaje(TextoImpresionEnCurso(), 0, 4);
+    MostrarMensaje(TextoImpresionEnCurso(), kAtencion, kBotonOk);
     return true;
 }
 
@@ -60,11 +60,11 @@ bool TfrmImprimir::CargaInforme(const QString &nombre)
             return true;
         // Only the receipts have a default; any other report would print a receipt.
         if (!EsPlantillaRecibo(nombre)) {
-            MostrarMensaje(TextoPlantillaInexistente(fichero_), 1, 4);
+            MostrarMensaje(TextoPlantillaInexistente(fichero_), kError, kBotonOk);
             return false;
         }
         if (!Report.LoadFromFile(FicheroReciboPredeterminado())) {
-            MostrarMensaje(TextoReciboPredeterminadoInexistente(fichero_), 1, 4);
+            MostrarMensaje(TextoReciboPredeterminadoInexistente(fichero_), kError, kBotonOk);
             return false;
         }
         // Exports and attachments are named after the receipt format asked for.
@@ -111,7 +111,7 @@ bool TfrmImprimir::Previsualiza()
     try {
         prepara();
         report::PreviewOptions opciones;
-        opciones.onError = [](const QString &texto) { MostrarMensaje(texto, 1, 4); };
+        opciones.onError = [](const QString &texto) { MostrarMensaje(texto, kError, kBotonOk); };
         opciones.templateFile = fichero_;
         report::ShowPreview(Previo, opciones, nullptr);
         return true;

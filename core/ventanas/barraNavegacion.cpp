@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
-#include "ui/errors.h"
 #include "ui/icons.h"
 
 namespace {
@@ -50,13 +50,11 @@ TBarraNavegacion::TBarraNavegacion(db::Dataset &lista, unsigned botones, QWidget
         fila->addWidget(b);
         pulsadores_[i] = b;
         const auto accion = d.accion;
-        connect(b, &QToolButton::clicked, this, [this, accion] {
-            ui::Guarded([this, accion] {
-                if (activa_ && lista_.Active())
-                    (lista_.*accion)();
-            });
-            Sigue();
+        ConectaBoton(b, [this, accion] {
+            if (activa_ && lista_.Active())
+                (lista_.*accion)();
         });
+        connect(b, &QToolButton::clicked, this, [this] { Sigue(); });   // also after a refusal
     }
     fila->addStretch(1);
     connect(&lista_, &db::Dataset::stateChanged, this, &TBarraNavegacion::Sigue);

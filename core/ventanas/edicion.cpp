@@ -46,7 +46,7 @@ bool AplicaCambios(db::Dataset &conjunto, TConfirmacion confirmacion)
             conjunto.transaction().CommitRetaining();
         return true;
     } catch (const db::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         VuelveAlRechazado(conjunto);
         return false;
     }
@@ -61,7 +61,7 @@ bool GrabaCambios(db::Dataset &conjunto, TConfirmacion confirmacion)
         return false;
     } catch (const db::Error &e) {
         // Only a dataset that writes at once refuses here; it stays in edit with what was typed.
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return false;
     }
     return !Editando(conjunto) && AplicaCambios(conjunto, confirmacion);
@@ -94,9 +94,9 @@ bool BorraRegistro(db::Dataset &conjunto, const QString &textoReferencias, TConf
         return true;
     } catch (const db::Error &e) {
         if (e.IsForeignKeyViolation())
-            MostrarMensaje(textoReferencias, 2, 4);
+            MostrarMensaje(textoReferencias, kInformacion, kBotonOk);
         else
-            MostrarMensaje(TextoError(e), 1, 4);
+            MostrarMensaje(TextoError(e), kError, kBotonOk);
         conjunto.RevertRow(fila);
         return false;
     }
@@ -133,7 +133,7 @@ bool PuedeCerrar(const QList<db::Dataset *> &conjuntos, const QString &pregunta)
     for (const db::Dataset *c : conjuntos)
         preguntar = preguntar || CambiosSinGrabar(*c);
     if (preguntar) {
-        if (MostrarMensaje(pregunta, 3, 1 | 2) != kSi)
+        if (MostrarMensaje(pregunta, kConfirmacion, kBotonesSiNo) != kSi)
             return false;
         for (db::Dataset *c : conjuntos) {
             if (!CambiosSinGrabar(*c))

@@ -410,7 +410,7 @@ bool MuestraRechazo(const std::optional<TRechazo> &rechazo, const TFicha &ficha)
 {
     if (!rechazo)
         return true;
-    MostrarMensaje(rechazo->texto, 1, 4);
+    MostrarMensaje(rechazo->texto, kError, kBotonOk);
     ficha.Enfoca(rechazo->campo);
     return false;
 }

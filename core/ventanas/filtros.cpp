@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -34,11 +35,9 @@ void FilaConBusqueda(QGridLayout *rejilla, int fila, int columna, const QString 
     QWidget *padre = rejilla->parentWidget();
     auto *boton = new QToolButton(padre);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
-    QObject::connect(boton, &QToolButton::clicked, caja, [caja, elige] {
-        ui::Guarded([caja, &elige] {
-            if (const auto texto = elige())
-                caja->setText(*texto);
-        });
+    ConectaBoton(boton, [caja, elige] {
+        if (const auto texto = elige())
+            caja->setText(*texto);
     });
     rejilla->addWidget(new QLabel(rotulo, padre), fila, columna);
     rejilla->addWidget(caja, fila, columna + 1);

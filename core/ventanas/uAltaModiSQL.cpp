@@ -6,8 +6,8 @@
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uHijoM.h"
-#include "ui/errors.h"
 
 TwndAltaModiSQL::TwndAltaModiSQL(QWidget *owner) : ui::Form(owner)
 {
@@ -34,7 +34,7 @@ TwndAltaModiSQL::TwndAltaModiSQL(QWidget *owner) : ui::Form(owner)
     layout->addWidget(Titulo);
     layout->addWidget(Panel1, 1);
     layout->addWidget(Panel2);
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { SpeedButton2Click(); }); });
+    ConectaBoton(SpeedButton2, [this] { SpeedButton2Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
@@ -78,7 +78,7 @@ void TwndAltaModiSQL::FormCloseQuery(bool &CanClose)
         Titulo->setFocus();
     if (!Tabla || !Tabla->Modified() || !Editando(*Tabla))
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea cancelar los cambios?"), 0, 1 | 2) == 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro que desea cancelar los cambios?"), kAtencion, kBotonesSiNo) == kSi)
         Tabla->Cancel();
     else
         CanClose = false;

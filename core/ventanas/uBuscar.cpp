@@ -7,6 +7,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uHijoM.h"
 #include "db/error.h"
 #include "ui/errors.h"
@@ -44,7 +45,7 @@ TTfrmBuscar::TTfrmBuscar(QWidget *parent) : ui::Form(parent)
 
     busqueda_ = new TBusquedaDiferida([this] { ui::Guarded(edBuscarOnChange); }, this);
     edBuscarOnChange = [this] { edBuscarChange(); };
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { ui::Guarded([this] { FlatButton1Click(); }); });
+    ConectaBoton(FlatButton1, [this] { FlatButton1Click(); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(cxGrid1, &ui::DBGrid::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
     connect(cbCampos, &QComboBox::currentIndexChanged, this, [this] { ui::Guarded([this] { cbCamposChange(); }); });
@@ -170,7 +171,7 @@ bool EjecutaBusqueda(TTfrmBuscar &dialogo, QString &campo, const QString &textoE
             valor.chop(1);    // CHAR columns arrive blank-padded
         campo = valor;
     } catch (const db::Error &e) {
-        MostrarMensaje(textoError + e.Message(), 1, 4);
+        MostrarMensaje(textoError + e.Message(), kError, kBotonOk);
         return false;
     }
     if (alElegir)

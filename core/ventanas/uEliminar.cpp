@@ -66,7 +66,7 @@ TfrmEliminar::TfrmEliminar(QWidget *parent) : QDialog(parent)
 void TfrmEliminar::bAceptarClick()
 {
     if (const auto rechazo = CompruebaPalabraAcceso(edPalabra->text(), Instalacion.palabraBorrado)) {
-        MostrarMensaje(*rechazo, 2, 4);
+        MostrarMensaje(*rechazo, kInformacion, kBotonOk);
         edPalabra->setFocus();
         return;
     }

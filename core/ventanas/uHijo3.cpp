@@ -51,7 +51,7 @@ bool TfrmHijo3::bPostClick()
 {
     if (!Editando(*qryDatos) || (Valida && !Valida()))
         return false;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los cambios?"), 3, 1 | 2) != kSi) {
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los cambios?"), kConfirmacion, kBotonesSiNo) != kSi) {
         DescartaCambios(*qryDatos);
         return false;
     }
@@ -62,7 +62,7 @@ void TfrmHijo3::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     // No commit of its own: the next commit of any window, or this window's close, makes it final.
     BorraRegistro(*qryDatos,

@@ -199,7 +199,7 @@ bool TfrmHijoM::bPostClick()
 {
     if (!Editando(*qryDatos) || !ui::CommitDateEdits(*this) || (Valida && !Valida()))
         return false;
-    if (MostrarMensaje(PreguntaGrabar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(PreguntaGrabar, kConfirmacion, kBotonesSiNo) != kSi)
         return false;
     tomaClave();
     const bool alta = qryDatos->State() == db::DatasetState::Insert;
@@ -214,7 +214,7 @@ bool TfrmHijoM::bPostClick()
 
 void TfrmHijoM::bCancelClick()
 {
-    if (MostrarMensaje(kCancelar, 0, 1 | 2) != kSi)
+    if (MostrarMensaje(kCancelar, kAtencion, kBotonesSiNo) != kSi)
         return;
     DescartaCambios(*qryDatos);
 }
@@ -223,7 +223,7 @@ void TfrmHijoM::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
-    if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminar, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraRegistro(*qryDatos, kImposible, TConfirmacion::Confirmar);
 }

@@ -199,7 +199,7 @@ void TwndListaSQL::btnBClick(ui::DBGrid *grid)
     if (!tabla || !tabla->Active() || tabla->IsEmpty())
         return;
     busqueda_->Ahora();
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), 0, 1 | 2) == 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), kAtencion, kBotonesSiNo) == kSi)
         tabla->Delete();
 }
 

@@ -60,6 +60,8 @@ TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *parent) : TwndMantenimient
     busqueda2_ = new TBusquedaDiferida([this] { ui::Guarded([this] { localiza2(); }); }, this);
     enlazaBusqueda(edBuscar2, cbCampos2, [this] { cbCampos2Change(); }, [this] { edBuscar2Change(); },
                    [this](QKeyEvent *k) { return edBuscar2KeyPress(k); });
+    // Received by this window, not through ConectaBoton: a window built on this one replaces a
+    // button's handler by disconnecting the button from itself.
     auto guardado = [](std::function<void()> f) { return [f] { ui::Guarded(f); }; };
     connect(btnAlta2, &QToolButton::clicked, this, guardado([this] { btnAlta2Click(); }));
     connect(btnModi2, &QToolButton::clicked, this, guardado([this] { btnModi2Click(); }));

@@ -43,7 +43,7 @@ void TwndMantenimientoSQL::btnBorrarClick()
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
     busqueda_->Ahora();
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), 3, 1 | 2) != 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraRegistro(*qryDatos, QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"),
                   TConfirmacion::Confirmar);

@@ -13,10 +13,10 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
+#include "core/ventanas/ficha.h"
 #include "db/error.h"
 #include "db/statements.h"
 #include "documents/agenda/recurrencia.h"
-#include "ui/errors.h"
 
 namespace {
 
@@ -101,8 +101,8 @@ TfrmRecordatorios::TfrmRecordatorios(QWidget *parent) : QWidget(parent, Qt::Wind
     botones->addWidget(bPosponer);
     columna->addLayout(botones);
     resize(520, 260);
-    connect(bDescartar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bDescartarClick(); }); });
-    connect(bPosponer, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bPosponerClick(); }); });
+    ConectaBoton(bDescartar, [this] { bDescartarClick(); });
+    ConectaBoton(bPosponer, [this] { bPosponerClick(); });
 }
 
 bool TfrmRecordatorios::Muestra(const std::vector<TAvisoCita> &avisos)

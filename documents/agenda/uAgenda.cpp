@@ -217,11 +217,11 @@ bool TfrmAgenda::CargaCalendario(const QString &fichero)
     bool hecho = false;
     try {
         const TResultadoIcs r = CargaIcs(fichero, UsuarioAgenda());
-        MostrarMensaje(TextoCargaIcs(r), r.rechazadas.isEmpty() ? 2 : 0, 4);
+        MostrarMensaje(TextoCargaIcs(r), r.rechazadas.isEmpty() ? kInformacion : kAtencion, kBotonOk);
         hecho = true;
     } catch (const std::exception &e) {
         // A refusal of the database in Spanish, never the engine's text with its statement alone.
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
     }
     abrirAgenda();
     return hecho;
@@ -233,10 +233,10 @@ bool TfrmAgenda::ExportaCalendario(const QString &fichero)
     try {
         const TResultadoIcs r = ExportaIcs(fichero, UsuarioAgenda());
         MostrarMensaje(QStringLiteral("Citas nuevas en el calendario: %1. Citas actualizadas: %2.").arg(r.anadidas).arg(r.actualizadas),
-                       2, 4);
+                       kInformacion, kBotonOk);
         hecho = true;
     } catch (const std::exception &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
     }
     abrirAgenda();
     return hecho;
@@ -270,7 +270,7 @@ void TfrmAgenda::EditaCita(const ui::SchedulerEvent &evento)
     QDateTime ocurrencia;
     if (evento.recurring()) {
         const int r = MostrarMensaje(
-            QString::fromUtf8("Esta cita se repite. ¿Desea abrir toda la serie? Pulse No para abrir sólo esta cita."), 3,
+            QString::fromUtf8("Esta cita se repite. ¿Desea abrir toda la serie? Pulse No para abrir sólo esta cita."), kConfirmacion,
             kBotonesSiNo);
         if (r != kSi && r != kNo)
             return;
@@ -319,7 +319,7 @@ QMenu *TfrmAgenda::MenuContextual(const ui::SchedulerEvent *evento)
                         BorraOcurrencia(*it, e.occurrence);
                     else if (r == kNo)
                         BorraCita(it->id);
-                } else if (MostrarMensaje(QString::fromUtf8("¿Está seguro de eliminar la cita?"), 3, kBotonesSiNo) == kSi)
+                } else if (MostrarMensaje(QString::fromUtf8("¿Está seguro de eliminar la cita?"), kConfirmacion, kBotonesSiNo) == kSi)
                     BorraCita(it->id);
             });
             abrirAgenda();

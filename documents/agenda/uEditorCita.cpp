@@ -16,6 +16,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "documents/agenda/recurrencia.h"
 #include "documents/agenda/uRepeticion.h"
@@ -155,9 +156,9 @@ TfrmEditorCita::TfrmEditorCita(QWidget *parent) : ui::Form(parent)
     columna->addLayout(botones);
     resize(720, 520);
 
-    connect(bOk, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Graba(); }); });
+    ConectaBoton(bOk, [this] { Graba(); });
     connect(bCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bBorrar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Borra(); }); });
+    ConectaBoton(bBorrar, [this] { Borra(); });
     connect(bBuscarHora, &QPushButton::clicked, this, [this] { BuscaHoraDisponible(); });
     connect(bRepeticion, &QPushButton::clicked, this, [this] { bRepeticionClick(); });
     icbLabel->AlDesplegar = [this] { icbLabelPropertiesPopup(); };
@@ -294,7 +295,7 @@ void TfrmEditorCita::leeTipos()
 int PreguntaBorrarOcurrencia()
 {
     return MostrarMensaje(
-        QString::fromUtf8("Esta cita se repite. ¿Desea borrar sólo esta cita? Pulse No para borrar toda la serie."), 3,
+        QString::fromUtf8("Esta cita se repite. ¿Desea borrar sólo esta cita? Pulse No para borrar toda la serie."), kConfirmacion,
         kBotonesSiNo);
 }
 
@@ -377,7 +378,7 @@ bool TfrmEditorCita::guarda()
         return false;
     TCita c = LeeControles();
     if (c.finish < c.inicio) {
-        MostrarMensaje(QStringLiteral("La hora fin debe ser posterior a la hora de inicio"), 1, 4);
+        MostrarMensaje(QStringLiteral("La hora fin debe ser posterior a la hora de inicio"), kError, kBotonOk);
         return false;
     }
     const QString usuario = UsuarioAgenda();
@@ -415,7 +416,7 @@ void TfrmEditorCita::Borra()
             return;
         soloOcurrencia = r == kSi;
     }
-    if (modificada_ && MostrarMensaje(QString::fromUtf8("Este registro ha cambiado. ¿Estas seguro de eliminarlo?"), 3,
+    if (modificada_ && MostrarMensaje(QString::fromUtf8("Este registro ha cambiado. ¿Estas seguro de eliminarlo?"), kConfirmacion,
                                       kBotonesSiNo) != kSi)
         return;
     if (soloOcurrencia)
@@ -433,7 +434,7 @@ void TfrmEditorCita::BuscaHoraDisponible()
     const std::optional<QDateTime> libre =
         BuscaHoraLibre(citas_, c.id, c.inicio, c.inicio.secsTo(c.finish), trabajo_, escala_);
     if (!libre) {
-        MostrarMensaje(QStringLiteral("Nos existen horas libres"), 2, 4);
+        MostrarMensaje(QStringLiteral("Nos existen horas libres"), kInformacion, kBotonOk);
         return;
     }
     ponFechas(*libre, libre->addSecs(c.inicio.secsTo(c.finish)));
@@ -467,7 +468,7 @@ void TfrmEditorCita::cierraQuery(bool &puede)
 {
     if (cerrar_ || !modificada_)
         return;
-    const int r = MostrarMensaje(QStringLiteral("Desea grabar los cambios?"), 3, kBotonesSiNo);
+    const int r = MostrarMensaje(QStringLiteral("Desea grabar los cambios?"), kConfirmacion, kBotonesSiNo);
     if (r == kSi) {
         bool grabada = false;
         ui::Guarded([this, &grabada] { grabada = guarda(); });

@@ -11,9 +11,9 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "documents/agenda/agenda.h"
 #include "ui/formats.h"
-#include "ui/errors.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool LeeFecha(QLineEdit *caja, QDate &fecha)
         caja->setText(fecha.toString(QStringLiteral("dd/MM/yyyy")));
         return true;
     }
-    MostrarMensaje(ui::DateProblem(texto), 1, 4);
+    MostrarMensaje(ui::DateProblem(texto), kError, kBotonOk);
     caja->setFocus();
     return false;
 }
@@ -74,7 +74,7 @@ TfrmListAgenda::TfrmListAgenda(QWidget *parent)
     botones->addWidget(bCerrar);
     columna->addLayout(botones);
     qryDatos.SetSQL(QString::fromLatin1(SqlListadoAgenda));
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -91,7 +91,7 @@ bool TfrmListAgenda::bImprimirClick(const QString &pdf)
     if (!LeeFecha(edDesde, desde) || !LeeFecha(edHasta, hasta))
         return false;
     if (desde.isValid() && hasta.isValid() && hasta < desde) {
-        MostrarMensaje(QStringLiteral("La fecha incio debe ser menor o igual que la fecha hasta"), 1, 4);
+        MostrarMensaje(QStringLiteral("La fecha incio debe ser menor o igual que la fecha hasta"), kError, kBotonOk);
         return false;
     }
     const auto [a, b] = LimitesListadoAgenda(desde, hasta, QDate::currentDate());
@@ -101,7 +101,7 @@ bool TfrmListAgenda::bImprimirClick(const QString &pdf)
     qryDatos.ParamByName(QStringLiteral("HASTA")) = b;
     qryDatos.Open();
     if (qryDatos.IsEmpty()) {
-        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), 3, 4);
+        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), kConfirmacion, kBotonOk);
         return false;
     }
     TfrmImprimir host;

@@ -14,6 +14,7 @@
 #include "core/comun/errores.h"
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "db/statements.h"
@@ -155,15 +156,13 @@ TfrmMailing::TfrmMailing(int codFinca, QWidget *parent) : ui::Form(parent), codF
     todo->addLayout(barra);
     todo->addLayout(cuerpo, 1);
 
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
-    connect(bAnterior, &QPushButton::clicked, this, [this] { ui::Guarded([this] { qryInquilinos->Prior(); }); });
-    connect(bSiguiente, &QPushButton::clicked, this, [this] { ui::Guarded([this] { qryInquilinos->Next(); }); });
-    connect(bCambiarFinca, &QPushButton::clicked, this, [this] {
-        ui::Guarded([this] {
-            const int finca = PideFinca(false);
-            if (finca != 0)
-                SeleccionaFinca(finca);
-        });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
+    ConectaBoton(bAnterior, [this] { qryInquilinos->Prior(); });
+    ConectaBoton(bSiguiente, [this] { qryInquilinos->Next(); });
+    ConectaBoton(bCambiarFinca, [this] {
+        const int finca = PideFinca(false);
+        if (finca != 0)
+            SeleccionaFinca(finca);
     });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::close);
 
@@ -222,14 +221,12 @@ TfrmCircular::TfrmCircular(QWidget *parent) : ui::Form(parent)
         });
         boton = new QPushButton(QStringLiteral("..."), opciones);
         boton->setAutoDefault(false);
-        connect(boton, &QPushButton::clicked, this, [edit] {
-            ui::Guarded([edit] {
-                QString nombre = QStringLiteral("NOMBRE_FINCA");
-                bool encontrado = false;
-                BuscaFinca(nombre, false, encontrado);
-                if (encontrado)
-                    edit->setText(nombre.trimmed());
-            });
+        ConectaBoton(boton, [edit] {
+            QString nombre = QStringLiteral("NOMBRE_FINCA");
+            bool encontrado = false;
+            BuscaFinca(nombre, false, encontrado);
+            if (encontrado)
+                edit->setText(nombre.trimmed());
         });
         rejilla->addWidget(new QLabel(QString::fromUtf8(titulo), opciones), fila, 0);
         rejilla->addWidget(edit, fila, 1);
@@ -247,7 +244,6 @@ TfrmCircular::TfrmCircular(QWidget *parent) : ui::Form(parent)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(opciones);
     todo->addLayout(pie);
-    connect(bImprimir, &QPushButton::clicked, this,
-            [this] { ui::Guarded([this] { ImprimeCircular(edDesde->text(), edHasta->text()); }); });
+    ConectaBoton(bImprimir, [this] { ImprimeCircular(edDesde->text(), edHasta->text()); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::close);
 }

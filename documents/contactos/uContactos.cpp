@@ -5,6 +5,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "db/statements.h"
 #include "masterdata/catalogos/eligeMunicipio.h"
 #include "masterdata/comun/paginas.h"
@@ -82,8 +83,8 @@ TfrmContactos::TfrmContactos(QWidget *parent) : TfrmHijoM(parent)
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(bimprimir, [this] { bimprimirClick(); });
-    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
-    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
+    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
+    ConectaBoton(btnMail, [this] { btnMailClick(); });
 }
 
 void TfrmContactos::bInsertClick()
@@ -97,7 +98,7 @@ bool TfrmContactos::valida()
 {
     if (const auto rechazo = CompruebaContacto(qryDatos->FieldByName(QStringLiteral("NOMBRE")).AsString())) {
         Listado->MuestraFicha();
-        MostrarMensaje(rechazo->texto, 0, 4);
+        MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
         Ficha->Enfoca(rechazo->campo);
         return false;
     }
@@ -118,7 +119,7 @@ void TfrmContactos::btnMailClick()
 bool TfrmContactos::bimprimirClick(const QString &pdf)
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty()) {
-        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), 3, 4);
+        MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), kConfirmacion, kBotonOk);
         return false;
     }
     const db::Bookmark actual = qryDatos->GetBookmark();

@@ -11,6 +11,7 @@
 
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "documents/correo/editorCorreo.h"
 #include "documents/correo/envioCorreo.h"
 #include "documents/correo/envioRecibos.h"
@@ -40,7 +41,7 @@ TfrmEnvioRecibos::TfrmEnvioRecibos(QWidget *parent) : ui::Form(parent)
     for (const TFormatoCaja &f : FormatosCaja)
         cbFormato->addItem(QString::fromUtf8(f.texto), QString::fromUtf8(f.informe));
     chkNoDomiciliados = new QCheckBox(QStringLiteral("Enviar por mail solo los recibos no domiciliados"), this);
-    connect(chkNoDomiciliados, &QCheckBox::clicked, this, [this] { ui::Guarded([this] { totalrecibos(); }); });
+    ConectaBoton(chkNoDomiciliados, [this] { totalrecibos(); });
     lblTotal = new QLabel(this);
     lblEnviados = new QLabel(QStringLiteral("Correos enviados: 0"), this);
 

@@ -107,7 +107,7 @@ TfrmEscaner::TfrmEscaner(QWidget *parent) : ui::Form(parent)
 
     escaner_ = std::make_unique<scan::Escaner>();
     if (!escaner_->Disponible()) {
-        MostrarMensaje(QString::fromUtf8(TextoSinDriverEscaner), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoSinDriverEscaner), kInformacion, kBotonOk);
         return;
     }
     fuentes_ = escaner_->Fuentes();
@@ -128,14 +128,14 @@ bool TfrmEscaner::bEscanearClick()
 {
     const int fila = lstFuentes->currentRow();
     if (fila < 0 || fila >= int(fuentes_.size())) {
-        MostrarMensaje(QStringLiteral("No hay ningún escáner seleccionado"), 2, 4);
+        MostrarMensaje(QStringLiteral("No hay ningún escáner seleccionado"), kInformacion, kBotonOk);
         return false;
     }
     Estado->showMessage(QStringLiteral("Escaneando..."));
     const QString fallo = escaner_->Adquiere(fuentes_[size_t(fila)].dispositivo, [this](const QImage &p) { anadePagina(p); });
     Estado->showMessage(QStringLiteral("%1 páginas escaneadas").arg(Paginas.size()));
     if (!fallo.isEmpty()) {
-        MostrarMensaje(QStringLiteral("No se ha podido escanear: %1").arg(fallo), 1, 4);
+        MostrarMensaje(QStringLiteral("No se ha podido escanear: %1").arg(fallo), kError, kBotonOk);
         return false;
     }
     return true;
@@ -205,7 +205,7 @@ void TfrmEscaner::bRotarHorizontalClick()
 void TfrmEscaner::bGuardarClick()
 {
     if (Paginas.empty()) {
-        MostrarMensaje(QString::fromUtf8(TextoEscanearAntes), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoEscanearAntes), kInformacion, kBotonOk);
         return;
     }
     const QString fichero = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
@@ -222,14 +222,14 @@ void TfrmEscaner::bGuardarClick()
 bool TfrmEscaner::Guarda(const QString &fichero)
 {
     if (Paginas.empty()) {
-        MostrarMensaje(QString::fromUtf8(TextoEscanearAntes), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoEscanearAntes), kInformacion, kBotonOk);
         return false;
     }
     QString nombre = fichero;
     if (QFileInfo(nombre).suffix().isEmpty())
         nombre += QStringLiteral(".pdf");
     if (const auto fallo = EscribePdfEscaneado(nombre, Paginas, Calidad())) {
-        MostrarMensaje(*fallo, 1, 4);
+        MostrarMensaje(*fallo, kError, kBotonOk);
         return false;
     }
     // Only a file written whole is the window's answer.

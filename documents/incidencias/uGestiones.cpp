@@ -36,7 +36,7 @@ bool Rechaza(const std::optional<TRechazo> &rechazo, const TFicha &ficha)
 {
     if (!rechazo)
         return true;
-    MostrarMensaje(rechazo->texto, 0, 4);
+    MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
     ficha.Enfoca(rechazo->campo);
     return false;
 }
@@ -474,7 +474,7 @@ void TfrmGestiones::btnOrigenClick()
 bool TfrmGestiones::puedeAbrirTarea()
 {
     if (Codigo() <= 0 || Editando(*qryDatos)) {
-        MostrarMensaje(QString::fromUtf8(TextoGuardarAntes), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGuardarAntes), kInformacion, kBotonOk);
         return false;
     }
     if (!valida())
@@ -504,10 +504,10 @@ void TfrmGestiones::bEditaTareaClick()
 void TfrmGestiones::bEliminaTareaClick()
 {
     if (Codigo() <= 0 || Editando(*qryDatos) || qryTareas->IsEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoGuardarAntes), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGuardarAntes), kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminar, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraRegistro(*qryTareas, kImposible, TConfirmacion::Confirmar);
 }
@@ -561,7 +561,7 @@ void TfrmGestiones::bEditaSeguimientoClick()
 
 void TfrmGestiones::bEliminaSeguimientoClick()
 {
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (!qrySeguimiento->Active() || qrySeguimiento->IsEmpty())
         return;
@@ -601,7 +601,7 @@ bool Tfrmtareas::valida()
                                        Tabla->FieldByName(QStringLiteral("GESTION_ENCARGADA")).AsString()),
                         *Ficha))
         return false;
-    return MostrarMensaje(QStringLiteral("Esta seguro de grabar los cambios?"), 3, 1 | 2) == kSi;
+    return MostrarMensaje(QStringLiteral("Esta seguro de grabar los cambios?"), kConfirmacion, kBotonesSiNo) == kSi;
 }
 
 TfrmGestionSegui::TfrmGestionSegui(db::Dataset *seguimientos, TFormManten tipo, QWidget *parent)

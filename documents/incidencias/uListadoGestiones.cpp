@@ -23,6 +23,7 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/filtros.h"
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
@@ -223,9 +224,9 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent) : ui::Form(parent)
     caja->addWidget(filtros);
     caja->addWidget(Paginas, 1);
 
-    connect(bConsultar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Consulta(); }); });
-    connect(bLimpiar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bLimpiarClick(); }); });
-    connect(bExportar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bExportarClick(); }); });
+    ConectaBoton(bConsultar, [this] { Consulta(); });
+    ConectaBoton(bLimpiar, [this] { bLimpiarClick(); });
+    ConectaBoton(bExportar, [this] { bExportarClick(); });
     connect(grGestiones, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grGestionesDblClick(); }); });
     connect(edAno, &QSpinBox::valueChanged, edtEjercicio, [this](int ano) { edtEjercicio->setText(QString::number(ano)); });
 
@@ -313,7 +314,7 @@ void TfrmListadoGestiones::bNuevaClick()
 void TfrmListadoGestiones::bImprimirClick()
 {
     if (!qryGestiones->Active() || qryGestiones->IsEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoSinGestion), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoSinGestion), kInformacion, kBotonOk);
         return;
     }
     ImprimeGestion(qryGestiones->FieldByName(QStringLiteral("CODIGO")).AsInteger(),
@@ -324,7 +325,7 @@ void TfrmListadoGestiones::bEliminarClick()
 {
     if (!qryGestiones->Active() || qryGestiones->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la gestión actual? "), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la gestión actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     const int codfinca = qryGestiones->FieldByName(QStringLiteral("CODFINCA")).AsInteger();
     const int codigo = qryGestiones->FieldByName(QStringLiteral("CODIGO")).AsInteger();
@@ -333,7 +334,7 @@ void TfrmListadoGestiones::bEliminarClick()
         dm->transacion.CommitRetaining();
     } catch (const std::exception &e) {
         // The database's refusal (tasks or follow-ups hang from it): told, nothing changes.
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     }
     relee(codfinca, codigo);
@@ -384,7 +385,7 @@ TfrmListarGestiones::TfrmListarGestiones(QWidget *parent) : ui::Form(parent)
 
     qryDatos = new db::Dataset(dm->datos, dm->transacion, this);
     new report::ReportDataset(QStringLiteral("fsDatos"), qryDatos, this);
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     OnShow = [this] { edDesdeFinca->setFocus(); };
     ui::Guarded([this] { ::RellenaTipos(cbTipo); });
@@ -400,7 +401,7 @@ bool TfrmListarGestiones::bImprimirClick(const QString &pdf)
     const TFiltroGestiones filtro = Filtro();
     AbreListadoGestiones(*qryDatos, filtro);
     if (qryDatos->IsEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoListadoVacio), 3, 4);
+        MostrarMensaje(QString::fromUtf8(TextoListadoVacio), kConfirmacion, kBotonOk);
         return false;
     }
     TfrmImprimir host;

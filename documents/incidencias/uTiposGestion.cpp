@@ -71,7 +71,7 @@ bool TfrmCatalogoGestiones::valida()
     Listado->MuestraFicha();
     if (!qryDatos->FieldByName(QStringLiteral("DESCRIPCION")).AsString().trimmed().isEmpty())
         return true;
-    MostrarMensaje(QString::fromUtf8(catalogo_.faltaDescripcion), 3, 4);
+    MostrarMensaje(QString::fromUtf8(catalogo_.faltaDescripcion), kConfirmacion, kBotonOk);
     Ficha->Enfoca(QStringLiteral("DESCRIPCION"));
     return false;
 }

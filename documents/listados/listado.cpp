@@ -20,13 +20,13 @@
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/filtros.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uBuscaInquilino.h"
 #include "core/ventanas/uBuscaPropietario.h"
 #include "core/ventanas/uBuscaProveedor.h"
 #include "ui/dateedit.h"
-#include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
 
@@ -168,7 +168,7 @@ TfrmListado::TfrmListado(const QString &titulo, QWidget *parent)
     botones->addWidget(bImprimir);
     caja->addLayout(botones);
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
     OnShow = [this] {
         if (foco_)
             foco_->setFocus();
@@ -202,7 +202,7 @@ QLineEdit *TfrmListado::anadeNombre(const QString &rotulo, TRango rango, QToolBu
     boton = new QToolButton(this);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
     boton->setToolTip(QStringLiteral("Buscar"));
-    connect(boton, &QToolButton::clicked, this, [caja, rango] { ui::Guarded([&] { Elige(caja, rango); }); });
+    ConectaBoton(boton, [caja, rango] { Elige(caja, rango); });
     Filtros->addWidget(new QLabel(rotulo, this), filas_, 0);
     Filtros->addWidget(caja, filas_, 1);
     Filtros->addWidget(boton, filas_, 2);

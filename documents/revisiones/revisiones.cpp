@@ -8,6 +8,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/rejilla.h"
 #include "documents/listados/listadosRegistros.h"
 #include "core/ventanas/uBuscaFinca.h"
@@ -15,7 +16,6 @@
 #include "documents/informes/informePersonalizado.h"
 #include "masterdata/inmuebles/inmuebles.h"
 #include "ui/dateedit.h"
-#include "ui/errors.h"
 
 namespace {
 
@@ -211,11 +211,10 @@ TfrmRevisar::TfrmRevisar(int codFinca, bool carta, QWidget *parent) : ui::Form(p
     todo->addLayout(fecha);
     todo->addWidget(cxGrid1, 1);
 
-    connect(bEjecutar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bEjecutarClick(); }); });
-    connect(bBuscar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bBuscarClick(); }); });
+    ConectaBoton(bEjecutar, [this] { bEjecutarClick(); });
+    ConectaBoton(bBuscar, [this] { bBuscarClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::close);
-    connect(bImprimir, &QPushButton::clicked, this,
-            [this] { ui::Guarded([this] { ImprimeRentasPendientesFinca(codFinca_, edFecha->date()); }); });
+    ConectaBoton(bImprimir, [this] { ImprimeRentasPendientesFinca(codFinca_, edFecha->date()); });
 
     setWindowTitle((carta ? QStringLiteral("Finca: ") : QStringLiteral("Revisión Finca: ")) + NombreFinca(codFinca));
     abreConceptos();

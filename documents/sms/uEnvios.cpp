@@ -10,6 +10,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/datosComunes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "db/dataset.h"
@@ -91,11 +92,11 @@ TfrmEnvios::TfrmEnvios(int codfinca, QWidget *parent) : ui::Form(parent), finca_
     caja->addLayout(abajo);
 
     for (QCheckBox *c : {chkTodos, chkDomiciliados, chkDeudas, chkDevueltos})
-        connect(c, &QCheckBox::clicked, this, [this, c](bool marcada) {
-            if (marcada)
-                ui::Guarded([this, c] { marca(c); });
+        ConectaBoton(c, [this, c] {
+            if (c->isChecked())
+                marca(c);
         });
-    connect(bDesmarcar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bDesmarcarClick(); }); });
+    ConectaBoton(bDesmarcar, [this] { bDesmarcarClick(); });
     connect(bCerrarAbajo, &QPushButton::clicked, this, &QWidget::close);
 
     ponTitulo();

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaFinca.h"
-#include "ui/errors.h"
 
 QDate FechaTecleada(const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); }
 
@@ -51,14 +51,12 @@ QWidget *CajaFinca(QWidget *padre, QLineEdit *&caja, QToolButton *&boton)
     });
     boton = new QToolButton(fila);
     boton->setText(QStringLiteral("..."));
-    QObject::connect(boton, &QToolButton::clicked, caja, [c] {
-        ui::Guarded([c] {
-            QString campo = QStringLiteral("NOMBRE_FINCA");
-            bool encontrado = false;
-            BuscaFinca(campo, false, encontrado);
-            if (encontrado)
-                c->setText(campo.trimmed());
-        });
+    ConectaBoton(boton, [c] {
+        QString campo = QStringLiteral("NOMBRE_FINCA");
+        bool encontrado = false;
+        BuscaFinca(campo, false, encontrado);
+        if (encontrado)
+            c->setText(campo.trimmed());
     });
     capa->addWidget(caja, 1);
     capa->addWidget(boton);
@@ -93,7 +91,7 @@ TfrmMasivo::TfrmMasivo(QWidget *parent) : ui::Form(parent)
     columna->addWidget(paginas);
     columna->addLayout(botones);
     resize(520, 260);
-    connect(btnAceptar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnAceptarClick(); }); });
+    ConectaBoton(btnAceptar, [this] { btnAceptarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, [this] {
         resultado = 0;
         close();

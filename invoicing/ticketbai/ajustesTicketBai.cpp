@@ -97,11 +97,11 @@ bool LeerConfiguracionTicketBai(int codpropietario)
     RutaXmlTicketBai = v.ruta;
     CertificadoTicketBai = v.certificado;
     if (CertificadoTicketBai.isEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoSinCertificadoTicketBai), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoSinCertificadoTicketBai), kInformacion, kBotonOk);
         return false;
     }
     if (RutaXmlTicketBai.isEmpty()) {
-        MostrarMensaje(QString::fromUtf8(TextoSinRutaTicketBai), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoSinRutaTicketBai), kInformacion, kBotonOk);
         return false;
     }
     return true;

@@ -201,7 +201,7 @@ std::optional<TDocumentoTicketBai> GeneraDocumentoTicketBai(const TFilaTicketBai
         certificado.emplace(certs::Store().LoadByCommonName(CertificadoTicketBai));
     } catch (const certs::Error &error) {
         if (enviar)
-            MostrarMensaje(QStringLiteral("El certificado seleccionado es incorrecto"), 1, 4);
+            MostrarMensaje(QStringLiteral("El certificado seleccionado es incorrecto"), kError, kBotonOk);
         Anade(log, TextoError(error));
         return std::nullopt;
     }
@@ -383,7 +383,7 @@ bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
 bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString &log)
 {
     if (const auto rechazo = CompruebaEnvioTicketBai(fila)) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         Anade(log, *rechazo);
         return false;
     }
@@ -394,7 +394,7 @@ bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
     if (!ReservaCadenaTicketBai(dm->datos, dm->transacion, fila.recibo.nifEmisor, fila.recibo.numSerieDispositivo)) {
         const QString texto = QStringLiteral("Otro puesto está enviando a la diputación una factura de este emisor. No se "
                                              "ha enviado nada: vuelva a intentarlo cuando termine.");
-        MostrarMensaje(texto, 1, 4);
+        MostrarMensaje(texto, kError, kBotonOk);
         Anade(log, texto);
         return false;
     }
@@ -436,7 +436,7 @@ bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
                                              "No se ha enviado nada.")
                                   .arg(doc->qr.size())
                                   .arg(LongitudQrTicketBai);
-        MostrarMensaje(texto, 1, 4);
+        MostrarMensaje(texto, kError, kBotonOk);
         Anade(log, texto);
         return false;
     }
@@ -483,20 +483,20 @@ bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
     Anade(log, QStringLiteral("response body:"));
     Anade(log, respuesta->BodyText());
     if (respuesta->statusCode != 200) {
-        MostrarMensaje(QStringLiteral("Se ha producido un error, Codigo estado: %1").arg(respuesta->statusCode), 1, 4);
+        MostrarMensaje(QStringLiteral("Se ha producido un error, Codigo estado: %1").arg(respuesta->statusCode), kError, kBotonOk);
         return false;
     }
 
     const TRespuestaTicketBai r = LeeRespuestaTicketBai(*diputacion, respuesta->body);
     const bool enviar = accion == TAccionTicketBai::Enviar;
     if (r.estado.isEmpty()) {
-        MostrarMensaje(MensajeDelLog(r.descripcion), 1, 4);
+        MostrarMensaje(MensajeDelLog(r.descripcion), kError, kBotonOk);
         return false;
     }
     const bool aceptada = r.estado == QLatin1String(EstadoCorrectoTicketBai);
     // Only Bizkaia's refusal of an invoice is kept: the receipt can be sent again.
     if (!aceptada && !(bizkaia && enviar)) {
-        MostrarMensaje(r.estado + QStringLiteral(" - ") + r.descripcion, 1, 4);
+        MostrarMensaje(r.estado + QStringLiteral(" - ") + r.descripcion, kError, kBotonOk);
         return false;
     }
     const QString estado = aceptada && !enviar ? QString::fromLatin1(EstadoAnuladoTicketBai) : r.estado;
@@ -507,7 +507,7 @@ bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
         return false;
     }
     if (!aceptada)
-        MostrarMensaje(r.estado + QStringLiteral(" - ") + r.descripcion, 1, 4);
+        MostrarMensaje(r.estado + QStringLiteral(" - ") + r.descripcion, kError, kBotonOk);
     return aceptada;
 }
 

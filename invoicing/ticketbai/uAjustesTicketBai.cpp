@@ -12,8 +12,8 @@
 
 #include "certs/certs.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
-#include "ui/errors.h"
 #include "ui/filedialog.h"
 
 TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) : ui::Form(parent), propietario_(codpropietario)
@@ -82,10 +82,10 @@ TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) 
         if (!carpeta.isEmpty())
             edRuta->setText(carpeta);
     });
-    connect(bAceptar, &QPushButton::clicked, this, [this] { ui::Guarded([this] {
+    ConectaBoton(bAceptar, [this] {
         if (Guarda())
             accept();
-    }); });
+    });
     connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,11 +16,13 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/envioTicketBai.h"
 #include "invoicing/uVerQr.h"
 #include "ui/errors.h"
+#include "ui/formats.h"
 
 namespace {
 
@@ -112,11 +113,10 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
     paginas->setMaximumHeight(250);
     columna->addWidget(paginas);
 
-    const auto guardado = [this](void (Tfrmticket::*accion)()) { return [this, accion] { ui::Guarded([this, accion] { (this->*accion)(); }); }; };
-    connect(bEnviar, &QPushButton::clicked, this, guardado(&Tfrmticket::Enviar));
-    connect(regilla, &QTableWidget::cellDoubleClicked, this, guardado(&Tfrmticket::Enviar));
-    connect(bMasivo, &QPushButton::clicked, this, guardado(&Tfrmticket::EnvioMasivo));
-    connect(bAnular, &QPushButton::clicked, this, guardado(&Tfrmticket::Anular));
+    ConectaBoton(bEnviar, [this] { Enviar(); });
+    connect(regilla, &QTableWidget::cellDoubleClicked, this, [this] { ui::Guarded([this] { Enviar(); }); });
+    ConectaBoton(bMasivo, [this] { EnvioMasivo(); });
+    ConectaBoton(bAnular, [this] { Anular(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     connect(bAnterior, &QPushButton::clicked, this, [this] {
         if (regilla->currentRow() > 0)
@@ -127,7 +127,7 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
             regilla->selectRow(regilla->currentRow() + 1);
     });
     for (QRadioButton *r : {rbEnviadas, rbNoEnviadas, rbAnuladas})
-        connect(r, &QRadioButton::clicked, this, guardado(&Tfrmticket::CargaListaTicketBai));
+        ConectaBoton(r, [this] { CargaListaTicketBai(); });
     connect(regilla, &QTableWidget::currentCellChanged, this, [this] { ui::Guarded([this] { muestraResultado(); }); });
     connect(edQr, &QLineEdit::textChanged, this, [this](const QString &texto) { imgQr->SetImagen(ImagenQr(texto)); });
 }
@@ -158,9 +158,9 @@ void Tfrmticket::CargaListaTicketBai()
         };
         celda(0, q.Fields(1).AsString().trimmed());
         regilla->item(fila, 0)->setData(Qt::UserRole, q.Fields(0).AsInteger());
-        celda(1, q.Fields(2).AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+        celda(1, ui::FormatDate(q.Fields(2).AsDateTime()));
         celda(2, q.Fields(3).AsString().trimmed());
-        celda(3, QLocale(QLocale::Spanish, QLocale::Spain).toString(q.Fields(4).AsFloat(), 'f', 2), Qt::AlignRight);
+        celda(3, ui::FormatFloat(q.Fields(4).AsFloat(), 2), Qt::AlignRight);
         celda(4, q.Fields(5).AsString().trimmed());
     }
     if (regilla->rowCount() > 0)

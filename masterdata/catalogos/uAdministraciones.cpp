@@ -82,7 +82,7 @@ void TfrmAdministraciones::cbDelegacionesChange(int indice)
 void TfrmAdministraciones::bInsertClick()
 {
     if (cbDelegaciones->currentIndex() < 0 || !qryDatos->Active()) {
-        MostrarMensaje(QString::fromUtf8(TextoFaltaDelegacion), 0, 4);
+        MostrarMensaje(QString::fromUtf8(TextoFaltaDelegacion), kAtencion, kBotonOk);
         return;
     }
     TfrmCatalogo::bInsertClick();

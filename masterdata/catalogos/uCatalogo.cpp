@@ -79,7 +79,7 @@ bool TfrmCatalogo::compruebaFila(bool enfoca)
     const std::optional<TRechazo> rechazo = Catalogo.compruebaGrabar(FilaActual());
     if (!rechazo)
         return true;
-    MostrarMensaje(rechazo->texto, Catalogo.tipoRechazo, 4);
+    MostrarMensaje(rechazo->texto, Catalogo.tipoRechazo, kBotonOk);
     if (enfoca)
         Celdas->EditaCelda(rechazo->campo);
     return false;
@@ -108,7 +108,7 @@ void TfrmCatalogo::bDeleteClick()
         return;
     if (Catalogo.guardaBorrado)
         if (const std::optional<TAviso> aviso = Catalogo.guardaBorrado(FilaActual())) {
-            MostrarMensaje(aviso->texto, aviso->tipo, 4);
+            MostrarMensaje(aviso->texto, aviso->tipo, kBotonOk);
             return;
         }
     TfrmHijo3::bDeleteClick();

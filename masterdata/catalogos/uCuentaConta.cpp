@@ -112,7 +112,7 @@ void TfrmCuentaConta::bDeleteClick()
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
     if (CuentaConGastos(CuentaActual())) {
-        MostrarMensaje(QString::fromUtf8(TextoCuentaConGastos), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoCuentaConGastos), kError, kBotonOk);
         return;
     }
     TfrmHijoM::bDeleteClick();

@@ -67,5 +67,5 @@ void EscribeCorreo(const QString &direccion)
         return;
     }
     if (!sys::ShellOpen(QStringLiteral("mailto:") + correo))
-        MostrarMensaje(QStringLiteral("No se ha podido abrir el programa de correo para ") + correo, 2, 4);
+        MostrarMensaje(QStringLiteral("No se ha podido abrir el programa de correo para ") + correo, kInformacion, kBotonOk);
 }

@@ -97,7 +97,7 @@ bool TDocumentosAdjuntos::CreaCarpeta()
     const auto fallo = CreaEspacioCompartido(tipo_, *clave_);
     Refresca();
     if (fallo)
-        MostrarMensaje(*fallo, 1, 4);
+        MostrarMensaje(*fallo, kError, kBotonOk);
     return !fallo;
 }
 
@@ -113,7 +113,7 @@ bool TDocumentosAdjuntos::AsociaFichero(const QString &origen)
         if (libre != nombre &&
             MostrarMensaje(QStringLiteral("Ya hay un documento llamado %1 en la carpeta %2. ¿Desea guardarlo como %3?")
                                .arg(Entrecomillado(nombre), Entrecomillado(Carpeta()), Entrecomillado(libre)),
-                           3, 1 | 2) != kSi) {
+                           kConfirmacion, kBotonesSiNo) != kSi) {
             Refresca();
             return false;
         }
@@ -121,7 +121,7 @@ bool TDocumentosAdjuntos::AsociaFichero(const QString &origen)
     }
     Refresca();
     if (fallo)
-        MostrarMensaje(*fallo, 1, 4);
+        MostrarMensaje(*fallo, kError, kBotonOk);
     return !fallo;
 }
 
@@ -161,7 +161,7 @@ void TDocumentosAdjuntos::bEscanearClick()
     if (!clave_)
         return;
     if (const auto fallo = CreaEspacioCompartido(tipo_, *clave_)) {
-        MostrarMensaje(*fallo, 1, 4);
+        MostrarMensaje(*fallo, kError, kBotonOk);
         return;
     }
     // Saved in the folder, where the save dialog opens, it is there already; saved elsewhere, that
@@ -188,11 +188,11 @@ void TDocumentosAdjuntos::VistaDoubleClick(const QModelIndex &indice)
     if (!DentroDeCarpeta(Carpeta(), documento)) {
         MostrarMensaje(QStringLiteral("%1 lleva fuera de la carpeta de documentos: no se abre.")
                            .arg(Entrecomillado(QFileInfo(documento).fileName())),
-                       1, 4);
+                       kError, kBotonOk);
         return;
     }
     if (!sys::ShellOpen(documento))
-        MostrarMensaje(QStringLiteral("No hay ningún programa que abra %1.").arg(Entrecomillado(documento)), 1, 4);
+        MostrarMensaje(QStringLiteral("No hay ningún programa que abra %1.").arg(Entrecomillado(documento)), kError, kBotonOk);
 }
 
 void TDocumentosAdjuntos::ponBotones()

@@ -271,7 +271,7 @@ bool TfrmConsumo::valida()
                         *Ficha))
         return false;
     if (qryDatos->State() == db::DatasetState::Insert && FincaTieneConsumos(codFinca_) &&
-        MostrarMensaje(QStringLiteral("¿Desea arrastrar los consumos de una lectura anterior?"), 3, 1 | 2) == kSi) {
+        MostrarMensaje(QStringLiteral("¿Desea arrastrar los consumos de una lectura anterior?"), kConfirmacion, kBotonesSiNo) == kSi) {
         QString elegido = QStringLiteral("CODIGO");
         bool encontrado = false;
         BuscaConsumo(elegido, codFinca_, encontrado);

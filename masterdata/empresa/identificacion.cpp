@@ -11,7 +11,7 @@ void CompletaNifEn(db::Field &campo, const QString &texto)
     if (completado.nif != campo.AsString())
         campo = completado.nif;
     if (!completado.aviso.isEmpty())
-        MostrarMensaje(completado.aviso, 0, 4);
+        MostrarMensaje(completado.aviso, kAtencion, kBotonOk);
 }
 
 void ConsultaNifEnAeat(const QString &nif, const QString &nombre)
@@ -24,12 +24,12 @@ void ConsultaNifEnAeat(const QString &nif, const QString &nombre)
     if (resultado.isEmpty()) {
         MostrarMensaje(QStringLiteral("Debe seleccionar un certificado digital válido para realizar las comprobaciones "
                                       "en la aeat"),
-                       1, 4);
+                       kError, kBotonOk);
         if (const auto configura = Servicio(ServicioConfiguraCertificado))
             configura();
     } else if (resultado.toLower() == QLatin1String("identificado")) {
-        MostrarMensaje(QStringLiteral("El dni/cif consta en la aeat a nombre de ") + registrado, 2, 4);
+        MostrarMensaje(QStringLiteral("El dni/cif consta en la aeat a nombre de ") + registrado, kInformacion, kBotonOk);
     } else {
-        MostrarMensaje(QStringLiteral("En la aeat no consta ese dni para ese nombre, revise los datos"), 2, 4);
+        MostrarMensaje(QStringLiteral("En la aeat no consta ese dni para ese nombre, revise los datos"), kInformacion, kBotonOk);
     }
 }

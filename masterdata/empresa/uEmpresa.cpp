@@ -115,7 +115,7 @@ bool TfrmEmpresa::CargaLogo(const QString &fichero)
     QString fallo;
     const QString logo = ImportaLogo(fichero, &fallo);
     if (logo.isEmpty()) {
-        MostrarMensaje(fallo, 1, 4);
+        MostrarMensaje(fallo, kError, kBotonOk);
         return false;
     }
     return imgLogo->LoadFromFile(logo);

@@ -10,6 +10,7 @@
 #include "core/comun/nif.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "masterdata/catalogos/eligeMunicipio.h"
 #include "masterdata/empresa/expedidores.h"
 #include "masterdata/empresa/identificacion.h"
@@ -43,9 +44,9 @@ TfrmExpedidores::TfrmExpedidores(QWidget *parent) : TfrmHijoM(parent)
 
     Valida = [this] { return valida(); };
     Enlaza(btnInsert, [this] { bInsertClick(); });
-    connect(btnPoblacion, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnPoblacionClick(); }); });
-    connect(btnRepPoblacion, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnRepPoblacionClick(); }); });
-    connect(btnFianzaPoblacion, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnFianzaPoblacionClick(); }); });
+    ConectaBoton(btnPoblacion, [this] { btnPoblacionClick(); });
+    ConectaBoton(btnRepPoblacion, [this] { btnRepPoblacionClick(); });
+    ConectaBoton(btnFianzaPoblacion, [this] { btnFianzaPoblacionClick(); });
     // The pages stay put while a row is being edited.
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { Ficha->Paginas()->tabBar()->setEnabled(!Editando(*qryDatos)); });
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoExpedidor(); };
@@ -57,7 +58,7 @@ bool TfrmExpedidores::valida()
 {
     const auto rechazo = CompruebaExpedidor(qryDatos->FieldByName(QStringLiteral("NOMBRE")).AsString());
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, 2, 4);
+        MostrarMensaje(rechazo->texto, kInformacion, kBotonOk);
         Ficha->Enfoca(rechazo->campo);
     }
     return !rechazo;

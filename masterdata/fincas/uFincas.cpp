@@ -328,7 +328,7 @@ void TfrmFincas::bDeleteClick()
         return;
     if (MostrarMensaje(QStringLiteral("ATENCION: Está a punto de eliminar una FINCA y todos los REGISTROS que dependen "
                                       "de esta, ¿Está \r\nseguro que desea continuar?"),
-                       3, 1 | 2) != kSi)
+                       kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (!ConfirmaEliminacion())
         return;
@@ -407,10 +407,10 @@ void TfrmFincas::bQuitarPropietarioClick()
         return;
     CeldasProindivisos->EntregaCelda();
     if (qryProindivisos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsString().trimmed() == propietarioFinca()) {
-        MostrarMensaje(QStringLiteral("Este registro no se puede eliminar porque es el propietario \r\nprincipal"), 2, 4);
+        MostrarMensaje(QStringLiteral("Este registro no se puede eliminar porque es el propietario \r\nprincipal"), kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraRegistro(*qryProindivisos, kImposible, TConfirmacion::Confirmar);
 }
@@ -435,12 +435,12 @@ void TfrmFincas::bNuevaLiquidacionClick()
     if (!ParticipacionesCompletas(ParticipacionesFinca(finca))) {
         MostrarMensaje(QStringLiteral("No es posible realizar la liquidación, la participación \r\n total de los "
                                       "propietarios debe sumar 100%"),
-                       2, 4);
+                       kInformacion, kBotonOk);
         return;
     }
     if (const std::optional<int> abierta = cierra ? LiquidacionAbierta(finca) : std::nullopt)
         if (MostrarMensaje(QStringLiteral("Tiene una liquidacion pendiente de cerrar, ¿Desea cerrarla para \r\ncrear una nueva?"),
-                           3, 1 | 2) == kSi)
+                           kConfirmacion, kBotonesSiNo) == kSi)
             cierra(*abierta);
     genera(finca, qryDatos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
     qryLiquidaciones->Reopen();
@@ -483,16 +483,16 @@ void TfrmFincas::bCerrarLiquidacionClick()
     if (!cierra || liquidacion == 0)
         return;
     if (qryLiquidaciones->FieldByName(QStringLiteral("CERRADA")).AsString().trimmed() == QLatin1String("S")) {
-        MostrarMensaje(QStringLiteral("Esta liquidación ya está cerrada"), 2, 4);
+        MostrarMensaje(QStringLiteral("Esta liquidación ya está cerrada"), kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(QString::fromUtf8(TextoConfirmaCierreLiquidacion), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QString::fromUtf8(TextoConfirmaCierreLiquidacion), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     const bool cerrada = cierra(liquidacion);
     RefrescarConservandoPosicion(*qryLiquidaciones);
     RefrescaFormulariosAbiertos();
     if (cerrada)
-        MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
+        MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), kInformacion, kBotonOk);
 }
 
 void TfrmFincas::bEliminarLiquidacionClick()
@@ -500,11 +500,11 @@ void TfrmFincas::bEliminarLiquidacionClick()
     const int liquidacion = liquidacionActual();
     if (liquidacion == 0)
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la liquidación seleccionada?"), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la liquidación seleccionada?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (LiquidacionConVerifactu(liquidacion)) {
         MostrarMensaje(QStringLiteral("Esta liquidación no se puede eliminar porque tiene facturas presentadas medianta verifactu"),
-                       2, 4);
+                       kInformacion, kBotonOk);
         return;
     }
     EliminaLiquidacion(liquidacion);
@@ -517,7 +517,7 @@ void TfrmFincas::bConsultarInmueblesClick()
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
     if (Editando(*qryDatos)) {
-        MostrarMensaje(QStringLiteral("Debe guardar previamente los datos"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe guardar previamente los datos"), kInformacion, kBotonOk);
         return;
     }
     FicheroInmuebles(QString::number(codigoFinca()), QStringLiteral("0"));

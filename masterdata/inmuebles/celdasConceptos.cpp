@@ -57,7 +57,7 @@ void TCeldasConceptos::eligeConcepto(int fila, int codigo) const
     if (!actual.IsNull() && actual.AsInteger() == codigo)
         return;
     if (ConceptoAsociado(conceptos, fila, codigo)) {
-        MostrarMensaje(QString::fromUtf8(TextoConceptoRepetido), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoConceptoRepetido), kError, kBotonOk);
         return;
     }
     // By its code: two receipt concepts may read the same.

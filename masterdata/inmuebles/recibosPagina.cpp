@@ -15,6 +15,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "ui/errors.h"
@@ -142,12 +143,12 @@ TPaginaRecibos::TPaginaRecibos(Ventana ventana, QWidget *padre) : QWidget(padre)
     connect(DaelCobroalregistroactual1, &QAction::triggered, this, accion(ServicioCobrarRecibo));
     connect(DevolucinbancariadelRecibo1, &QAction::triggered, this, accion(ServicioDevolucionRecibo));
     connect(Anulaelcobrodelregistroactual1, &QAction::triggered, this, accion(ServicioAnularCobroRecibo));
-    connect(btnEliminar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { EliminarClick(); }); });
+    ConectaBoton(btnEliminar, [this] { EliminarClick(); });
     connect(btnCobrar, &QPushButton::clicked, this, [this] { menuCobrar->popup(QCursor::pos()); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { menuImprimir->popup(QCursor::pos()); });
-    connect(btnInformacion, &QPushButton::clicked, this, [this] { ui::Guarded([this] { InformacionClick(); }); });
+    ConectaBoton(btnInformacion, [this] { InformacionClick(); });
     if (btnnuevoo)
-        connect(btnnuevoo, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnnuevooClick(); }); });
+        ConectaBoton(btnnuevoo, [this] { btnnuevooClick(); });
     SigueServicios(this, [this] { sigueServicios(); });
 }
 
@@ -265,13 +266,13 @@ void TPaginaRecibos::btnnuevooClick()
     if (!genera || !CodInmueble || CodInmueble() <= 0)
         return;
     if (Navegando && !Navegando()) {
-        MostrarMensaje(QStringLiteral("Debe grabar los cambios antes de dar de alta un nuevo recibo"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe grabar los cambios antes de dar de alta un nuevo recibo"), kInformacion, kBotonOk);
         return;
     }
     const QString inquilino = NombreInquilino ? NombreInquilino().trimmed() : QString();
     const QString pagador = NombrePagador ? NombrePagador().trimmed() : QString();
     if (inquilino.isEmpty() || pagador.isEmpty()) {
-        MostrarMensaje(QStringLiteral("Antes de generar una factura debe indicar el inquilino y el \r\npagador"), 2, 4);
+        MostrarMensaje(QStringLiteral("Antes de generar una factura debe indicar el inquilino y el \r\npagador"), kInformacion, kBotonOk);
         return;
     }
     genera(CodInmueble(), inquilino, CodSerie ? CodSerie() : 0);

@@ -23,6 +23,7 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscaFinca.h"
@@ -155,7 +156,7 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
     // A row with no receipt concept would be a concept no receipt can name.
     qryConceptos->BeforePost = [](db::Dataset &fila) {
         if (fila.FieldByName(QStringLiteral("CODCONCEPTO")).IsNull()) {
-            MostrarMensaje(QString::fromUtf8(TextoFaltaConcepto), 1, 4);
+            MostrarMensaje(QString::fromUtf8(TextoFaltaConcepto), kError, kBotonOk);
             throw db::Abort();
         }
     };
@@ -249,8 +250,7 @@ void TfrmInmuebles::montaBotones()
         caja->installEventFilter(this);
         *botonesInquilino[i] = BotonIcono("system-users", "Fichero de inquilinos", this);
         Ficha->AnadeJunto(columna, *botonesInquilino[i]);
-        connect(*botonesInquilino[i], &QToolButton::clicked, this,
-                [this, columna] { ui::Guarded([this, columna] { EligeInquilino(columna); }); });
+        ConectaBoton(*botonesInquilino[i], [this, columna] { EligeInquilino(columna); });
     }
     Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("COD_PREFERENCIA_PAGO"))
         ->SetListSource(qryPreferencias, QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"));
@@ -644,7 +644,7 @@ void TfrmInmuebles::cxButton19Click()
 {
     if (!qryConceptos->Active() || qryConceptos->IsEmpty())
         return;
-    if (MostrarMensaje(QString::fromUtf8(TextoEliminarConcepto), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QString::fromUtf8(TextoEliminarConcepto), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     qryConceptos->Delete();
     AplicaCambios(*qryConceptos, TConfirmacion::SinConfirmar);
@@ -682,7 +682,7 @@ bool TfrmInmuebles::eventFilter(QObject *watched, QEvent *event)
             // A saved unit's amounts follow from its concepts.
             const bool importe = caja == Ficha->Editor(QStringLiteral("RENTA")) || caja == Ficha->Editor(QStringLiteral("IMPORTE_RECIBO"));
             if (importe && qryDatos->State() != db::DatasetState::Insert && !tecla->text().isEmpty() && tecla->text().front().isPrint()) {
-                MostrarMensaje(QString::fromUtf8(TextoRentaDesdeConceptos), 2, 4);
+                MostrarMensaje(QString::fromUtf8(TextoRentaDesdeConceptos), kInformacion, kBotonOk);
                 return true;
             }
         }

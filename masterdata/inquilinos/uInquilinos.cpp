@@ -197,7 +197,7 @@ bool TfrmInquilinos::MuestraInquilino(int codigo, int codFinca)
 {
     if (codFinca != codFinca_) {
         AbreFinca(codFinca);
-        MostrarMensaje(QString::fromUtf8(TextoCambioFinca) + Recorta(qryFinca->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString()), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoCambioFinca) + Recorta(qryFinca->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString()), kInformacion, kBotonOk);
     }
     return qryDatos->Locate(QStringLiteral("CODIGO"), codigo);
 }
@@ -270,7 +270,7 @@ void TfrmInquilinos::bDeleteClick()
 {
     if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
         return;
-    if (MostrarMensaje(kEliminar, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminar, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     QDate fecha;
     bool aceptado = false;
@@ -284,11 +284,11 @@ void TfrmInquilinos::bDeleteClick()
         // The database checks, copies and deletes in one call: a refusal leaves the tenant untouched.
         baja = PasaAHistorico(codigo, fecha);
     } catch (const db::Error &) {
-        MostrarMensaje(kImposible, 2, 4);
+        MostrarMensaje(kImposible, kInformacion, kBotonOk);
         return;
     }
     if (baja.resultado == TBajaInquilino::ConInmuebles) {
-        MostrarMensaje(TextoBajaConInmuebles(baja.inmuebles), 2, 4);
+        MostrarMensaje(TextoBajaConInmuebles(baja.inmuebles), kInformacion, kBotonOk);
         return;
     }
     dm->transacion.CommitRetaining();
@@ -296,7 +296,7 @@ void TfrmInquilinos::bDeleteClick()
     if (!qryDatos->IsEmpty())
         qryDatos->SetRecNo(std::min(fila, qryDatos->RecordCount()));
     if (baja.resultado == TBajaInquilino::Hecha)
-        MostrarMensaje(QString::fromUtf8(TextoEnviadoHistorico), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoEnviadoHistorico), kInformacion, kBotonOk);
 }
 
 void TfrmInquilinos::bBuscarClick() { menuBuscar->popup(QCursor::pos()); }

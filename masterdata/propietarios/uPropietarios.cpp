@@ -346,7 +346,7 @@ bool TfrmPropietarios::valida()
         if (campo(columna) != *valor)
             qryDatos->FieldByName(QLatin1String(columna)) = *valor;
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         enfoca(rechazo->campo);
         return false;
     }
@@ -391,7 +391,7 @@ bool TfrmPropietarios::bPostClick()
         const QString fallo = graba(
             qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), posicion, texto);
         if (!fallo.isEmpty())
-            MostrarMensaje(fallo, 1, 4);
+            MostrarMensaje(fallo, kError, kBotonOk);
     }
     CargaCertificado();
     return true;
@@ -411,10 +411,10 @@ void TfrmPropietarios::bDeleteClick()
     if (!qryDatos->Active() || qryDatos->IsEmpty())
         return;
     if (const auto impide = ImpideBorrarPropietario(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger())) {
-        MostrarMensaje(*impide, 2, 4);
+        MostrarMensaje(*impide, kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(kAvisoBorrado, 3, 1 | 2) != kSi || !ConfirmaEliminacion())
+    if (MostrarMensaje(kAvisoBorrado, kConfirmacion, kBotonesSiNo) != kSi || !ConfirmaEliminacion())
         return;
     TfrmHijoM::bDeleteClick();
 }

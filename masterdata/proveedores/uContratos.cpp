@@ -10,6 +10,7 @@
 #include "core/comun/datosComunes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "core/ventanas/uEliminar.h"
 #include "masterdata/proveedores/contratos.h"
@@ -69,10 +70,10 @@ TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM
 
     btnProveedor = BotonJunto(this, QStringLiteral("system-users"), QStringLiteral("Fichero de proveedores"));
     Ficha->AnadeJunto(QStringLiteral("CODPROVEEDOR"), btnProveedor);
-    connect(btnProveedor, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnProveedorClick(); }); });
+    ConectaBoton(btnProveedor, [this] { btnProveedorClick(); });
     btnServicio = BotonJunto(this, QStringLiteral("view-list-details"), QStringLiteral("Tipos de servicio de los proveedores"));
     Ficha->AnadeJunto(QStringLiteral("CODTIPO_SERVICIO"), btnServicio);
-    connect(btnServicio, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnServicioClick(); }); });
+    ConectaBoton(btnServicio, [this] { btnServicioClick(); });
 
     Documentos = new TDocumentosAdjuntos(TTipoDocumentos::ContratosProveedor, Ficha->Paginas());
     Ficha->Paginas()->addTab(Documentos, TextosDocumentos(TTipoDocumentos::ContratosProveedor).pagina);
@@ -130,7 +131,7 @@ bool TfrmContratos::valida()
                                campo("CODTIPO_SERVICIO").AsInteger(), campo("TITULO").AsString(),
                                campo("FECHA_ALTA").AsDateTime(), campo("FECHA_VENCIMIENTO").AsDateTime()};
     if (const auto rechazo = CompruebaContrato(datos)) {
-        MostrarMensaje(rechazo->texto, 0, 4);
+        MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
         Ficha->Enfoca(rechazo->campo);
         return false;
     }

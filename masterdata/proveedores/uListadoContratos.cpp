@@ -21,6 +21,7 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/filtros.h"
 #include "core/ventanas/uBuscaProveedor.h"
 #include "core/ventanas/rejilla.h"
@@ -153,8 +154,8 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
     caja->addWidget(filtros);
     caja->addWidget(Paginas, 1);
 
-    connect(bConsultar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Consulta(); }); });
-    connect(bLimpiar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bLimpiarClick(); }); });
+    ConectaBoton(bConsultar, [this] { Consulta(); });
+    ConectaBoton(bLimpiar, [this] { bLimpiarClick(); });
     connect(grContratos, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grContratosDblClick(); }); });
 
     ui::Guarded([this] {
@@ -251,7 +252,7 @@ void TfrmListadoContratos::bEliminarClick()
     const int codigo = codigoActual();
     if (codigo <= 0)
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el contrato actual? "), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el contrato actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraContrato(codigo);
     dm->transacion.CommitRetaining();

@@ -11,6 +11,7 @@
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uSelecServicio.h"
@@ -96,11 +97,11 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     Enlaza(btnInsert, [this] { bInsertClick(); });
     Enlaza(btnpost, [this] { bPostClick(); });
     Enlaza(btnDelete, [this] { bDeleteClick(); });
-    connect(bNuevoServicio, &QPushButton::clicked, this, Guardado([this] { bNuevoServicioClick(); }));
-    connect(bEliminaServicio, &QPushButton::clicked, this, Guardado([this] { bEliminaServicioClick(); }));
-    connect(bValidaCif, &QPushButton::clicked, this, Guardado([this] { bValidaCifClick(); }));
-    connect(btnMunicipio, &QToolButton::clicked, this, Guardado([this] { btnMunicipioClick(); }));
-    connect(btnMail, &QToolButton::clicked, this, Guardado([this] { btnMailClick(); }));
+    ConectaBoton(bNuevoServicio, [this] { bNuevoServicioClick(); });
+    ConectaBoton(bEliminaServicio, [this] { bEliminaServicioClick(); });
+    ConectaBoton(bValidaCif, [this] { bValidaCifClick(); });
+    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
+    ConectaBoton(btnMail, [this] { btnMailClick(); });
     Ficha->Editor(QStringLiteral("NOMBRECOMERCIAL"))->installEventFilter(this);
 
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoProveedor(); };
@@ -195,10 +196,10 @@ void TfrmProveedor::bDeleteClick()
     if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
         return;
     if (const auto impide = ImpideBorrarProveedor(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger())) {
-        MostrarMensaje(*impide, 2, 4);
+        MostrarMensaje(*impide, kInformacion, kBotonOk);
         return;
     }
-    if (MostrarMensaje(kEliminarProveedor, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminarProveedor, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     // Contracts keep their supplier: the database refuses.
     BorraRegistro(*qryDatos, QString::fromUtf8(TextoProveedorEnUso), TConfirmacion::Confirmar);
@@ -207,7 +208,7 @@ void TfrmProveedor::bDeleteClick()
 void TfrmProveedor::bNuevoServicioClick()
 {
     if (!qryDatos->Active() || (qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert)) {
-        MostrarMensaje(QString::fromUtf8(TextoGrabarProveedor), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGrabarProveedor), kInformacion, kBotonOk);
         return;
     }
     // A supplier being typed is saved first, with its checks and the question; a new one the user
@@ -234,7 +235,7 @@ void TfrmProveedor::bNuevoServicioClick()
 
 void TfrmProveedor::bEliminaServicioClick()
 {
-    if (MostrarMensaje(kEliminarProveedor, 3, 1 | 2) != kSi)
+    if (MostrarMensaje(kEliminarProveedor, kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (qryServicios->Active() && !qryServicios->IsEmpty())
         BorraRegistro(*qryServicios, QStringLiteral("Imposible eliminar el servicio"), TConfirmacion::Confirmar);

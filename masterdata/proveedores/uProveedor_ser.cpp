@@ -77,7 +77,7 @@ bool TfrmProveedor_ser::valida()
         CompruebaServicioProveedor(qryDatos->FieldByName(QStringLiteral("DESCRIPCION")).AsString());
     if (!rechazo)
         return true;
-    MostrarMensaje(rechazo->texto, 3, 4);
+    MostrarMensaje(rechazo->texto, kConfirmacion, kBotonOk);
     Ficha->Enfoca(rechazo->campo);
     return false;
 }

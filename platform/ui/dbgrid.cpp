@@ -1,12 +1,11 @@
 #include "ui/dbgrid.h"
 
-#include <cmath>
-
 #include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "db/dataset.h"
+#include "sys/rounding.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 
@@ -14,12 +13,12 @@ namespace ui {
 
 namespace {
 
-// Whole cents, halves away from zero, with the guard FormatFloat uses (2.675 gives 268): totals are
-// added in integers, so that a thousand changes of a row leave no trace of rounding.
+// Whole cents by the one rounding rule, so that the footer is the sum of the cents each cell shows
+// (2.675 gives 268): totals are added in integers, so that a thousand changes of a row leave no
+// trace of rounding.
 qint64 Cents(double value)
 {
-    const double cents = std::round(std::fabs(value) * 100 * (1 + 1e-12));
-    return value < 0 ? -qint64(cents) : qint64(cents);
+    return qint64(sys::RoundedUnits(value, 2));
 }
 
 // Fitted columns grow with their longest text up to this many average characters.

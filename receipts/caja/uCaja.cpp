@@ -12,6 +12,7 @@
 
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "masterdata/inmuebles/recibosPagina.h"
 #include "masterdata/propietarios/verifactuPropietario.h"
 #include "receipts/remesas/borradoRecibos.h"
@@ -96,8 +97,8 @@ TfrmCaja::TfrmCaja(QWidget *parent)
         capa->addWidget(btnCambiaFactura);
         formulario->setWidget(donde, QFormLayout::FieldRole, fila);
     }
-    connect(btnCambiaCuenta, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnCambiaCuentaClick(); }); });
-    connect(btnCambiaFactura, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnCambiaFacturaClick(); }); });
+    ConectaBoton(btnCambiaCuenta, [this] { btnCambiaCuentaClick(); });
+    ConectaBoton(btnCambiaFactura, [this] { btnCambiaFacturaClick(); });
 
     const auto conMenu = [this](ui::BarItem *boton, QMenu *&menuBoton,
                                 std::initializer_list<std::pair<const char *, void (TfrmCaja::*)()>> entradas) {
@@ -208,7 +209,7 @@ void TfrmCaja::btnBorrarClick()
         return;
     // Registered with the tax agency: its state window instead, where it can be annulled.
     if (EstadoPresentadoEnHacienda(ReleeRecibo(CodRecaudacion()).verifactuEstado)) {
-        MostrarMensaje(QString::fromUtf8(TextoReciboVerifactu), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoReciboVerifactu), kInformacion, kBotonOk);
         if (const auto verEstado = Servicio(ServicioVerEstadoVerifactu))
             verEstado(CodRecaudacion(), CodPropietario());
         Refresca();

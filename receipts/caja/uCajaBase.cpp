@@ -286,7 +286,7 @@ void TfrmCajaBase::btnConsultarClick()
     if (!HayRecibo())
         return;
     if (EstadoVerifactuSinPresentar(qryDatos->FieldByName(QStringLiteral("VERIFACTU_ESTADO")).AsString())) {
-        MostrarMensaje(QStringLiteral("El registro no ha sido presentado en hacienda"), 2, 4);
+        MostrarMensaje(QStringLiteral("El registro no ha sido presentado en hacienda"), kInformacion, kBotonOk);
         return;
     }
     const auto verEstado = Servicio(ServicioVerEstadoVerifactu);

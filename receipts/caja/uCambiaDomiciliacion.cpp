@@ -10,6 +10,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/filaBotones.h"
@@ -67,8 +68,8 @@ TfrmCambiaDomiciliacion::TfrmCambiaDomiciliacion(QWidget *parent) : ui::Form(par
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
     connect(edIban, &QLineEdit::editingFinished, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
     connect(edCuenta3, &QLineEdit::textEdited, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
-    connect(btnCalculaIban, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnCalculaIbanClick(); }); });
-    connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnGrabarClick(); }); });
+    ConectaBoton(btnCalculaIban, [this] { btnCalculaIbanClick(); });
+    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -128,7 +129,7 @@ void TfrmCambiaDomiciliacion::btnGrabarClick()
     if (!cuenta.banco.trimmed().isEmpty()) {
         cuenta = CompletaCuentaRecibo(cuenta);
         if (const auto rechazo = CompruebaCuentaRecibo(cuenta)) {
-            MostrarMensaje(rechazo->texto, 1, 4);
+            MostrarMensaje(rechazo->texto, kError, kBotonOk);
             const std::pair<const char *, QLineEdit *> foco[] = {{"BANCO", edBanco},     {"SUCURSAL", edSucursal},
                                                                  {"CUENTA1", edCuenta1}, {"CUENTA2", edCuenta2},
                                                                  {"CUENTA3", edCuenta3}, {"IBAN", edIban}};
@@ -140,6 +141,6 @@ void TfrmCambiaDomiciliacion::btnGrabarClick()
     }
     GrabaCuentaRecibo(CodRecaudacion, cuenta);
     Grabado = true;
-    MostrarMensaje(QStringLiteral("La domiciliación se ha cambiado correctamente"), 2, 4);
+    MostrarMensaje(QStringLiteral("La domiciliación se ha cambiado correctamente"), kInformacion, kBotonOk);
     close();
 }

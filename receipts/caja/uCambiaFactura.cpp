@@ -10,6 +10,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/cobros.h"
@@ -43,7 +44,7 @@ TfrmCambiaFactura::TfrmCambiaFactura(QWidget *parent) : ui::Form(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
-    connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnGrabarClick(); }); });
+    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -65,11 +66,11 @@ void TfrmCambiaFactura::Carga(int codrecaudacion, int codpropietario)
 void TfrmCambiaFactura::btnGrabarClick()
 {
     if (const auto rechazo = CompruebaNumeroFactura(CodRecaudacion, CodPropietario, edFactura->text())) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         return;
     }
     GrabaNumeroFactura(CodRecaudacion, edFactura->text());
     Grabado = true;
-    MostrarMensaje(QStringLiteral("El número de factura se ha cambiado correctamente"), 2, 4);
+    MostrarMensaje(QStringLiteral("El número de factura se ha cambiado correctamente"), kInformacion, kBotonOk);
     close();
 }

@@ -89,11 +89,11 @@ void TfrmDarcobro::btnCobrarClick()
     ui::Guarded([&] {
         if (cCodRecaudacion != 0) {
             if (const auto rechazo = CompruebaImporteCobro(importe, ImportePendiente)) {
-                MostrarMensaje(*rechazo, 1, 4);
+                MostrarMensaje(*rechazo, kError, kBotonOk);
                 return;
             }
             if (const auto rechazo = CompruebaFechaCobro(fecha, FechaEmisionRecibo(cCodRecaudacion))) {
-                MostrarMensaje(*rechazo, 1, 4);
+                MostrarMensaje(*rechazo, kError, kBotonOk);
                 return;
             }
             DaCobroRecibo(cCodRecaudacion, fecha, importe);
@@ -102,11 +102,11 @@ void TfrmDarcobro::btnCobrarClick()
                 MostrarMensaje(QStringLiteral("Está intentado dar el pago a una factura con fecha anterior a la \r\n"
                                               "fecha de emisión, la fecha de emisión de la factura es el ")
                                    + ui::FormatDate(cfechafactura),
-                               1, 4);
+                               kError, kBotonOk);
                 return;
             }
             if (const auto rechazo = CompruebaImportePagoGasto(importe, ImportePendiente)) {
-                MostrarMensaje(*rechazo, 1, 4);
+                MostrarMensaje(*rechazo, kError, kBotonOk);
                 return;
             }
             DaCobroGasto(cCodGasto, fecha, importe);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "masterdata/comun/paginas.h"
 #include "masterdata/catalogos/uCuentaConta.h"
 #include "receipts/caja/filaBotones.h"
@@ -75,12 +76,10 @@ TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
     connect(edBase, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
     connect(edIva, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
     connect(edCuenta, &QLineEdit::editingFinished, this, [this] { ui::Guarded([this] { edCuentaExit(); }); });
-    connect(btnCuenta, &QToolButton::clicked, this, [this] {
-        ui::Guarded([this] {
-            QString elegida = edCuenta->text();
-            SeleccionaCuentaContable(elegida);
-            edCuenta->setText(elegida);
-        });
+    ConectaBoton(btnCuenta, [this] {
+        QString elegida = edCuenta->text();
+        SeleccionaCuentaContable(elegida);
+        edCuenta->setText(elegida);
     });
     connect(btnAceptar, &QPushButton::clicked, this, &TfrmDevolucion::btnAceptarClick);
     connect(btnCancelar, &QPushButton::clicked, this, [this] {
@@ -111,7 +110,7 @@ void TfrmDevolucion::edCuentaExit()
 {
     const QString cuenta = edCuenta->text().trimmed();
     if (!cuenta.isEmpty() && !ExisteCuentaContable(cuenta)) {
-        MostrarMensaje(QStringLiteral("La cuenta no está dada de alta"), 1, 4);
+        MostrarMensaje(QStringLiteral("La cuenta no está dada de alta"), kError, kBotonOk);
         edCuenta->clear();
     }
 }
@@ -119,7 +118,7 @@ void TfrmDevolucion::edCuentaExit()
 void TfrmDevolucion::btnAceptarClick()
 {
     if (const auto rechazo = CompruebaGastoDevolucion(Devolucion().gasto)) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         return;
     }
     Acepta = true;

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaInquilino.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "receipts/remesas/uBuscaRemesa.h"
-#include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
 
@@ -120,8 +120,8 @@ TfrmFiltro::TfrmFiltro(QWidget *parent) : ui::Form(parent)
     capa->addWidget(pestanas, 1);
     capa->addWidget(btnAceptar, 0, Qt::AlignRight);
 
-    connect(btnRemesa, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnRemesaClick(); }); });
-    connect(btnInquilino, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnInquilinoClick(); }); });
+    ConectaBoton(btnRemesa, [this] { btnRemesaClick(); });
+    ConectaBoton(btnInquilino, [this] { btnInquilinoClick(); });
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     OnShow = [this] { edRemesa->setFocus(); };
 }
@@ -164,7 +164,7 @@ void TfrmFiltro::btnInquilinoClick()
 void TfrmFiltro::btnAceptarClick()
 {
     if (const auto rechazo = CompruebaFiltroRecibos(Filtro())) {
-        MostrarMensaje(*rechazo, 1, 4);
+        MostrarMensaje(*rechazo, kError, kBotonOk);
         return;
     }
     accept();

@@ -8,8 +8,8 @@
 #include "core/arranque/principal.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/devoluciones/devoluciones.h"
-#include "ui/errors.h"
 
 void AbreFicheroDevoluciones(const QString &fichero)
 {
@@ -35,7 +35,7 @@ TfrmDevoluciones::TfrmDevoluciones(QWidget *parent) : QDialog(parent)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(libro);
     todo->addLayout(botones);
-    connect(btnAplicar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnAplicarClick(); }); });
+    ConectaBoton(btnAplicar, [this] { btnAplicarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -45,7 +45,7 @@ bool TfrmDevoluciones::Lee(const QString &nombre)
     libro->clear();
     const auto devoluciones = LeeDevoluciones(fichero);
     if (!devoluciones) {
-        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return false;
     }
     for (const TDevolucionLeida &d : *devoluciones)
@@ -57,10 +57,10 @@ void TfrmDevoluciones::btnAplicarClick()
 {
     // The file is read again: it may have changed since it was listed, and a broken one applies nothing.
     if (!AplicaDevoluciones(fichero, QDate::currentDate())) {
-        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return;
     }
     RefrescaFormulariosAbiertos();
-    MostrarMensaje(QString::fromUtf8(TextoDevolucionesAplicadas), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoDevolucionesAplicadas), kInformacion, kBotonOk);
     btnAplicar->setEnabled(false);
 }

@@ -22,10 +22,10 @@ bool PuedeAplicar(const QString &tabla, const QString &clave, int codigo)
     if (!marca.isValid())
         return false;
     if (marca.toString().trimmed() == QLatin1String("S")) {
-        MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
+        MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), kConfirmacion, kBotonOk);
         return false;
     }
-    return MostrarMensaje(QString::fromUtf8(TextoConfirmaAplicar), 3, 1 | 2) == 6;
+    return MostrarMensaje(QString::fromUtf8(TextoConfirmaAplicar), kConfirmacion, kBotonesSiNo) == kSi;
 }
 
 QDate FechaCargo(const QString &tabla, const QString &clave, int codigo)
@@ -62,7 +62,7 @@ bool AplicaCobrosRemesa(int codremesas)
         // Applied from another workstation since this one read the batch.
         if (!EsRemesaYaAplicada(error))
             throw;
-        MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
+        MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), kConfirmacion, kBotonOk);
         return false;
     }
     dm->transacion.CommitRetaining();
@@ -81,7 +81,7 @@ bool AplicaCobrosRemesaBancaria(int codigo)
                                        " WHERE CODIGO = :CODIGO AND COALESCE(APLICADO_DOMI, 'N') <> 'S'"),
                         {{QStringLiteral("CODIGO"), codigo}})
             == 0) {
-            MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), 3, 4);
+            MostrarMensaje(QString::fromUtf8(TextoRemesaAplicada), kConfirmacion, kBotonOk);
             return false;
         }
     }

@@ -79,7 +79,7 @@ bool GeneraFicheroDomiciliacion(const TOrigenFichero &origen, const TFormatoFich
         if (formato.previa && !formato.previa())
             return false;
         if (formato.vacioRechazado && TotalesFichero(origen).recibos == 0) {
-            MostrarMensaje(QStringLiteral("No hay recibos pendientes para incluir en el fichero"), 2, 4);
+            MostrarMensaje(QStringLiteral("No hay recibos pendientes para incluir en el fichero"), kInformacion, kBotonOk);
             return false;
         }
         if (formato.confirma && !formato.confirma())
@@ -91,22 +91,22 @@ bool GeneraFicheroDomiciliacion(const TOrigenFichero &origen, const TFormatoFich
             return false;
         GrabaFicheroDomiciliacion(nombre, origen, formato.crea);
     } catch (const TFicheroIncompleto &incompleto) {
-        MostrarMensaje(TextoFaltasFichero(incompleto.faltas), 1, 4);
+        MostrarMensaje(TextoFaltasFichero(incompleto.faltas), kError, kBotonOk);
         return false;
     } catch (const std::exception &error) {
-        MostrarMensaje(TextoError(error), 1, 4);
+        MostrarMensaje(TextoError(error), kError, kBotonOk);
         return false;
     }
     if (origen.tipo != TTipoFichero::Reenvio) {
-        MostrarMensaje(formato.textoGenerado + nombre, 2, 4);
+        MostrarMensaje(formato.textoGenerado + nombre, kInformacion, kBotonOk);
         return true;
     }
-    MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, 2, 4);
-    MostrarMensaje(QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"), 2, 4);
+    MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, kInformacion, kBotonOk);
+    MostrarMensaje(QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"), kInformacion, kBotonOk);
     try {
         RefrescaFormulariosAbiertos();
     } catch (const std::exception &error) {
-        MostrarMensaje(TextoError(error), 1, 4);
+        MostrarMensaje(TextoError(error), kError, kBotonOk);
     }
     return true;
 }

@@ -44,8 +44,8 @@ bool ConfirmaFechaCargo(const TOrigenFichero &origen)
         return true;
     return MostrarMensaje(QStringLiteral("La fecha de cargo ") + cargo.toString(QStringLiteral("dd/MM/yyyy"))
                               + QStringLiteral(" ya ha pasado.\r\n¿Desea generar el fichero con esa fecha?"),
-                          3, 1 | 2)
-        == 6;
+                          kConfirmacion, kBotonesSiNo)
+        == kSi;
 }
 
 class TFicheroSepa : public TEscritorDomiciliacion

@@ -313,7 +313,7 @@ bool valida_swift(const TOrigenFichero &origen)
     MostrarMensaje(QStringLiteral("No ha definido el Swift/Bic del banco ") + banco + QStringLiteral(" \r\n")
                        + QStringLiteral("deberá acceder a la pantalla de bancos e indicar") + QStringLiteral(" \r\n")
                        + QStringLiteral("el Swift/Bic del banco ") + banco,
-                   0, 4);
+                   kAtencion, kBotonOk);
     QString sucursal;
     SeleccionaBancoSucursal(banco, sucursal);
     return false;

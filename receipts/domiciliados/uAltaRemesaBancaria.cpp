@@ -10,10 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/caja/listaMarcas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
-#include "ui/errors.h"
+#include "ui/formats.h"
 
 bool AltaRemesaBancaria()
 {
@@ -63,7 +64,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
     connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { FlatButton2Click(); }); });
+    ConectaBoton(FlatButton2, [this] { FlatButton2Click(); });
     CargaRemesas();
     edFechaCargo->setFocus();
 }
@@ -75,7 +76,7 @@ void TfrmAltaRemesaBancaria::CargaRemesas()
         const int fila = grRemesas->rowCount();
         grRemesas->insertRow(fila);
         grRemesas->setItem(fila, 0, CeldaMarca(r.codremesas, r.marcada));
-        grRemesas->setItem(fila, 1, CeldaTexto(r.cargo.toString(QStringLiteral("dd/MM/yyyy"))));
+        grRemesas->setItem(fila, 1, CeldaTexto(ui::FormatDate(r.cargo.startOfDay())));
         grRemesas->setItem(fila, 2, CeldaTexto(r.texto));
     }
 }
@@ -97,12 +98,12 @@ void TfrmAltaRemesaBancaria::FlatButton2Click()
 {
     const TNuevaRemesaBancaria remesa = DameRemesa();
     if (const auto rechazo = CompruebaRemesaBancaria(remesa)) {
-        MostrarMensaje(rechazo->texto, 2, 4);
+        MostrarMensaje(rechazo->texto, kInformacion, kBotonOk);
         if (rechazo->enTexto)
             edTexto->setFocus();
         return;
     }
     const TRemesaBancariaGrabada grabada = GrabaRemesaBancaria(remesa);
-    MostrarMensaje(TextoRecibosIncluidos(grabada.recibos), 2, 4);
+    MostrarMensaje(TextoRecibosIncluidos(grabada.recibos), kInformacion, kBotonOk);
     TfrmHijo2A::FlatButton2Click();
 }

@@ -121,13 +121,13 @@ void TfrmBaseDomiciliados::btnPagosClick()
     } catch (const db::Error &error) {
         // What was committed before the failure is shown before the failure is told.
         reabre();
-        MostrarMensaje(TextoError(error), 1, 4);
+        MostrarMensaje(TextoError(error), kError, kBotonOk);
         return;
     }
     if (!aplicada)
         return;
     reabre();
-    MostrarMensaje(QString::fromUtf8(TextoCobrosAplicados), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoCobrosAplicados), kInformacion, kBotonOk);
     // The invoice control windows show the new collected amounts.
     RefrescaFormulariosAbiertos();
 }

@@ -12,6 +12,7 @@
 #include "core/comun/textos.h"
 #include "core/comun/uCalculoIban.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/errors.h"
@@ -79,8 +80,8 @@ TfrmCuentaEmpresa::TfrmCuentaEmpresa(QWidget *parent) : ui::Form(parent)
     layout->addWidget(texto);
     layout->addLayout(filas);
     layout->addLayout(botones);
-    connect(btnCalculaIban, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnCalculaIbanClick(); }); });
-    connect(btnAceptar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnAceptarClick(); }); });
+    ConectaBoton(btnCalculaIban, [this] { btnCalculaIbanClick(); });
+    ConectaBoton(btnAceptar, [this] { btnAceptarClick(); });
 }
 
 void TfrmCuentaEmpresa::Carga(const TCuentaEmpresa &c)
@@ -127,7 +128,7 @@ void TfrmCuentaEmpresa::btnAceptarClick()
     const auto rechazo = CompruebaCuentaEmpresa(c);
     Carga(c);
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         const std::pair<const char *, QLineEdit *> foco[] = {
             {"IBAN", edIban}, {"BANCO", edBanco}, {"SUCURSAL", edSucursal}, {"SUFIJO", edSufijo}};
         for (const auto &[campo, caja] : foco)

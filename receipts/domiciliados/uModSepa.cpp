@@ -57,7 +57,7 @@ void TfrmModSepa::bAceptarClick()
 {
     const TPresentadorSepa presentador{edCif->text().trimmed(), edNombre->text().trimmed(), edSufijo->text().trimmed()};
     if (const auto rechazo = CompruebaPresentador(presentador, edConcepto->text())) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         QLineEdit *const campos[] = {edCif, edNombre, edSufijo, edConcepto};
         campos[int(rechazo->campo)]->setFocus();
         return;
@@ -65,7 +65,7 @@ void TfrmModSepa::bAceptarClick()
     try {
         GrabaPresentadorSepa(presentador);
     } catch (const db::Error &error) {
-        MostrarMensaje(TextoError(error), 1, 4);
+        MostrarMensaje(TextoError(error), kError, kBotonOk);
         return;
     }
     Acepta = true;

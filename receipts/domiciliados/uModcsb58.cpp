@@ -12,6 +12,7 @@
 #include "core/arranque/instalacion.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBancos.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/errors.h"
@@ -21,7 +22,7 @@ bool AbreListaCodigosIne()
     const QString direccion = Instalacion.webCodigosIne.trimmed();
     if (!direccion.isEmpty() && QDesktopServices::openUrl(QUrl::fromUserInput(direccion)))
         return true;
-    MostrarMensaje(QString::fromUtf8(TextoSinManual), 2, 4);
+    MostrarMensaje(QString::fromUtf8(TextoSinManual), kInformacion, kBotonOk);
     return false;
 }
 
@@ -70,7 +71,7 @@ TfrmModcsb58::TfrmModcsb58(QWidget *parent) : TfrmHijo2A(parent)
     FlatButton2->setDefault(true);
     disconnect(FlatButton2, &QPushButton::clicked, nullptr, nullptr);
     disconnect(FlatButton3, &QPushButton::clicked, nullptr, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAceptarClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bAceptarClick(); });
     connect(FlatButton3, &QPushButton::clicked, this, &TfrmModcsb58::bCancelarClick);
     connect(btnBanco, &QPushButton::clicked, this, &TfrmModcsb58::btnBancoClick);
     connect(btnIne, &QPushButton::clicked, this, [] { AbreListaCodigosIne(); });
@@ -111,7 +112,7 @@ void TfrmModcsb58::bAceptarClick()
 {
     const TPresentadorCsb58 p = Presentador();
     if (const auto rechazo = CompruebaPresentadorCsb58(p)) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         const std::pair<const char *, QLineEdit *> foco[] = {
             {"PRESENTADOR_NIF", edCif},           {"PRESENTADOR_NOMBRE", edNombre},
             {"PRESENTADOR_BANCO", edBanco},       {"PRESENTADOR_SUCURSAL", edSucursal},

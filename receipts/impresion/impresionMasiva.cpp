@@ -186,13 +186,13 @@ QString TextoFacturaRechazada(const TReciboMasivo &recibo)
 bool ImprimeRecibosMasivo(const std::vector<TReciboMasivo> &recibos, const TOpcionesMasiva &opciones)
 {
     if (recibos.empty()) {
-        MostrarMensaje(TextoSinRecibos(), 1, 4);
+        MostrarMensaje(TextoSinRecibos(), kError, kBotonOk);
         return false;
     }
     try {
         for (const TReciboMasivo &r : recibos)
             if (!PermiteImprimirRecibo(r.codrecaudacion)) {
-                MostrarMensaje(TextoFacturaRechazada(r), 1, 4);
+                MostrarMensaje(TextoFacturaRechazada(r), kError, kBotonOk);
                 return false;
             }
         const int nota = opciones.eligeNota ? opciones.eligeNota() : 0;
@@ -209,7 +209,7 @@ bool ImprimeRecibosMasivo(const std::vector<TReciboMasivo> &recibos, const TOpci
         TfrmImprimir host;
         return Muestra(host, tanda, plantilla, opciones);
     } catch (const std::exception &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return false;
     }
 }

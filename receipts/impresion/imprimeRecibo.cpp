@@ -30,7 +30,7 @@ bool Imprime(const std::function<int()> &generaFila, const QString &informe, TSa
         host.CierraRecibo();
         return hecho;
     } catch (const std::exception &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return false;
     }
 }
@@ -99,7 +99,7 @@ bool TRecibosPdf::Anade(int codrecaudacion, const QString &fichero)
             d_->pendientes.emplace_back(std::move(d_->host.Previo), fichero);
         return preparado;
     } catch (const std::exception &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return false;
     }
 }
@@ -115,7 +115,7 @@ QStringList TRecibosPdf::Escribe()
         if (errores[i].isEmpty())
             escritos << partes[i].fileName;
         else
-            MostrarMensaje(errores[i], 1, 4);
+            MostrarMensaje(errores[i], kError, kBotonOk);
     d_->pendientes.clear();
     RefrescaControlFacturas();
     return escritos;

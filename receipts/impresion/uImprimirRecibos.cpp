@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "core/ventanas/ficha.h"
 #include "receipts/notas/uListadoNotas.h"
-#include "ui/errors.h"
 
 void ImprimeRecibosRemesa(int codremesa)
 {
@@ -38,7 +38,7 @@ TfrmImprimirRecibos::TfrmImprimirRecibos(QWidget *parent) : TfrmBaseImpresionMas
     AnadeComunes(2);
     cbDomiciliacion->setCurrentIndex(int(TDomiciliacion::NoDomiciliados));
     chkSinDeuda->setChecked(false);
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
 }
 
 TFiltroRemesa TfrmImprimirRecibos::Filtro() const

@@ -9,9 +9,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/filtros.h"
 #include "core/ventanas/uBuscaInquilino.h"
-#include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
 
@@ -56,7 +56,7 @@ TfrmImprimirRecibosInq::TfrmImprimirRecibosInq(QWidget *parent) : TfrmBaseImpres
         if (f.boton) {
             f.boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
             QLineEdit *caja = f.caja;
-            connect(f.boton, &QToolButton::clicked, this, [this, caja] { ui::Guarded([&] { EligeInquilino(caja); }); });
+            ConectaBoton(f.boton, [this, caja] { EligeInquilino(caja); });
             Rejilla->addWidget(f.boton, fila, 3);
         }
         ++fila;
@@ -64,7 +64,7 @@ TfrmImprimirRecibosInq::TfrmImprimirRecibosInq(QWidget *parent) : TfrmBaseImpres
     AnadeComunes(fila);
     cbDomiciliacion->setCurrentIndex(int(TDomiciliacion::Todos));
     chkSinDeuda->setChecked(true);
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bImprimirClick(); }); });
+    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
 }
 
 void TfrmImprimirRecibosInq::EligeInquilino(QLineEdit *caja)

@@ -11,6 +11,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "receipts/notas/notas.h"
 #include "receipts/notas/uNotas.h"
@@ -68,15 +69,12 @@ TfrmListadoNotas::TfrmListadoNotas(QWidget *parent) : ui::Form(parent)
     caja->addWidget(grNotas, 1);
     caja->addLayout(botones);
 
-    const auto guardado = [this](void (TfrmListadoNotas::*manejador)()) {
-        return [this, manejador] { ui::Guarded([this, manejador] { (this->*manejador)(); }); };
-    };
-    connect(bAceptar, &QPushButton::clicked, this, guardado(&TfrmListadoNotas::bAceptarClick));
+    ConectaBoton(bAceptar, [this] { bAceptarClick(); });
     connect(bCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bAlta, &QPushButton::clicked, this, guardado(&TfrmListadoNotas::bAltaClick));
-    connect(bModificar, &QPushButton::clicked, this, guardado(&TfrmListadoNotas::bModificarClick));
-    connect(bBorrar, &QPushButton::clicked, this, guardado(&TfrmListadoNotas::bBorrarClick));
-    connect(grNotas, &ui::DBGrid::doubleClicked, this, guardado(&TfrmListadoNotas::bAceptarClick));
+    ConectaBoton(bAlta, [this] { bAltaClick(); });
+    ConectaBoton(bModificar, [this] { bModificarClick(); });
+    ConectaBoton(bBorrar, [this] { bBorrarClick(); });
+    connect(grNotas, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { bAceptarClick(); }); });
     connect(edCodigo, &QLineEdit::textEdited, this, [this](const QString &t) { ui::Guarded([&] { edCodigoChange(t); }); });
     connect(edTitulo, &QLineEdit::textEdited, this, [this](const QString &t) { ui::Guarded([&] { edTituloChange(t); }); });
     for (QLineEdit *e : {edCodigo, edTitulo})
@@ -149,7 +147,7 @@ void TfrmListadoNotas::bBorrarClick()
 {
     if (!qryNotas->Active() || qryNotas->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"), 3, 3) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     db::Dataset borra(dm->datos, dm->transacion);
     borra.SetSQL(QStringLiteral("DELETE FROM NOTAS WHERE CODIGO = :CODIGO"));

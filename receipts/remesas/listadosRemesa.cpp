@@ -246,7 +246,7 @@ void ExportaRemesa(int codremesas, TExportacionRemesa formato)
     try {
         EscribeHoja(HojaExportacion(codremesas, formato), fichero);
     } catch (const report::Error &e) {
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     }
     AbreHoja(fichero);

@@ -19,7 +19,7 @@ bool AltaRemesa(TNuevaRemesa &remesa, TCriteriosRemesa &criterios)
 {
     TfrmAltaRemesa dialogo;
     if (!dialogo.Abre()) {
-        MostrarMensaje(QStringLiteral("No existen fincas para generar recibos"), 2, 4);
+        MostrarMensaje(QStringLiteral("No existen fincas para generar recibos"), kInformacion, kBotonOk);
         return false;
     }
     if (remesa.emision.isValid())
@@ -135,12 +135,12 @@ int TfrmAltaRemesa::DameFormaPago() const { return cbFormaPago->currentData().to
 bool TfrmAltaRemesa::validar()
 {
     if (edTexto->text().trimmed().isEmpty()) {
-        MostrarMensaje(QStringLiteral("Debe indicar el texto de la Remesa"), 1, 4);
+        MostrarMensaje(QStringLiteral("Debe indicar el texto de la Remesa"), kError, kBotonOk);
         edTexto->setFocus();
         return false;
     }
     if (DameFiltro().empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar las fincas"), 1, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar las fincas"), kError, kBotonOk);
         return false;
     }
     return true;

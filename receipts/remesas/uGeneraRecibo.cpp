@@ -195,24 +195,24 @@ void TfrmGeneraRecibo::bAceptarClick()
         return;
     const DatosReciboIndividual datos = LeeDatos();
     if (const auto rechazo = CompruebaReciboIndividual(datos)) {
-        MostrarMensaje(rechazo->texto, 1, 4);
+        MostrarMensaje(rechazo->texto, kError, kBotonOk);
         enfoca(rechazo->campo);
         return;
     }
     grabando_ = true;
     try {
         if (!PagadorLegible(datos.codInmueble)) {
-            MostrarMensaje(QString::fromUtf8(TextoSinPagador), 1, 4);
+            MostrarMensaje(QString::fromUtf8(TextoSinPagador), kError, kBotonOk);
             grabando_ = false;
             return;
         }
-        if (MostrarMensaje(PreguntaReciboIndividual(datos), 3, 1 | 2) != kSi) {
+        if (MostrarMensaje(PreguntaReciboIndividual(datos), kConfirmacion, kBotonesSiNo) != kSi) {
             grabando_ = false;
             return;
         }
         const ReciboGrabado grabado = GrabaReciboIndividual(datos);
         if (!grabado.rechazo.isEmpty()) {
-            MostrarMensaje(grabado.rechazo, 1, 4);
+            MostrarMensaje(grabado.rechazo, kError, kBotonOk);
             grabando_ = false;
             return;
         }
@@ -223,7 +223,7 @@ void TfrmGeneraRecibo::bAceptarClick()
         // A failed save kept nothing (its savepoint was rolled back to) and may be tried again; a
         // failed commit keeps the receipt in the transaction, and Grabado bars writing it twice.
         grabando_ = false;
-        MostrarMensaje(TextoError(e), 1, 4);
+        MostrarMensaje(TextoError(e), kError, kBotonOk);
         return;
     }
     grabando_ = false;

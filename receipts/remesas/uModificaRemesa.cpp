@@ -28,11 +28,11 @@ bool SinRechazo(const std::function<QString()> &paso)
     try {
         const QString rechazo = paso();
         if (!rechazo.isEmpty()) {
-            MostrarMensaje(rechazo, 1, 4);
+            MostrarMensaje(rechazo, kError, kBotonOk);
             return false;
         }
     } catch (const db::Error &) {
-        MostrarMensaje(QStringLiteral("El proceso no se ha podido realizar"), 1, 4);
+        MostrarMensaje(QStringLiteral("El proceso no se ha podido realizar"), kError, kBotonOk);
         return false;
     }
     return true;
@@ -41,9 +41,9 @@ bool SinRechazo(const std::function<QString()> &paso)
 // The question, the write and its outcome, shared by both dialogs; true when written.
 bool ConfirmaYGraba(const std::function<QString()> &graba)
 {
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), 3, 1 | 2) != kSi || !SinRechazo(graba))
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de grabar los datos?"), kConfirmacion, kBotonesSiNo) != kSi || !SinRechazo(graba))
         return false;
-    MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), 2, 4);
+    MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), kInformacion, kBotonOk);
     return true;
 }
 
@@ -66,7 +66,7 @@ void TfrmModificaRemesa::bAceptarClick()
 {
     const QString texto = edTexto->text().trimmed();
     if (texto.isEmpty()) {
-        MostrarMensaje(QStringLiteral("Debe indicar el texto de la remesa"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe indicar el texto de la remesa"), kInformacion, kBotonOk);
         edTexto->setFocus();
         return;
     }

@@ -9,6 +9,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/comun/uproceso.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/remesas/borradoRecibos.h"
 #include "receipts/remesas/listadosRemesa.h"
 #include "receipts/remesas/uAltaRemesa.h"
@@ -58,7 +59,7 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
     btnModi2->hide();
     // The receipt delete is this window's own: the shared guard, then the batch's totals again.
     disconnect(btnBorrar2, &QToolButton::clicked, this, nullptr);
-    connect(btnBorrar2, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnBorrarReciboClick(); }); });
+    ConectaBoton(btnBorrar2, [this] { btnBorrarReciboClick(); });
 
     qryAtrivar_r = new db::Dataset(dm->datos, dm->transacion, this);
     qryAtrivar_r->setObjectName(QStringLiteral("qryAtrivar_r"));
@@ -180,12 +181,12 @@ bool TfrmRemesa::GrabaRecibos(const TNuevaRemesa &remesa, const TCriteriosRemesa
     } catch (const db::Error &error) {
         hecho = false;
         frmProceso->hide();
-        MostrarMensaje(MensajeErrorRemesa(error), 1, 4);
+        MostrarMensaje(MensajeErrorRemesa(error), kError, kBotonOk);
     }
     frmProceso->Label1->clear();
     frmProceso->hide();
     if (hecho && recibos == 0)
-        MostrarMensaje(QStringLiteral("No existen recibos para generar con estos criterios"), 2, 4);
+        MostrarMensaje(QStringLiteral("No existen recibos para generar con estos criterios"), kInformacion, kBotonOk);
     // The new batch has the highest code: it is the first row.
     qryDatos->Reopen();
     if (hecho)
@@ -230,12 +231,12 @@ void TfrmRemesa::btnBorrarClick()
         return;
     const QString motivo = MotivoNoBorrarRemesa(codigo);
     if (!motivo.isEmpty()) {
-        MostrarMensaje(motivo, 1, 4);
+        MostrarMensaje(motivo, kError, kBotonOk);
         return;
     }
     if (MostrarMensaje(QStringLiteral("¿Está seguro que desea eliminar esta remesa y todos los \n"
                                       "recibos/facturas que están incluidas en ella?"),
-                       3, 1 | 2) != 6)
+                       kConfirmacion, kBotonesSiNo) != kSi)
         return;
     TwndMantenimientoSQL::btnBorrarClick();
     dm->transacion.CommitRetaining();
@@ -249,10 +250,10 @@ void TfrmRemesa::btnBorrarReciboClick()
     const int recibo = qryDatos2->FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger();
     const QString motivo = MotivoNoBorrarRecibo(recibo);
     if (!motivo.isEmpty()) {
-        MostrarMensaje(motivo, 1, 4);
+        MostrarMensaje(motivo, kError, kBotonOk);
         return;
     }
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), 0, 1 | 2) != 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), kAtencion, kBotonesSiNo) != kSi)
         return;
     BorraReciboDeRemesa(recibo, remesaActual());
     reabre();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "receipts/domiciliados/cuentaEmpresa.h"
@@ -93,7 +94,7 @@ TfrmAltaRemesaCSB34::TfrmAltaRemesaCSB34(QWidget *parent) : ui::Form(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
-    connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { btnGrabarClick(); }); });
+    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -149,7 +150,7 @@ void TfrmAltaRemesaCSB34::btnGrabarClick()
     for (const auto &[caja, valor] : grupos)
         caja->setText(*valor);
     if (rechazo) {
-        MostrarMensaje(rechazo->texto, rechazo->tipo, 4);
+        MostrarMensaje(rechazo->texto, rechazo->tipo, kBotonOk);
         const std::pair<const char *, QWidget *> foco[] = {{"IBAN", edIban},
                                                            {"BANCO", edBanco},
                                                            {"CODIGOORDENANTE", edCodigoOrdenante},

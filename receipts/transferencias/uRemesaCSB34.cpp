@@ -8,6 +8,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
+#include "core/ventanas/ficha.h"
 #include "receipts/transferencias/transferencias.h"
 #include "receipts/transferencias/uAltaRemesaCSB34.h"
 #include "ui/errors.h"
@@ -62,7 +63,7 @@ TfrmRemesaCSB34::TfrmRemesaCSB34(QWidget *parent) : TwndMantenimiento2SQL(parent
     btnModi2->hide();
     btnBorrar2->setText(QStringLiteral("Elimina el registro seleccionado"));
     disconnect(btnBorrar2, &QToolButton::clicked, this, nullptr);
-    connect(btnBorrar2, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnEliminaLineaClick(); }); });
+    ConectaBoton(btnBorrar2, [this] { btnEliminaLineaClick(); });
 
     // Not offered here; kept disabled too, so that their keys (F3 for Modificar) do nothing.
     for (ui::BarItem *sobra : {dxBarLargeButton2, dxBarLargeButton7, dxBarLargeButton8}) {
@@ -97,7 +98,7 @@ void TfrmRemesaCSB34::btnEliminaLineaClick()
 {
     if (!qryDatos2->Active() || qryDatos2->IsEmpty())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro seleccionado?"), 3, 1 | 2) != 6)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro seleccionado?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     BorraLineaTransferencia(remesaActual(), qryDatos2->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger());
     RefrescarConservandoPosicion(*qryDatos2);

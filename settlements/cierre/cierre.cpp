@@ -9,6 +9,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/statements.h"
@@ -80,7 +81,7 @@ TfrmCierreLiquidaciones::TfrmCierreLiquidaciones(QWidget *parent) : TfrmHijo2A(p
     caja->addWidget(lista, 1);
     FlatButton2->setText(QStringLiteral("Cerrar liquidaciones"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bCerrarClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bCerrarClick(); });
     resize(820, 560);
     ui::Guarded([this] { Abre(); });
 }

@@ -21,10 +21,10 @@
 
 #include "core/comun/uproceso.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/filtros.h"
 #include "documents/correo/editorCorreo.h"
 #include "settlements/liquidaciones/liquidaciones.h"
-#include "ui/errors.h"
 #include "ui/filedialog.h"
 #include "ui/icons.h"
 
@@ -39,7 +39,7 @@ QLineEdit *FilaNombre(QGridLayout *rejilla, int fila, const QString &rotulo, TRa
     auto *boton = new QToolButton(padre);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
     boton->setToolTip(QStringLiteral("Buscar"));
-    QObject::connect(boton, &QToolButton::clicked, caja, [caja, rango] { ui::Guarded([&] { TfrmListado::Elige(caja, rango); }); });
+    ConectaBoton(boton, [caja, rango] { TfrmListado::Elige(caja, rango); });
     rejilla->addWidget(new QLabel(rotulo, padre), fila, 0);
     rejilla->addWidget(caja, fila, 1);
     rejilla->addWidget(boton, fila, 2);
@@ -162,8 +162,8 @@ TfrmLiquidacionesPDF::TfrmLiquidacionesPDF(QWidget *parent)
     bPdf = new QPushButton(QStringLiteral("&Generar en PDF"), this);
     bImprimir = new QPushButton(QStringLiteral("&Imprimir Masivamente"), this);
     ColocaBotones(*this, Paginas, {bPdf, bImprimir, bCerrar});
-    connect(bPdf, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bPdfClick(); }); });
-    connect(bImprimir, &QPushButton::clicked, this, [this] { ui::Guarded([this] { Ejecuta(false); }); });
+    ConectaBoton(bPdf, [this] { bPdfClick(); });
+    ConectaBoton(bImprimir, [this] { Ejecuta(false); });
     resize(620, 420);
 }
 
@@ -237,7 +237,7 @@ TfrmliquidacionesMAIL::TfrmliquidacionesMAIL(QWidget *parent)
 
     bEnviar = new QPushButton(QStringLiteral("&Enviar liquidaciones por mail"), this);
     ColocaBotones(*this, Paginas, {bEnviar, bCerrar});
-    connect(bEnviar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bEnviarClick(); }); });
+    ConectaBoton(bEnviar, [this] { bEnviarClick(); });
     resize(680, 480);
 }
 

@@ -9,6 +9,7 @@
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "db/error.h"
@@ -128,7 +129,7 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner) : TwndAltaModiSQL(owner)
     btnCuenta->setToolTip(QStringLiteral("Cuentas contables"));
     btnCuenta->setFocusPolicy(Qt::NoFocus);
     Ficha->AnadeJunto(QStringLiteral("CUENTACONTABLE"), btnCuenta);
-    connect(btnCuenta, &QToolButton::clicked, this, [this] { ui::Guarded([this] { btnCuentaClick(); }); });
+    ConectaBoton(btnCuenta, [this] { btnCuentaClick(); });
     if (auto *cuenta = Ficha->EditorDe<QLineEdit>(QStringLiteral("CUENTACONTABLE")))
         connect(cuenta, &QLineEdit::editingFinished, this, [this] { ui::Guarded([this] { edCuentaExit(); }); });
 
@@ -236,6 +237,6 @@ void TfrmAltaGastos::edCuentaExit()
     const QString tecleada = cuenta.AsString().trimmed();
     if (tecleada.isEmpty() || ExisteCuentaContable(tecleada))
         return;
-    MostrarMensaje(QString::fromUtf8(TextoCuentaNoExiste), 1, 4);
+    MostrarMensaje(QString::fromUtf8(TextoCuentaNoExiste), kError, kBotonOk);
     cuenta = QVariant();
 }

@@ -301,7 +301,7 @@ void TfrmGastos::ModificarClick()
     if (!HayGasto())
         return;
     if (GastoPagado(qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat()))
-        MostrarMensaje(QString::fromUtf8(TextoGastoPagadoModificar), 2, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGastoPagadoModificar), kInformacion, kBotonOk);
     grabado = false;
     btnModiClick();
 }
@@ -312,7 +312,7 @@ void TfrmGastos::BorrarClick()
         return;
     // Read again: another workstation may have paid it since the list was read.
     if (GastoPagado(qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat()) || GastoConPagos(CodGasto())) {
-        MostrarMensaje(QString::fromUtf8(TextoGastoCobrado), 0, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGastoCobrado), kAtencion, kBotonOk);
         return;
     }
     btnBorrarClick();
@@ -338,7 +338,7 @@ void TfrmGastos::PagarClick()
     const double importe = qryDatos->FieldByName(QStringLiteral("EUROIMPORTE")).AsFloat();
     const double pagado = qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat();
     if (GastoAmortizado(importe, pagado)) {
-        MostrarMensaje(QString::fromUtf8(TextoGastoAmortizado), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGastoAmortizado), kError, kBotonOk);
         return;
     }
     const int codigo = CodGasto();
@@ -354,10 +354,10 @@ void TfrmGastos::AnularPagoClick()
     if (!HayGasto() || historico_)
         return;
     if (!GastoPagado(qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat())) {
-        MostrarMensaje(QString::fromUtf8(TextoGastoSinCobro), 1, 4);
+        MostrarMensaje(QString::fromUtf8(TextoGastoSinCobro), kError, kBotonOk);
         return;
     }
-    if (MostrarMensaje(QString::fromUtf8(TextoEliminarCobroGasto), 3, kBotonesSiNo) != kSi)
+    if (MostrarMensaje(QString::fromUtf8(TextoEliminarCobroGasto), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     const int codigo = CodGasto();
     EliminaCobroGasto(codigo);
@@ -368,7 +368,7 @@ void TfrmGastos::DuplicarClick()
 {
     if (!HayGasto() || historico_)
         return;
-    if (MostrarMensaje(QString::fromUtf8(TextoDuplicarGasto), 3, kBotonesSiNo) != kSi)
+    if (MostrarMensaje(QString::fromUtf8(TextoDuplicarGasto), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     const int nuevo = DuplicaGasto(CodGasto());
     if (nuevo == 0)
@@ -382,7 +382,7 @@ void TfrmGastos::OfrecePago()
     if (!HayGasto())
         return;
     const QString tipo = qryDatos->FieldByName(QStringLiteral("TIPO")).AsString();
-    if (MostrarMensaje(PreguntaPagoGasto(tipo), 3, kBotonesSiNo) == kSi)
+    if (MostrarMensaje(PreguntaPagoGasto(tipo), kConfirmacion, kBotonesSiNo) == kSi)
         PagarClick();
 }
 
@@ -403,7 +403,7 @@ void TfrmGastos::btnExcelClick()
     // A file of this user's own: the program folder is shared by every workstation.
     const QString fichero = FicheroTemporal(QStringLiteral("xlsx"));
     if (fichero.isEmpty()) {
-        MostrarMensaje(QStringLiteral("No se ha podido crear el fichero temporal de la hoja de cálculo."), 1, 4);
+        MostrarMensaje(QStringLiteral("No se ha podido crear el fichero temporal de la hoja de cálculo."), kError, kBotonOk);
         return;
     }
     // The file exists from the start: only a sheet written whole is opened.

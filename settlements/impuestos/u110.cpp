@@ -13,6 +13,7 @@
 #include "settlements/impuestos/ficheroAeat.h"
 #include "settlements/impuestos/uAltaTrimestre.h"
 #include "core/informes/hojaRejilla.h"
+#include "core/ventanas/ficha.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
 
@@ -92,9 +93,9 @@ Tfrm110::Tfrm110(int codPropietario, QWidget *parent) : TfrmHijoM(parent), codPr
     columna->addLayout(botones);
 
     Enlaza(btnInsert, [this] { bInsertClick(); });
-    connect(bImpresion111, &QPushButton::clicked, this, Guardado([this] { bImpresion111Click(); }));
-    connect(bEnvio111, &QPushButton::clicked, this, Guardado([this] { bEnvio111Click(); }));
-    connect(bGenerar190, &QPushButton::clicked, this, Guardado([this] { bGenerar190Click(); }));
+    ConectaBoton(bImpresion111, [this] { bImpresion111Click(); });
+    ConectaBoton(bEnvio111, [this] { bEnvio111Click(); });
+    ConectaBoton(bGenerar190, [this] { bGenerar190Click(); });
     AbreTrimestres();
 }
 

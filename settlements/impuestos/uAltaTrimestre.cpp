@@ -13,10 +13,10 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "db/db.h"
 #include "settlements/impuestos/controlesAeat.h"
 #include "settlements/impuestos/ficheroAeat.h"
-#include "ui/errors.h"
 
 bool AbreAltaTrimestre(int codPropietario)
 {
@@ -73,7 +73,7 @@ TfrmAltaTrimestre::TfrmAltaTrimestre(int codPropietario, QWidget *parent)
 
     connect(rbCuentaCorriente, &QRadioButton::clicked, this, [this] { rbCuentaCorrienteClick(); });
     connect(rbIngreso, &QRadioButton::clicked, this, [this] { rbIngresoClick(); });
-    connect(bAlta, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bAltaClick(); }); });
+    ConectaBoton(bAlta, [this] { bAltaClick(); });
     connect(bCancelar, &QPushButton::clicked, this, [this] {
         Resultado = false;
         close();

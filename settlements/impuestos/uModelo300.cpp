@@ -18,11 +18,11 @@
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaPropietario.h"
 #include "db/db.h"
 #include "settlements/impuestos/controlesAeat.h"
 #include "settlements/impuestos/ficheroAeat.h"
-#include "ui/errors.h"
 #include "ui/formats.h"
 
 namespace {
@@ -130,20 +130,20 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     columna->addWidget(datos);
     columna->addLayout(botones);
 
-    connect(bPropietario, &QToolButton::clicked, this, [this] {
+    ConectaBoton(bPropietario, [this] {
         QString codigo = QStringLiteral("CODIGO");
         bool encontrado = false;
         BuscaPropietario(codigo, encontrado);
         if (encontrado)
-            ui::Guarded([&] { PonPropietario(codigo.toInt()); });
+            PonPropietario(codigo.toInt());
     });
     for (QRadioButton *boton : {rbCompensacion, rbDevolucion, rbCuentaIngreso, rbIngreso, rbSinActividad,
                                 rbCuentaDevolucion})
-        connect(boton, &QRadioButton::clicked, this, [this, boton] { ui::Guarded([&] { FormaPagoClick(boton); }); });
+        ConectaBoton(boton, [this, boton] { FormaPagoClick(boton); });
     connect(Cuenta.iban, &QLineEdit::editingFinished, this, [this] { ajustaCuenta(); });
     connect(Cuenta.iban, &QLineEdit::textChanged, this, [this] { ajustaCuenta(); });
-    connect(bVer, &QPushButton::clicked, this, [this] { ui::Guarded([this] { calcular(); }); });
-    connect(bPresentacion, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bPresentacionClick(); }); });
+    ConectaBoton(bVer, [this] { calcular(); });
+    ConectaBoton(bPresentacion, [this] { bPresentacionClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

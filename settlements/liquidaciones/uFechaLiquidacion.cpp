@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "ui/dateedit.h"
-#include "ui/errors.h"
 
 void GeneraLiquidacionFinca(int codfinca, int codpropietario)
 {
@@ -31,7 +31,7 @@ TfrmFechaLiquidacion::TfrmFechaLiquidacion(int codfinca, int codpropietario, QWi
     FlatButton2->setText(QStringLiteral("&Generar Liquidación"));
     FlatButton3->setText(QStringLiteral("&Cancelar"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bGenerarClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bGenerarClick(); });
     resize(360, 160);
 }
 
@@ -39,15 +39,15 @@ void TfrmFechaLiquidacion::bGenerarClick()
 {
     if (!edFecha->Commit())
         return;
-    if (MostrarMensaje(QStringLiteral("¿Está seguro de generar la liquidación?"), 3, 1 | 2) != kSi)
+    if (MostrarMensaje(QStringLiteral("¿Está seguro de generar la liquidación?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
     if (const QString posterior = FincasConCierrePosterior({cCodfinca}, edFecha->date()); !posterior.isEmpty())
-        if (MostrarMensaje(QString::fromUtf8(TextoFechaAnteriorCierre).arg(posterior), 3, 1 | 2) != kSi)
+        if (MostrarMensaje(QString::fromUtf8(TextoFechaAnteriorCierre).arg(posterior), kConfirmacion, kBotonesSiNo) != kSi)
             return;
     FlatButton2->setEnabled(false);
     // A failure leaves the button off: the dialog is closed and opened again to retry. The
     // settlement is committed as soon as it is made.
     GeneraLiquidacion(cCodPropietario, cCodfinca, edFecha->date());
-    MostrarMensaje(QStringLiteral("La liquidación se ha generado correctamente"), 2, 4);
+    MostrarMensaje(QStringLiteral("La liquidación se ha generado correctamente"), kInformacion, kBotonOk);
     TfrmHijo2A::FlatButton2Click();
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "settlements/liquidaciones/marcas.h"
 #include "ui/dateedit.h"
@@ -42,7 +43,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *parent) : TfrmHijo2A(parent)
     caja->addLayout(opciones);
     FlatButton2->setText(QStringLiteral("Generar las liquidaciones"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bGenerarClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bGenerarClick(); });
     resize(760, 560);
 
     ui::Guarded([this] {
@@ -60,7 +61,7 @@ bool TfrmLiquidaciones::bGenerarClick()
         return false;
     const std::vector<int> marcadas = lista->Marcados();
     if (marcadas.empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), kInformacion, kBotonOk);
         return false;
     }
     if (const QString posteriores = FincasConCierrePosterior(marcadas, edFecha->date()); !posteriores.isEmpty())

@@ -10,7 +10,7 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
-#include "ui/errors.h"
+#include "core/ventanas/ficha.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TfrmExportaContable::TfrmExportaContable(QWidget *parent)
 {
     bExportar->setText(QStringLiteral("&Exportar"));
     bExportar->disconnect();
-    connect(bExportar, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bExportarClick(); }); });
+    ConectaBoton(bExportar, [this] { bExportarClick(); });
     Modelo = new QStandardItemModel(this);
     Rejilla = new QTableView(this);
     Rejilla->setModel(Modelo);

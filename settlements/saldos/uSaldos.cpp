@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "core/ventanas/ficha.h"
 #include "settlements/liquidaciones/marcas.h"
 #include "settlements/saldos/saldos.h"
 #include "ui/dateedit.h"
@@ -56,7 +57,7 @@ TfrmSaldoFincas::TfrmSaldoFincas(QWidget *parent) : TfrmHijo2A(parent)
                              Panel1);
     edFecha = ui::NewDateEdit(Panel1, QStringLiteral("edFecha"));
     Compone(*this, QStringLiteral("Cálculo liquidación de las fincas"), lista, edFecha, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bCalcularClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bCalcularClick(); });
     ui::Guarded([this] {
         lista->Carga(SqlFincasSaldo(), QStringLiteral("CODFINCA"),
                      {QStringLiteral("CODIGOPROPIETARIO"), QStringLiteral("APEYNOM"), QStringLiteral("CODFINCA"),
@@ -71,7 +72,7 @@ bool TfrmSaldoFincas::bCalcularClick()
     const std::vector<int> marcadas = lista->Marcados();
     CalculaSaldosFincas(marcadas, edFecha->date());
     if (marcadas.empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar alguna finca"), kInformacion, kBotonOk);
         return false;
     }
     return ImprimeSaldosFincas();
@@ -93,7 +94,7 @@ TfrmSaldoPropietario::TfrmSaldoPropietario(QWidget *parent) : TfrmHijo2A(parent)
     tipos->addWidget(rbDetallado);
     tipos->addStretch();
     Compone(*this, QStringLiteral("Cálculo liquidación a los propietarios"), lista, edFecha, tipo);
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { ui::Guarded([this] { bCalcularClick(); }); });
+    ConectaBoton(FlatButton2, [this] { bCalcularClick(); });
     ui::Guarded([this] {
         lista->Carga(SqlPropietariosSaldo(), QStringLiteral("CODIGO"), {QStringLiteral("CODIGO"), QStringLiteral("APEYNOM")});
     });
@@ -106,7 +107,7 @@ bool TfrmSaldoPropietario::bCalcularClick()
     const std::vector<int> marcados = lista->Marcados();
     CalculaSaldosPropietarios(marcados, edFecha->date());
     if (marcados.empty()) {
-        MostrarMensaje(QStringLiteral("Debe seleccionar algún propietario"), 2, 4);
+        MostrarMensaje(QStringLiteral("Debe seleccionar algún propietario"), kInformacion, kBotonOk);
         return false;
     }
     return ImprimeSaldosPropietarios(rbDetallado->isChecked());

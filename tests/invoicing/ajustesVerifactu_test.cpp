@@ -96,7 +96,7 @@ TEST_F(AjustesTest, CertificadoDelPropietarioYDeLaEmpresa)
             ASSERT_EQ(guion.Mostrados().size(), falta ? 1u : 0u) << c.porque;
             if (falta) {
                 EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoSinCertificado));
-                EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+                EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
             }
         }
         // The owner's reader makes the folder the owners window writes into.

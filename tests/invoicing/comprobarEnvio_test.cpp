@@ -137,7 +137,7 @@ TEST_F(ComprobarEnvioTest, ReciboSinNumeroDeFactura)
         ASSERT_EQ(guion.Mostrados().size(), c.mensaje ? 1u : 0u) << c.porque;
         if (c.mensaje) {
             EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoReciboSinNumero));
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
         }
     }
 }

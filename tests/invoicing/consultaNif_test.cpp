@@ -177,7 +177,7 @@ TEST_F(ConsultaAeatTest, RespuestasQueNoSonUnResultado)
         const auto mensajes = Consulta(resultado, nombre);
         ASSERT_EQ(mensajes.size(), 1u) << c.porque;
         EXPECT_TRUE(mensajes[0].texto.startsWith(QString::fromUtf8(c.mensaje))) << c.porque << ": " << mensajes[0].texto.toStdString();
-        EXPECT_EQ(mensajes[0].tipo, 1) << c.porque;
+        EXPECT_EQ(mensajes[0].tipo, kError) << c.porque;
         EXPECT_TRUE(resultado.isEmpty() && nombre.isEmpty()) << c.porque;
     }
 }

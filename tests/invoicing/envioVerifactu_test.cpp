@@ -185,7 +185,7 @@ TEST_F(EnvioVerifactuTest, SinRespuestaOSinCertificadoUtil)
         EXPECT_FALSE(Envia(9301));
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QStringLiteral("Fallo al conectar con HACIENDA . "))) << "no answer";
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     }
     EligeCertificadoPropietario(QStringLiteral("OTRO QUE NO ESTA"));
     {
@@ -381,7 +381,7 @@ TEST_F(EnvioVerifactuTest, AnularDesdeLaVentanaDeEstado)
     {
         Tfrmverqr frm(9602, kPropietario);
         EXPECT_EQ(frm.UltimoMovimiento(), QStringLiteral("alta"));
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         Responde(200, RespuestaAeat("Correcto", "Correcto", {}, {}, QStringLiteral("Anulacion")));
         frm.bAnularClick();
         EXPECT_EQ(guion.Pendientes(), 0u) << "the question was asked and answered Sí";

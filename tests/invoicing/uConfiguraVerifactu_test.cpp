@@ -87,14 +87,14 @@ TEST_F(ConfiguraVerifactuTest, GrabarConfirmadoEscribeLaFilaLaEmpresaYElHistoric
     frm.qryDatos->FieldByName(QStringLiteral("DESTIPOFACTURA")) = TextosTipoFactura()[1];
     frm.qryDatos->FieldByName(QStringLiteral("FECHAINICIO")) = QDateTime(QDate(2025, 10, 1), QTime(0, 0));
     {
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         EXPECT_FALSE(frm.bPostClick()) << "No to the confirmation";
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QStringLiteral("ATENCION: Atendiendo al reglamento RD 1007/2023")));
         EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM VERIFACTU WHERE EMPRESA_OBLIGADA = 'S'")), 0);
     }
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         EXPECT_TRUE(frm.bPostClick());
     }
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM VERIFACTU WHERE EMPRESA_OBLIGADA = 'S' AND TIPOFACTURA = 'F2' "

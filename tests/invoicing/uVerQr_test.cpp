@@ -88,7 +88,7 @@ TEST_F(VerQrTest, AnularSoloDeUnRegistroPresentado)
     {
         // Owner 1 does not use VeriFactu: asked to switch it on, answered No, nothing else.
         Tfrmverqr frm(9001, 1);
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         frm.bAnularClick();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Tiene el sistema verifactu desactivado , ¿Desea activarlo?"));
@@ -98,7 +98,7 @@ TEST_F(VerQrTest, AnularSoloDeUnRegistroPresentado)
         entorno.Ejecuta(QStringLiteral("INSERT INTO HUELLAS_PROPIETARIOS (CODRECAUDACION, HUELLA, MOVIMIENTO, CODPROPIETARIO) "
                                        "VALUES (9001, 'H9', 'alta', 3)"));
         Tfrmverqr frm(9001, 3);
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         frm.bAnularClick();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QStringLiteral("¿Está seguro que desea anular")));
@@ -118,7 +118,7 @@ TEST_F(VerQrTest, FacturaDeHonorariosEnLaCadenaDeLaEmpresa)
 
     // The company is not obliged: offered to switch it on, answered No.
     entorno.Ejecuta(QStringLiteral("UPDATE VERIFACTU SET EMPRESA_OBLIGADA = 'N'"));
-    GuionMensajes guion({7});
+    GuionMensajes guion({kNo});
     frm.bAnularClick();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Tiene el sistema verifactu desactivado , ¿Desea activarlo?"));

@@ -191,7 +191,7 @@ TEST_F(AccesoTest, VentanaDeEntradaRechazaYAvisa)
         GuionMensajes guion({});
         frm.bEntrarClick();
         EXPECT_EQ(Textos(guion), std::vector<QString>{"Debe indicar el usuario y la contraseña de acceso"});
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion);
         EXPECT_EQ(frm.edUsuario->text(), "ANA") << "the boxes stay as typed";
     }
     {

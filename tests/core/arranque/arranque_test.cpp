@@ -99,8 +99,8 @@ TEST_F(InstalacionArranque, LosFallosDelArranqueSeVenEnLaVentanaYEnLaSalidaDeErr
         const std::string errores = testing::internal::GetCapturedStderr();
         ASSERT_EQ(guion.Mostrados().size(), 1u) << c.porque;
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(c.empieza)) << guion.Mostrados()[0].texto.toStdString();
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1) << "Error";
-        EXPECT_EQ(guion.Mostrados()[0].botones, 4) << "OK only";
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError) << "Error";
+        EXPECT_EQ(guion.Mostrados()[0].botones, kBotonOk) << "OK only";
         EXPECT_EQ(QString::fromLocal8Bit(errores), *fallo + "\n") << c.porque;
     }
 }

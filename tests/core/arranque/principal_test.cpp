@@ -208,7 +208,7 @@ TEST_F(ArranqueTest, ServidorLocalQueNoRespondeSeCambiaPorLaRutaYSeGuarda)
     EXPECT_TRUE(dm->datos.Connected());
     EXPECT_EQ(Contenido(programa.Fichero("quorvaV.sys")), ubicacion.toUtf8()) << "the text alone, no line end";
     ASSERT_EQ(guion.Mostrados().size(), 1u);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     EXPECT_TRUE(guion.Mostrados()[0].texto.contains(ubicacion)) << "the user is told the new location";
     EXPECT_EQ(accesos, 0) << "the program closes: no login";
     EXPECT_EQ(AplicacionIniciada, 1);
@@ -234,7 +234,7 @@ TEST_F(ArranqueTest, SegundoFalloAvisaYNoReescribeNada)
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith("Imposible conectar con la base de datos: "));
     EXPECT_GT(guion.Mostrados()[0].texto.size(), QString("Imposible conectar con la base de datos: ").size());
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_FALSE(dm->datos.Connected());
     EXPECT_EQ(Contenido(programa.Fichero("quorvaV.sys")), "sin cambiar");
     EXPECT_EQ(AplicacionIniciada, 1);

@@ -156,11 +156,11 @@ TEST(TMain, SalirPreguntaYElManualQueFaltaAvisa)
     TMain frm;
     frm.show();
     {
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         frm.Comando("Salir")->trigger();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "¿Desea salir de la aplicación?");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
         EXPECT_TRUE(frm.isVisible()) << "No keeps the program open";
     }
     {
@@ -169,10 +169,10 @@ TEST(TMain, SalirPreguntaYElManualQueFaltaAvisa)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto,
                   "No se ha podido iniciar el manual de ayuda, necesita tener instalado el programa Adobe Reader.");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     }
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         frm.Comando("Salir")->trigger();
         EXPECT_FALSE(frm.isVisible());
     }
@@ -217,7 +217,7 @@ TEST(TMain, UnaPaginaWebSinNavegadorLoDice)
                 c.boton->click();
             ASSERT_EQ(guion.Mostrados().size(), 1u) << c.direccion.toStdString();
             EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinNavegador(c.direccion));
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
         }
     }
     Instalacion = guardada;
@@ -331,7 +331,7 @@ TEST_F(TMainArranque, ElIdiomaElegidoValeEnElSiguienteArranque)
         frm.edIdioma->setCurrentIndex(idCatalan);
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "La aplicación se cerrará para que el cambio se realice");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
         EXPECT_FALSE(frm.isVisible());
         EXPECT_EQ(LeeIdioma(FicheroIdioma(RutaProgramaBase)), idCatalan);
     }

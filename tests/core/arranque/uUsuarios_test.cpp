@@ -55,7 +55,7 @@ TEST_F(UsuariosTest, AltaConContrasenaCifradaYSinDuplicados)
     QTest::keyClicks(frm->edConfirmacion, "CLAVDVEINTE");
     EXPECT_EQ(frm->edContrasena->text(), "CLAVDVEINTE");
     {
-        GuionMensajes guion({6});    // "¿Está seguro de grabar los cambios?"
+        GuionMensajes guion({kSi});    // "¿Está seguro de grabar los cambios?"
         EXPECT_TRUE(frm->bPostClick());
     }
     EXPECT_TRUE(frm->cxGrid1->isEnabled());
@@ -68,11 +68,11 @@ TEST_F(UsuariosTest, AltaConContrasenaCifradaYSinDuplicados)
     QTest::keyClicks(frm->edUsuario, "ANA");
     frm->edContrasena->setText("OTRA");
     frm->edConfirmacion->setText("OTRA");
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_FALSE(frm->bPostClick());
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, "Es usuario ya existe");
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM USUARIOS"), 1) << "nothing written";
     EXPECT_EQ(Almacenada("ANA"), guardada);
 }
@@ -90,7 +90,7 @@ TEST_F(UsuariosTest, RenombrarAUnUsuarioQueExisteSeExplicaYNoSePierde)
     frm->edContrasena->setText("NUEVA");
     frm->edConfirmacion->setText("NUEVA");
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_TRUE(guion.Mostrados()[1].texto.startsWith("Ya existe un registro con esos datos. "))
@@ -101,7 +101,7 @@ TEST_F(UsuariosTest, RenombrarAUnUsuarioQueExisteSeExplicaYNoSePierde)
     EXPECT_EQ(frm->edUsuario->text(), "ADMIN");
     EXPECT_EQ(frm->edContrasena->text(), "NUEVA");
     {
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         frm->close();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(frm->isVisible());
@@ -109,7 +109,7 @@ TEST_F(UsuariosTest, RenombrarAUnUsuarioQueExisteSeExplicaYNoSePierde)
     // A name of its own, and the same save goes through.
     frm->edUsuario->clear();
     QTest::keyClicks(frm->edUsuario, "LUISA");
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_TRUE(frm->bPostClick());
     EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM USUARIOS"), 2);
     EXPECT_EQ(CompruebaAcceso("LUISA", "NUEVA"), TResultadoAcceso::Aceptado);
@@ -126,14 +126,14 @@ TEST_F(UsuariosTest, GuardarDeNuevoCifraLaContrasenaPlana)
         // Typing only a password starts the edit.
         QTest::keyClicks(frm->edContrasena, "NUEVA");
         frm->edConfirmacion->setText("NUEVO");
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "La contraseña y la confirmación de contraseña deben ser iguales");
         EXPECT_EQ(Almacenada("LUIS"), "PLANA");
     }
     frm->edConfirmacion->setText("NUEVA");
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_TRUE(frm->bPostClick());
     const QString guardada = Almacenada("LUIS");
     EXPECT_TRUE(EsContrasenaCifrada(guardada));

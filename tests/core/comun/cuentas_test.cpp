@@ -138,7 +138,7 @@ TEST(ValidaIBAN, InicioDelIbanContraLaCuenta)
 
 TEST(ValidaIBAN, ElExtranjeroSeAvisaYSeAcepta)
 {
-    const GuionMensajes guion({1});
+    const GuionMensajes guion({kOk});
     EXPECT_TRUE(ValidaIBAN(QStringLiteral("PT50"), QStringLiteral("0002"), QStringLiteral("0123"),
                            QStringLiteral("12"), QStringLiteral("3456789015")));
     EXPECT_FALSE(ValidaIBAN(QStringLiteral("ES92"), QStringLiteral("2100"), QStringLiteral("0418"),
@@ -147,8 +147,8 @@ TEST(ValidaIBAN, ElExtranjeroSeAvisaYSeAcepta)
                            QStringLiteral("45"), QStringLiteral("0200051332")));
     ASSERT_EQ(guion.Mostrados().size(), 1u);   // only the foreign one says anything
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("IBAN no español , no se verificará dicha cuenta"));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
-    EXPECT_EQ(guion.Mostrados()[0].botones, 4);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
+    EXPECT_EQ(guion.Mostrados()[0].botones, kBotonOk);
 }
 
 TEST(BicValido, FormaISO9362)

@@ -88,7 +88,7 @@ TEST(IBANDesdeCCC, AceptaUnaCuentaCorrectaYAvisaDeUnDigitoErroneo)
     IBANDesdeCCC(s.iban, s.banco, s.sucursal, s.aceptado, s.cuenta, s.dc);
     ASSERT_EQ(mostrados.size(), 1u);
     EXPECT_EQ(mostrados[0].texto, kDigito + "55");
-    EXPECT_EQ(mostrados[0].tipo, 1);
+    EXPECT_EQ(mostrados[0].tipo, kError);
     EXPECT_TRUE(s.aceptado);
     EXPECT_EQ(s.iban, "ES84");
     EXPECT_EQ(s.banco, "0049");

@@ -30,7 +30,7 @@ TEST(HojaRejilla, SoloSeAbreLaHojaEscritaEntera)
     };
     for (const auto &c : casos) {
         EscritorioPrueba escritorio("file", c.puedeAbrir);
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         EXPECT_EQ(ExportaRejillaYAbre(vista, c.fichero), c.resultado) << c.caso;
         const bool escrita = QFileInfo(c.fichero).size() > 0;
         EXPECT_EQ(escrita, c.tipo != 1) << c.caso;

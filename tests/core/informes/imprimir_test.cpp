@@ -101,7 +101,7 @@ TEST_F(ImprimirTest, PlantillaQueFaltaSoloDaElDisenoIntegradoALosRecibos)
         } else {
             ASSERT_EQ(guion.Mostrados().size(), 1u) << c.nombre;
             EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("No se encuentra la plantilla del informe: ") + host.FicheroInforme());
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         }
     }
 }
@@ -116,7 +116,7 @@ TEST_F(ImprimirTest, SinReciboPredeterminadoSeDiceQueFaltanLosDos)
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("No se encuentra la plantilla del informe: ") + Informes() +
               QStringLiteral("/alq_reciboT1.informe ni la del recibo predeterminado: ") + Informes() +
               QStringLiteral("/recibo_predeterminado.informe"));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
 }
 
 TEST_F(ImprimirTest, ReciboIntegradoEnPdfConSusQr)
@@ -184,7 +184,7 @@ TEST_F(ImprimirTest, PdfQueNoSeEscribeSeInformaYDevuelveFalso)
     EXPECT_FALSE(host.ExportaPDF(destino));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("No se ha podido escribir el fichero PDF ") + destino);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
 }
 
 TEST_F(ImprimirTest, ConjuntosDeDatosDeCualquierVentanaAbiertaYDelModuloDeDatos)

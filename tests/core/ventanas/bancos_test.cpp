@@ -247,8 +247,8 @@ TEST_F(BancosBD, ElDialogoDelBancoAvisaEnOrdenYSoloGrabaLoComprobado)
         EXPECT_FALSE(frm.bAceptarClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u) << p.mensaje.toStdString();
         EXPECT_EQ(guion.Mostrados()[0].texto, p.mensaje);
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
-        EXPECT_EQ(guion.Mostrados()[0].botones, 4);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
+        EXPECT_EQ(guion.Mostrados()[0].botones, kBotonOk);
         EXPECT_EQ(lista.State(), db::DatasetState::Insert);
     }
     EXPECT_EQ(lista.FieldByName("CODBANCO").AsString(), "0049");
@@ -451,7 +451,7 @@ TEST_F(BancosBD, UnaAltaRechazadaVuelveAlDialogoYSinAceptarNoQuedaPendiente)
     GuionMensajes guion({});
     bancos.AltaBanco();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_EQ(vistos, (QStringList{"0999", "BANCO PROPIO"}));
     EXPECT_FALSE(bancos.qryBancos->UpdatesPending());
     EXPECT_EQ(bancos.qryBancos->State(), db::DatasetState::Browse);

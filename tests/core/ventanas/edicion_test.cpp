@@ -92,7 +92,7 @@ TEST_F(Edicion, UnGrabadoRechazadoVuelveAEditarloYCerrarPregunta)
         EXPECT_TRUE(texto.startsWith(QStringLiteral("Otro usuario está modificando este registro; inténtelo de nuevo más tarde. ")))
             << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("; "))) << "the engine's lines kept apart: " << texto.toStdString();
-        EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
     }
     // Back in edit with what was typed, and the toolbar with it.
     EXPECT_EQ(w->qryDatos->State(), db::DatasetState::Edit);

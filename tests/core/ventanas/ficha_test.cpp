@@ -366,7 +366,7 @@ TEST_F(Ficha, UnBotonConectadoCuentaSusFallosSinDejarlosSalir)
     boton.click();
     EXPECT_EQ(pulsaciones, 2) << "the button still works after a failure";
     ASSERT_EQ(guion.Mostrados().size(), 2u);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
 }
 
 TEST_F(Ficha, UnaCasillaEnUnaCeldaSeMarcaYDesmarcaConUnClic)

@@ -184,7 +184,7 @@ TEST_F(Buscadores, ColumnaInexistenteSeAvisaYNoSeDaPorEncontrada)
         EXPECT_EQ(campo, QStringLiteral("NO_EXISTE"));
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QString::fromUtf8(c.inicio))) << guion.Mostrados()[0].texto.toStdString();
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     }
 }
 

@@ -45,8 +45,8 @@ TEST_F(Eliminar, LaPalabraTecleadaComoLaCajaLaToma)
         if (c.aviso) {
             ASSERT_EQ(guion.Mostrados().size(), 1u) << c.porque;
             EXPECT_EQ(guion.Mostrados()[0].texto, c.aviso);
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 2) << "Información";
-            EXPECT_EQ(guion.Mostrados()[0].botones, 4) << "OK";
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion) << "Información";
+            EXPECT_EQ(guion.Mostrados()[0].botones, kBotonOk) << "OK";
         } else {
             EXPECT_TRUE(guion.Mostrados().empty()) << c.porque;
         }

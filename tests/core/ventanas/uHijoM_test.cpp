@@ -86,7 +86,7 @@ TEST_F(Hijos, BarraTextosYEstadosConCadaEvento)
         QTest::keyClick(nombre, Qt::Key_F3);
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("¿Está seguro de grabar los cambios?"));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
         EXPECT_EQ(w->qryDatos->State(), db::DatasetState::Edit);
         EXPECT_TRUE(w->qryDatos->FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString().endsWith(u'X'));
     }
@@ -108,7 +108,7 @@ TEST_F(Hijos, BarraTextosYEstadosConCadaEvento)
         EXPECT_EQ(Estado(*w), editando);
         QTest::keyClick(nombre, Qt::Key_F5);
         EXPECT_EQ(guion.Mostrados().at(0).texto, QStringLiteral("¿Está seguro de cancelar los cambios?"));
-        EXPECT_EQ(guion.Mostrados().at(0).tipo, 0);
+        EXPECT_EQ(guion.Mostrados().at(0).tipo, kAtencion);
         EXPECT_EQ(w->qryDatos->State(), db::DatasetState::Browse);
         EXPECT_EQ(Estado(*w), navegando);
     }
@@ -147,7 +147,7 @@ TEST_F(Hijos, BorrarRechazadoSeDeshaceYElLibreSeConfirma)
         if (c.mensaje) {
             ASSERT_EQ(guion.Mostrados().size(), 2u) << c.codigo;
             EXPECT_EQ(guion.Mostrados()[1].texto, QString::fromUtf8(c.mensaje));
-            EXPECT_EQ(guion.Mostrados()[1].tipo, 2);
+            EXPECT_EQ(guion.Mostrados()[1].tipo, kInformacion);
         }
         // Refused or kept: the row is back in the window, unchanged.
         EXPECT_EQ(w->qryDatos->RecordCount(), c.borrada ? filas - 1 : filas) << c.codigo;

@@ -126,7 +126,7 @@ TEST_F(Listas, DialogoDeAltaYCambioYBorrado)
 
     // Terminar with unposted changes asks; Sí drops them.
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         AlAbrirseModal([&](QWidget *v) {
             auto *d = static_cast<TwndAltaModiSQL *>(v);
             d->Tabla->FieldByName(QStringLiteral("APEYNOM")) = "NO SE GRABA";
@@ -137,7 +137,7 @@ TEST_F(Listas, DialogoDeAltaYCambioYBorrado)
         EXPECT_EQ(entorno.Entero(QStringLiteral("select count(*) from ALQ_INQUILINOS where APEYNOM = 'NO SE GRABA'")), 0);
     }
     {   // Borrar: asks with the trailing blank and deletes for good.
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         w.dxBarLargeButton3->Click();
         EXPECT_EQ(guion.Mostrados().at(0).texto, QStringLiteral("¿Está seguro de eliminar el registro actual? "));
         EXPECT_EQ(entorno.Entero(QStringLiteral("select count(*) from ALQ_INQUILINOS where CODIGO = 50")), 0);
@@ -170,7 +170,7 @@ TEST_F(Listas, MaestroDetalleTeclasPorPanelYBorradoRapidoAlCerrar)
     }
     {   // Master focus: F10 is the master delete, refused for a building with tenants and undone.
         w.Panel1Enter();
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         QTest::keyClick(w.grTabla->View(), Qt::Key_F10);
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_EQ(guion.Mostrados()[1].texto, QStringLiteral("Imposible eliminar el registro porque está incluido en otras tablas"));
@@ -184,7 +184,7 @@ TEST_F(Listas, MaestroDetalleTeclasPorPanelYBorradoRapidoAlCerrar)
     w.edBuscar2->clear();   // a search reopens the detail: it comes before the cached delete
     {   // Detail focus: F10 is the quick delete, only in the cache; Esc does nothing.
         w.Panel2Enter();
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         QTest::keyClick(w.grTabla2->View(), Qt::Key_F10);
         EXPECT_EQ(guion.Mostrados().at(0).texto, QStringLiteral("¿Está seguro de eliminar el registro actual?"));
         EXPECT_EQ(w.qryDatos2->RecordCount(), 1);

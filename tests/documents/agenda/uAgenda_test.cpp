@@ -145,7 +145,7 @@ TEST_F(VentanasAgenda, ElEditorGuardaElMensajeHasta2995YPreguntaAlCerrarConCambi
     e->show();
     {
         // The question closed without an answer keeps the editor open and saves nothing.
-        GuionMensajes guion({2});
+        GuionMensajes guion({kCerrada});
         e->close();
         EXPECT_TRUE(e->isVisible());
         ASSERT_EQ(guion.Mostrados().size(), 1u);

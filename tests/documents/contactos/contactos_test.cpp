@@ -47,7 +47,7 @@ TEST_F(Contactos, ConSoloElNombreSeGrabaYSinElSeRechaza)
         EXPECT_FALSE(frm.bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el nombre del contacto");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion);
     }
     auto *email = frm.Ficha->EditorDe<QLineEdit>("EMAIL");
     ASSERT_TRUE(email);

@@ -205,7 +205,7 @@ TEST_F(Gestiones, BorrarUnaGestionConTareasLoRechazaLaBaseYNadaCambia)
         listado.bEliminarClick();
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "¿Está seguro de eliminar la gestión actual? ");
-        EXPECT_EQ(guion.Mostrados()[1].tipo, 1) << guion.Mostrados()[1].texto.toStdString();
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kError) << guion.Mostrados()[1].texto.toStdString();
     }
     EXPECT_EQ(entorno.Entero("select count(*) from gestiones where codfinca = 12 and codigo = 2"), 1);
     EXPECT_EQ(listado.qryGestiones->RecordCount(), antes);
@@ -286,7 +286,7 @@ TEST_F(Gestiones, UnTipoDeBlancosSeRechazaYUnoNuevoSeOfreceAlDesplegar)
             EXPECT_FALSE(frm.bPostClick());
             ASSERT_FALSE(guion.Mostrados().empty());
             EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(catalogo->faltaDescripcion));
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
         }
         frm.qryDatos->FieldByName("DESCRIPCION") = "FUGA DE GAS";
         GuionMensajes guion({kSi});

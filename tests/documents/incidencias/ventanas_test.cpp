@@ -67,7 +67,7 @@ TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
         frm.bNuevaTareaClick();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe guardar previamente los datos");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     }
     // Grabar's checks, one at a time, nothing written.
     const std::pair<const char *, const char *> pasos[] = {
@@ -83,7 +83,7 @@ TEST_F(VentanaGestiones, UnaGestionNuevaSeNumeraEnSuFincaYSeComprueba)
         EXPECT_FALSE(frm.bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(pasos[i].second));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion);
         fila.FieldByName(QLatin1String(valores[i].first)) = valores[i].second;
     }
     EXPECT_EQ(TextoDe("select count(*) from gestiones where codfinca = 12"), "3");

@@ -328,7 +328,7 @@ TEST_F(EnvioTicketBai, SinDireccionDeEnvioNiNumeroNoSeFirmaNada)
         EXPECT_FALSE(aceptada);
         ASSERT_EQ(mensajes.size(), 1u);
         EXPECT_TRUE(mensajes[0].texto.startsWith(QString::fromUtf8(c.texto))) << mensajes[0].texto.toStdString();
-        EXPECT_EQ(mensajes[0].tipo, 1);
+        EXPECT_EQ(mensajes[0].tipo, kError);
         EXPECT_EQ(servidor.Peticiones(), antes);
         EXPECT_TRUE(QDir(rutas.Fichero("xml")).entryList(QDir::Files).isEmpty()) << "nothing signed";
         EXPECT_EQ(Estado(c.recibo), "");
@@ -486,6 +486,9 @@ TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
     EXPECT_FALSE(numeros.contains("88003")) << "issued before the owner's start";
     EXPECT_FALSE(numeros.contains("88004")) << "an owner not active";
     ASSERT_TRUE(numeros.indexOf("88002") >= 0 && numeros.indexOf("88002") < numeros.indexOf("88001")) << "issue order";
+    const int primera = numeros.indexOf("88002");
+    EXPECT_EQ(frm.regilla->item(primera, 1)->text(), "01/12/2026");
+    EXPECT_EQ(frm.regilla->item(primera, 3)->text(), "1.060,00") << "amounts grouped in thousands, as every grid shows them";
 
     servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
     {

@@ -298,7 +298,7 @@ TEST_F(VentanasCatalogo, ElConceptoUnoSiempreEsLaRenta)
         w.btnDelete->Click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoConceptoRentaNoSeBorra));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     }
     EXPECT_EQ(nombre(), QStringLiteral("RENTA"));
 
@@ -309,7 +309,7 @@ TEST_F(VentanasCatalogo, ElConceptoUnoSiempreEsLaRenta)
         EXPECT_FALSE(w.bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoConceptoRenta));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     }
     EXPECT_EQ(w.qryDatos->State(), db::DatasetState::Edit);
     EXPECT_EQ(nombre(), QStringLiteral("RENTA"));
@@ -381,7 +381,7 @@ TEST_F(VentanasCatalogo, AdministracionesPorDelegacion)
         w.btnInsert->Click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFaltaDelegacion));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion);
     }
     EXPECT_FALSE(w.qryDatos->Active());
 
@@ -399,8 +399,8 @@ TEST_F(VentanasCatalogo, AdministracionesPorDelegacion)
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFaltaCodigoAdministracion));
         EXPECT_EQ(guion.Mostrados()[1].texto, QString::fromUtf8(TextoFaltaNombreAdministracion));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
-        EXPECT_EQ(guion.Mostrados()[1].tipo, 0);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion);
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kAtencion);
         EXPECT_EQ(w.cxGrid1DBTableView1->currentIndex().column(), w.Celdas->Columna(QStringLiteral("ADMINISTRA")));
     }
     Teclea(w, "ADMINISTRA", "COSLADA");

@@ -337,11 +337,11 @@ TEST_F(Documentos, PaginaMuestraYAbreLosDocumentos)
         // A name already there is asked about (answered No here: nothing copied, nothing overwritten).
         EXPECT_EQ(guion.Mostrados()[0].texto, "Ya hay un documento llamado «contrato.pdf» en la carpeta «" +
                                                   pagina.Carpeta() + "». ¿Desea guardarlo como «contrato (2).pdf»?");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
         EXPECT_TRUE(guion.Mostrados()[1].texto.startsWith("No se puede leer el fichero"));
         EXPECT_EQ(guion.Mostrados()[2].texto, "«secreto.txt» lleva fuera de la carpeta de documentos: no se abre.");
-        EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
-        EXPECT_EQ(guion.Mostrados()[2].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
+        EXPECT_EQ(guion.Mostrados()[2].tipo, kError);
         EXPECT_EQ(escritorio.abiertos.size(), 1);
     }
     {   // Answered Sí, both are kept: the new one under the next free name.

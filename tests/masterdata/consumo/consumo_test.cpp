@@ -229,7 +229,7 @@ TEST_F(ConsumoVentana, ElPrimerConsumoNoPreguntaYElSegundoOfreceArrastrar)
     EXPECT_EQ(Campo("CODFINCA").AsInteger(), 212);
     Campo("DESCRIPCION") = "AGUA";
     {
-        GuionMensajes guion({0});
+        GuionMensajes guion({kOk});
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u) << "no question before the concept is given";
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el concepto");

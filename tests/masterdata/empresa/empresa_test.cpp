@@ -161,7 +161,7 @@ TEST_F(EmpresaTest, ElCifProvisionalNoSeGrabaYAlGrabarSeCopiaAVerifactu)
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el cif de la empresa");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         EXPECT_EQ(Columna("NOMBRE"), QVariant()) << "nothing written";
     }
     Teclea("CIF", "b00000000");
@@ -172,7 +172,7 @@ TEST_F(EmpresaTest, ElCifProvisionalNoSeGrabaYAlGrabarSeCopiaAVerifactu)
         EXPECT_TRUE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Esta seguro de grabar los cambios?");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     }
     EXPECT_EQ(Columna("NOMBRE").toString(), "DEMO, S.L. ");
     EXPECT_EQ(Columna("CIF").toString(), "B00000000");

@@ -78,7 +78,7 @@ TEST_F(ExpedidoresTest, AltaConClaveDelProcedimientoYNombreObligatorio)
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el nombre del expedidor");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2) << "Información";
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion) << "Información";
     }
     QTest::keyClicks(Caja("NOMBRE"), "administraciones demo");
     GuionMensajes guion({kSi});

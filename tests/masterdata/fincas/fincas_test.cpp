@@ -225,7 +225,7 @@ TEST_F(FincasTest, GrabarCompruebaEnOrdenYDejaLaFincaEnEdicion)
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u) << "no question before the checks pass";
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el nombre de la calle");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     }
     EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
     EXPECT_EQ(TextoDe("SELECT DIR FROM ALQ_FINCAS WHERE CODIGO = :CLAVE", 120), "DEL PUERTO");
@@ -534,7 +534,7 @@ TEST_F(FincasTest, BorrarUnaFincaPideLaPalabraDeAccesoYSeLlevaLoQueDependeDeElla
     // Building 12 has tenants and a unit with expenses: refused as a whole, nothing of it taken.
     Ve(12);
     {
-        GuionMensajes guion({kSi, kSi, 1});
+        GuionMensajes guion({kSi, kSi, kOk});
         AlAbrirseModal([](QWidget *w) {
             auto *dialogo = static_cast<TfrmEliminar *>(w);
             QTest::keyClicks(dialogo->edPalabra, Instalacion.palabraBorrado);
@@ -556,7 +556,7 @@ TEST_F(FincasTest, UnBorradoRechazadoDejaLaFincaALaVistaConSusPropietarios)
     Abre();
     Ve(12);
     {
-        GuionMensajes guion({kSi, kSi, 1});
+        GuionMensajes guion({kSi, kSi, kOk});
         AlAbrirseModal([](QWidget *w) {
             auto *dialogo = static_cast<TfrmEliminar *>(w);
             QTest::keyClicks(dialogo->edPalabra, Instalacion.palabraBorrado);

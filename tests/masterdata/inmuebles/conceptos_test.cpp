@@ -162,7 +162,7 @@ TEST_F(Conceptos, AceptarCompruebaEnSuOrden)
         if (c.mensaje) {
             ASSERT_EQ(guion.Mostrados().size(), 1u);
             EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(c.mensaje));
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         } else {
             EXPECT_TRUE(guion.Mostrados().empty());
             EXPECT_EQ(Columna("DESCRIPCION", 101, c.elegido),

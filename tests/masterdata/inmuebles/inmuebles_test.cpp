@@ -423,7 +423,7 @@ TEST_F(InmueblesTest, ConceptosDeLaRejilla)
 
     // The unit has 9004 already: changing the first row to it is refused and changes nothing.
     {
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         elige(0, 9004);
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, TextoConceptoRepetido);
@@ -542,11 +542,11 @@ TEST_F(InmueblesTest, RentaSoloEnUnInmuebleNuevo)
     auto *renta = frm->Ficha->Editor("RENTA");
     renta->setFocus();
     {
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         QTest::keyClick(renta, '5');
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_TRUE(guion.Mostrados()[0].texto.endsWith("Conceptos a Cobrar")) << guion.Mostrados()[0].texto.toStdString();
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     }
     EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Browse) << "nothing changed";
     frm->btnInsert->Click();
@@ -631,11 +631,11 @@ TEST_F(InmueblesTest, CorreoAlAvalista)
 TEST_F(InmueblesTest, SinEscritorioParaLaHojaSeDice)
 {
     EscritorioPrueba escritorio("file", false);
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     frm->FlaTcxButton1->click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinHojaCalculo);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
 }
 
 TEST_F(InmueblesTest, BotonesDeConceptosPorElDialogo)
@@ -663,7 +663,7 @@ TEST_F(InmueblesTest, BotonesDeConceptosPorElDialogo)
         frm->cxButton19->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, TextoEliminarConcepto);
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     }
     EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_CONCEPTOS WHERE CODINMUEBLE = 9100"), "1");
     AltaConcepto = nullptr;

@@ -200,7 +200,7 @@ TEST_F(InquilinosTest, LaCuentaSeGrabaRellenadaYUnBancoVacioLaBorraEntera)
     EXPECT_FALSE(frm->bPostClick());
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoIbanIncorrecto);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_TRUE(Editando(*frm->qryDatos));
 }
 
@@ -212,7 +212,7 @@ TEST_F(InquilinosTest, UnInquilinoExtranjeroConservaSuPaisYSuCuenta)
     frm->show();
     ASSERT_EQ(frm->CodigoActual(), "4");
     Teclea("TEL", "+39069999999");
-    GuionMensajes guion({2, kSi});    // the foreign IBAN is only told about
+    GuionMensajes guion({kCerrada, kSi});    // the foreign IBAN is only told about
     ASSERT_TRUE(frm->bPostClick());
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[0].texto, "IBAN no español , no se verificará dicha cuenta");
@@ -225,7 +225,7 @@ TEST_F(InquilinosTest, UnInquilinoExtranjeroConservaSuPaisYSuCuenta)
     frm->BitBtn1->setEnabled(true);
     frm->BitBtn1->click();
     EXPECT_EQ(frm->qryDatos->FieldByName("POB").AsString(), "LISBOA");
-    GuionMensajes otro({2, kSi});
+    GuionMensajes otro({kCerrada, kSi});
     ASSERT_TRUE(frm->bPostClick());
     EXPECT_EQ(Guardado("PAIS", 4), "PORTUGAL");
 }

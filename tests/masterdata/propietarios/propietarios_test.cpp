@@ -115,7 +115,7 @@ TEST(CompruebaPropietario, CadaCompruebaEnSuOrdenYSeParaEnLaPrimera)
 
 TEST(CompruebaPropietario, UnIbanExtranjeroPasaTrasSuAviso)
 {
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     TDatosPropietario d = Valido();
     d.cuenta = {"FR76", "3000", "6000", "0112", "3456", "7890189", {}, {}};
     EXPECT_FALSE(CompruebaPropietario(d));
@@ -264,7 +264,7 @@ TEST_F(PropietariosTest, UnAltaTomaSuClaveElNumeroSiguienteYSuNombreSinAcentos)
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar los apellidos y nombre del propietario");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         EXPECT_EQ(q.State(), db::DatasetState::Insert) << "a refusal keeps the row in edit";
     }
     Pon("NOMBRE", "José");
@@ -415,7 +415,7 @@ TEST_F(PropietariosTest, LaConsultaEnLaAeatEnviaApellidosYNombreDeUnaPersona)
     Abre(1);
     ASSERT_TRUE(frm->lnkAeat->isEnabled()) << "identification type 1";
     {
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         frm->lnkAeat->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "El dni/cif consta en la aeat a nombre de GARCIA LOPEZ ANA");
@@ -423,7 +423,7 @@ TEST_F(PropietariosTest, LaConsultaEnLaAeatEnviaApellidosYNombreDeUnaPersona)
     resultado = "NO IDENTIFICADO";
     ASSERT_TRUE(frm->qryDatos->Locate("CODIGO", 3));
     {
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         frm->lnkAeat->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "En la aeat no consta ese dni para ese nombre, revise los datos");
@@ -432,7 +432,7 @@ TEST_F(PropietariosTest, LaConsultaEnLaAeatEnviaApellidosYNombreDeUnaPersona)
         << "a person's surnames and name; a company's name";
     resultado.clear();
     {
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         frm->lnkAeat->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto,
@@ -451,7 +451,7 @@ TEST_F(PropietariosTest, ValidaNifCompletaLaLetraYNoCambiaUnaErronea)
     frm->bValidaNif->click();
     EXPECT_EQ(frm->qryDatos->FieldByName("NIF").AsString(), "12345678Z");
     Pon("NIF", "12345678A");
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     frm->bValidaNif->click();
     EXPECT_EQ(frm->qryDatos->FieldByName("NIF").AsString(), "12345678A") << "a wrong letter is told, not replaced";
     EXPECT_EQ(guion.Mostrados().size(), 1u);
@@ -470,7 +470,7 @@ TEST_F(PropietariosTest, NoSeBorraUnPropietarioDeUnaFincaNiUnCopropietario)
                     "VALUES (90, 7, 4, 100)");
     for (const auto &c : casos) {
         Abre(c.codigo);
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         frm->bDeleteClick();
         ASSERT_EQ(guion.Mostrados().size(), 1u) << "told before anything is asked";
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(c.texto));
@@ -496,7 +496,7 @@ TEST_F(PropietariosTest, NoSeBorraUnPropietarioDeUnaFincaNiUnCopropietario)
     EXPECT_EQ(guion.Mostrados()[0].texto,
               "ATENCION , Está a punto de eliminar un propietario, si lo elimina eliminará tambien sus inmuebles, "
               "¿Está seguro de eliminar el propietario seleccionado?");
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     EXPECT_EQ(entorno.Entero("SELECT COUNT(*) FROM ALQ_PROPIETARIOS WHERE CODIGO = 4"), 0);
 }
 
@@ -663,7 +663,7 @@ TEST_F(PropietariosTest, DosPuestosGrabanUnPropietarioSinPisarseLosCampos)
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_EQ(guion.Mostrados()[1].texto, "El registro ha sido modificado o borrado por otro usuario");
-        EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
     }
     EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Edit);
     EXPECT_EQ(frm->qryDatos->FieldByName("MAIL").AsString(), "obrien@demo.es");

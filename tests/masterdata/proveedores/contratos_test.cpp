@@ -167,11 +167,11 @@ TEST_F(ContratosTest, GrabarCompruebaEnOrdenYNoGrabaHastaQueTodoEsta)
         {"FECHA_ALTA", QDateTime(QDate(2025, 1, 2), QTime(11, 30)), "Debe indicar la fecha de alta"},
     };
     for (const auto &p : pasos) {
-        GuionMensajes guion({4});
+        GuionMensajes guion({kOk});
         EXPECT_FALSE(frm.bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(p.mensaje));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0) << "attention, not error";
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion) << "attention, not error";
         EXPECT_TRUE(Editando(q)) << "a refused contract stays in edit";
         q.FieldByName(p.columna) = p.valor;
     }

@@ -124,7 +124,7 @@ TEST_F(ProveedoresTest, GrabarPideLosObligatoriosEnSuOrdenYElNombreFiscalSaleDel
         EXPECT_FALSE(frm->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u) << "the save question is not reached";
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(p.mensaje));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         EXPECT_EQ(frm->focusWidget(), frm->Ficha->Editor(QLatin1String(p.foco)));
         EXPECT_EQ(frm->qryDatos->State(), db::DatasetState::Insert) << "a failed check keeps the row in edit";
     }
@@ -198,7 +198,7 @@ TEST_F(ProveedoresTest, LosServiciosSeGrabanSeLeenPorSuDescripcionYSeQuitan)
         GuionMensajes guion({kSi});
         frm->bEliminaServicio->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     }
     EXPECT_EQ(ServiciosGuardados(2), (QStringList{"2:LIMPIEZA PORTAL", "2:LIMPIEZA PORTAL"}));
 

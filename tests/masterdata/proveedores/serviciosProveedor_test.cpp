@@ -44,7 +44,7 @@ TEST_F(Servicios, BusquedaAltaYDescripcionRequerida)
         EXPECT_FALSE(w->bPostClick());
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFaltaServicio));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     }
     auto *descripcion = w->Ficha->EditorDe<ui::DBEdit>(QStringLiteral("DESCRIPCION"));
     EXPECT_EQ(descripcion->maxLength(), 35);

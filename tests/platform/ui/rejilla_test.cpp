@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -140,6 +141,47 @@ TEST_F(Rejilla, ElPieSumaTodoElResultadoAlCentimo)
     EXPECT_EQ(grid.FooterText(2), "20.002,68 €");
     lineas.CancelUpdates();
     EXPECT_EQ(grid.FooterText(2), "20.010,00 €");
+}
+
+// The footer's cents are those its cells show, by the one rounding rule, however the binary sum of
+// the amounts falls.
+TEST(PieRejilla, SumaLosCentimosQueMuestranSusCeldas)
+{
+    ui::Formats() = ui::FormatSettings();
+    BaseDatosTemporal base({"create table IMPORTES (CASO integer not null, N integer not null, IMPORTE double precision, "
+                            "primary key (CASO, N))"});
+    Puesto puesto(base.Ruta());
+    const struct { const char *caso; std::vector<double> importes; const char *pie; } casos[] = {
+        {"0.1 + 0.2 is 0.30000000000000004 in binary", {0.1, 0.2}, "0,30"},
+        {"a hundred 0.01 add up to 1.0000000000000007", std::vector<double>(100, 0.01), "1,00"},
+        {"negative amounts cancel to the cent", {-0.1, -0.2, 0.3}, "0,00"},
+        {"each half cent shows as 0,01: the footer adds what is shown", {0.005, 0.005, 0.005}, "0,03"},
+        {"halves below zero go away from it: -1,01 and -2,68", {-1.005, -2.675}, "-3,69"},
+        {"short of the half by more than the guard: its cell shows 12,50", {12.504999999999}, "12,50"},
+        {"short of the half cent by a hair: its cell shows 0,00", {0.0049999999999996}, "0,00"},
+        {"large amounts keep their cents", {9999999.99, 0.01, -0.02}, "9.999.999,98"},
+    };
+    int caso = 0;
+    for (const auto &c : casos) {
+        ++caso;
+        db::Dataset alta(puesto.transaccion);
+        alta.SetSQL("insert into IMPORTES values (:CASO, :N, :IMPORTE)");
+        for (size_t n = 0; n < c.importes.size(); ++n) {
+            alta.ParamByName("CASO") = caso;
+            alta.ParamByName("N") = int(n);
+            alta.ParamByName("IMPORTE") = c.importes[n];
+            alta.ExecSQL();
+        }
+        db::Dataset importes(puesto.transaccion);
+        importes.SetSQL(QStringLiteral("select N, IMPORTE from IMPORTES where CASO = %1 order by N").arg(caso));
+        ui::DBGrid grid;
+        grid.SetDataset(&importes);
+        grid.SetColumns({{"N", "N", 0, ui::Summary::Count}, {"IMPORTE", "Importe", 0, ui::Summary::Sum}});
+        grid.SetFooterVisible(true);
+        importes.Open();
+        EXPECT_EQ(grid.FooterText(0), QString::number(c.importes.size())) << c.caso;
+        EXPECT_EQ(grid.FooterText(1).toStdString(), c.pie) << c.caso;
+    }
 }
 
 TEST_F(Rejilla, ColumnasAjustadasASuContenido)

@@ -42,7 +42,7 @@ TEST_F(VentanaDevoluciones, ListsTheDebitsAndAppliesThemOnce)
     ventana.btnAplicar->click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("las devoluciones se han aplicado correctamente"));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     EXPECT_FALSE(ventana.btnAplicar->isEnabled()) << "applied once for the window's life";
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE DEVUELTO = 'S' AND "
                                             "MOTIVODEVOLUCION = 'Incorriente' AND CODRECAUDACION IN (9402, 9404)")), 2);
@@ -63,7 +63,7 @@ TEST_F(VentanaDevoluciones, AFileBrokenSinceItWasListedAppliesNothing)
     ventana.btnAplicar->click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFicheroDevolucionesIncorrecto));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_TRUE(ventana.btnAplicar->isEnabled());
     EXPECT_EQ(datos.Estado(), antes);
 }

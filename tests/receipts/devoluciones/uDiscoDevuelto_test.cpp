@@ -66,7 +66,7 @@ TEST_F(VentanaDevueltos, ChangingTheChargeDateTicksEveryReceiptAgain)
     ventana.qryDatos->Next();
     ASSERT_EQ(ventana.qryDatos->FieldByName(QStringLiteral("CODREMESAS")).AsInteger(), 40);
     EXPECT_EQ(Ticks(ventana), (std::vector<bool>{false, false}));
-    GuionMensajes guion({6, 6, 6});
+    GuionMensajes guion({kSi, kSi, kSi});
     AlAbrirseModal([](QWidget *v) {
         auto *d = static_cast<TfrmModificaFechas *>(v);
         d->edFechaCargo->setDate(QDate(2024, 9, 12));

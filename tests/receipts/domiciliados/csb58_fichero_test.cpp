@@ -97,7 +97,7 @@ TEST_F(FicheroCsb58, CadaCampoVacioSeDiceYSeEnfoca)
         EXPECT_FALSE(DatosPresentadorCsb58()) << c.texto;
         ASSERT_EQ(guion.Mostrados().size(), 1u) << c.texto;
         EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(c.texto));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         EXPECT_TRUE(abierto) << c.texto;
         EXPECT_TRUE(enfocado) << c.texto;
         EXPECT_EQ(Empresa("PRESENTADOR_BANCO"), QString()) << "nothing saved";
@@ -186,7 +186,7 @@ TEST_F(FicheroCsb58, ListaDeCodigosIne)
         } else {
             ASSERT_EQ(guion.Mostrados().size(), 1u);
             EXPECT_EQ(guion.Mostrados()[0].texto, QuitaSaltosLinea(QString::fromUtf8(TextoSinManual)));
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
         }
     }
     Instalacion.webCodigosIne = anterior;
@@ -295,7 +295,7 @@ TEST_F(FicheroCsb58Remesas, RemesaConBloquesDeEmpresaYDePropietario)
                         {11, 105, 124, "00000000020000000012"}});
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("El fichero con formato CSB58 se ha generado en ") + ruta);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
 }
 
 TEST_F(FicheroCsb58Remesas, RemesaSoloDeEmpresaEsUnBloque)
@@ -370,7 +370,7 @@ TEST_F(FicheroCsb58Remesas, UnImporteQueNoCabeNoDaFichero)
     EXPECT_FALSE(generaDomiciliados58({TTipoFichero::Remesa, 63, {}}));
     EXPECT_FALSE(QFile::exists(ruta));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_EQ(guion.Mostrados()[0].texto,
               QStringLiteral("No se ha generado el fichero:El importe del recibo R9622 de DEUDOR no cabe en el fichero"));
 }
@@ -393,7 +393,7 @@ TEST_F(FicheroCsb58Remesas, FicheroQueNoSePuedeCrear)
             EXPECT_TRUE(guion.Mostrados()[i].texto.startsWith(c.textos[i])) << guion.Mostrados()[i].texto.toStdString();
         EXPECT_TRUE(guion.Mostrados().back().texto.startsWith(QStringLiteral("No se ha podido crear el fichero ")))
             << guion.Mostrados().back().texto.toStdString();
-        EXPECT_EQ(guion.Mostrados().back().tipo, 1);
+        EXPECT_EQ(guion.Mostrados().back().tipo, kError);
     }
 }
 

@@ -68,7 +68,7 @@ TEST_F(CuentaEmpresa, LasComprobacionesDeAceptarEnSuOrden)
 
     TCuentaEmpresa extranjera = Valida();
     extranjera.iban = QStringLiteral("FR76");
-    GuionMensajes guion({4});
+    GuionMensajes guion({kOk});
     EXPECT_FALSE(CompruebaCuentaEmpresa(extranjera).has_value()) << "accepted after the warning";
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("IBAN no español , no se verificará dicha cuenta"));
@@ -108,7 +108,7 @@ TEST_F(CuentaEmpresa, UnRechazoDejaLosValoresRellenosYElFocoEnSuCampo)
         GuionMensajes guion({});
         d.btnAceptar->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     }
     EXPECT_FALSE(d.Grabado);
     EXPECT_TRUE(d.isVisible());

@@ -53,11 +53,11 @@ TEST_F(DiscoDomi, PagosCobraLoPendienteDeLosDomiciliadosEnLaFechaDeCargo)
     // What the batch's file would collect is what "Pagos" books: nothing of it is left after.
     const TOrigenFichero fichero{TTipoFichero::Remesa, 33, {}};
     EXPECT_EQ(TotalesFichero(fichero).recibos, 3);
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     ASSERT_TRUE(AplicaCobrosRemesa(33));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QuitaSaltosLinea(QString::fromUtf8(TextoConfirmaAplicar)));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     EXPECT_EQ(Aplicado(33), QStringLiteral("S"));
 
     const struct { int recibo; double cobrado; int cobros; const char *porque; } casos[] = {
@@ -95,7 +95,7 @@ TEST_F(DiscoDomi, ElEjercicioYElTrimestreSonLosDeLaFechaDeCargo)
     for (const auto &c : casos) {
         Remesa(remesa, QStringLiteral("CARGO"), QLatin1String(c.cargo), QLatin1String(c.emision));
         ReciboDomi({9800 + remesa, remesa, QStringLiteral("PAGADOR"), 10});
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         ASSERT_TRUE(AplicaCobrosRemesa(remesa)) << c.cargo;
         EXPECT_EQ(Cobros(QStringLiteral("CODRECAUDACION = %1 AND EJERCICIO = %2 AND PERIODO = '%3'")
                              .arg(9800 + remesa)
@@ -111,24 +111,24 @@ TEST_F(DiscoDomi, UnaRemesaSeAplicaUnaSolaVez)
 {
     RemesaVariada();
     {
-        GuionMensajes no({7});
+        GuionMensajes no({kNo});
         EXPECT_FALSE(AplicaCobrosRemesa(33));
         EXPECT_EQ(Cobros(), 0) << "answered No";
         EXPECT_EQ(Aplicado(33), QString());
     }
     {
-        GuionMensajes si({6});
+        GuionMensajes si({kSi});
         ASSERT_TRUE(AplicaCobrosRemesa(33));
     }
     const int cobros = Cobros();
     ASSERT_EQ(cobros, 3);    // the unpaid, the partly paid and the returned one
     {
-        GuionMensajes otra({6, 6});
+        GuionMensajes otra({kSi, kSi});
         EXPECT_FALSE(AplicaCobrosRemesa(33));
         ASSERT_EQ(otra.Mostrados().size(), 1u) << "refused before asking";
         EXPECT_EQ(otra.Mostrados()[0].texto, QStringLiteral("La remesa ya ha sido aplicada"));
-        EXPECT_EQ(otra.Mostrados()[0].tipo, 3);
-        EXPECT_EQ(otra.Mostrados()[0].botones, 4);
+        EXPECT_EQ(otra.Mostrados()[0].tipo, kConfirmacion);
+        EXPECT_EQ(otra.Mostrados()[0].botones, kBotonOk);
     }
     // The database itself refuses an applied batch, whoever calls it.
     try {
@@ -152,7 +152,7 @@ TEST_F(DiscoDomi, DosPuestosALaVezNoCobranDosVeces)
     // with a lock conflict and books nothing.
     otro.Ejecuta(QStringLiteral("EXECUTE PROCEDURE ALQ_DARCOBRODOMI 33, 2025, '2T', 'N'"));
     try {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         AplicaCobrosRemesa(33);
         ADD_FAILURE() << "both workstations booked the batch";
     } catch (const db::Error &e) {
@@ -160,7 +160,7 @@ TEST_F(DiscoDomi, DosPuestosALaVezNoCobranDosVeces)
     }
     otro.transaccion.CommitRetaining();
     // Once it has committed, this one (whose list still shows the batch as not applied) is told.
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_FALSE(AplicaCobrosRemesa(33));
     EXPECT_EQ(Textos(guion), QStringList{QStringLiteral("La remesa ya ha sido aplicada")});
     EXPECT_EQ(Cobros(), 3);
@@ -191,11 +191,11 @@ TEST_F(DiscoDomi, UnFalloNoCobraNadaYLaRemesaSigueSinAplicar)
     TfrmDiscoDomi w;
     w.Abre();
     ASSERT_EQ(w.Actual(), 33);
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     w.dxBarLargeButton9->Click();
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_TRUE(guion.Mostrados()[1].texto.contains(QStringLiteral("fallo de prueba"))) << guion.Mostrados()[1].texto.toStdString();
-    EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
     dm->transacion.CommitRetaining();
     EXPECT_EQ(Aplicado(33), QString());
     EXPECT_EQ(Cobros(), 0) << "the receipt booked before the failure went with it";
@@ -206,7 +206,7 @@ TEST_F(DiscoDomi, UnaRemesaCobradaAManoSeMarcaAplicada)
 {
     Remesa(33, QStringLiteral("COBRADA"), QStringLiteral("2025-06-05"));
     ReciboDomi({9801, 33, QStringLiteral("PAGADO EN VENTANILLA"), 100, 100});
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_TRUE(AplicaCobrosRemesa(33));
     EXPECT_EQ(Aplicado(33), QStringLiteral("S"));
     EXPECT_EQ(Cobros(), 0);
@@ -249,11 +249,11 @@ TEST_F(DiscoDomi, VentanaListasBarraYMenus)
 
     // "Pagos" from the window: asked, booked, the list on the same batch showing it applied.
     ASSERT_TRUE(w.qryDatos->Locate(QStringLiteral("CODREMESAS"), 33));
-    GuionMensajes guion({6, 1});
+    GuionMensajes guion({kSi, kOk});
     w.dxBarLargeButton9->Click();
     EXPECT_EQ(Textos(guion), (QStringList{QuitaSaltosLinea(QString::fromUtf8(TextoConfirmaAplicar)),
                                           QStringLiteral("Se han aplicado los cobros al fichero de domiciliados")}));
-    EXPECT_EQ(guion.Mostrados()[1].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[1].tipo, kInformacion);
     EXPECT_EQ(w.Actual(), 33);
     EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("APLICADO_DOMI")).AsString().trimmed(), QStringLiteral("S"));
     ASSERT_TRUE(w.qryDatos2->Locate(QStringLiteral("CODRECAUDACION"), 9802));
@@ -279,7 +279,7 @@ TEST_F(DiscoDomi, CambiarFechaDejaLaEmisionYVuelveALaRemesa)
         d->edFechaCargo->setDate(QDate(2025, 7, 1));
         d->FlatButton2->click();
     });
-    GuionMensajes guion({6, 1});
+    GuionMensajes guion({kSi, kOk});
     w.dxBarLargeButton7->Click();
     EXPECT_EQ(guion.Pendientes(), 0u);
     EXPECT_FALSE(emisionEditable);

@@ -109,11 +109,11 @@ TEST_F(RemesasBancarias, ElDialogoPideTextoYRemesasYAvisaDeLosRecibos)
         d.edTexto->setText(QLatin1String(c.texto));
         d.rbMarcar->setChecked(c.marca);
         d.rbDesmarcar->setChecked(!c.marca);
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         d.FlatButton2->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u) << c.texto;
         EXPECT_EQ(guion.Mostrados()[0].texto, QLatin1String(c.mensaje));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
         EXPECT_FALSE(d.lAceptar) << "a refusal keeps the dialog open";
     }
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM REMESAS_BANCARIAS")), 0);
@@ -130,12 +130,12 @@ TEST_F(RemesasBancarias, ElDialogoPideTextoYRemesasYAvisaDeLosRecibos)
     d.edTexto->clear();
     QTest::keyClicks(d.edTexto, QStringLiteral("  junio agrupada "));
     d.grRemesas->item(1, 0)->setCheckState(Qt::Checked);
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     d.FlatButton2->click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     // Batch 34's pending domiciled receipt only: the paid one and the one paid in cash stay out.
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Se han incluido 1 recibos en la remesa"));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     EXPECT_TRUE(d.lAceptar);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM REMESAS_BANCARIAS WHERE TEXTO = 'JUNIO AGRUPADA'"
                                             " AND APLICADO_DOMI = 'N' AND FECHACARGO = '2025-06-05'")),
@@ -172,12 +172,12 @@ TEST_F(RemesasBancarias, PagosAplicaCadaRemesaPendienteUnaVez)
     const int codigo = Agrupa({33, 34});
     // Batch 33 applied on its own after grouping: only batch 34 is booked now.
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         ASSERT_TRUE(AplicaCobrosRemesa(33));
     }
     const int antes = Cobros();
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         ASSERT_TRUE(AplicaCobrosRemesaBancaria(codigo));
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QuitaSaltosLinea(QString::fromUtf8(TextoConfirmaAplicar)));
@@ -188,11 +188,11 @@ TEST_F(RemesasBancarias, PagosAplicaCadaRemesaPendienteUnaVez)
     EXPECT_EQ(Aplicado(34), QStringLiteral("S"));
     EXPECT_EQ(Aplicado(35), QString()) << "not in the grouped remittance";
     EXPECT_EQ(AplicadaAgrupada(codigo), QStringLiteral("S"));
-    GuionMensajes otra({6, 6});
+    GuionMensajes otra({kSi, kSi});
     EXPECT_FALSE(AplicaCobrosRemesaBancaria(codigo));
     ASSERT_EQ(otra.Mostrados().size(), 1u);
     EXPECT_EQ(otra.Mostrados()[0].texto, QStringLiteral("La remesa ya ha sido aplicada"));
-    EXPECT_EQ(otra.Mostrados()[0].tipo, 3);
+    EXPECT_EQ(otra.Mostrados()[0].tipo, kConfirmacion);
     EXPECT_EQ(Cobros(), antes + 1);
 }
 
@@ -207,11 +207,11 @@ TEST_F(RemesasBancarias, UnFalloAMitadGuardaLoHechoYLaSiguienteVezTerminaElResto
     w.Abre();
     ASSERT_EQ(w.Actual(), codigo);
     {
-        GuionMensajes guion({6, 1});
+        GuionMensajes guion({kSi, kOk});
         w.dxBarLargeButton8->Click();
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_TRUE(guion.Mostrados()[1].texto.contains(QStringLiteral("fallo de prueba")));
-        EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
     }
     // Batch 33 was booked and committed; batch 34 and the grouped remittance were not.
     OtroPuesto otro;
@@ -229,7 +229,7 @@ TEST_F(RemesasBancarias, UnFalloAMitadGuardaLoHechoYLaSiguienteVezTerminaElResto
     EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("APLICADO_DOMI")).AsString().trimmed(), QStringLiteral("N"));
 
     entorno.Ejecuta(QStringLiteral("DROP TRIGGER PRUEBA_FALLO"));
-    GuionMensajes guion({6, 1});
+    GuionMensajes guion({kSi, kOk});
     w.dxBarLargeButton8->Click();
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[1].texto, QStringLiteral("Se han aplicado los cobros al fichero de domiciliados"));
@@ -249,14 +249,14 @@ TEST_F(RemesasBancarias, DosPuestosALaVezNoCobranDosVeces)
     otro.Ejecuta(QStringLiteral("EXECUTE PROCEDURE ALQ_DARCOBRODOMI 34, 2025, '2T', 'N'"));
     otro.Ejecuta(QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = %1").arg(codigo));
     try {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         AplicaCobrosRemesaBancaria(codigo);
         ADD_FAILURE() << "both workstations applied it";
     } catch (const db::Error &e) {
         EXPECT_TRUE(e.IsLockConflict()) << e.EngineMessage().toStdString();
     }
     otro.transaccion.CommitRetaining();
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_FALSE(AplicaCobrosRemesaBancaria(codigo));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("La remesa ya ha sido aplicada"));
@@ -272,7 +272,7 @@ TEST_F(RemesasBancarias, BorrarLaAgrupadaLiberaSusRemesas)
     w.Abre();
     w.show();
     ASSERT_EQ(w.Actual(), codigo);
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     w.dxBarLargeButton3->Click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("¿Está seguro de eliminar el registro actual? "));
@@ -313,7 +313,7 @@ TEST_F(RemesasBancarias, VentanaNuevoListaEImprime)
         d->rbMarcar->setChecked(true);
         d->FlatButton2->click();
     });
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     w.dxBarLargeButton1->Click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("Se han incluido 3 recibos en la remesa"));

@@ -211,7 +211,7 @@ TEST_F(Seleccion, ValidaSwiftParaEnElPrimerBancoSinBic)
         EXPECT_EQ(guion.Mostrados()[0].texto, "No ha definido el Swift/Bic del banco " + banco
                                                   + " deberá acceder a la pantalla de bancos e indicar el Swift/Bic del banco "
                                                   + banco);
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 0);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion);
         EXPECT_EQ(abierto, "Fichero de Bancos y Sucursales");
     }
 }

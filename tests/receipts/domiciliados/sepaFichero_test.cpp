@@ -202,7 +202,7 @@ TEST_F(FicheroSepa, ElDialogoRechazaUnCampoVacioYGrabaAlAceptar)
         frm.bAceptarClick();                                     // no concept yet
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "Debe indicar el texto del concepto");
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         EXPECT_FALSE(frm.Acepta);
         EXPECT_EQ(Texto(QStringLiteral("SELECT PRESENTADOR_NIF FROM EMPRESA")), "B11111111") << "nothing written";
     }
@@ -234,7 +234,7 @@ TEST_F(FicheroSepa, GeneraConSusDialogosYMensajes)
             frm->edConcepto->setText(QStringLiteral("RECIBO MARZO"));
             frm->FlatButton2->click();
         });
-        GuionMensajes guion({6});                                      // the past charge date: go on
+        GuionMensajes guion({kSi});                                      // the past charge date: go on
         GuionFicheros ficheros({elegido});
         EXPECT_TRUE(generaSepa_xml(c.origen)) << c.nombre;
         ASSERT_EQ(ficheros.Preguntas().size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(FicheroSepa, SinAdeudosOCanceladoNoHayFichero)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, "No hay recibos pendientes para incluir en el fichero");
     }
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     GuionFicheros ficheros({});
     AlAbrirse<TfrmModSepa>([](TfrmModSepa *frm) {
         frm->edConcepto->setText(QStringLiteral("RECIBO"));
@@ -293,11 +293,11 @@ TEST_F(FicheroSepa, UnaFechaDeCargoPasadaSePreguntaYUnNoNoEscribeNada)
 {
     QTemporaryDir carpeta;
     {
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         EXPECT_FALSE(generaSepa_xml({TTipoFichero::Remesa, 61, {}})) << "no dialog opens after a No";
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, TextoPreguntaFecha("05/02/2025"));
-        EXPECT_EQ(guion.Mostrados()[0].botones, 1 | 2);
+        EXPECT_EQ(guion.Mostrados()[0].botones, kBotonesSiNo);
     }
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_REMESAS SET FECHACARGO = 'TOMORROW' WHERE CODREMESAS = 61"));
     GuionMensajes guion({});
@@ -347,17 +347,17 @@ TEST_F(FicheroSepa, UnFicheroQueNoValidariaNoSeEscribe)
     for (const auto &c : casos) {
         entorno.Ejecuta(QString::fromUtf8(c.sql));
         const QString elegido = carpeta.filePath(QStringLiteral("f%1.xml").arg(++n));
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         EXPECT_FALSE(GeneraConDialogos({TTipoFichero::Remesa, c.remesa, {}}, elegido)) << c.sql;
         EXPECT_FALSE(QFile::exists(elegido)) << c.sql;
         ASSERT_FALSE(guion.Mostrados().empty());
         const MensajeMostrado &m = guion.Mostrados().back();
-        EXPECT_EQ(m.tipo, 1);
+        EXPECT_EQ(m.tipo, kError);
         EXPECT_TRUE(m.texto.startsWith(u"No se ha generado el fichero:")) << m.texto.toStdString();
         EXPECT_TRUE(m.texto.contains(QString::fromUtf8(c.falta))) << m.texto.toStdString();
         entorno.Ejecuta(QString::fromUtf8(c.deshace));
     }
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     EXPECT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 62, {}}, carpeta.filePath(QStringLiteral("bien.xml"))))
         << "every case undone: the file is written";
     EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(carpeta.filePath(QStringLiteral("bien.xml")))), QString());
@@ -379,7 +379,7 @@ TEST_F(FicheroSepa, DosFicherosDelMismoSegundoNoCompartenIdentificador)
     QTemporaryDir carpeta;
     QStringList ids;
     for (const char *nombre : {"a", "b"}) {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         const QString elegido = carpeta.filePath(QLatin1String(nombre));
         ASSERT_TRUE(GeneraConDialogos({TTipoFichero::Remesa, 61, {}}, elegido));
         const QByteArray doc = Contenido(elegido + QStringLiteral(".xml"));

@@ -130,7 +130,7 @@ TEST_F(ImpresionMasiva, UnRechazoDeVerifactuParaLaTandaAntesDeEscribirNada)
     // The check's own messages (no certificate, not configured), then the receipt that stopped the run.
     ASSERT_EQ(guion.Mostrados().size(), 3u);
     EXPECT_EQ(guion.Mostrados().back().texto, QStringLiteral("La factura que ha dado error es: DE VERIFACTU - número factura:A84"));
-    EXPECT_EQ(guion.Mostrados().back().tipo, 1);
+    EXPECT_EQ(guion.Mostrados().back().tipo, kError);
     EXPECT_FALSE(QFile::exists(opciones.fichero));
 
     GuionMensajes vacio({});

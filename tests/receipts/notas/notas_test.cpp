@@ -100,11 +100,11 @@ TEST_F(NotasTest, BorrarPreguntaYBorraLaNotaActual)
     TfrmListadoNotas frm;
     frm.edCodigoChange(QStringLiteral("10"));
     {
-        GuionMensajes guion({7});
+        GuionMensajes guion({kNo});
         frm.bBorrarClick();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     }
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM NOTAS WHERE CODIGO = 10")), 1);
     GuionMensajes guion({kSi});

@@ -207,7 +207,7 @@ TEST_F(ListadosRemesa, SinProgramaParaLaHojaSeDice)
     ExportaRemesa(1, TExportacionRemesa::Resumida);
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoSinHojaCalculo));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(BuscaRemesa, ColumnaQueNoExisteSeAvisaYNoCambiaNada)
     EXPECT_EQ(campo, QStringLiteral("NO_EXISTE"));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QStringLiteral("Ha ocurrido el siguiente error: ")));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
 }
 
 } // namespace

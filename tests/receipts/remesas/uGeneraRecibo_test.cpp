@@ -65,7 +65,7 @@ TEST_F(DialogoRecibo, LineasTotalYPreguntaConElNombreDado)
     EXPECT_EQ(total, QStringLiteral("30,00"));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("¿Está seguro de generar la factura a nombre de SÁNCHEZ, ANA?"));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
     EXPECT_EQ(Remesas(), remesas + 1);
     const int recibo = pruebas::Cuenta(QStringLiteral("select CODRECAUDACION from ALQ_VOLUNTA where CODREMESAS = "
                                                       "(select max(CODREMESAS) from ALQ_REMESAS)"));
@@ -79,7 +79,7 @@ TEST_F(DialogoRecibo, LineasTotalYPreguntaConElNombreDado)
 
 TEST_F(DialogoRecibo, ComprobacionesYNoALaPreguntaNoEscribenNada)
 {
-    GuionMensajes guion({1, 1, kNo});
+    GuionMensajes guion({kOk, kOk, kNo});
     bool abierto = false;
     AlAbrirseModal([&](QWidget *v) {
         auto *d = static_cast<TfrmGeneraRecibo *>(v);
@@ -105,7 +105,7 @@ TEST_F(DialogoRecibo, ComprobacionesYNoALaPreguntaNoEscribenNada)
 
 TEST_F(DialogoRecibo, SinPagadorSeDiceAntesDePreguntar)
 {
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     AlAbrirseModal([&](QWidget *v) {
         auto *d = static_cast<TfrmGeneraRecibo *>(v);
         QTest::keyClicks(d->edTexto, QStringLiteral("x"));
@@ -144,7 +144,7 @@ TEST_F(DialogoRecibo, UnSegundoAceptarNoEscribeOtraRemesa)
 TEST_F(DialogoRecibo, FalloAlGrabarDejaElDialogoYNadaEscrito)
 {
     entorno.Ejecuta(QStringLiteral("ALTER TABLE ALQ_ATRIVAR_R ADD CONSTRAINT CK_PRUEBA_BASE CHECK (EUROBASE <> 13)"));
-    GuionMensajes guion({kSi, 1, kSi});
+    GuionMensajes guion({kSi, kOk, kSi});
     int tras = -1;
     AlAbrirseModal([&](QWidget *v) {
         auto *d = static_cast<TfrmGeneraRecibo *>(v);
@@ -161,7 +161,7 @@ TEST_F(DialogoRecibo, FalloAlGrabarDejaElDialogoYNadaEscrito)
     EXPECT_EQ(tras, remesas);
     EXPECT_EQ(Remesas(), remesas + 1);
     ASSERT_EQ(guion.Mostrados().size(), 3u);
-    EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
 }
 
 TEST_F(DialogoRecibo, SinTipoCeroSeEmpiezaPorElUltimo)

@@ -61,8 +61,8 @@ TEST_F(DialogosRemesa, TextoVacioYNoALaPreguntaDejanElDialogoAbierto)
                                           QStringLiteral("¿Está seguro de grabar los datos?"),
                                           QStringLiteral("¿Está seguro de grabar los datos?"),
                                           QStringLiteral("El proceso ha finalizado correctamente")}));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
-    EXPECT_EQ(guion.Mostrados()[1].tipo, 3);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
+    EXPECT_EQ(guion.Mostrados()[1].tipo, kConfirmacion);
 }
 
 TEST_F(DialogosRemesa, CancelarNoEscribe)
@@ -121,7 +121,7 @@ TEST_F(DialogosRemesa, RemesaConFacturaPresentadaSeRechazaSinAbrirElDialogo)
     EXPECT_TRUE(sinVentanas.Abiertas().empty());
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFechasVerifactu));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
 }
 
 // Registered between opening the dialog and accepting it: still refused, the dialog stays open.
@@ -160,7 +160,7 @@ TEST_F(DialogosRemesa, ErrorDeLaBaseDeDatosSeDiceYElDialogoSigue)
     EXPECT_TRUE(abierto);
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[1].texto, QStringLiteral("El proceso no se ha podido realizar"));
-    EXPECT_EQ(guion.Mostrados()[1].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[1].tipo, kError);
 }
 
 } // namespace

@@ -85,12 +85,12 @@ TEST_F(VentanaRemesas, AceptarPideTextoYFincas)
         if (c.marcada >= 0)
             MarcaFila(d, c.marcada, true);
         d.grFincas->setCurrentCell(0, 0);
-        GuionMensajes guion({1});
+        GuionMensajes guion({kOk});
         EXPECT_EQ(d.validar(), c.mensaje == nullptr) << c.texto;
         ASSERT_EQ(guion.Mostrados().size(), c.mensaje ? 1u : 0u) << c.texto;
         if (c.mensaje) {
             EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(c.mensaje));
-            EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
         }
     }
     TfrmAltaRemesa d;
@@ -106,11 +106,11 @@ TEST_F(VentanaRemesas, SinFincasActivasNoHayDialogoNiRemesa)
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_FINCAS SET ACTIVA = 'N'"));
     TfrmRemesa w;
     w.Abre();
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     w.dxBarLargeButton1->Click();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("No existen fincas para generar recibos"));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_REMESAS")), 1);
 }
 
@@ -220,13 +220,13 @@ TEST_F(VentanaRemesas, UnaRemesaQueFallaSeAvisaYNoQueda)
                                    " IF (NEW.CODINMUEBLE = 205) THEN EXCEPTION PRUEBA_FALLO; END"));
     TfrmRemesa w;
     w.Abre();
-    GuionMensajes guion({1});
+    GuionMensajes guion({kOk});
     EXPECT_FALSE(w.GrabaRecibos({entorno.Entero(QStringLiteral("SELECT CODIGO FROM ALQ_CODREMESAS")), QStringLiteral("FALLA"),
                                  QDate(2025, 3, 1), QDate(2025, 3, 5)},
                                 {{1234}, 0}));
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_TRUE(guion.Mostrados()[0].texto.startsWith(QStringLiteral("No se ha generado ningún recibo")));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("CODREMESAS")).AsInteger(), 1);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA")), 2);
 }
@@ -238,7 +238,7 @@ TEST_F(VentanaRemesas, BorrarUnReciboYUnaRemesa)
     w.show();
     ASSERT_TRUE(w.qryDatos2->Locate(QStringLiteral("CODRECAUDACION"), 9002));
     {
-        GuionMensajes guion({6});
+        GuionMensajes guion({kSi});
         w.btnBorrar2->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("¿Está seguro de eliminar el registro actual?"));
@@ -249,9 +249,9 @@ TEST_F(VentanaRemesas, BorrarUnReciboYUnaRemesa)
     EXPECT_EQ(w.qryDatos2->RecordCount(), 1);
 
     const struct { std::vector<int> respuestas; int remesas; const char *porque; } casos[] = {
-        {{7}, 1, "the batch question answered No"},
-        {{6, 7}, 1, "the list's own question answered No"},
-        {{6, 6}, 0, "both confirmed"}};
+        {{kNo}, 1, "the batch question answered No"},
+        {{kSi, kNo}, 1, "the list's own question answered No"},
+        {{kSi, kSi}, 0, "both confirmed"}};
     for (const auto &c : casos) {
         GuionMensajes guion(c.respuestas);
         w.dxBarLargeButton3->Click();
@@ -273,7 +273,7 @@ TEST_F(VentanaRemesas, UnReciboDeUnaRemesaQueOtroPuestoRetieneNoSeBorra)
     pruebas::OtroPuesto otro;
     otro.Ejecuta(QStringLiteral("UPDATE ALQ_REMESAS SET TEXTOREMESA = 'OTRO PUESTO' WHERE CODREMESAS = 1"));
     {
-        GuionMensajes guion({6, 4});
+        GuionMensajes guion({kSi, kOk});
         w.btnBorrar2->click();
         ASSERT_EQ(guion.Mostrados().size(), 2u);
         EXPECT_TRUE(guion.Mostrados()[1].texto.startsWith(QStringLiteral("Otro usuario está modificando este registro")))
@@ -287,7 +287,7 @@ TEST_F(VentanaRemesas, UnReciboDeUnaRemesaQueOtroPuestoRetieneNoSeBorra)
               entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODREMESAS = 1")));
 
     // Once the other workstation has let go, the same delete goes through.
-    GuionMensajes guion({6});
+    GuionMensajes guion({kSi});
     w.btnBorrar2->click();
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE CODRECAUDACION = 9002")), 0);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT NUMERORECIBOS FROM ALQ_REMESAS WHERE CODREMESAS = 1")), 1);

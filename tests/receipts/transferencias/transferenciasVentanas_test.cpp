@@ -187,13 +187,13 @@ TEST_F(VentanaTransferencias, BorrarUnaLineaYLaRemesa)
         w.btnBorrar2->click();
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("¿Está seguro de eliminar el registro seleccionado?"));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 3);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kConfirmacion);
         EXPECT_EQ(w.qryDatos2->RecordCount(), c.lineas) << c.respuesta;
         EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM CSB34")), c.lineas) << c.respuesta;
     }
     EXPECT_EQ(w.qryDatos2->FieldByName(QStringLiteral("CODPROPIETARIO")).AsInteger(), 1);
 
-    GuionMensajes guion({6, 6});
+    GuionMensajes guion({kSi, kSi});
     w.dxBarLargeButton3->Click();
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM REMESACSB34")), 0);
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM CSB34")), 0) << "its lines went with it";
@@ -226,7 +226,7 @@ TEST_F(VentanaTransferencias, ImprimirAbreLaHojaDeLasLineasOAvisa)
     fichero = w.btnImprimirClick();
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, TextoSinHojaTransferencias(fichero));
-    EXPECT_EQ(guion.Mostrados()[0].tipo, 2);
+    EXPECT_EQ(guion.Mostrados()[0].tipo, kInformacion);
     QFile::remove(fichero);
 
     // No batch: nothing to export.

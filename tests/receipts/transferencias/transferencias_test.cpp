@@ -213,7 +213,7 @@ TEST_F(Transferencias, LaCuentaSeRellenaConCerosYUnIbanExtranjeroSeAvisa)
     t = Valida();
     t.iban = QStringLiteral("PT50");
     t.banco = QStringLiteral("2");
-    GuionMensajes guion({4});
+    GuionMensajes guion({kOk});
     EXPECT_FALSE(CompruebaTransferencia(t).has_value()) << "accepted after the warning";
     ASSERT_EQ(guion.Mostrados().size(), 1u);
     EXPECT_EQ(guion.Mostrados()[0].texto, QStringLiteral("IBAN no español , no se verificará dicha cuenta"));

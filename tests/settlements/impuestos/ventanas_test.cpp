@@ -110,7 +110,7 @@ TEST_F(VentanasImpuestos, Modelo303CompruebaElCalculoQueEscribe)
         ASSERT_EQ(guion.Mostrados().size(), 1u);
         EXPECT_EQ(guion.Mostrados()[0].texto,
                   QString::fromUtf8("Si el resultado es negativo la forma de pago debe ser a compensar o devolución"));
-        EXPECT_EQ(guion.Mostrados()[0].tipo, 1);
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
     }
     EXPECT_EQ(dlg.edResultado->text(), "-250,55");
     EXPECT_EQ(Fichero("modelo303.txt"), positivo);
