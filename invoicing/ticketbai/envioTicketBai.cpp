@@ -21,7 +21,7 @@
 #include "invoicing/envioVerifactu.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "net/http.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {

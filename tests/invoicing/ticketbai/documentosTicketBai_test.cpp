@@ -18,7 +18,7 @@
 #include "invoicing/ticketbai/qr_prueba.h"
 #include "platform/certs/certificados_prueba.h"
 #include "support/entorno_prueba.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {

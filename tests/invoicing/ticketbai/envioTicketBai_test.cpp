@@ -37,7 +37,7 @@
 #include "platform/net/servidor_https.h"
 #include "support/entorno_prueba.h"
 #include "support_db/servidor_firebird.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {

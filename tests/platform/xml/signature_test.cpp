@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/certs/certificados_prueba.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {

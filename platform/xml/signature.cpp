@@ -1,4 +1,4 @@
-#include "xml/firma.h"
+#include "xml/signature.h"
 
 #include <cstring>
 #include <memory>
