@@ -155,13 +155,13 @@ protected:
     QByteArray Firma(const QByteArray &documento)
     {
         QString error;
-        const QByteArray firmado = xml::FirmaXades(documento, pkcs12, "x",
-                                                   {IdFirmaTicketBai, IdReferenciaTicketBai,
-                                                    PoliticaFirmaTicketBai({"portal.example", {}, {}, {}, {}, {}, {}}),
-                                                    HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
-                                                   &error);
+        const QByteArray firmado = xml::SignXades(documento, pkcs12, "x",
+                                                  {IdFirmaTicketBai, IdReferenciaTicketBai,
+                                                   PoliticaFirmaTicketBai({"portal.example", {}, {}, {}, {}, {}, {}}),
+                                                   HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
+                                                  &error);
         EXPECT_FALSE(firmado.isEmpty()) << error.toStdString();
-        EXPECT_TRUE(xml::VerificaFirmas(firmado, &error)) << error.toStdString();
+        EXPECT_TRUE(xml::VerifySignatures(firmado, &error)) << error.toStdString();
         return firmado;
     }
     AutoridadPrueba autoridad;
