@@ -135,16 +135,16 @@ QByteArray KeyNumber(const EVP_PKEY *key, const char *parameter)
     return bytes;
 }
 
-xmlNode *Child(xmlNode *parent, xmlNs *ns, const char *name, const QString &content = {})
+xmlNode *AddChild(xmlNode *parent, xmlNs *ns, const char *name, const QString &content = {})
 {
     return xmlNewTextChild(parent, ns, X(name), content.isEmpty() ? nullptr : X(content.toUtf8().constData()));
 }
 
 xmlNode *Digest(xmlNode *parent, xmlNs *ds, const char *algorithm, const QString &value)
 {
-    xmlNode *method = Child(parent, ds, "DigestMethod");
+    xmlNode *method = AddChild(parent, ds, "DigestMethod");
     xmlNewProp(method, X("Algorithm"), X(algorithm));
-    return Child(parent, ds, "DigestValue", value);
+    return AddChild(parent, ds, "DigestValue", value);
 }
 
 // The qualifying properties inside the signature's Object.
@@ -152,35 +152,35 @@ void QualifyingProperties(xmlNode *object, X509 *cert, const XadesParameters &p)
 {
     const QString b = p.baseId;
     xmlNs *xades = xmlNewNs(object, X(kXades), X("xades"));
-    xmlNode *qp = Child(object, xades, "QualifyingProperties");
+    xmlNode *qp = AddChild(object, xades, "QualifyingProperties");
     xmlNs *ds = xmlNewNs(qp, X(kDsig), X("ds"));
     xmlNewProp(qp, X("Id"), X((b + QStringLiteral("-QualifyingProperties")).toUtf8().constData()));
     xmlNewProp(qp, X("Target"), X((u'#' + b + QStringLiteral("-Signature")).toUtf8().constData()));
-    xmlNode *sp = Child(qp, xades, "SignedProperties");
+    xmlNode *sp = AddChild(qp, xades, "SignedProperties");
     xmlNewProp(sp, X("Id"), X((b + QStringLiteral("-SignedProperties")).toUtf8().constData()));
-    xmlNode *ssp = Child(sp, xades, "SignedSignatureProperties");
-    Child(ssp, xades, "SigningTime", p.signingTime.toOffsetFromUtc(p.signingTime.offsetFromUtc()).toString(Qt::ISODate));
-    xmlNode *certNode = Child(Child(ssp, xades, "SigningCertificate"), xades, "Cert");
-    Digest(Child(certNode, xades, "CertDigest"), ds, kSha512,
+    xmlNode *ssp = AddChild(sp, xades, "SignedSignatureProperties");
+    AddChild(ssp, xades, "SigningTime", p.signingTime.toOffsetFromUtc(p.signingTime.offsetFromUtc()).toString(Qt::ISODate));
+    xmlNode *certNode = AddChild(AddChild(ssp, xades, "SigningCertificate"), xades, "Cert");
+    Digest(AddChild(certNode, xades, "CertDigest"), ds, kSha512,
            Base64(QCryptographicHash::hash(Der(cert), QCryptographicHash::Sha512)));
-    xmlNode *issuerSerial = Child(certNode, xades, "IssuerSerial");
-    Child(issuerSerial, ds, "X509IssuerName", Issuer(cert));
-    Child(issuerSerial, ds, "X509SerialNumber", SerialNumber(cert));
-    xmlNode *policy = Child(Child(ssp, xades, "SignaturePolicyIdentifier"), xades, "SignaturePolicyId");
-    xmlNode *id = Child(policy, xades, "SigPolicyId");
-    Child(id, xades, "Identifier", p.policy);
-    Child(id, xades, "Description");
-    Digest(Child(policy, xades, "SigPolicyHash"), ds, kSha256, p.policyHash);
-    Child(Child(Child(policy, xades, "SigPolicyQualifiers"), xades, "SigPolicyQualifier"), xades, "SPURI", p.policy);
-    xmlNode *format = Child(Child(sp, xades, "SignedDataObjectProperties"), xades, "DataObjectFormat");
+    xmlNode *issuerSerial = AddChild(certNode, xades, "IssuerSerial");
+    AddChild(issuerSerial, ds, "X509IssuerName", Issuer(cert));
+    AddChild(issuerSerial, ds, "X509SerialNumber", SerialNumber(cert));
+    xmlNode *policy = AddChild(AddChild(ssp, xades, "SignaturePolicyIdentifier"), xades, "SignaturePolicyId");
+    xmlNode *id = AddChild(policy, xades, "SigPolicyId");
+    AddChild(id, xades, "Identifier", p.policy);
+    AddChild(id, xades, "Description");
+    Digest(AddChild(policy, xades, "SigPolicyHash"), ds, kSha256, p.policyHash);
+    AddChild(AddChild(AddChild(policy, xades, "SigPolicyQualifiers"), xades, "SigPolicyQualifier"), xades, "SPURI", p.policy);
+    xmlNode *format = AddChild(AddChild(sp, xades, "SignedDataObjectProperties"), xades, "DataObjectFormat");
     xmlNewProp(format, X("ObjectReference"), X((u'#' + p.referenceId).toUtf8().constData()));
-    Child(format, xades, "Description");
-    xmlNode *oid = Child(format, xades, "ObjectIdentifier");
-    xmlNode *identifier = Child(oid, xades, "Identifier", QStringLiteral("urn:oid:1.2.840.10003.5.109.10"));
+    AddChild(format, xades, "Description");
+    xmlNode *oid = AddChild(format, xades, "ObjectIdentifier");
+    xmlNode *identifier = AddChild(oid, xades, "Identifier", QStringLiteral("urn:oid:1.2.840.10003.5.109.10"));
     xmlNewProp(identifier, X("Qualifier"), X("OIDAsURN"));
-    Child(oid, xades, "Description");
-    Child(format, xades, "MimeType", QStringLiteral("text/xml"));
-    Child(format, xades, "Encoding");
+    AddChild(oid, xades, "Description");
+    AddChild(format, xades, "MimeType", QStringLiteral("text/xml"));
+    AddChild(format, xades, "Encoding");
 }
 
 // Every element's Id attribute known as an ID, so that "#id" references find it.
@@ -249,11 +249,11 @@ QByteArray SignXades(const QByteArray &document, const std::string &pkcs12, cons
     // The key information is the program's own, every value one Base64 line: the certificate, and
     // the public key's value for an RSA key (an EC key is told by its certificate alone).
     xmlNs *ds = xmlSearchNsByHref(doc.get(), signature, X(kDsig));
-    Child(Child(keyInfo, ds, "X509Data"), ds, "X509Certificate", Base64(Der(certificate)));
+    AddChild(AddChild(keyInfo, ds, "X509Data"), ds, "X509Certificate", Base64(Der(certificate)));
     if (method == xmlSecTransformRsaSha256Id) {
-        xmlNode *rsaValue = Child(Child(keyInfo, ds, "KeyValue"), ds, "RSAKeyValue");
-        Child(rsaValue, ds, "Modulus", Base64(KeyNumber(privateKey, OSSL_PKEY_PARAM_RSA_N)));
-        Child(rsaValue, ds, "Exponent", Base64(KeyNumber(privateKey, OSSL_PKEY_PARAM_RSA_E)));
+        xmlNode *rsaValue = AddChild(AddChild(keyInfo, ds, "KeyValue"), ds, "RSAKeyValue");
+        AddChild(rsaValue, ds, "Modulus", Base64(KeyNumber(privateKey, OSSL_PKEY_PARAM_RSA_N)));
+        AddChild(rsaValue, ds, "Exponent", Base64(KeyNumber(privateKey, OSSL_PKEY_PARAM_RSA_E)));
     }
     QualifyingProperties(xmlSecTmplSignatureAddObject(signature, nullptr, nullptr, nullptr), certificate, p);
     MarkIds(doc.get());
