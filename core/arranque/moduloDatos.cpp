@@ -48,7 +48,7 @@ QString LeeConfiguracion(db::Database &datos, db::Transaction &transaccion, cons
 {
     static const QRegularExpression nombre(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     if (!nombre.match(columna).hasMatch())
-        throw db::Error(0, 0, QStringLiteral("Not a column name: '%1'").arg(columna), QStringLiteral("CONFIGURACION"));
+        throw db::Misuse(QStringLiteral("Not a column name: '%1'").arg(columna), QStringLiteral("CONFIGURACION"));
     const QVariant valor =
         db::ReadValue(datos, transaccion, QStringLiteral("SELECT %1 FROM CONFIGURACION").arg(columna));
     return Recorta(db::VariantToString(valor));

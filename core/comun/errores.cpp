@@ -1,11 +1,20 @@
 #include "core/comun/errores.h"
 
+#include <QDebug>
+
 #include "core/comun/umensajes.h"
 #include "db/error.h"
-#include "report/error.h"
 #include "ui/errors.h"
 
 namespace {
+
+// A misuse says what the program did wrong; the user is told it is the program's fault, and the log
+// keeps what was being done so that it can be mended.
+QString TextoFalloInterno(const platform::Error &error)
+{
+    qCritical().noquote() << "Error interno del programa:" << error.what();
+    return QStringLiteral("Error interno del programa: ") + error.Text();
+}
 
 QString ConTextoMotor(const QString &frase, const db::Error &error)
 {
@@ -17,10 +26,12 @@ QString ConTextoMotor(const QString &frase, const db::Error &error)
 
 QString TextoRechazo(const db::Error &error)
 {
+    if (error.IsMisuse())
+        return TextoFalloInterno(error);
     if (error.IsRecordChanged())
         return QStringLiteral("El registro ha sido modificado o borrado por otro usuario");
     if (error.SqlCode() == 0 && error.EngineCode() == 0)
-        return error.Message();    // the layer's own fault: its text says what was misused
+        return error.Message();    // refused by the layer itself (a text that is no number): its own words
     // A rule of the schema says in its own words what it refused.
     if (const QString regla = error.ExceptionText(); !regla.isEmpty())
         return regla;
@@ -40,9 +51,9 @@ QString TextoError(const std::exception &error)
 {
     if (const auto *e = dynamic_cast<const db::Error *>(&error))
         return TextoRechazo(*e);
-    if (const auto *e = dynamic_cast<const report::Error *>(&error))
-        return e->Text();
-    return QString::fromLocal8Bit(error.what());
+    if (const auto *e = dynamic_cast<const platform::Error *>(&error))
+        return e->IsMisuse() ? TextoFalloInterno(*e) : e->Text();
+    return QString::fromUtf8(error.what());
 }
 
 void InstalaAvisoErrores()

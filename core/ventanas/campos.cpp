@@ -16,7 +16,7 @@ QStringList ColumnasGrabadas(const std::vector<CampoFicha> &campos)
 void PreparaEscritura(db::Dataset &conjunto, const QString &tabla, const QStringList &columnas)
 {
     const db::TableInfo &info = db::DescribeTable(conjunto.database(), conjunto.transaction(), tabla);
-    const auto falta = [&](const QString &texto) { return db::Error(0, 0, texto, info.name); };
+    const auto falta = [&](const QString &texto) { return db::Misuse(texto, info.name); };
     if (columnas.isEmpty())
         throw falta(QStringLiteral("No column of '%1' to write").arg(info.name));
     if (info.primaryKey.isEmpty())

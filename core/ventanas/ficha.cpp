@@ -23,7 +23,7 @@ namespace {
 // A text column wider than this gets an editor of this many characters that grows with the window.
 constexpr int kCaracteresMaximos = 60;
 
-db::Error Falta(const QString &texto) { return db::Error(0, 0, texto, QStringLiteral("field table")); }
+db::Misuse Falta(const QString &texto) { return db::Misuse(texto, QStringLiteral("field table")); }
 
 std::map<Editor, TCreaEditor> &EditoresRegistrados()
 {

@@ -75,7 +75,7 @@ TwndMANTENIMIENTOSQL_NUEVO::TwndMANTENIMIENTOSQL_NUEVO(QWidget *parent) : TwndLi
 void TwndMANTENIMIENTOSQL_NUEVO::FormCreate()
 {
     if (!grTabla->Dataset())
-        throw db::Error(0, 0, QStringLiteral("Tabla no asignada al Grid de Muestra"), QStringLiteral("FormCreate"));
+        throw db::Misuse(QStringLiteral("Tabla no asignada al Grid de Muestra"), QStringLiteral("FormCreate"));
     TwndListaSQL::FormCreate();
 }
 

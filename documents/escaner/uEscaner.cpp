@@ -105,14 +105,14 @@ TfrmEscaner::TfrmEscaner(QWidget *parent) : ui::Form(parent)
     connect(bAtras, &QToolButton::clicked, this, [this] { bAtrasClick(); });
     connect(bAdelante, &QToolButton::clicked, this, [this] { bAdelanteClick(); });
 
-    escaner_ = std::make_unique<scan::Escaner>();
-    if (!escaner_->Disponible()) {
+    escaner_ = std::make_unique<scan::Scanner>();
+    if (!escaner_->Available()) {
         MostrarMensaje(QString::fromUtf8(TextoSinDriverEscaner), kInformacion, kBotonOk);
         return;
     }
-    fuentes_ = escaner_->Fuentes();
-    for (const scan::Fuente &f : fuentes_)
-        lstFuentes->addItem(f.producto);
+    fuentes_ = escaner_->Sources();
+    for (const scan::Source &f : fuentes_)
+        lstFuentes->addItem(f.product);
     if (!fuentes_.empty())
         lstFuentes->setCurrentRow(0);
 }
@@ -132,7 +132,7 @@ bool TfrmEscaner::bEscanearClick()
         return false;
     }
     Estado->showMessage(QStringLiteral("Escaneando..."));
-    const QString fallo = escaner_->Adquiere(fuentes_[size_t(fila)].dispositivo, [this](const QImage &p) { anadePagina(p); });
+    const QString fallo = escaner_->Acquire(fuentes_[size_t(fila)].device, [this](const QImage &p) { anadePagina(p); });
     Estado->showMessage(QStringLiteral("%1 páginas escaneadas").arg(Paginas.size()));
     if (!fallo.isEmpty()) {
         MostrarMensaje(QStringLiteral("No se ha podido escanear: %1").arg(fallo), kError, kBotonOk);

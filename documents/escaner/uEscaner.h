@@ -14,7 +14,7 @@ class QLabel;
 class QListWidget;
 class QStatusBar;
 class QToolButton;
-namespace scan { class Escaner; struct Fuente; }
+namespace scan { class Scanner; struct Source; }
 namespace ui { class BarItem; }
 
 // Opens the scanner window modally.
@@ -64,6 +64,6 @@ protected:
 private:
     void anadePagina(const QImage &pagina);
     void muestra();
-    std::unique_ptr<scan::Escaner> escaner_;
-    std::vector<scan::Fuente> fuentes_;
+    std::unique_ptr<scan::Scanner> escaner_;
+    std::vector<scan::Source> fuentes_;
 };

@@ -21,7 +21,7 @@
 #include "invoicing/envioVerifactu.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "net/http.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {
@@ -208,10 +208,10 @@ std::optional<TDocumentoTicketBai> GeneraDocumentoTicketBai(const TFilaTicketBai
     const QByteArray documento = enviar ? DocumentoFacturaTicketBai(recibo) : DocumentoAnulacionTicketBai(recibo);
     QString error;
     TDocumentoTicketBai d;
-    d.firmado = xml::FirmaXades(documento, certificado->Pkcs12(), certificado->Password(),
-                                {IdFirmaTicketBai, IdReferenciaTicketBai, PoliticaFirmaTicketBai(Instalacion.direccionesTicketBai),
-                                 HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
-                                &error);
+    d.firmado = xml::SignXades(documento, certificado->Pkcs12(), certificado->Password(),
+                               {IdFirmaTicketBai, IdReferenciaTicketBai, PoliticaFirmaTicketBai(Instalacion.direccionesTicketBai),
+                                HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
+                               &error);
     if (d.firmado.isEmpty()) {
         Anade(log, error);
         return std::nullopt;
@@ -223,7 +223,7 @@ std::optional<TDocumentoTicketBai> GeneraDocumentoTicketBai(const TFilaTicketBai
         return std::nullopt;
     }
     Anade(log, QString::fromUtf8(d.firmado));
-    if (!xml::VerificaFirmas(d.firmado, &error)) {
+    if (!xml::VerifySignatures(d.firmado, &error)) {
         Anade(log, error);
         return std::nullopt;
     }

@@ -64,7 +64,7 @@ TDocumentosAdjuntos::TDocumentosAdjuntos(TTipoDocumentos tipo, QWidget *parent)
     connect(bEscanear, &QPushButton::clicked, this, [this] { bEscanearClick(); });
     connect(bRefrescar, &QPushButton::clicked, this, [this] { bRefrescarClick(); });
     connect(Vista, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) { VistaDoubleClick(i); });
-    // The scanner comes with a later subsystem, possibly after this page was made.
+    // Scanning is the documents subsystem's service, which may be registered after this page was made.
     SigueServicios(this, [this] { ponBotones(); });
 }
 

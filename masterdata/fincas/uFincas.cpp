@@ -199,7 +199,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     Documentos = new TDocumentosAdjuntos(TTipoDocumentos::Fincas, paginas);
     paginas->addTab(Documentos, TextosDocumentos(TTipoDocumentos::Fincas).pagina);
 
-    // The buildings listing comes with the listings.
+    // The documents subsystem, built above the registers, prints the listing: Imprimir follows its service.
     SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoFincas); });
     Enlaza(bimprimir, [] {
         if (const auto listado = Servicio(ServicioListadoFincas))

@@ -130,7 +130,8 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     menuBuscar = new QMenu(this);
     BuscarEnFinca = menuBuscar->addAction(QStringLiteral("Buscar un inquilino de esta finca"));
     BuscarEnTodas = menuBuscar->addAction(QStringLiteral("Buscar un inquilino en todas las fincas"));
-    // The tenants listing comes with the listings: until then Imprimir stays off whatever the state.
+    // The documents subsystem, built above the registers, prints the listing: Imprimir follows its
+    // service, whatever the dataset's state.
     SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoInquilinos); });
     Enlaza(bimprimir, [] {
         if (const auto listado = Servicio(ServicioListadoInquilinos))

@@ -192,7 +192,8 @@ void TfrmPropietarios::montaPaginas()
 
 void TfrmPropietarios::conecta()
 {
-    // The owners listing comes with the listings; the mail composer of the program with the mail.
+    // The documents subsystem, built above the registers, prints the listing and composes the mail
+    // (btnMail follows that service through SigueCorreo).
     SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoPropietarios); });
     Enlaza(bimprimir, [] {
         if (const auto listado = Servicio(ServicioListadoPropietarios))

@@ -3,25 +3,22 @@
 // under a random password that the desktop's secret service keeps (the keyring the desktop unlocks
 // at login). Nothing secret is written in the clear: neither a private key nor a password.
 
-#include <stdexcept>
 #include <string>
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include "sys/error.h"
+
 namespace certs {
 
 // The one exception of the certificate layer; its text is Spanish, ready for the user. It never
 // holds a password.
-class Error : public std::runtime_error
+class Error : public platform::Error
 {
 public:
-    explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString &Text() const { return text_; }
-
-private:
-    QString text_;
+    explicit Error(const QString &text) : platform::Error(text) {}
 };
 
 // A certificate of the store with its private key, loaded in memory for one use.

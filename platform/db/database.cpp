@@ -164,7 +164,8 @@ void OnTerminationRequest(std::function<void()> request)
     TerminationRequest() = std::move(request);
     if (terminationPipe[0] < 0) {
         if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            throw Error(0, 0, QStringLiteral("No pipe for the termination signals"), QStringLiteral("OnTerminationRequest"));
+            throw Error(0, 0, QStringLiteral("No se puede preparar el aviso de cierre del sistema"),
+                        QStringLiteral("OnTerminationRequest: pipe2"));
         auto *notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
             char bytes[16];

@@ -13,6 +13,7 @@ namespace db {
 
 namespace {
 
+// A text typed into a number or date field is the user's, not the program's: refused in Spanish.
 QVariant Coerce(const QVariant &value, DataType type)
 {
     if (value.isNull() || value.typeId() != QMetaType::QString)
@@ -25,7 +26,7 @@ QVariant Coerce(const QVariant &value, DataType type)
         bool ok = false;
         const qlonglong v = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw Misuse(QStringLiteral("'%1' is not a valid integer").arg(text));
+            throw Error(0, 0, QStringLiteral("«%1» no es un número entero válido").arg(text), {});
         return (v >= INT_MIN && v <= INT_MAX) ? QVariant(int(v)) : QVariant(v);
     }
     case DataType::Float: {
@@ -34,7 +35,7 @@ QVariant Coerce(const QVariant &value, DataType type)
         bool ok = false;
         const double v = QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         if (!ok)
-            throw Misuse(QStringLiteral("'%1' is not a valid number").arg(text));
+            throw Error(0, 0, QStringLiteral("«%1» no es un número válido").arg(text), {});
         return v;
     }
     case DataType::DateTime:
@@ -43,7 +44,7 @@ QVariant Coerce(const QVariant &value, DataType type)
             return {};
         const QDateTime when = VariantToDateTime(value);
         if (!when.isValid())
-            throw Misuse(QStringLiteral("'%1' is not a valid date").arg(text));
+            throw Error(0, 0, QStringLiteral("«%1» no es una fecha válida").arg(text), {});
         return when;
     }
     default: return value;

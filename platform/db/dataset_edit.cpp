@@ -99,7 +99,7 @@ void Dataset::Post()
     Storage &s = *st_;
     for (const Field &f : fields_)
         if (f.Required && s.edit.extra->values[size_t(f.Index())].isNull())
-            throw Misuse(QStringLiteral("Field '%1' must have a value").arg(f.FieldName()));
+            throw Error(0, 0, QStringLiteral("El campo «%1» debe tener un valor").arg(f.FieldName()), {});
     const bool inserting = state_ == DatasetState::Insert;
     if (!cachedUpdates_) {
         // Written at once; a refusal leaves the row in edit mode with the user's values.

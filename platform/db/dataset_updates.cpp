@@ -256,7 +256,7 @@ void Dataset::ApplyUpdates()
         }))
         fetchRest();
     // All or nothing: a refused row undoes the rows written before it, and the cache stays as it was.
-    Savepoint punto(*database_, *transaction_, QStringLiteral("DATASET_APPLY"));
+    Savepoint savepoint(*database_, *transaction_, QStringLiteral("DATASET_APPLY"));
     std::vector<std::vector<QVariant>> refreshed(s.changes.size());
     const bool refreshes = !refreshSql_.trimmed().isEmpty();
     try {
@@ -285,7 +285,7 @@ void Dataset::ApplyUpdates()
         refusedRow_ = writing_;
         throw;
     }
-    punto.Release();
+    savepoint.Release();
     refusedRow_ = 0;
     const std::vector<Extra *> written = std::move(s.changes);
     s.changes.clear();

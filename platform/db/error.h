@@ -1,25 +1,26 @@
 #pragma once
-// Every failure of the database layer, from the engine or from misuse of a dataset.
-
-#include <stdexcept>
-#include <string>
+// Every failure of the database layer: a refusal of the engine, a value the layer refuses, or a
+// misuse of a dataset by the program (Misuse).
 
 #include <QString>
 
+#include "sys/error.h"
+
 namespace db {
 
-class Error : public std::runtime_error
+class Error : public platform::Error
 {
 public:
-    // sqlCode and engineCode are 0 for faults found by the layer itself (no field of that name, not in edit mode).
+    // sqlCode and engineCode are 0 for what the layer refuses itself (a text that is no number) and
+    // for misuse.
     Error(int sqlCode, long engineCode, QString engineMessage, QString doing);
 
     int SqlCode() const { return sqlCode_; }
     long EngineCode() const { return engineCode_; }
-    const QString &EngineMessage() const { return engineMessage_; }
-    const QString &Doing() const { return doing_; }
+    const QString &EngineMessage() const { return Text(); }
+    const QString &Doing() const { return Detail(); }
     // The engine's text, as the windows show it after their own words.
-    QString Message() const { return engineMessage_; }
+    QString Message() const { return Text(); }
     // A refused delete or update because other rows reference the row (foreign key).
     bool IsForeignKeyViolation() const;
     bool IsUniqueViolation() const;
@@ -36,11 +37,20 @@ public:
     bool IsRecordChanged() const;
     static Error RecordChanged(QString doing);
 
+protected:
+    Error(MisuseMark, QString text, QString doing);
+
 private:
     int sqlCode_;
     long engineCode_;
-    QString engineMessage_;
-    QString doing_;
+};
+
+// The program used a dataset wrongly (no field of that name, not in edit mode, closed): a fault of
+// the program, shown as such; still a db::Error, so that every handler of the layer catches it.
+class Misuse : public Error
+{
+public:
+    explicit Misuse(QString text, QString doing = {}) : Error(MisuseMark{}, std::move(text), std::move(doing)) {}
 };
 
 // Thrown by an event handler (BeforePost, BeforeDelete...) to stop the operation without a message.

@@ -74,7 +74,7 @@ const TableInfo &DescribeTable(Database &database, Transaction &transaction, con
         info.columns.push_back(c);
     }
     if (info.columns.empty())
-        throw Error(0, 0, QStringLiteral("Table '%1' not found").arg(name), {});
+        throw Misuse(QStringLiteral("Table '%1' not found").arg(name));
 
     Dataset keys(database, transaction);
     keys.SetSQL(QStringLiteral(

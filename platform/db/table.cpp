@@ -18,7 +18,7 @@ void Table::prepareOpen()
     if (built_)
         return;
     if (tableName_.isEmpty())
-        throw Error(0, 0, QStringLiteral("No table name"), {});
+        throw Misuse(QStringLiteral("No table name"));
     sqlText() = QStringLiteral("SELECT * FROM ") + tableName_;
 
     const TableInfo &info = DescribeTable(database(), transaction(), tableName_);
@@ -57,7 +57,7 @@ StoredProc::StoredProc(Transaction &transaction)
     : database_(transaction.DefaultDatabase()), transaction_(&transaction)
 {
     if (!transaction.DefaultDatabase())
-        throw Error(0, 0, QStringLiteral("The transaction has no database"), {});
+        throw Misuse(QStringLiteral("The transaction has no database"));
 }
 
 StoredProc::StoredProc(Database &database, Transaction &transaction) : database_(&database), transaction_(&transaction) {}
@@ -98,7 +98,7 @@ void StoredProc::describe()
     exists.ParamByName(QStringLiteral("NOMBRE")) = name_;
     exists.Open();
     if (exists.FieldByName(QStringLiteral("N")).AsInteger() == 0)
-        throw Error(0, 0, QStringLiteral("Procedure '%1' not found").arg(name_), {});
+        throw Misuse(QStringLiteral("Procedure '%1' not found").arg(name_));
     query_ = std::make_unique<Dataset>(*database_, *transaction_);
     QString sql = QStringLiteral("EXECUTE PROCEDURE ") + name_;
     if (!placeholders.isEmpty())
@@ -117,7 +117,7 @@ Param &StoredProc::ParamByName(const QString &name)
     for (Param &p : outputs_)
         if (p.Name() == upper)
             return p;
-    throw Error(0, 0, QStringLiteral("Parameter '%1' not found").arg(name), name_);
+    throw Misuse(QStringLiteral("Parameter '%1' not found").arg(name), name_);
 }
 
 void StoredProc::ExecProc()

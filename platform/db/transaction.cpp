@@ -77,7 +77,7 @@ bool Transaction::Active() const { return d->handle != 0; }
 void Transaction::StartTransaction()
 {
     if (Active())
-        throw Error(0, 0, QStringLiteral("Transaction is already active"), QStringLiteral("starting a transaction"));
+        throw Misuse(QStringLiteral("Transaction is already active"), QStringLiteral("starting a transaction"));
     std::vector<Teb> teb;
     std::vector<Database *> covered;
     for (Database *database : databases_)
@@ -86,7 +86,7 @@ void Transaction::StartTransaction()
             covered.push_back(database);
         }
     if (teb.empty())
-        throw Error(0, 0, QStringLiteral("No database is connected"), QStringLiteral("starting a transaction"));
+        throw Misuse(QStringLiteral("No database is connected"), QStringLiteral("starting a transaction"));
     ISC_STATUS_ARRAY status;
     isc_start_multiple(status, &d->handle, short(teb.size()), teb.data());
     if (status[0] == 1 && status[1] != 0) {

@@ -7,7 +7,7 @@ namespace mail {
 
 namespace {
 
-const QString kSinPrograma = QStringLiteral("No hay ningún programa de correo configurado en el escritorio");
+const QString kNoMailProgram = QStringLiteral("No hay ningún programa de correo configurado en el escritorio");
 
 } // namespace
 
@@ -29,7 +29,7 @@ DesktopResult OpenInDesktopMail(const QString &to, const QString &subject, const
                                 const QStringList &attachments, int timeoutSeconds)
 {
     if (!HasDesktopMailProgram())
-        return {false, kSinPrograma};
+        return {false, kNoMailProgram};
     // Arguments go to the program as they are, never through a shell.
     // xdg-email refuses an option with an empty value.
     QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--to"), to};
@@ -43,7 +43,7 @@ DesktopResult OpenInDesktopMail(const QString &to, const QString &subject, const
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("xdg-email"), arguments);
     if (!process.waitForStarted(10000))
-        return {false, kSinPrograma};
+        return {false, kNoMailProgram};
     if (!process.waitForFinished(timeoutSeconds * 1000)) {
         process.kill();
         process.waitForFinished();
@@ -55,7 +55,7 @@ DesktopResult OpenInDesktopMail(const QString &to, const QString &subject, const
     case 2:
         return {false, QStringLiteral("Falta un fichero adjunto: %1").arg(QString::fromLocal8Bit(process.readAll()).trimmed())};
     case 3:
-        return {false, kSinPrograma};
+        return {false, kNoMailProgram};
     default:
         return {false, QStringLiteral("El programa de correo del escritorio no ha podido abrir el mensaje")};
     }

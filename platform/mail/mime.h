@@ -2,24 +2,21 @@
 // Internet mail messages (RFC 5322 with MIME): a plain and an HTML alternative of one body, the
 // body's pictures by Content-ID and attached files, written as the bytes an SMTP server receives.
 
-#include <stdexcept>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include "sys/error.h"
+
 namespace mail {
 
 // A message that cannot be written or sent; the text is Spanish, for the user.
-class Error : public std::runtime_error
+class Error : public platform::Error
 {
 public:
-    explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString &Text() const { return text_; }
-
-private:
-    QString text_;
+    explicit Error(const QString &text) : platform::Error(text) {}
 };
 
 // A picture of the HTML body, referred to there as "cid:" followed by its Content-ID.

@@ -176,7 +176,7 @@ std::optional<Response> Http::Post(const QString &url, const QByteArray &payload
     const auto fail = [this](const QString &reason) { return Fail(reason); };
     if (url.trimmed().isEmpty())
         return fail(QStringLiteral("no se ha configurado la dirección del servicio"));
-    const QString sufijo = charset.isEmpty() ? QString() : QStringLiteral("; charset=") + charset;
+    const QString charsetSuffix = charset.isEmpty() ? QString() : QStringLiteral("; charset=") + charset;
     std::unique_ptr<CURL, EasyFree> curl(curl_easy_init());
     if (!curl)
         return fail(QStringLiteral("no se puede preparar la comunicación"));
@@ -195,7 +195,7 @@ std::optional<Response> Http::Post(const QString &url, const QByteArray &payload
             typed = true;
             QString type = value;
             if (!type.contains(QStringLiteral("charset="), Qt::CaseInsensitive))
-                type += sufijo;
+                type += charsetSuffix;
             line += ": " + type.toUtf8();
         } else {
             // "Name;" is curl's way of sending a header with no value.
@@ -204,7 +204,7 @@ std::optional<Response> Http::Post(const QString &url, const QByteArray &payload
         add(line);
     }
     if (!typed)
-        add("Content-Type: " + (contentType + sufijo).toUtf8());
+        add("Content-Type: " + (contentType + charsetSuffix).toUtf8());
     add("Expect:");              // no 100-continue round trip
 
     curl_easy_setopt(c, CURLOPT_URL, address.constData());

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 #include <QByteArray>
 #include <QMap>
@@ -17,16 +16,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "sys/error.h"
+
 struct _xmlNode;
 struct _xmlDoc;
 
 namespace office {
 
-class Error : public std::runtime_error
+// The one exception of the document layer; its text is Spanish, ready for the user.
+class Error : public platform::Error
 {
 public:
-    explicit Error(const QString &text) : std::runtime_error(text.toStdString()) {}
-    QString Text() const { return QString::fromStdString(what()); }
+    explicit Error(const QString &text) : platform::Error(text) {}
 };
 
 // What a match becomes: text, or a picture (PNG, JPEG, GIF or BMP bytes) put where the match stood.

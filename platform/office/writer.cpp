@@ -37,92 +37,92 @@ from com.sun.star.beans import PropertyValue
 
 # Exit codes the program reads: 3 the window did not come in time, 4 Writer ended or never answered,
 # 6 Writer runs without a display (it falls back to drawing nowhere when it cannot open one).
-pipe, grupo, url, orden = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-argumentos = sys.argv[5:]
+pipe, group, url, command = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+arguments = sys.argv[5:]
 
-def vivo():
+def alive():
     try:
-        os.kill(-grupo, 0)
+        os.kill(-group, 0)
         return True
     except OSError:
         return False
 
-def escritorio(segundos):
+def connect_desktop(seconds):
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    limite = time.time() + segundos
+    deadline = time.time() + seconds
     while True:
         try:
             ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
             return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         except Exception:
-            if not vivo():
+            if not alive():
                 sys.exit(4)
-            if time.time() > limite:
+            if time.time() > deadline:
                 sys.exit(3)
             time.sleep(0.3)
 
-def documento(desktop):
-    componentes = desktop.getComponents().createEnumeration()
-    while componentes.hasMoreElements():
-        c = componentes.nextElement()
+def find_document(desktop):
+    components = desktop.getComponents().createEnumeration()
+    while components.hasMoreElements():
+        c = components.nextElement()
         if hasattr(c, "getURL") and c.getURL() == url:
             return c
     return None
 
-def propiedad(nombre, valor):
+def prop(name, value):
     p = PropertyValue()
-    p.Name = nombre
-    p.Value = valor
+    p.Name = name
+    p.Value = value
     return p
 
-if orden == "mostrar":
+if command == "show":
     # Opened in this run's Writer, or brought forward when it already is; done once its window shows.
-    segundos, oculto, requiere_x = float(argumentos[0]), argumentos[1] == "1", argumentos[2] == "1"
-    limite = time.time() + segundos
-    desktop = escritorio(segundos)
-    doc = documento(desktop)
+    seconds, hidden, needs_x = float(arguments[0]), arguments[1] == "1", arguments[2] == "1"
+    deadline = time.time() + seconds
+    desktop = connect_desktop(seconds)
+    doc = find_document(desktop)
     if doc is None:
-        doc = desktop.loadComponentFromURL(url, "_blank", 0, (propiedad("Hidden", oculto),))
+        doc = desktop.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", hidden),))
     if doc is None:
         sys.exit(1)
-    if not oculto:
-        ventana = doc.getCurrentController().getFrame().getContainerWindow()
-        while not ventana.isVisible():
-            if time.time() > limite:
+    if not hidden:
+        window = doc.getCurrentController().getFrame().getContainerWindow()
+        while not window.isVisible():
+            if time.time() > deadline:
                 sys.exit(3)
             time.sleep(0.2)
-        if requiere_x:
-            x = ventana.getWindowHandle(uno.ByteSequence(bytes(16)),
-                                        uno.getConstantByName("com.sun.star.lang.SystemDependent.SYSTEM_XWINDOW"))
+        if needs_x:
+            x = window.getWindowHandle(uno.ByteSequence(bytes(16)),
+                                       uno.getConstantByName("com.sun.star.lang.SystemDependent.SYSTEM_XWINDOW"))
             if not getattr(x, "WindowHandle", 0):
                 doc.close(True)
                 sys.exit(6)
-        ventana.setVisible(True)
-        ventana.toFront()
-        ventana.setFocus()
+        window.setVisible(True)
+        window.toFront()
+        window.setFocus()
     sys.exit(0)
 
-desktop = escritorio(45)
-doc = documento(desktop)
+desktop = connect_desktop(45)
+doc = find_document(desktop)
 if doc is None:
     # The user closed it in Writer: nothing left to close, nothing to type into.
-    sys.exit(0 if orden == "cerrar" else 5)
-if orden == "texto":
+    sys.exit(0 if command == "close" else 5)
+if command == "text":
     cursor = doc.getCurrentController().getViewCursor()
-    cursor.setString(argumentos[0])
+    cursor.setString(arguments[0])
     cursor.collapseToEnd()
-elif orden == "orientacion":
+elif command == "orientation":
     cursor = doc.getCurrentController().getViewCursor()
-    estilo = doc.getStyleFamilies().getByName("PageStyles").getByName(cursor.PageStyleName)
-    apaisada = argumentos[0] == "1"
-    if estilo.IsLandscape != apaisada:
-        ancho, alto = estilo.Width, estilo.Height
-        estilo.IsLandscape = apaisada
-        estilo.Width, estilo.Height = alto, ancho
-elif orden == "guardar":
-    doc.storeToURL(uno.systemPathToFileUrl(argumentos[0]), (propiedad("FilterName", "MS Word 2007 XML"),))
-elif orden == "cerrar":
+    style = doc.getStyleFamilies().getByName("PageStyles").getByName(cursor.PageStyleName)
+    landscape = arguments[0] == "1"
+    if style.IsLandscape != landscape:
+        width, height = style.Width, style.Height
+        style.IsLandscape = landscape
+        style.Width, style.Height = height, width
+elif command == "save":
+    doc.storeToURL(uno.systemPathToFileUrl(arguments[0]), (prop("FilterName", "MS Word 2007 XML"),))
+elif command == "close":
     # Writer itself stays for the run's next document.
     doc.close(True)
 )PY";
@@ -349,7 +349,7 @@ void OpenInWriter(const QString &file, bool headless, int timeoutMs)
         throw Error(NoDisplayText());
     const auto open = [&] {
         return RunScript(RunningWriter(headless), file,
-                         {QStringLiteral("mostrar"), QString::number(timeoutMs / 1000.0, 'f', 1),
+                         {QStringLiteral("show"), QString::number(timeoutMs / 1000.0, 'f', 1),
                           headless ? QStringLiteral("1") : QStringLiteral("0"),
                           OnlyX11Plugin() ? QStringLiteral("1") : QStringLiteral("0")},
                          timeoutMs + 15000);
@@ -466,23 +466,23 @@ void WriterSession::Run(const QStringList &arguments, int timeoutMs)
 
 void WriterSession::TypeText(const QString &text)
 {
-    Run({QStringLiteral("texto"), text});
+    Run({QStringLiteral("text"), text});
 }
 
 void WriterSession::SetLandscape(bool landscape)
 {
-    Run({QStringLiteral("orientacion"), landscape ? QStringLiteral("1") : QStringLiteral("0")});
+    Run({QStringLiteral("orientation"), landscape ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
 void WriterSession::StoreDocx(const QString &target)
 {
-    Run({QStringLiteral("guardar"), QFileInfo(target).absoluteFilePath()});
+    Run({QStringLiteral("save"), QFileInfo(target).absoluteFilePath()});
 }
 
 void WriterSession::Close()
 {
     if (GroupAlive(Current().group))
-        Run({QStringLiteral("cerrar")});
+        Run({QStringLiteral("close")});
 }
 
 void ShowInWriter(const QString &file, int timeoutMs)

@@ -1,20 +1,14 @@
 #pragma once
 // The one exception of the report layer; its text is Spanish, ready for the user.
 
-#include <stdexcept>
-
-#include <QString>
+#include "sys/error.h"
 
 namespace report {
 
-class Error : public std::runtime_error
+class Error : public platform::Error
 {
 public:
-    explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString &Text() const { return text_; }
-
-private:
-    QString text_;
+    explicit Error(const QString &text) : platform::Error(text) {}
 };
 
 } // namespace report

@@ -20,7 +20,7 @@ lxw_workbook *NewWorkbook(const QString &fileName, const QTemporaryDir &temp)
 
 namespace {
 
-bool EsNumero(const QVariant &v)
+bool WrittenAsNumber(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -36,7 +36,7 @@ bool EsNumero(const QVariant &v)
     }
 }
 
-lxw_datetime Fecha(const QDateTime &t)
+lxw_datetime XlsxDate(const QDateTime &t)
 {
     return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
             t.time().second() + t.time().msec() / 1000.0};
@@ -79,11 +79,11 @@ void ExportTableXlsx(QTableView &view, const QString &fileName)
             const lxw_row_t at = lxw_row_t(row + 1);
             if (value.isNull())
                 continue;
-            if (EsNumero(value)) {
+            if (WrittenAsNumber(value)) {
                 worksheet_write_number(sheet, at, col, value.toDouble(), nullptr);
             } else if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
                 const QDateTime t = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
-                lxw_datetime d = Fecha(t);
+                lxw_datetime d = XlsxDate(t);
                 worksheet_write_datetime(sheet, at, col, &d, t.time() == QTime(0, 0) ? date : dateTime);
             } else {
                 const QByteArray text = model->data(index, Qt::DisplayRole).toString().trimmed().toUtf8();

@@ -86,10 +86,10 @@ void DateNavigator::paintEvent(QPaintEvent *)
         if (m == 2)
             p.drawText(title.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("▶"));
         p.setFont(normal);
-        static const char *const iniciales[] = {"L", "M", "X", "J", "V", "S", "D"};
+        static const char *const initials[] = {"L", "M", "X", "J", "V", "S", "D"};
         for (int d = 0; d < 7; ++d)
             p.drawText(QRect(r.x() + d * kNavCell, r.y() + kNavTitle, kNavCell, kNavLine), Qt::AlignCenter,
-                       QString::fromLatin1(iniciales[d]));
+                       QString::fromLatin1(initials[d]));
         const QList<QDate> days = MonthGrid(months[m]);
         for (int c = 0; c < 42; ++c) {
             const QDate day = days[c];

@@ -127,10 +127,10 @@ void Form::showEvent(QShowEvent *event)
 {
     // Wide enough for its caption as well as for its fields: the window manager cuts a title that
     // does not fit, room for its buttons included.
-    const int titulo = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160;
-    if (!event->spontaneous() && width() < titulo) {
-        setMinimumWidth(std::max(minimumWidth(), titulo));
-        resize(titulo, height());
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160;
+    if (!event->spontaneous() && width() < titleWidth) {
+        setMinimumWidth(std::max(minimumWidth(), titleWidth));
+        resize(titleWidth, height());
     }
     if (!event->spontaneous() && isWindow())
         FitOnScreen(*this);

@@ -25,8 +25,8 @@ namespace ui {
 namespace {
 
 // Four rows of small buttons: a group of fifteen long captions then fits a 1366-pixel screen.
-constexpr int FilasPequenas = 4;
-constexpr int MargenFicha = 2;
+constexpr int kSmallRows = 4;
+constexpr int kTabMargin = 2;
 
 // The caption split into two lines of the most even width, as a large button shows it.
 QString TwoLines(const QString &text, const QFontMetrics &metrics)
@@ -150,7 +150,7 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QFrame(paren
 QToolButton *RibbonGroup::addSmall(QAction *action)
 {
     QToolButton *b = SmallButton(small_, action);
-    smallGrid_->addWidget(b, smallCount_ % FilasPequenas, smallCount_ / FilasPequenas);
+    smallGrid_->addWidget(b, smallCount_ % kSmallRows, smallCount_ / kSmallRows);
     ++smallCount_;
     return b;
 }
@@ -255,7 +255,7 @@ void RibbonGroup::SetSize(Size size)
 RibbonTab::RibbonTab(QWidget *parent) : QWidget(parent)
 {
     layout_ = new QHBoxLayout(this);
-    layout_->setContentsMargins(MargenFicha, MargenFicha, MargenFicha, MargenFicha);
+    layout_->setContentsMargins(kTabMargin, kTabMargin, kTabMargin, kTabMargin);
     layout_->addStretch();
 }
 
@@ -465,9 +465,9 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     QPixmap blank(32, 32);
     blank.fill(Qt::transparent);
     RibbonGroup probe(QStringLiteral("Xg"), nullptr);
-    for (int i = 0; i < FilasPequenas; ++i)
+    for (int i = 0; i < kSmallRows; ++i)
         probe.AddButton(new QAction(QIcon(blank), QStringLiteral("Xg Xg"), &probe));
-    tabHeight_ = probe.Height() + 2 * MargenFicha;
+    tabHeight_ = probe.Height() + 2 * kTabMargin;
 
     backstage_ = new Backstage;
     backstage_->setParent(this);

@@ -16,10 +16,10 @@ Scheduler::Scheduler(QWidget *parent) : QWidget(parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewWidget_ = new SchedulerView(this);
     scroll_->setWidget(viewWidget_);
-    auto *fila = new QHBoxLayout(this);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->addWidget(navigator_, 0, Qt::AlignTop);
-    fila->addWidget(scroll_, 1);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(navigator_, 0, Qt::AlignTop);
+    row->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, viewWidget_, [this] { viewWidget_->update(); });
     connect(navigator_, &DateNavigator::DayClicked, this, [this](const QDate &day) { SelectDate(day); });
     connect(navigator_, &DateNavigator::MonthsChanged, this, [this] { reload(); });

@@ -74,18 +74,18 @@ bool SchedulerView::event(QEvent *event)
 {
     // An event too small for its text (a short one in the timeline) tells it under the pointer.
     if (event->type() == QEvent::ToolTip) {
-        auto *ayuda = static_cast<QHelpEvent *>(event);
-        const int index = EventAt(ayuda->pos());
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = EventAt(help->pos());
         if (index < 0) {
             QToolTip::hideText();
             event->ignore();
             return true;
         }
         const SchedulerEvent &e = owner_->events_[std::size_t(index)];
-        const QString cuando = e.allDay ? DayName(e.start.date(), "dd/MM/yyyy")
-                                        : e.start.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" - ") +
-                                              e.finish.toString(QStringLiteral("HH:mm"));
-        QToolTip::showText(ayuda->globalPos(), cuando + QLatin1Char('\n') + e.caption +
+        const QString when = e.allDay ? DayName(e.start.date(), "dd/MM/yyyy")
+                                      : e.start.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" - ") +
+                                            e.finish.toString(QStringLiteral("HH:mm"));
+        QToolTip::showText(help->globalPos(), when + QLatin1Char('\n') + e.caption +
                                                    (e.location.isEmpty() ? QString() : QLatin1Char('\n') + e.location), this);
         return true;
     }
@@ -257,12 +257,12 @@ void SchedulerView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const int index = EventAt(pt);
-    bool borde = false;
+    bool onEdge = false;
     if (index >= 0 && timeGrid())
         for (const Piece &piece : pieces_)
             if (piece.index == index && !piece.heading && piece.rect.contains(pt))
-                borde = pt.y() >= piece.rect.bottom() - 4;
-    setCursor(borde ? Qt::SizeVerCursor : index >= 0 ? Qt::SizeAllCursor : Qt::ArrowCursor);
+                onEdge = pt.y() >= piece.rect.bottom() - 4;
+    setCursor(onEdge ? Qt::SizeVerCursor : index >= 0 ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
 void SchedulerView::mouseReleaseEvent(QMouseEvent *event)
@@ -292,11 +292,11 @@ void SchedulerView::mouseReleaseEvent(QMouseEvent *event)
     const QDateTime a = TimeAt(from), b = TimeAt(to);
     if (!a.isValid() || !b.isValid())
         return;
-    // Days move by whole days; the time grid and the timeline by franjas of the time scale.
-    const bool porDias = owner_->view_ == SchedulerViewType::Month || inHeading(from);
-    const auto [inicio, fin] = MovedSpan(e, a.secsTo(b), porDias ? 1440 : owner_->scale_);
-    if (inicio != e.start)
-        emit owner_->EventChanged(e, inicio, fin);
+    // Days move by whole days; the time grid and the timeline by slots of the time scale.
+    const bool byDays = owner_->view_ == SchedulerViewType::Month || inHeading(from);
+    const auto [start, finish] = MovedSpan(e, a.secsTo(b), byDays ? 1440 : owner_->scale_);
+    if (start != e.start)
+        emit owner_->EventChanged(e, start, finish);
 }
 
 void SchedulerView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -335,8 +335,8 @@ void SchedulerView::contextMenuEvent(QContextMenuEvent *event)
                 owner_->SelectSpan(t.date().startOfDay(), t.date().addDays(1).startOfDay());
         }
     }
-    const SchedulerEvent copia = index >= 0 ? owner_->events_[std::size_t(index)] : SchedulerEvent{};
-    emit owner_->ContextMenuRequested(event->globalPos(), index >= 0 ? &copia : nullptr);
+    const SchedulerEvent copy = index >= 0 ? owner_->events_[std::size_t(index)] : SchedulerEvent{};
+    emit owner_->ContextMenuRequested(event->globalPos(), index >= 0 ? &copy : nullptr);
 }
 
 } // namespace ui

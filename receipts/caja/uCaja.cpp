@@ -121,14 +121,14 @@ TfrmCaja::TfrmCaja(QWidget *parent)
     btnFacturaElectronica = menu->AddItem(QStringLiteral("btnFacturaElectronica"), QStringLiteral("Factura electrónica"),
                                           QString(), ui::ThemeIcon(QStringLiteral("text-xml")));
     btnFacturaElectronica->OnClick = [this] { FacturaElectronicaClick(); };
-    // The electronic invoice comes with the Facturae writer.
+    // Invoicing, built above receipts, writes the electronic invoice: the button follows its service.
     SigueServicios(this, [this] { btnFacturaElectronica->setEnabled(ServicioRegistrado(ServicioGeneraFacturae)); });
     btnEnvioVerifactu = menu->AddItem(QStringLiteral("btnEnvioVerifactu"), QStringLiteral("Envío Verifactu"), QString(),
                                       ui::ThemeIcon(QStringLiteral("document-send")));
     conMenu(btnEnvioVerifactu, menuVerifactu,
             {{"Enviar la factura seleccionada", &TfrmCaja::EnviarSeleccionadaClick},
              {"Enviar todas las facturas sin enviar y rechazadas", &TfrmCaja::EnviarTodasClick}});
-    // Sending comes with invoicing's VeriFactu records.
+    // Sending needs invoicing's VeriFactu records and the owner's certificate, both its services.
     SigueServicios(this, [this] {
         btnEnvioVerifactu->setEnabled(ServicioRegistrado(ServicioAltaReciboVerifactu) &&
                                       ServicioRegistrado(ServicioCertificadoPropietario));

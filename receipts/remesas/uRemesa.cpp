@@ -82,7 +82,7 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
     dxBarLargeButton8->setIcon(ui::ThemeIcon(QStringLiteral("document-print")));
     dxBarLargeButton9->setText(QStringLiteral("Enviar recibos por mail"));
     dxBarLargeButton9->setIcon(ui::ThemeIcon(QStringLiteral("mail-send")));
-    // Mailing the receipts comes with the mail services.
+    // The documents subsystem, built above receipts, mails them: the button follows its service.
     SigueServicios(this, [this] { dxBarLargeButton9->setEnabled(ServicioRegistrado(ServicioEnviaRecibosMail)); });
     dxBarLargeButton9->OnClick = [this] { btnEnviarMailClick(); };
     dxBarLargeButton1->OnClick = [this] { btnNuevoClick(); };

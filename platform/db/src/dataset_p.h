@@ -20,8 +20,6 @@
 
 namespace db {
 
-inline Error Misuse(const QString &text, const QString &doing = {}) { return Error(0, 0, text, doing); }
-
 // A row is being edited: changed values are held in its edit buffer.
 inline bool Editing(DatasetState state) { return state == DatasetState::Edit || state == DatasetState::Insert; }
 

@@ -168,7 +168,7 @@ void Statement::Prepare(const QString &sql, const QString &doing)
     free();
     doing_ = doing;
     if (!database_.Connected())
-        throw Error(0, 0, QStringLiteral("Database not connected"), doing);
+        throw Misuse(QStringLiteral("Database not connected"), doing);
     transaction_.EnsureActive();
     ISC_STATUS_ARRAY status;
     isc_db_handle db = database_.impl().handle;
@@ -305,7 +305,7 @@ void Statement::bind(const std::vector<QVariant> &params)
 {
     const int n = in_ ? in_->sqld : 0;
     if (int(params.size()) != n)
-        throw Error(0, 0, QStringLiteral("Wrong number of parameters"), doing_);
+        throw Misuse(QStringLiteral("Wrong number of parameters"), doing_);
     for (int i = 0; i < n; ++i) {
         XSQLVAR &var = in_->sqlvar[i];
         const QVariant &value = params[size_t(i)];
@@ -365,7 +365,7 @@ void Statement::bind(const std::vector<QVariant> &params)
             // Anything else travels as text and the engine converts it to the column's type.
             const QByteArray bytes = id == QMetaType::QByteArray ? value.toByteArray() : TextOf(value).toUtf8();
             if (bytes.size() > 32765)
-                throw Error(0, 0, QStringLiteral("Text parameter too long"), doing_);
+                throw Error(0, 0, QStringLiteral("El texto pasa de 32.765 bytes y no se puede grabar"), doing_);
             data.assign(size_t(bytes.size()) + 2, 0);
             const short len = short(bytes.size());
             std::memcpy(data.data(), &len, 2);

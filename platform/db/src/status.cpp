@@ -8,9 +8,12 @@
 namespace db {
 
 Error::Error(int sqlCode, long engineCode, QString engineMessage, QString doing)
-    : std::runtime_error((engineMessage + (doing.isEmpty() ? QString() : QStringLiteral(" [") + doing + QStringLiteral("]")))
-                             .toStdString()),
-      sqlCode_(sqlCode), engineCode_(engineCode), engineMessage_(std::move(engineMessage)), doing_(std::move(doing))
+    : platform::Error(std::move(engineMessage), std::move(doing)), sqlCode_(sqlCode), engineCode_(engineCode)
+{
+}
+
+Error::Error(MisuseMark mark, QString text, QString doing)
+    : platform::Error(mark, std::move(text), std::move(doing)), sqlCode_(0), engineCode_(0)
 {
 }
 
@@ -43,7 +46,7 @@ QString Error::ExceptionText() const
         return {};
     // The engine's lines: "exception N", the exception's name, its text, then "At trigger ..." or
     // "At procedure ..." for each place it passed through.
-    QStringList lines = engineMessage_.split(QStringLiteral("; "));
+    QStringList lines = Text().split(QStringLiteral("; "));
     if (!lines.isEmpty() && lines.front().startsWith(QLatin1String("exception ")))
         lines.removeFirst();
     static const QRegularExpression name(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));

@@ -3,8 +3,11 @@
 #include <functional>
 
 #include "core/arranque/moduloDatos.h"
+#include "certs/certs.h"
 #include "core/comun/errores.h"
 #include "db/db.h"
+#include "mail/mime.h"
+#include "office/docx.h"
 #include "report/error.h"
 #include "support/entorno_prueba.h"
 
@@ -44,8 +47,39 @@ TEST(TextoError, CadaFalloConSuTexto)
          "El importe del cobro debe ser mayor que cero", false, "a rule of the schema: its own words"},
         {[] { throw db::Error::RecordChanged("update ALQ_FINCAS"); },
          "El registro ha sido modificado o borrado por otro usuario", false, "no row was written"},
+        {[] {
+             db::Dataset q(dm->datos, dm->transacion);
+             q.SetSQL("select CODIGO from ALQ_FINCAS");
+             q.Open();
+             q.Edit();
+             q.FieldByName("CODIGO").SetValue(QStringLiteral("doce"));
+         },
+         "«doce» no es un número entero válido", false, "a value the layer refuses: its Spanish words"},
         {[] { throw report::Error("Falta la plantilla"); }, "Falta la plantilla", false, "the report's own text"},
-        {[] { throw std::runtime_error("disk full"); }, "disk full", false, "anything else: what()"},
+        {[] { throw mail::Error("La dirección de correo \"a@\" no es válida"); },
+         "La dirección de correo \"a@\" no es válida", false, "the mail layer's own text"},
+        {[] { throw office::Error("El documento no es un documento de texto válido (.docx)"); },
+         "El documento no es un documento de texto válido (.docx)", false, "the document layer's own text"},
+        {[] { throw certs::Error("La contraseña del certificado no es correcta"); },
+         "La contraseña del certificado no es correcta", false, "the certificate layer's own text"},
+        {[] {
+             db::Dataset q(dm->datos, dm->transacion);
+             q.SetSQL("select CODIGO from ALQ_FINCAS");
+             q.Open();
+             q.FieldByName("NO_HAY_TAL_CAMPO");
+         },
+         "Error interno del programa: ", true, "a misuse of the database layer is the program's fault"},
+        {[] {
+             db::Dataset q(dm->datos, dm->transacion);
+             q.SetSQL("select CODIGO from ALQ_FINCAS");
+             q.Open();
+             q.FieldByName("CODIGO").SetValue(1);
+         },
+         "Error interno del programa: ", true, "a field written outside edit mode"},
+        {[] { throw platform::Misuse("No page to add 'X' to", "field table"); }, "Error interno del programa: ", true,
+         "any layer's misuse"},
+        {[] { throw std::runtime_error("disco lleno en «año»"); }, "disco lleno en «año»", false,
+         "anything else: what(), read as UTF-8"},
     };
     for (const auto &c : casos) {
         QString texto;
@@ -61,6 +95,8 @@ TEST(TextoError, CadaFalloConSuTexto)
             EXPECT_GT(texto.size(), QString::fromUtf8(c.empieza).size() + 5) << c.porque << ": the engine's text follows";
         }
         EXPECT_FALSE(texto.contains(u'\n')) << c.porque;
+        EXPECT_EQ(texto.startsWith(QLatin1String("Error interno")), QByteArray(c.empieza).startsWith("Error interno"))
+            << c.porque << ": a misuse, and only a misuse, is an internal fault: " << texto.toStdString();
         EXPECT_FALSE(texto.contains(QLatin1String("At procedure")) || texto.contains(QLatin1String("COBRO_NO_POSITIVO")))
             << c.porque << ": no number, name or place of a rule";
     }

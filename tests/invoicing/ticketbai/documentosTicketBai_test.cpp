@@ -18,7 +18,7 @@
 #include "invoicing/ticketbai/qr_prueba.h"
 #include "platform/certs/certificados_prueba.h"
 #include "support/entorno_prueba.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {
@@ -155,13 +155,13 @@ protected:
     QByteArray Firma(const QByteArray &documento)
     {
         QString error;
-        const QByteArray firmado = xml::FirmaXades(documento, pkcs12, "x",
-                                                   {IdFirmaTicketBai, IdReferenciaTicketBai,
-                                                    PoliticaFirmaTicketBai({"portal.example", {}, {}, {}, {}, {}, {}}),
-                                                    HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
-                                                   &error);
+        const QByteArray firmado = xml::SignXades(documento, pkcs12, "x",
+                                                  {IdFirmaTicketBai, IdReferenciaTicketBai,
+                                                   PoliticaFirmaTicketBai({"portal.example", {}, {}, {}, {}, {}, {}}),
+                                                   HashPoliticaFirmaTicketBai, QDateTime::currentDateTime()},
+                                                  &error);
         EXPECT_FALSE(firmado.isEmpty()) << error.toStdString();
-        EXPECT_TRUE(xml::VerificaFirmas(firmado, &error)) << error.toStdString();
+        EXPECT_TRUE(xml::VerifySignatures(firmado, &error)) << error.toStdString();
         return firmado;
     }
     AutoridadPrueba autoridad;

@@ -37,7 +37,7 @@
 #include "platform/net/servidor_https.h"
 #include "support/entorno_prueba.h"
 #include "support_db/servidor_firebird.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST_F(EnvioTicketBai, GipuzkoaAceptaEncadenaPorEmisorYAnula)
     EXPECT_TRUE(primera.cabeceras.contains("eus-bizkaia-n3-version: 1.0"));
     EXPECT_EQ(ErroresDocumentoContraEsquema(primera.cuerpo, "ticketbai/ticketBaiV1-2.xsd"), QString());
     QString error;
-    EXPECT_TRUE(xml::VerificaFirmas(primera.cuerpo, &error)) << error.toStdString();
+    EXPECT_TRUE(xml::VerifySignatures(primera.cuerpo, &error)) << error.toStdString();
     const QString firma = FirmaDeDocumento(primera.cuerpo);
     const auto doc = xml::Document::LoadText(primera.cuerpo);
     EXPECT_EQ(doc->ChildContent("Factura|CabeceraFactura|NumFactura"), "88001");

@@ -102,8 +102,8 @@ TEST_F(VentanaCaja, EmptyBuildingLeavesEveryReceiptCommandSilent)
     EXPECT_EQ(cobros + devoluciones, 0);
 }
 
-// The electronic invoice comes with the Facturae writer: its button waits for the service, also
-// when it is registered with the window already open.
+// The electronic invoice is invoicing's service: its button waits for it, also when it is
+// registered with the window already open.
 TEST_F(VentanaCaja, TheElectronicInvoiceFollowsItsService)
 {
     TfrmCaja w;

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/certs/certificados_prueba.h"
-#include "xml/firma.h"
+#include "xml/signature.h"
 #include "xml/xml.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr char kDocumento[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "</Cabecera><Sujetos><Emisor><NIF>B00000034</NIF><ApellidosNombreRazonSocial>PEÑA Y CÍA"
                               "</ApellidosNombreRazonSocial></Emisor></Sujetos></T:TicketBai>";
 
-xml::ParametrosXades Parametros()
+xml::XadesParameters Parametros()
 {
     return {QStringLiteral("Signature-fb16f87e-1d57-4cfc-9967-3259e2fc8142"),
             QStringLiteral("Reference-2ad078e5-cb29-4ebf-992d-1c45638bfa32"),
@@ -40,18 +40,18 @@ protected:
 TEST_F(Firma, LaEstructuraXadesYSuVerificacion)
 {
     QString error;
-    const QByteArray firmado = xml::FirmaXades(kDocumento, pkcs12, "secreto", Parametros(), &error);
+    const QByteArray firmado = xml::SignXades(kDocumento, pkcs12, "secreto", Parametros(), &error);
     ASSERT_FALSE(firmado.isEmpty()) << error.toStdString();
-    EXPECT_TRUE(xml::VerificaFirmas(firmado, &error)) << error.toStdString();
+    EXPECT_TRUE(xml::VerifySignatures(firmado, &error)) << error.toStdString();
 
     const auto doc = xml::Document::LoadText(firmado);
     ASSERT_TRUE(doc);
     const QString texto = QString::fromUtf8(firmado);
-    const QString b = Parametros().idBase;
+    const QString b = Parametros().baseId;
     for (const QString &t : QStringList{"<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"" + b + "-Signature\"",
                              QStringLiteral("Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\""),
                              QStringLiteral("Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\""),
-                             "<ds:Reference Id=\"" + Parametros().idReferencia + "\" Type=\"http://www.w3.org/2000/09/xmldsig#Object\" URI=\"\"",
+                             "<ds:Reference Id=\"" + Parametros().referenceId + "\" Type=\"http://www.w3.org/2000/09/xmldsig#Object\" URI=\"\"",
                              QStringLiteral("<ds:XPath xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">not(ancestor-or-self::ds:Signature)</ds:XPath>"),
                              "Type=\"http://uri.etsi.org/01903#SignedProperties\" URI=\"#" + b + "-SignedProperties\"",
                              "URI=\"#" + b + "-KeyInfo\"", "Id=\"" + b + "-SignatureValue\"",
@@ -60,7 +60,7 @@ TEST_F(Firma, LaEstructuraXadesYSuVerificacion)
                              QStringLiteral("<xades:Identifier>https://politica.example/firma_v1_0.pdf</xades:Identifier>"),
                              QStringLiteral("<ds:DigestValue>Quzn98x3PMbSHwbUzaj5f5KOpiH0u8bvmwbbbNkO9Es=</ds:DigestValue>"),
                              QStringLiteral("<xades:SPURI>https://politica.example/firma_v1_0.pdf</xades:SPURI>"),
-                             "ObjectReference=\"#" + Parametros().idReferencia + "\"",
+                             "ObjectReference=\"#" + Parametros().referenceId + "\"",
                              QStringLiteral("<xades:Identifier Qualifier=\"OIDAsURN\">urn:oid:1.2.840.10003.5.109.10</xades:Identifier>"),
                              QStringLiteral("<xades:MimeType>text/xml</xades:MimeType>")})
         EXPECT_TRUE(texto.contains(t)) << t.toStdString();
@@ -99,10 +99,10 @@ TEST_F(Firma, LaEstructuraXadesYSuVerificacion)
 TEST_F(Firma, DosFirmasLlevanLosMismosIdentificadoresYUnCambioNoVerifica)
 {
     QString error;
-    xml::ParametrosXades otra = Parametros();
-    otra.momento = otra.momento.addSecs(61);
-    const QByteArray una = xml::FirmaXades(kDocumento, pkcs12, "secreto", Parametros(), &error);
-    const QByteArray dos = xml::FirmaXades(kDocumento, pkcs12, "secreto", otra, &error);
+    xml::XadesParameters otra = Parametros();
+    otra.signingTime = otra.signingTime.addSecs(61);
+    const QByteArray una = xml::SignXades(kDocumento, pkcs12, "secreto", Parametros(), &error);
+    const QByteArray dos = xml::SignXades(kDocumento, pkcs12, "secreto", otra, &error);
     ASSERT_FALSE(una.isEmpty());
     ASSERT_FALSE(dos.isEmpty());
     EXPECT_NE(una, dos);
@@ -116,20 +116,20 @@ TEST_F(Firma, DosFirmasLlevanLosMismosIdentificadoresYUnCambioNoVerifica)
 
     QByteArray cambiado = una;
     cambiado.replace("B00000034", "B00000035");
-    EXPECT_FALSE(xml::VerificaFirmas(cambiado, &error));
+    EXPECT_FALSE(xml::VerifySignatures(cambiado, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(xml::VerificaFirmas(kDocumento, &error)) << "no signature";
+    EXPECT_FALSE(xml::VerifySignatures(kDocumento, &error)) << "no signature";
     EXPECT_EQ(error, "El documento no lleva ninguna firma");
 
     // An EC certificate signs with ECDSA.
     const CertificadoPrueba ec = autoridad.Emite(QStringLiteral("EC"));
-    const QByteArray conEc = xml::FirmaXades(kDocumento, Pkcs12Prueba(ec, "x").toStdString(), "x", Parametros(), &error);
+    const QByteArray conEc = xml::SignXades(kDocumento, Pkcs12Prueba(ec, "x").toStdString(), "x", Parametros(), &error);
     ASSERT_FALSE(conEc.isEmpty()) << error.toStdString();
     EXPECT_TRUE(conEc.contains("xmldsig-more#ecdsa-sha256"));
-    EXPECT_TRUE(xml::VerificaFirmas(conEc, &error)) << error.toStdString();
+    EXPECT_TRUE(xml::VerifySignatures(conEc, &error)) << error.toStdString();
 
     // A wrong password opens no key: nothing is signed and the reason is given.
-    EXPECT_TRUE(xml::FirmaXades(kDocumento, pkcs12, "otra", Parametros(), &error).isEmpty());
+    EXPECT_TRUE(xml::SignXades(kDocumento, pkcs12, "otra", Parametros(), &error).isEmpty());
     EXPECT_EQ(error, "El certificado no tiene una clave privada accesible");
 }
 
