@@ -18,7 +18,7 @@
 #include "db/error.h"
 #include "db/statements.h"
 #include "db/transaction.h"
-#include "invoicing/envioVerifactu.h"
+#include "invoicing/verifactu/envioVerifactu.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "net/http.h"
 #include "xml/firma.h"

@@ -1,4 +1,4 @@
-#include "invoicing/ajustesVerifactu.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
 
 #include <QDir>
 
@@ -6,7 +6,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
-#include "invoicing/eleccionCertificado.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 
 QDate VerifactuFechaInicioPropietario = FechaVerifactuMinima;
 QString VerifactuImpuesto = QStringLiteral("01");

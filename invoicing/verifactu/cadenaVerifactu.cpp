@@ -1,4 +1,4 @@
-#include "invoicing/cadenaVerifactu.h"
+#include "invoicing/verifactu/cadenaVerifactu.h"
 
 #include "core/arranque/moduloDatos.h"
 #include "db/dataset.h"

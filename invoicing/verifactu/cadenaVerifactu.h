@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "invoicing/envioVerifactu.h"
-#include "invoicing/huella.h"
+#include "invoicing/verifactu/envioVerifactu.h"
+#include "invoicing/verifactu/huella.h"
 
 namespace db { class Database; class Dataset; class Transaction; }
 

@@ -1,4 +1,4 @@
-#include "invoicing/certificados.h"
+#include "invoicing/verifactu/certificados.h"
 
 #include "certs/certs.h"
 #include "core/comun/errores.h"

@@ -1,10 +1,10 @@
-#include "invoicing/comprobarEnvio.h"
+#include "invoicing/verifactu/comprobarEnvio.h"
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
-#include "invoicing/ajustesVerifactu.h"
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 
 bool ComprobarEnvioVerifactu(int codrecaudacion)
 {

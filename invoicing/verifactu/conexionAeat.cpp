@@ -1,4 +1,4 @@
-#include "invoicing/conexionAeat.h"
+#include "invoicing/verifactu/conexionAeat.h"
 
 #include "certs/certs.h"
 #include "core/arranque/instalacion.h"

@@ -1,4 +1,4 @@
-#include "invoicing/configuraVerifactu.h"
+#include "invoicing/verifactu/configuraVerifactu.h"
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"

@@ -1,12 +1,12 @@
-#include "invoicing/consultaNif.h"
+#include "invoicing/verifactu/consultaNif.h"
 
 #include <QFile>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/comun/umensajes.h"
-#include "invoicing/conexionAeat.h"
-#include "invoicing/eleccionCertificado.h"
+#include "invoicing/verifactu/conexionAeat.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 #include "net/http.h"
 #include "xml/xml.h"
 

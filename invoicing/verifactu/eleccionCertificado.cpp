@@ -1,4 +1,4 @@
-#include "invoicing/eleccionCertificado.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "invoicing/envioVerifactu.h"
+#include "invoicing/verifactu/envioVerifactu.h"
 
 #include <QDate>
 #include <QFile>
@@ -9,9 +9,9 @@
 #include "core/comun/errores.h"
 #include "db/dataset.h"
 #include "db/error.h"
-#include "invoicing/ajustesVerifactu.h"
-#include "invoicing/conexionAeat.h"
-#include "invoicing/huella.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
+#include "invoicing/verifactu/conexionAeat.h"
+#include "invoicing/verifactu/huella.h"
 #include "net/http.h"
 #include "xml/xml.h"
 

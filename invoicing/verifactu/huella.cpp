@@ -1,4 +1,4 @@
-#include "invoicing/huella.h"
+#include "invoicing/verifactu/huella.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "invoicing/registrosVerifactu.h"
+#include "invoicing/verifactu/registrosVerifactu.h"
 
 #include "core/comun/importes.h"
 #include "xml/xml.h"

@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "core/arranque/instalacion.h"
-#include "invoicing/huella.h"
+#include "invoicing/verifactu/huella.h"
 
 inline constexpr char NamespaceSuministroLR[] =
     "https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/es/aeat/tike/cont/ws/SuministroLR.xsd";

@@ -1,4 +1,4 @@
-#include "invoicing/uCertificadoDni.h"
+#include "invoicing/verifactu/uCertificadoDni.h"
 
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -10,9 +10,9 @@
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
-#include "invoicing/certificados.h"
-#include "invoicing/consultaNif.h"
-#include "invoicing/eleccionCertificado.h"
+#include "invoicing/verifactu/certificados.h"
+#include "invoicing/verifactu/consultaNif.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
 

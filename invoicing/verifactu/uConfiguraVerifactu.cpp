@@ -1,4 +1,4 @@
-#include "invoicing/uConfiguraVerifactu.h"
+#include "invoicing/verifactu/uConfiguraVerifactu.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,8 +13,8 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
-#include "invoicing/configuraVerifactu.h"
-#include "invoicing/uMensajesAeat.h"
+#include "invoicing/verifactu/configuraVerifactu.h"
+#include "invoicing/verifactu/uMensajesAeat.h"
 #include "masterdata/empresa/identificacion.h"
 #include "ui/errors.h"
 

@@ -1,4 +1,4 @@
-#include "invoicing/uEstadoVerifactu.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "invoicing/envioVerifactu.h"
+#include "invoicing/verifactu/envioVerifactu.h"
 
 QStringList LineasDescripcionEstado(const QString &descripcion, const QString &ficheroRespuesta)
 {

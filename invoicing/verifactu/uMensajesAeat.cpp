@@ -1,4 +1,4 @@
-#include "invoicing/uMensajesAeat.h"
+#include "invoicing/verifactu/uMensajesAeat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "invoicing/uEstadoVerifactu.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
 
 int MensajeAeat(const QString &texto, int tipo, int botones)
 {

@@ -1,4 +1,4 @@
-#include "invoicing/uVerQr.h"
+#include "invoicing/verifactu/uVerQr.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -13,11 +13,11 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
-#include "invoicing/ajustesVerifactu.h"
-#include "invoicing/uConfiguraVerifactu.h"
-#include "invoicing/uEstadoVerifactu.h"
-#include "invoicing/verifactuHonorarios.h"
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
+#include "invoicing/verifactu/uConfiguraVerifactu.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
+#include "invoicing/verifactu/verifactuHonorarios.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 #include "masterdata/propietarios/uPropietarios.h"
 #include "report/barcode.h"
 #include "ui/errors.h"

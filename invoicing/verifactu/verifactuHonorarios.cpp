@@ -1,12 +1,12 @@
-#include "invoicing/verifactuHonorarios.h"
+#include "invoicing/verifactu/verifactuHonorarios.h"
 
 #include "core/arranque/moduloDatos.h"
 #include "db/dataset.h"
-#include "invoicing/ajustesVerifactu.h"
-#include "invoicing/cadenaVerifactu.h"
-#include "invoicing/envioVerifactu.h"
-#include "invoicing/uEstadoVerifactu.h"
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
+#include "invoicing/verifactu/cadenaVerifactu.h"
+#include "invoicing/verifactu/envioVerifactu.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 
 std::optional<TRegistroHonorarios> RegistroHonorarios(int codfactura, bool anulacion)
 {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "invoicing/registrosVerifactu.h"
+#include "invoicing/verifactu/registrosVerifactu.h"
 
 struct TRegistroHonorarios
 {

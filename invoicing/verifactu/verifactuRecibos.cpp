@@ -1,13 +1,13 @@
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 
 #include <QFile>
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "db/dataset.h"
-#include "invoicing/cadenaVerifactu.h"
-#include "invoicing/envioVerifactu.h"
-#include "invoicing/uEstadoVerifactu.h"
+#include "invoicing/verifactu/cadenaVerifactu.h"
+#include "invoicing/verifactu/envioVerifactu.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
 
 QString FicheroFacturaEnviada() { return RutaPrograma + QStringLiteral("/factura_enviada.xml"); }
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "invoicing/envioVerifactu.h"
-#include "invoicing/registrosVerifactu.h"
+#include "invoicing/verifactu/envioVerifactu.h"
+#include "invoicing/verifactu/registrosVerifactu.h"
 
 // A receipt's record as it would be sent now, with what the sender needs besides the envelope.
 struct TRegistroRecibo

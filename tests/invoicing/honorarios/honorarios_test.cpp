@@ -22,7 +22,7 @@
 #include "invoicing/honorarios/honorarios.h"
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/honorarios/uMasivo.h"
-#include "invoicing/verifactuHonorarios.h"
+#include "invoicing/verifactu/verifactuHonorarios.h"
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/modal.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "core/comun/umensajes.h"
-#include "invoicing/ajustesVerifactu.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
 #include "invoicing/rutas_prueba.h"
 #include "support/entorno_prueba.h"
 

@@ -1,15 +1,15 @@
 // The chains kept whole: two workstations sending records of one owner at once never chain both to
 // the same previous record (on a server of the test's own), the one that must give way is told and
 // sends nothing, and the longest QR text a record can have fits every column it is stored in.
-#include "invoicing/aeat_prueba.h"
+#include "invoicing/verifactu/aeat_prueba.h"
 
 #include <QTemporaryDir>
 
 #include "db/error.h"
-#include "invoicing/cadenaVerifactu.h"
-#include "invoicing/uEstadoVerifactu.h"
-#include "invoicing/verifactuHonorarios.h"
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/cadenaVerifactu.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
+#include "invoicing/verifactu/verifactuHonorarios.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 #include "support/modal.h"
 #include "invoicing/servidor_prueba.h"
 

@@ -1,9 +1,9 @@
 // The check before every receipt print: which receipts print, which are registered first, and
 // which are refused, against the test's own tax agency server.
-#include "invoicing/aeat_prueba.h"
+#include "invoicing/verifactu/aeat_prueba.h"
 
-#include "invoicing/comprobarEnvio.h"
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/comprobarEnvio.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 
 namespace {
 

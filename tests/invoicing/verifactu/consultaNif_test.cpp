@@ -7,7 +7,7 @@
 #include "certs/certs.h"
 #include "core/arranque/instalacion.h"
 #include "core/comun/umensajes.h"
-#include "invoicing/consultaNif.h"
+#include "invoicing/verifactu/consultaNif.h"
 #include "invoicing/rutas_prueba.h"
 #include "masterdata/comun/facturacion.h"
 #include "platform/certs/certificados_prueba.h"

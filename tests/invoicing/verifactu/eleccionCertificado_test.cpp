@@ -1,7 +1,7 @@
 // The two-line choice files: the certificate is found again by its name.
 #include <gtest/gtest.h>
 
-#include "invoicing/eleccionCertificado.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 #include "invoicing/rutas_prueba.h"
 
 TEST(EleccionCertificado, SeEncuentraPorElNombreNoPorLaPosicion)

@@ -1,12 +1,12 @@
 // Receipts and fee invoices registered with the tax agency: the records sent over HTTPS with the
 // issuer's certificate to a server of the test's own, the answers read, and the state and chain
 // written in one step.
-#include "invoicing/aeat_prueba.h"
+#include "invoicing/verifactu/aeat_prueba.h"
 
-#include "invoicing/uEstadoVerifactu.h"
-#include "invoicing/uVerQr.h"
-#include "invoicing/verifactuHonorarios.h"
-#include "invoicing/verifactuRecibos.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
+#include "invoicing/verifactu/uVerQr.h"
+#include "invoicing/verifactu/verifactuHonorarios.h"
+#include "invoicing/verifactu/verifactuRecibos.h"
 #include "support/modal.h"
 
 #include <QLineEdit>

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include "invoicing/huella.h"
-#include "invoicing/registrosVerifactu.h"
+#include "invoicing/verifactu/huella.h"
+#include "invoicing/verifactu/registrosVerifactu.h"
 #include "invoicing/registros_prueba.h"
-#include "invoicing/verifactu_prueba.h"
+#include "invoicing/verifactu/verifactu_prueba.h"
 
 TEST(Huella, TextosDeImportesYFechas)
 {

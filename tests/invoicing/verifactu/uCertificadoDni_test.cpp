@@ -9,7 +9,7 @@
 #include "certs/certs.h"
 #include "core/comun/umensajes.h"
 #include "invoicing/rutas_prueba.h"
-#include "invoicing/uCertificadoDni.h"
+#include "invoicing/verifactu/uCertificadoDni.h"
 #include "platform/certs/certificados_prueba.h"
 #include "platform/certs/secretos_prueba.h"
 #include "support/entorno_prueba.h"

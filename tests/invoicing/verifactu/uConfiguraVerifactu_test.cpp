@@ -8,11 +8,11 @@
 
 #include "core/comun/umensajes.h"
 #include "core/arranque/principal.h"
-#include "invoicing/configuraVerifactu.h"
+#include "invoicing/verifactu/configuraVerifactu.h"
 #include "invoicing/registro.h"
 #include "invoicing/rutas_prueba.h"
-#include "invoicing/uConfiguraVerifactu.h"
-#include "invoicing/uMensajesAeat.h"
+#include "invoicing/verifactu/uConfiguraVerifactu.h"
+#include "invoicing/verifactu/uMensajesAeat.h"
 #include "support/entorno_prueba.h"
 
 TEST(ConfiguraVerifactu, ComprobacionesEnOrden)

@@ -8,8 +8,8 @@
 
 #include "core/comun/umensajes.h"
 #include "invoicing/rutas_prueba.h"
-#include "invoicing/uEstadoVerifactu.h"
-#include "invoicing/uVerQr.h"
+#include "invoicing/verifactu/uEstadoVerifactu.h"
+#include "invoicing/verifactu/uVerQr.h"
 #include "support/entorno_prueba.h"
 
 TEST(VerQr, TamanoDelDibujoSegunLaCaja)

@@ -2,8 +2,8 @@
 // Sample values of the VeriFactu tests: the invoicing software's identity and one record.
 
 #include "core/arranque/instalacion.h"
-#include "invoicing/huella.h"
-#include "invoicing/registrosVerifactu.h"
+#include "invoicing/verifactu/huella.h"
+#include "invoicing/verifactu/registrosVerifactu.h"
 
 inline TRegistroSistemaInformatico SistemaPrueba()
 {
