@@ -4,11 +4,6 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/principal.h"
-#include "invoicing/verifactu/ajustesVerifactu.h"
-#include "invoicing/verifactu/certificados.h"
-#include "invoicing/verifactu/comprobarEnvio.h"
-#include "invoicing/verifactu/consultaNif.h"
-#include "invoicing/verifactu/eleccionCertificado.h"
 #include "invoicing/facturae/facturae.h"
 #include "invoicing/honorarios/honorarios.h"
 #include "invoicing/honorarios/uHonorarios.h"
@@ -16,14 +11,19 @@
 #include "invoicing/series/uAnoContable.h"
 #include "invoicing/ticketbai/uAjustesTicketBai.h"
 #include "invoicing/ticketbai/uTicketBai.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
+#include "invoicing/verifactu/certificados.h"
+#include "invoicing/verifactu/comprobarEnvio.h"
+#include "invoicing/verifactu/consultaNif.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 #include "invoicing/verifactu/uCertificadoDni.h"
 #include "invoicing/verifactu/uConfiguraVerifactu.h"
 #include "invoicing/verifactu/uVerQr.h"
 #include "invoicing/verifactu/verifactuRecibos.h"
 #include "masterdata/comun/facturacion.h"
+#include "masterdata/comun/recibosPagina.h"
 #include "masterdata/fincas/fincas.h"
-#include "masterdata/inmuebles/recibosPagina.h"
-#include "receipts/serviciosFacturacion.h"
+#include "receipts/comun/serviciosFacturacion.h"
 
 void RegistraVerifactuRecibos()
 {

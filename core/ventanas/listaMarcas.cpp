@@ -1,4 +1,4 @@
-#include "receipts/caja/listaMarcas.h"
+#include "core/ventanas/listaMarcas.h"
 
 #include <QTableWidget>
 

@@ -1,4 +1,4 @@
-#include "masterdata/inmuebles/recibosPagina.h"
+#include "masterdata/comun/recibosPagina.h"
 
 #include <QAction>
 #include <QCursor>
@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/informes/hojaRejilla.h"
 #include "core/comun/umensajes.h"
+#include "core/informes/hojaRejilla.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "ui/errors.h"

@@ -12,7 +12,7 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
-#include "receipts/caja/filaBotones.h"
+#include "receipts/comun/filaBotones.h"
 #include "ui/errors.h"
 
 void CambiaDomiciliacionRecibo(int codrecaudacion)

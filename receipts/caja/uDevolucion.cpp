@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "masterdata/comun/paginas.h"
 #include "masterdata/catalogos/uCuentaConta.h"
-#include "receipts/caja/filaBotones.h"
+#include "masterdata/comun/paginas.h"
+#include "receipts/comun/filaBotones.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"

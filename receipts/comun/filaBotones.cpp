@@ -1,4 +1,4 @@
-#include "receipts/caja/filaBotones.h"
+#include "receipts/comun/filaBotones.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

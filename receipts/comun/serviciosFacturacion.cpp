@@ -1,4 +1,4 @@
-#include "receipts/serviciosFacturacion.h"
+#include "receipts/comun/serviciosFacturacion.h"
 
 #include <optional>
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
-#include "receipts/caja/listaMarcas.h"
+#include "core/ventanas/listaMarcas.h"
 #include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"

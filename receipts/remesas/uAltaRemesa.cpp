@@ -12,7 +12,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "receipts/caja/listaMarcas.h"
+#include "core/ventanas/listaMarcas.h"
 #include "ui/dateedit.h"
 
 bool AltaRemesa(TNuevaRemesa &remesa, TCriteriosRemesa &criterios)

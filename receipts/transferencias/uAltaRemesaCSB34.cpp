@@ -11,9 +11,9 @@
 
 #include "core/comun/umensajes.h"
 #include "masterdata/comun/paginas.h"
-#include "receipts/domiciliados/textoMayusculas.h"
+#include "receipts/comun/filaBotones.h"
 #include "receipts/domiciliados/cuentaEmpresa.h"
-#include "receipts/caja/filaBotones.h"
+#include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 

@@ -4,8 +4,8 @@
 #include <QDir>
 
 #include "core/comun/umensajes.h"
-#include "invoicing/verifactu/ajustesVerifactu.h"
 #include "invoicing/rutas_prueba.h"
+#include "invoicing/verifactu/ajustesVerifactu.h"
 #include "support/entorno_prueba.h"
 
 namespace {

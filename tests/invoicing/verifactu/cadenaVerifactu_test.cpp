@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 
 #include "db/error.h"
+#include "invoicing/servidor_prueba.h"
 #include "invoicing/verifactu/cadenaVerifactu.h"
 #include "invoicing/verifactu/uEstadoVerifactu.h"
 #include "invoicing/verifactu/verifactuHonorarios.h"
 #include "invoicing/verifactu/verifactuRecibos.h"
 #include "support/modal.h"
-#include "invoicing/servidor_prueba.h"
 
 namespace {
 

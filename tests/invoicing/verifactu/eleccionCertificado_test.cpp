@@ -1,8 +1,8 @@
 // The two-line choice files: the certificate is found again by its name.
 #include <gtest/gtest.h>
 
-#include "invoicing/verifactu/eleccionCertificado.h"
 #include "invoicing/rutas_prueba.h"
+#include "invoicing/verifactu/eleccionCertificado.h"
 
 TEST(EleccionCertificado, SeEncuentraPorElNombreNoPorLaPosicion)
 {

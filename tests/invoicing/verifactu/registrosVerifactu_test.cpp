@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include "invoicing/registros_prueba.h"
 #include "invoicing/verifactu/huella.h"
 #include "invoicing/verifactu/registrosVerifactu.h"
-#include "invoicing/registros_prueba.h"
 #include "invoicing/verifactu/verifactu_prueba.h"
 
 TEST(Huella, TextosDeImportesYFechas)

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/comun/umensajes.h"
 #include "core/arranque/principal.h"
-#include "invoicing/verifactu/configuraVerifactu.h"
+#include "core/comun/umensajes.h"
 #include "invoicing/registro.h"
 #include "invoicing/rutas_prueba.h"
+#include "invoicing/verifactu/configuraVerifactu.h"
 #include "invoicing/verifactu/uConfiguraVerifactu.h"
 #include "invoicing/verifactu/uMensajesAeat.h"
 #include "support/entorno_prueba.h"
