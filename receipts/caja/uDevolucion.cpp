@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/comun/umensajes.h"
+#include "masterdata/catalogos/cuentasContables.h"
 #include "masterdata/catalogos/uCuentaConta.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/comun/filaBotones.h"

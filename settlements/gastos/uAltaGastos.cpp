@@ -6,15 +6,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "db/dataset.h"
-#include "db/field.h"
 #include "db/error.h"
+#include "db/field.h"
+#include "masterdata/catalogos/cuentasContables.h"
 #include "masterdata/catalogos/uCuentaConta.h"
 #include "masterdata/comun/uDocumentos.h"
-#include "receipts/caja/cobros.h"
 #include "settlements/gastos/gastos.h"
 #include "settlements/gastos/uGastos.h"
 #include "ui/dbcontrols.h"
