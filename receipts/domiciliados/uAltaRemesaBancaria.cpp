@@ -11,9 +11,9 @@
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/listaMarcas.h"
-#include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 bool AltaRemesaBancaria()
 {
@@ -32,7 +32,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(100);
-    EscribeEnMayusculas(edTexto);
+    ui::TypeInUpperCase(edTexto);
 
     grRemesas = new QTableWidget(0, 3, Panel1);
     grRemesas->setObjectName(QStringLiteral("grRemesas"));
