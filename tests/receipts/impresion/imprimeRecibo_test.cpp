@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/globales_prueba.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
