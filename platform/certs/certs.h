@@ -3,26 +3,15 @@
 // under a random password that the desktop's secret service keeps (the keyring the desktop unlocks
 // at login). Nothing secret is written in the clear: neither a private key nor a password.
 
-#include <stdexcept>
 #include <string>
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include "certs/error.h"
+
 namespace certs {
-
-// The one exception of the certificate layer; its text is Spanish, ready for the user. It never
-// holds a password.
-class Error : public std::runtime_error
-{
-public:
-    explicit Error(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString &Text() const { return text_; }
-
-private:
-    QString text_;
-};
 
 // A certificate of the store with its private key, loaded in memory for one use.
 class Certificate
