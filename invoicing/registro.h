@@ -3,6 +3,6 @@
 
 // Run once, before the main window is made.
 void RegistraFacturacion();
-// What receipts ask of invoicing about their VeriFactu records (receipts/serviciosFacturacion.h);
+// What receipts ask of invoicing about their VeriFactu records (receipts/comun/serviciosFacturacion.h);
 // part of RegistraFacturacion.
 void RegistraVerifactuRecibos();

@@ -1,21 +1,21 @@
 #include "receipts/registro.h"
 
 #include "db/dataset.h"
-#include "masterdata/inmuebles/recibosPagina.h"
+#include "masterdata/comun/recibosPagina.h"
 #include "receipts/caja/accionesRecibo.h"
-#include "receipts/devoluciones/devoluciones.h"
-#include "receipts/impresion/imprimeRecibo.h"
 #include "receipts/caja/uCaja.h"
-#include "receipts/domiciliados/uCuentaEmpresa.h"
 #include "receipts/caja/uDetalleRecibo.h"
+#include "receipts/caja/uHistoricoCaja.h"
+#include "receipts/devoluciones/devoluciones.h"
 #include "receipts/devoluciones/uDevoluciones.h"
 #include "receipts/devoluciones/uDiscoDevuelto.h"
+#include "receipts/domiciliados/uCuentaEmpresa.h"
 #include "receipts/domiciliados/uDiscoDomi.h"
+#include "receipts/domiciliados/uRemesasBancarias.h"
+#include "receipts/impresion/imprimeRecibo.h"
 #include "receipts/remesas/uGeneraRecibo.h"
-#include "receipts/caja/uHistoricoCaja.h"
 #include "receipts/remesas/uRemesa.h"
 #include "receipts/transferencias/uRemesaCSB34.h"
-#include "receipts/domiciliados/uRemesasBancarias.h"
 
 const std::vector<std::pair<QString, TAccionCinta>> &AccionesRecibos()
 {

@@ -14,10 +14,6 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uHijoM.h"
 
-namespace {
-bool arranqueFallido = false;
-} // namespace
-
 std::optional<QString> PreparaArranque(const QString &rutaEjecutable)
 {
     if (auto fallo = InicializaDefines(rutaEjecutable))
@@ -58,34 +54,8 @@ int AvisaFalloArranque(const QString &texto)
     return 1;
 }
 
-std::optional<QString> AbreBasesDatos()
-{
-    try {
-        dm->datos.Open();
-        dm->dbInformes.Open();
-        dm->transacion.SetActive(true);
-        return std::nullopt;
-    } catch (const db::Error &e) {
-        try {
-            CierraBasesDatos();
-        } catch (const db::Error &) {
-        }
-        return e.Message();
-    }
-}
-
-void CierraBasesDatos()
-{
-    dm->datos.Close();
-    dm->dbInformes.Close();
-    dm->transacion.SetActive(false);
-}
-
-void AnotaArranqueFallido() { arranqueFallido = true; }
-
 int EjecutaVentanaPrincipal(QApplication &aplicacion)
 {
-    arranqueFallido = false;
     InstalaAvisoErrores();
     TMain ventana;
     ventana.showMaximized();
@@ -94,5 +64,5 @@ int EjecutaVentanaPrincipal(QApplication &aplicacion)
     ventana.FormClose();
     // Closing the last window ends the loop with 0 whatever the start was: a script or the desktop
     // that started the program must still see the failure.
-    return resultado != 0 ? resultado : (arranqueFallido ? 1 : 0);
+    return resultado != 0 ? resultado : (ventana.ArranqueFallido ? 1 : 0);
 }

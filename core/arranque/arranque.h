@@ -22,16 +22,7 @@ std::optional<QString> CompruebaUbicacionLocal(const QString &ubicacion);
 // process's exit status for it (1).
 int AvisaFalloArranque(const QString &texto);
 
-// Opens dm's two databases and starts the transaction over both. On failure returns the engine's
-// message and leaves both closed.
-std::optional<QString> AbreBasesDatos();
-// Closes both databases; the transaction commits what is pending on the way out.
-void CierraBasesDatos();
-
-// The show handler's start did not let the user in (no database, the location corrected for the next
-// start, a later step failed): the message loop then ends with exit status 1.
-void AnotaArranqueFallido();
 // Creates the main window Main, whose show handler opens the databases and logs the user in, runs
 // the message loop and returns the process's exit status: 0 after a start that let the user in (or a
-// login the user left), 1 after one that failed.
+// login the user left), 1 after one that failed (TMain::ArranqueFallido).
 int EjecutaVentanaPrincipal(QApplication &aplicacion);

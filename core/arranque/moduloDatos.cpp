@@ -66,3 +66,26 @@ void Tdm::dbInformesBeforeConnect(db::Database &)
     Region.Pais = QStringLiteral("España");
     Region.Moneda.clear();
 }
+
+std::optional<QString> AbreBasesDatos()
+{
+    try {
+        dm->datos.Open();
+        dm->dbInformes.Open();
+        dm->transacion.SetActive(true);
+        return std::nullopt;
+    } catch (const db::Error &e) {
+        try {
+            CierraBasesDatos();
+        } catch (const db::Error &) {
+        }
+        return e.Message();
+    }
+}
+
+void CierraBasesDatos()
+{
+    dm->datos.Close();
+    dm->dbInformes.Close();
+    dm->transacion.SetActive(false);
+}

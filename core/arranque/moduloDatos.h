@@ -1,6 +1,8 @@
 #pragma once
-// The data module: the two database connections, the one transaction every query of the program
-// uses, and the few datasets shared by all windows.
+// The data module: the two database connections, opened and closed together, the one transaction
+// every query of the program uses, and the few datasets shared by all windows.
+
+#include <optional>
 
 #include <QColor>
 #include <QFont>
@@ -67,3 +69,9 @@ QString LeeConfiguracion(db::Database &datos, db::Transaction &transaccion, cons
 // The connection texts of the two files for a database location.
 QString RutaDatos(const QString &ubicacion);
 QString RutaInformes(const QString &ubicacion);
+
+// Opens dm's two databases and starts the transaction over both. On failure returns the engine's
+// message and leaves both closed.
+std::optional<QString> AbreBasesDatos();
+// Closes both databases; the transaction commits what is pending on the way out.
+void CierraBasesDatos();

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/configuracion.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/idioma.h"

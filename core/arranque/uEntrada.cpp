@@ -15,6 +15,7 @@
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ void PreparaCajaAcceso(QLineEdit *caja, int longitudMaxima)
 {
     caja->setMaxLength(longitudMaxima);
     caja->installEventFilter(new TBlancoBorra(caja));
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        if (texto == texto.toUpper())
-            return;
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
+    ui::TypeInUpperCase(caja);
 }
 
 bool PideAcceso()

@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/idioma.h"
 #include "core/arranque/instalacion.h"
@@ -110,6 +109,7 @@ TMain::TMain(QWidget *parent) : QMainWindow(parent)
     setMenuWidget(Cinta);
     pilaCentral = new QStackedWidget(this);
     mdiArea = new QMdiArea(pilaCentral);
+    AreaVentanasHijas = mdiArea;
     pilaCentral->addWidget(mdiArea);
     pilaCentral->addWidget(Cinta->BackstageView());
     setCentralWidget(pilaCentral);
@@ -128,6 +128,7 @@ TMain::~TMain()
     if (Main == this) {
         Main = nullptr;
         VentanasHijas = nullptr;
+        AreaVentanasHijas = nullptr;
     }
 }
 
@@ -372,7 +373,7 @@ void TMain::FormShow()
     case TFinArranque::UbicacionCorregida:
     case TFinArranque::SinConexion:
     case TFinArranque::Fallo:
-        AnotaArranqueFallido();
+        ArranqueFallido = true;
         close();
         break;
     }

@@ -33,6 +33,9 @@ public:
     QLabel *panelProducto;
     QLabel *panelSoporte;
     Tfrmfondo *frmFondo = nullptr;
+    // The show handler's start did not let the user in (no database, the location corrected for the
+    // next start, a later step failed): the program then ends with exit status 1.
+    bool ArranqueFallido = false;
 
     // The ribbon's action of a command caption (the first one shown with that caption).
     QAction *Comando(const QString &titulo) const;

@@ -4,9 +4,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "core/arranque/uMain.h"
-
 std::function<QList<QWidget *>()> VentanasHijas;
+QMdiArea *AreaVentanasHijas = nullptr;
 
 QWidget *FormularioHijo(const QString &nombre)
 {
@@ -42,11 +41,11 @@ QWidget *TraeVentanaHija(const QString &nombre)
 void MuestraVentanaHija(QWidget *ventana)
 {
     ventana->setAttribute(Qt::WA_DeleteOnClose);
-    if (!Main || !Main->mdiArea) {
+    if (!AreaVentanasHijas) {
         ventana->show();
         return;
     }
-    QMdiSubWindow *marco = Main->mdiArea->addSubWindow(ventana);
+    QMdiSubWindow *marco = AreaVentanasHijas->addSubWindow(ventana);
     marco->setAttribute(Qt::WA_DeleteOnClose);
     // The window frees itself when it closes, and its frame goes with it. Later, not at once: the
     // frame may be the one being freed, which frees the window inside it.
@@ -59,8 +58,8 @@ void MuestraVentanaHija(QWidget *ventana)
 
 void LiberaVentanasHijas()
 {
-    if (!Main || !Main->mdiArea)
+    if (!AreaVentanasHijas)
         return;
-    for (QMdiSubWindow *hija : Main->mdiArea->subWindowList())
+    for (QMdiSubWindow *hija : AreaVentanasHijas->subWindowList())
         delete hija;
 }

@@ -9,9 +9,13 @@
 #include <QString>
 #include <QWidget>
 
+class QMdiArea;
+
 // The child windows open in the main window. The main window sets it when it starts; before that
 // (and in tools without a main window) no window is open.
 extern std::function<QList<QWidget *>()> VentanasHijas;
+// The main window's area that holds them, set by the main window for its life; null without one.
+extern QMdiArea *AreaVentanasHijas;
 
 // The open child window of that component name, or nullptr.
 QWidget *FormularioHijo(const QString &nombre);

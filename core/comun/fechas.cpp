@@ -10,3 +10,8 @@ QDateTime SumaMeses(int meses, const QDateTime &fecha, const QDateTime &alternat
 {
     return (FechaVacia(fecha) ? alternativa : fecha).addMonths(meses);
 }
+
+QString PeriodoCobro(const QDate &fecha)
+{
+    return QString::number((fecha.month() - 1) / 3 + 1) + QLatin1Char('T');
+}

@@ -23,6 +23,23 @@ QString MayusculasSinAcentos(const QString &texto)
     return resultado;
 }
 
+// Windows-1252 at 0x80-0x9F, where it differs from Latin-1; zero where the code page has no character.
+constexpr char16_t kZona80[32] = {
+    u'€', 0,      u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰', u'Š', u'‹', u'Œ', 0,      u'Ž', 0,
+    0,    u'‘', u'’', u'“', u'”', u'•', u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', 0,      u'ž', u'Ÿ'};
+
+char ByteWindows1252(char32_t c)
+{
+    if (c < 0x20 || c == 0x7F)
+        return ' ';
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kZona80[i] != 0 && c == kZona80[i])
+            return char(0x80 + i);
+    return '?';
+}
+
 } // namespace
 
 QString Recorta(const QString &texto)
@@ -123,4 +140,13 @@ bool ListaEmailsValida(const QString &lista)
             return false;
     }
     return true;
+}
+
+QByteArray CodificaWindows1252(const QString &texto)
+{
+    QByteArray bytes;
+    bytes.reserve(texto.size());
+    for (char32_t c : texto.toUcs4())
+        bytes.append(ByteWindows1252(c));
+    return bytes;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Text helpers shared by the whole program: fixed-width fields of bank and tax files, accents,
-// e-mail address checks.
+// Text helpers shared by the whole program: fixed-width fields of bank and tax files and their
+// single-byte code page, accents, e-mail address checks.
 
+#include <QByteArray>
 #include <QString>
 
 // Fixed-width fields: the text is trimmed, cut to its first n characters and filled with `relleno`
@@ -34,3 +35,7 @@ QString QuitaAcentos(const QString &texto);
 bool EmailValido(const QString &direccion);
 // Addresses separated by ";" only; each piece is trimmed; an empty list is valid.
 bool ListaEmailsValida(const QString &lista);
+
+// A text in Windows-1252, one byte per character; a character the code page lacks becomes "?", a
+// control character (a line break in a name) a blank, so that no value can split a record.
+QByteArray CodificaWindows1252(const QString &texto);

@@ -9,16 +9,13 @@
 #include "core/ventanas/uBuscaFinca.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
+#include "ui/uppercase.h"
 
 QLineEdit *CajaMayusculas(QWidget *padre, int caracteres)
 {
     auto *caja = new QLineEdit(padre);
     caja->setMaxLength(caracteres);
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString &texto) {
-        const int cursor = caja->cursorPosition();
-        caja->setText(texto.toUpper());
-        caja->setCursorPosition(cursor);
-    });
+    ui::TypeInUpperCase(caja);
     return caja;
 }
 

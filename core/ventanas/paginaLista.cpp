@@ -11,6 +11,7 @@
 #include "core/ventanas/uHijoM.h"
 #include "db/dataset.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 TPaginaLista::TPaginaLista(TfrmHijoM &ventana, const QString &titulo, std::vector<ui::GridColumn> columnas)
     : QObject(&ventana), paginas_(ventana.Ficha->Paginas()), conjunto_(*ventana.qryDatos)
@@ -68,12 +69,8 @@ void ReabreConFiltro(db::Dataset &lista, const QString &sql, const QString &cond
 void BuscaEnMayusculas(QLineEdit *caja, std::function<void(const QString &texto)> busca)
 {
     QObject::connect(caja, &QLineEdit::textChanged, caja, [caja, busca = std::move(busca)](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int posicion = caja->cursorPosition();
-            caja->setText(texto.toUpper());    // comes back here with the upper-case text
-            caja->setCursorPosition(posicion);
-            return;
-        }
+        if (ui::KeepUpperCase(caja, texto) != texto)
+            return;    // it came back here with the upper-case text, and searched
         ui::Guarded([&] { busca(texto); });
     });
 }

@@ -16,6 +16,7 @@
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -144,11 +145,8 @@ QWidget *TEditoresRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
             caja->setValidator(Numerico(true, caja));
         const bool mayusculas = (c->opciones & Mayusculas) != 0;
         connect(caja, &QLineEdit::textEdited, this, [this, caja, mayusculas](const QString &texto) {
-            if (mayusculas && texto != texto.toUpper()) {
-                const int posicion = caja->cursorPosition();
-                caja->setText(texto.toUpper());
-                caja->setCursorPosition(posicion);
-            }
+            if (mayusculas)
+                ui::KeepUpperCase(caja, texto);
             empiezaEdicion();
         });
         editor = caja;

@@ -8,15 +8,16 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/ventanas/edicion.h"
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
+#include "core/ventanas/edicion.h"
 #include "core/ventanas/uAltaBancos.h"
 #include "core/ventanas/uHijoM.h"
 #include "core/ventanas/uSucursales.h"
 #include "db/dataset.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -35,12 +36,8 @@ TBancoSucursal AbreSelector(const QString &titulo, const QString &banco, const Q
 void EnlazaBusqueda(QLineEdit *caja, db::Dataset *lista, const QString &campo, QObject *contexto)
 {
     QObject::connect(caja, &QLineEdit::textChanged, contexto, [caja, lista, campo](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int posicion = caja->cursorPosition();
-            caja->setText(texto.toUpper());    // comes back here with the upper-case text
-            caja->setCursorPosition(posicion);
-            return;
-        }
+        if (ui::KeepUpperCase(caja, texto) != texto)
+            return;    // it came back here with the upper-case text, and moved the list
         ui::Guarded([&] { PosicionaPorPrefijo(*lista, campo, texto); });
     });
 }

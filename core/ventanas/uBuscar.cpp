@@ -11,6 +11,7 @@
 #include "core/ventanas/uHijoM.h"
 #include "db/error.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 TCampos CamposBusqueda;
 
@@ -49,13 +50,7 @@ TTfrmBuscar::TTfrmBuscar(QWidget *parent) : ui::Form(parent)
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(cxGrid1, &ui::DBGrid::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
     connect(cbCampos, &QComboBox::currentIndexChanged, this, [this] { ui::Guarded([this] { cbCamposChange(); }); });
-    connect(edBuscar, &QLineEdit::textEdited, edBuscar, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int donde = edBuscar->cursorPosition();
-            edBuscar->setText(texto.toUpper());
-            edBuscar->setCursorPosition(donde);
-        }
-    });
+    ui::TypeInUpperCase(edBuscar);
     connect(edBuscar, &QLineEdit::textChanged, this, [this] { busqueda_->Pide(); });
     edBuscar->installEventFilter(this);
     OnShow = [this] { FormShow(); };

@@ -9,6 +9,7 @@
 #include "core/arranque/instalacion.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/eliminar.h"
+#include "ui/uppercase.h"
 
 bool ConfirmaEliminacion()
 {
@@ -32,11 +33,7 @@ TfrmEliminar::TfrmEliminar(QWidget *parent) : QDialog(parent)
     lblPalabra->setAlignment(Qt::AlignCenter);
     edPalabra = new QLineEdit(this);
     edPalabra->setMaxLength(LongitudPalabraBorrado);
-    connect(edPalabra, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        const int posicion = edPalabra->cursorPosition();
-        edPalabra->setText(texto.toUpper());
-        edPalabra->setCursorPosition(posicion);
-    });
+    ui::TypeInUpperCase(edPalabra);
     bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     bAceptar->setDefault(true);
     bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);

@@ -14,6 +14,7 @@
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/uHijoM.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 void PreparaBusqueda(QLineEdit *edit, db::Dataset &query, const TCampos &campos, int indice)
 {
@@ -85,13 +86,7 @@ void TwndListaSQL::enlazaBusqueda(QLineEdit *edit, QComboBox *combo, std::functi
 {
     combo->setEditable(false);
     connect(combo, &QComboBox::currentIndexChanged, this, [alCambiarCampo] { ui::Guarded(alCambiarCampo); });
-    connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int donde = edit->cursorPosition();
-            edit->setText(texto.toUpper());
-            edit->setCursorPosition(donde);
-        }
-    });
+    ui::TypeInUpperCase(edit);
     connect(edit, &QLineEdit::textChanged, this, [alCambiarTexto] { ui::Guarded(alCambiarTexto); });
     filtros_[edit] = std::move(alPulsar);
     edit->installEventFilter(this);

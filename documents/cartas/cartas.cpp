@@ -21,6 +21,7 @@
 #include "documents/informes/informePersonalizado.h"
 #include "documents/sms/envios.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -214,11 +215,7 @@ TfrmCircular::TfrmCircular(QWidget *parent) : ui::Form(parent)
     const auto caja = [&](const char *titulo, int fila, QLineEdit *&edit, QPushButton *&boton) {
         edit = new QLineEdit(opciones);
         edit->setMaxLength(50);
-        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
-            const int pos = edit->cursorPosition();
-            edit->setText(t.toUpper());
-            edit->setCursorPosition(pos);
-        });
+        ui::TypeInUpperCase(edit);
         boton = new QPushButton(QStringLiteral("..."), opciones);
         boton->setAutoDefault(false);
         ConectaBoton(boton, [edit] {

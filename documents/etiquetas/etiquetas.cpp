@@ -10,7 +10,6 @@
 #include "db/dataset.h"
 #include "office/docx.h"
 #include "xml/writer.h"
-#include "receipts/domiciliados/csb58.h"
 
 namespace {
 

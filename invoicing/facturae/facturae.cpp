@@ -11,7 +11,7 @@
 #include "core/comun/nif.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
-#include "invoicing/cadenaVerifactu.h"
+#include "invoicing/verifactu/cadenaVerifactu.h"
 #include "xml/xml.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaFinca.h"
+#include "ui/errors.h"
+#include "ui/uppercase.h"
 
 QDate FechaTecleada(const QString &texto) { return QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")); }
 
@@ -42,13 +44,7 @@ QWidget *CajaFinca(QWidget *padre, QLineEdit *&caja, QToolButton *&boton)
     caja = new QLineEdit(fila);
     caja->setMaxLength(50);
     QLineEdit *c = caja;
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [c](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int donde = c->cursorPosition();
-            c->setText(texto.toUpper());
-            c->setCursorPosition(donde);
-        }
-    });
+    ui::TypeInUpperCase(caja);
     boton = new QToolButton(fila);
     boton->setText(QStringLiteral("..."));
     ConectaBoton(boton, [c] {

@@ -3,7 +3,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
-#include "masterdata/catalogos/uCatalogo.h"
+#include "masterdata/catalogos/abreCatalogo.h"
 
 const TCatalogoRejilla &CatalogoSeries()
 {

@@ -20,7 +20,7 @@
 #include "db/dataset.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/envioTicketBai.h"
-#include "invoicing/uVerQr.h"
+#include "invoicing/verifactu/uVerQr.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 

@@ -23,6 +23,14 @@ bool ExisteOtraCuenta(const QString &cuenta, int codigo)
     return !otra.isNull() && otra.toInt() != codigo;
 }
 
+bool ExisteCuentaContable(const QString &cuenta)
+{
+    return !db::ReadValue(dm->datos, dm->transacion,
+                          QStringLiteral("SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"),
+                          {{QStringLiteral("CUENTA"), cuenta.trimmed()}})
+                .isNull();
+}
+
 bool CuentaConGastos(const QString &cuenta)
 {
     return !db::ReadValue(

@@ -31,6 +31,8 @@ using TExisteCuenta = std::function<bool(const QString &cuenta, int codigo)>;
 // Number and description given, then a number no other account has.
 std::optional<TRechazo> CompruebaCuentaContable(const TDatosCuenta &datos, const TExisteCuenta &existe);
 bool ExisteOtraCuenta(const QString &cuenta, int codigo);
+// Whether the ledger account exists.
+bool ExisteCuentaContable(const QString &cuenta);
 // Whether a live or a settled expense names the account.
 bool CuentaConGastos(const QString &cuenta);
 // The key of a new account, from GEN_CONTA_CUENTAS_ID.

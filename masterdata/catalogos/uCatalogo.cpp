@@ -1,20 +1,9 @@
 #include "masterdata/catalogos/uCatalogo.h"
 
-#include <memory>
-
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
-#include "masterdata/catalogos/uAdministraciones.h"
 #include "ui/errors.h"
-
-void AbreCatalogo(const TCatalogoRejilla &catalogo)
-{
-    const std::unique_ptr<TfrmCatalogo> frm(catalogo.accion == u"AbreAdministraciones" ? new TfrmAdministraciones
-                                                                                         : new TfrmCatalogo(catalogo));
-    if (frm->Abre())
-        frm->exec();
-}
 
 TfrmCatalogo::TfrmCatalogo(const TCatalogoRejilla &catalogo, QWidget *parent) : TfrmHijo3(parent), Catalogo(catalogo)
 {

@@ -10,9 +10,6 @@
 #include "core/ventanas/uHijo3.h"
 #include "masterdata/catalogos/catalogos.h"
 
-// The entry routine of a catalog: creates its window, opens its list, shows it modally and frees it.
-void AbreCatalogo(const TCatalogoRejilla &catalogo);
-
 class TfrmCatalogo : public TfrmHijo3
 {
     Q_OBJECT

@@ -9,17 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "sys/error.h"
+#include "certs/error.h"
 
 namespace certs {
-
-// The one exception of the certificate layer; its text is Spanish, ready for the user. It never
-// holds a password.
-class Error : public platform::Error
-{
-public:
-    explicit Error(const QString &text) : platform::Error(text) {}
-};
 
 // A certificate of the store with its private key, loaded in memory for one use.
 class Certificate

@@ -12,7 +12,7 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 
-#include "certs/certs.h"
+#include "certs/error.h"
 
 namespace certs::detail {
 

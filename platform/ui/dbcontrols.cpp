@@ -11,6 +11,7 @@
 
 #include "ui/errors.h"
 #include "ui/formats.h"
+#include "ui/uppercase.h"
 
 namespace ui {
 
@@ -36,13 +37,7 @@ void DBEdit::refresh()
 
 void DBEdit::edited(const QString &typed)
 {
-    QString text = typed;
-    if (Case == CharCase::Upper && text != text.toUpper()) {
-        const int at = cursorPosition();
-        text = text.toUpper();
-        setText(text);
-        setCursorPosition(at);
-    }
+    const QString text = Case == CharCase::Upper ? KeepUpperCase(this, typed) : typed;
     if (!link_.Write(text.isEmpty() ? QVariant() : QVariant(text)))
         refresh();
 }

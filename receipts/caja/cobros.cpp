@@ -5,6 +5,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/datosComunes.h"
+#include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
@@ -49,11 +50,6 @@ void Cobra(const QString &procedimiento, const QString &clave, int codigo, const
 }
 
 } // namespace
-
-QString PeriodoCobro(const QDate &fecha)
-{
-    return QString::number((fecha.month() - 1) / 3 + 1) + QLatin1Char('T');
-}
 
 std::optional<QString> CompruebaImporteCobro(double importe, double pendiente)
 {
@@ -136,14 +132,6 @@ std::optional<QString> CompruebaGastoDevolucion(const TGastoDevolucion &gasto)
     if (Centimos(gasto.base) > 0 && gasto.cuenta.trimmed().isEmpty())
         return QStringLiteral("Debe indicar la cuenta contable");
     return std::nullopt;
-}
-
-bool ExisteCuentaContable(const QString &cuenta)
-{
-    return !db::ReadValue(dm->datos, dm->transacion,
-                          QStringLiteral("SELECT 1 FROM CONTA_CUENTAS WHERE CUENTA = :CUENTA"),
-                          {{QStringLiteral("CUENTA"), cuenta.trimmed()}})
-                .isNull();
 }
 
 TCuentaRecibo CompletaCuentaRecibo(const TCuentaRecibo &cuenta)

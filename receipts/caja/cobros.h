@@ -12,9 +12,6 @@
 
 #include "core/comun/rechazo.h"
 
-// The fiscal quarter of a payment date: "1T" to "4T".
-QString PeriodoCobro(const QDate &fecha);
-
 // What the payment dialog refuses for an amount against the pending one, compared in whole cents
 // (each cut, not rounded: a pending 99.999 is 99.99); empty when it may be paid.
 std::optional<QString> CompruebaImporteCobro(double importe, double pendiente);
@@ -49,8 +46,6 @@ struct TGastoDevolucion
 };
 // The return dialog's refusal of the charge; empty when it may be accepted.
 std::optional<QString> CompruebaGastoDevolucion(const TGastoDevolucion &gasto);
-// Whether the ledger account exists.
-bool ExisteCuentaContable(const QString &cuenta);
 
 // The debit account of a receipt as its six fields hold it.
 struct TCuentaRecibo

@@ -10,7 +10,7 @@
 #include "masterdata/propietarios/uPropietarios.h"
 #include "masterdata/propietarios/verifactuPropietario.h"
 #include "receipts/caja/caja.h"
-#include "receipts/serviciosFacturacion.h"
+#include "receipts/comun/serviciosFacturacion.h"
 
 namespace {
 

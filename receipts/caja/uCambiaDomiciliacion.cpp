@@ -13,8 +13,9 @@
 #include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
-#include "receipts/caja/filaBotones.h"
+#include "receipts/comun/filaBotones.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 void CambiaDomiciliacionRecibo(int codrecaudacion)
 {
@@ -45,13 +46,7 @@ TfrmCambiaDomiciliacion::TfrmCambiaDomiciliacion(QWidget *parent) : ui::Form(par
     edCuenta2 = campo("edCuenta2", 4);
     edCuenta3 = campo("edCuenta3", 10);
     for (QLineEdit *e : {edIban, edBanco, edSucursal, edCuenta1, edCuenta2, edCuenta3})
-        connect(e, &QLineEdit::textEdited, this, [e](const QString &texto) {
-            if (texto != texto.toUpper()) {
-                const int cursor = e->cursorPosition();
-                e->setText(texto.toUpper());
-                e->setCursorPosition(cursor);
-            }
-        });
+        ui::TypeInUpperCase(e);
     btnCalculaIban = BotonPagina(QStringLiteral("Calcular IBAN"), this);
     btnGrabar = BotonPagina(QStringLiteral("&Grabar"), this);
     btnCerrar = BotonPagina(QStringLiteral("&Cerrar"), this);

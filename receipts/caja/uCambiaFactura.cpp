@@ -14,7 +14,7 @@
 #include "db/dataset.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/cobros.h"
-#include "receipts/caja/filaBotones.h"
+#include "receipts/comun/filaBotones.h"
 #include "ui/errors.h"
 
 void CambiaNumeroFactura(int codrecaudacion, int codpropietario)

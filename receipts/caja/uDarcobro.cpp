@@ -9,7 +9,7 @@
 #include "core/comun/umensajes.h"
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/cobros.h"
-#include "receipts/caja/filaBotones.h"
+#include "receipts/comun/filaBotones.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"

@@ -11,9 +11,10 @@
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
-#include "masterdata/comun/paginas.h"
+#include "masterdata/catalogos/cuentasContables.h"
 #include "masterdata/catalogos/uCuentaConta.h"
-#include "receipts/caja/filaBotones.h"
+#include "masterdata/comun/paginas.h"
+#include "receipts/comun/filaBotones.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"

@@ -16,10 +16,10 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaInquilino.h"
-#include "receipts/domiciliados/textoMayusculas.h"
 #include "receipts/remesas/uBuscaRemesa.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
+#include "ui/uppercase.h"
 
 TConsultaCaja PideFiltroRecibos()
 {
@@ -90,7 +90,7 @@ TfrmFiltro::TfrmFiltro(QWidget *parent) : ui::Form(parent)
         capa->setContentsMargins(0, 0, 0, 0);
         caja = new QLineEdit(fila);
         caja->setObjectName(QLatin1String(nombre));
-        EscribeEnMayusculas(caja);
+        ui::TypeInUpperCase(caja);
         boton = new QToolButton(fila);
         boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
         capa->addWidget(caja, 1);

@@ -1,9 +1,7 @@
 #include "receipts/devoluciones/devueltos.h"
 
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/importes.h"
 #include "db/dataset.h"
-#include "receipts/caja/cobros.h"
 
 namespace {
 
@@ -13,26 +11,6 @@ constexpr char CondicionDevuelto[] =
     " AND CAST(COALESCE(V.EUROIMPORTE, 0) * 100 AS INTEGER) > CAST(COALESCE(V.AEUROIMPORTE, 0) * 100 AS INTEGER)";
 
 } // namespace
-
-void CobraReciboDevuelto(int codrecaudacion, const QDate &fechacargo)
-{
-    db::Dataset recibo(dm->datos, dm->transacion);
-    recibo.SetSQL(QStringLiteral("SELECT EUROIMPORTE, AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"));
-    recibo.ParamByName(QStringLiteral("COD")) = codrecaudacion;
-    recibo.Open();
-    if (recibo.IsEmpty())
-        return;
-    const qint64 pendiente = Centimos(recibo.Fields(0).AsFloat()) - Centimos(recibo.Fields(1).AsFloat());
-    // Nothing pending: collected already (written to an earlier file, or paid at the counter).
-    if (pendiente <= 0)
-        return;
-    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRO"),
-                      {{QStringLiteral("CODRECAUDACION"), codrecaudacion},
-                       {QStringLiteral("FECHACOBRO"), QDateTime(QDate::currentDate(), QTime(0, 0))},
-                       {QStringLiteral("EUROIMPORTE"), ImporteDeCentimos(pendiente)},
-                       {QStringLiteral("EJERCICIO"), fechacargo.year()},
-                       {QStringLiteral("PERIODO"), PeriodoCobro(fechacargo)}});
-}
 
 QString SqlRemesasDevueltas()
 {

@@ -1,15 +1,10 @@
 #pragma once
-// Returned receipts presented again: the batches and receipts the re-presentation window lists,
-// their ticks, and the new collection booked as each is written to a bank file.
+// Returned receipts presented again: the batches and receipts the re-presentation window lists and
+// their ticks; the file that presents them books each collection (aplicaDomiciliados.h).
 
 #include <QDate>
 #include <QList>
 #include <QString>
-
-// Books the new collection of a returned receipt presented again: its pending amount, rounded to
-// cents, today, in the fiscal year and quarter of the batch's charge date. Without a commit of its own.
-// A receipt with nothing pending books nothing, so one written twice is collected once.
-void CobraReciboDevuelto(int codrecaudacion, const QDate &fechacargo);
 
 // The batches with a returned domiciled receipt still pending, newest first.
 QString SqlRemesasDevueltas();

@@ -8,10 +8,10 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/formularios.h"
+#include "core/ventanas/listaMarcas.h"
+#include "receipts/devoluciones/listadoDevueltos.h"
 #include "receipts/domiciliados/ficheroCsb58.h"
 #include "receipts/domiciliados/ficheroSepa.h"
-#include "receipts/caja/listaMarcas.h"
-#include "receipts/devoluciones/listadoDevueltos.h"
 #include "receipts/remesas/uModificaRemesa.h"
 #include "ui/errors.h"
 #include "ui/formats.h"

@@ -1,13 +1,15 @@
 #include "receipts/domiciliados/aplicaDomiciliados.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
-#include "receipts/caja/cobros.h"
+#include "core/comun/fechas.h"
+#include "core/comun/importes.h"
 
 namespace {
 
@@ -112,4 +114,24 @@ bool AplicaCobrosRemesaBancaria(int codigo)
                 {{QStringLiteral("CODIGO"), codigo}});
     dm->transacion.CommitRetaining();
     return true;
+}
+
+void CobraReciboDevuelto(int codrecaudacion, const QDate &fechacargo)
+{
+    db::Dataset recibo(dm->datos, dm->transacion);
+    recibo.SetSQL(QStringLiteral("SELECT EUROIMPORTE, AEUROIMPORTE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"));
+    recibo.ParamByName(QStringLiteral("COD")) = codrecaudacion;
+    recibo.Open();
+    if (recibo.IsEmpty())
+        return;
+    const qint64 pendiente = Centimos(recibo.Fields(0).AsFloat()) - Centimos(recibo.Fields(1).AsFloat());
+    // Nothing pending: collected already (written to an earlier file, or paid at the counter).
+    if (pendiente <= 0)
+        return;
+    db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRO"),
+                      {{QStringLiteral("CODRECAUDACION"), codrecaudacion},
+                       {QStringLiteral("FECHACOBRO"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                       {QStringLiteral("EUROIMPORTE"), ImporteDeCentimos(pendiente)},
+                       {QStringLiteral("EJERCICIO"), fechacargo.year()},
+                       {QStringLiteral("PERIODO"), PeriodoCobro(fechacargo)}});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Booking the collections of direct debits once the bank has charged them: a batch as a whole, or
-// every batch of a grouped bank remittance. Each is booked once only, also when two workstations
-// ask at the same time: the database refuses the second.
+// every batch of a grouped bank remittance, each once only, also when two workstations ask at the
+// same time (the database refuses the second); and each returned receipt written again to a file.
 
 #include <QDate>
 #include <QString>
@@ -30,3 +30,8 @@ bool AplicaCobrosRemesa(int codremesas);
 // booked before it are committed and the error is thrown with the grouped remittance still not
 // applied: the next run books only the batches left.
 bool AplicaCobrosRemesaBancaria(int codigo);
+
+// Books the new collection of a returned receipt presented again: its pending amount, rounded to
+// cents, today, in the fiscal year and quarter of the batch's charge date. Without a commit of its own.
+// A receipt with nothing pending books nothing, so one written twice is collected once.
+void CobraReciboDevuelto(int codrecaudacion, const QDate &fechacargo);

@@ -11,23 +11,6 @@ namespace {
 
 constexpr int kLongitud = 162;
 
-// Windows-1252 at 0x80-0x9F, where it differs from Latin-1; zero where the code page has no character.
-constexpr char16_t kZona80[32] = {
-    u'€', 0,      u'‚', u'ƒ', u'„', u'…', u'†', u'‡', u'ˆ', u'‰', u'Š', u'‹', u'Œ', 0,      u'Ž', 0,
-    0,    u'‘', u'’', u'“', u'”', u'•', u'–', u'—', u'˜', u'™', u'š', u'›', u'œ', 0,      u'ž', u'Ÿ'};
-
-char ByteWindows1252(char32_t c)
-{
-    if (c < 0x20 || c == 0x7F)
-        return ' ';
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (kZona80[i] != 0 && c == kZona80[i])
-            return char(0x80 + i);
-    return '?';
-}
-
 // The field forms of the format, counted in bytes of the encoded text.
 QByteArray Izquierda(const QString &texto, int ancho, char relleno = '0')
 {
@@ -135,15 +118,6 @@ bool CabeImporteCsb58(qint64 diezmilesimas)
 {
     const qint64 centimos = CentimosDe(diezmilesimas);
     return centimos >= 0 && centimos <= kMaximoCentimos;
-}
-
-QByteArray CodificaWindows1252(const QString &texto)
-{
-    QByteArray bytes;
-    bytes.reserve(texto.size());
-    for (char32_t c : texto.toUcs4())
-        bytes.append(ByteWindows1252(c));
-    return bytes;
 }
 
 QString ProvinciaCsb58(const QString &codpostal, const QString &codigoine)

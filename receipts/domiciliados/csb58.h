@@ -12,10 +12,6 @@
 
 class QIODevice;
 
-// A text in Windows-1252, one byte per character; a character the code page lacks becomes "?", a
-// control character (a line break in a name) a blank, so that no value can split a record.
-QByteArray CodificaWindows1252(const QString &texto);
-
 // The presenter of the file (EMPRESA.PRESENTADOR_* and CODIGOINE).
 struct TPresentadorCsb58
 {

@@ -8,7 +8,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
-#include "receipts/devoluciones/devueltos.h"
+#include "receipts/domiciliados/aplicaDomiciliados.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
-#include "receipts/caja/listaMarcas.h"
-#include "receipts/domiciliados/textoMayusculas.h"
+#include "core/ventanas/listaMarcas.h"
 #include "ui/dateedit.h"
+#include "ui/errors.h"
 #include "ui/formats.h"
+#include "ui/uppercase.h"
 
 bool AltaRemesaBancaria()
 {
@@ -33,7 +34,7 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(100);
-    EscribeEnMayusculas(edTexto);
+    ui::TypeInUpperCase(edTexto);
 
     grRemesas = new QTableWidget(0, 3, Panel1);
     grRemesas->setObjectName(QStringLiteral("grRemesas"));

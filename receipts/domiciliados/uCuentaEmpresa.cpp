@@ -14,8 +14,8 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "masterdata/comun/paginas.h"
-#include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 void AbreCuentaEmpresa()
 {
@@ -54,7 +54,7 @@ TfrmCuentaEmpresa::TfrmCuentaEmpresa(QWidget *parent) : ui::Form(parent)
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    EscribeEnMayusculas(edIban);
+    ui::TypeInUpperCase(edIban);
     btnCalculaIban = BotonPagina(QStringLiteral("Calcular IBAN"), this);
     btnCalculaIban->setObjectName(QStringLiteral("btnCalculaIban"));
     btnAceptar = BotonPagina(QStringLiteral("&Aceptar"), this);

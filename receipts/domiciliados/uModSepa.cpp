@@ -9,7 +9,7 @@
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 #include "receipts/domiciliados/empresaSepa.h"
-#include "receipts/domiciliados/textoMayusculas.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QLineEdit *EditorSepa(QWidget *padre, const char *nombre, int longitud, bool may
     editor->setObjectName(QLatin1String(nombre));
     editor->setMaxLength(longitud);
     if (mayusculas)
-        EscribeEnMayusculas(editor);
+        ui::TypeInUpperCase(editor);
     return editor;
 }
 

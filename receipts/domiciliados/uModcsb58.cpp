@@ -14,8 +14,8 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "core/ventanas/uBancos.h"
-#include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 bool AbreListaCodigosIne()
 {
@@ -40,7 +40,7 @@ TfrmModcsb58::TfrmModcsb58(QWidget *parent) : TfrmHijo2A(parent)
     edNombre = campo("edNombre", 40);
     edBanco = campo("edBanco", 4);
     edSucursal = campo("edSucursal", 4);
-    EscribeEnMayusculas(edSucursal);
+    ui::TypeInUpperCase(edSucursal);
     edSufijo = campo("edSufijo", 3);
     edIne = campo("edIne", 9);
     btnBanco = new QPushButton(QStringLiteral("..."), this);

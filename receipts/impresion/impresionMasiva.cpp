@@ -10,8 +10,8 @@
 #include "core/informes/imprimir.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
+#include "receipts/comun/serviciosFacturacion.h"
 #include "receipts/impresion/impRecibo.h"
-#include "receipts/serviciosFacturacion.h"
 
 namespace {
 

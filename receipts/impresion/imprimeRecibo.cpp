@@ -8,10 +8,10 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
+#include "receipts/comun/serviciosFacturacion.h"
 #include "receipts/impresion/impRecibo.h"
-#include "report/export.h"
 #include "receipts/notas/uListadoNotas.h"
-#include "receipts/serviciosFacturacion.h"
+#include "report/export.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "receipts/caja/listaMarcas.h"
+#include "core/ventanas/listaMarcas.h"
 #include "ui/dateedit.h"
+#include "ui/uppercase.h"
 
 bool AltaRemesa(TNuevaRemesa &remesa, TCriteriosRemesa &criterios)
 {
@@ -45,11 +46,7 @@ TfrmAltaRemesa::TfrmAltaRemesa(QWidget *parent) : TfrmHijo2A(parent)
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(50);
-    connect(edTexto, &QLineEdit::textEdited, edTexto, [this](const QString &texto) {
-        const int cursor = edTexto->cursorPosition();
-        edTexto->setText(texto.toUpper());
-        edTexto->setCursorPosition(cursor);
-    });
+    ui::TypeInUpperCase(edTexto);
     edFechaEmision = ui::NewDateEdit(Panel1, QStringLiteral("edFechaEmision"));
     edFechaCargo = ui::NewDateEdit(Panel1, QStringLiteral("edFechaCargo"));
 

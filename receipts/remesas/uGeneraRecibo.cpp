@@ -18,9 +18,9 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
-#include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
 #include "ui/formats.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *parent) : QDialog(parent)
     edTexto = new QLineEdit(this);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(50);
-    EscribeEnMayusculas(edTexto);
+    ui::TypeInUpperCase(edTexto);
 
     const std::vector<Opcion> conceptos =
         Lista(QStringLiteral("select DESCRIPCION, CODIGO from CONCEPTOS_RECIBOS order by DESCRIPCION"));

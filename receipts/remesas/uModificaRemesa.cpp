@@ -7,8 +7,8 @@
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 #include "receipts/remesas/modificaRemesa.h"
-#include "receipts/domiciliados/textoMayusculas.h"
 #include "ui/dateedit.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TfrmModificaRemesa::TfrmModificaRemesa(QWidget *parent) : TfrmHijo2A(parent)
     edTexto = new QLineEdit(Panel1);
     edTexto->setObjectName(QStringLiteral("edTexto"));
     edTexto->setMaxLength(50);
-    EscribeEnMayusculas(edTexto);
+    ui::TypeInUpperCase(edTexto);
     auto *filas = new QFormLayout(Panel1);
     filas->addRow(QStringLiteral("Texto de la remesa"), edTexto);
     PreparaBotones(*this, [this] { bAceptarClick(); });

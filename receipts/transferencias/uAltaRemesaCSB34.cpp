@@ -12,11 +12,11 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "masterdata/comun/paginas.h"
-#include "receipts/domiciliados/textoMayusculas.h"
+#include "receipts/comun/filaBotones.h"
 #include "receipts/domiciliados/cuentaEmpresa.h"
-#include "receipts/caja/filaBotones.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
+#include "ui/uppercase.h"
 
 bool AltaRemesaTransferencias()
 {
@@ -66,7 +66,7 @@ TfrmAltaRemesaCSB34::TfrmAltaRemesaCSB34(QWidget *parent) : ui::Form(parent)
     edCodigoOrdenante = Caja(this, "edCodigoOrdenante", 10);
     edSufijo = Caja(this, "edSufijo", 3);
     edTexto = Caja(this, "edTexto", 100);
-    EscribeEnMayusculas(edIban);
+    ui::TypeInUpperCase(edIban);
     rbOrdenante = new QRadioButton(QStringLiteral("El Ordenante"), this);
     rbOrdenante->setObjectName(QStringLiteral("rbOrdenante"));
     rbBeneficiario = new QRadioButton(QStringLiteral("El Beneficiario"), this);

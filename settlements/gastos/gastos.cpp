@@ -5,13 +5,13 @@
 #include <QDateTime>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "db/statements.h"
 #include "masterdata/comun/documentos.h"
-#include "receipts/caja/cobros.h"
 
 namespace {
 

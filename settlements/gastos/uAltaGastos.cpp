@@ -6,18 +6,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/ficha.h"
 #include "db/dataset.h"
-#include "db/field.h"
 #include "db/error.h"
+#include "db/field.h"
+#include "masterdata/catalogos/cuentasContables.h"
 #include "masterdata/catalogos/uCuentaConta.h"
 #include "masterdata/comun/uDocumentos.h"
-#include "receipts/caja/cobros.h"
 #include "settlements/gastos/gastos.h"
-#include "settlements/gastos/uGastos.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
@@ -95,17 +95,15 @@ QLineEdit *Calculado(QWidget *padre)
 
 } // namespace
 
-TfrmAltaGastos::TfrmAltaGastos(QWidget *owner) : TwndAltaModiSQL(owner)
+TfrmAltaGastos::TfrmAltaGastos(QWidget *owner, db::Dataset *lista, int codFinca, bool *grabadoLista)
+    : TwndAltaModiSQL(owner)
 {
-    auto *ventana = qobject_cast<TfrmGastos *>(owner);
-    if (!ventana)
-        throw db::Error(0, 0, QStringLiteral("TfrmAltaGastos opened without its expenses window"), QStringLiteral("TfrmAltaGastos"));
     setObjectName(QStringLiteral("frmAltaGastos"));
     setWindowTitle(QStringLiteral("Gastos"));
     DescTitu = QStringLiteral("Gastos");
-    Tabla = ventana->qryDatos;
-    cCodFinca = ventana->cCodFinca;
-    grabado = &ventana->grabado;
+    Tabla = lista;
+    cCodFinca = codFinca;
+    grabado = grabadoLista;
 
     Ficha = new TFicha(*Tabla, QStringLiteral("ALQ_GASTOSINGRESOS"), CamposGasto(), this);
     auto *capa = new QVBoxLayout(Panel1);

@@ -15,8 +15,9 @@ class TfrmAltaGastos : public TwndAltaModiSQL
 {
     Q_OBJECT
 public:
-    // `owner` is the expenses window (TfrmGastos) whose list it edits.
-    explicit TfrmAltaGastos(QWidget *owner);
+    // `lista` is the expenses list of building `codFinca`, in insert or edit; `grabadoLista` the list
+    // window's flag, set once the entry is saved.
+    TfrmAltaGastos(QWidget *owner, db::Dataset *lista, int codFinca, bool *grabadoLista);
 
     TFicha *Ficha;
     db::Dataset *qryInmuebles;

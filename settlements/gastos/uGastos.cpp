@@ -121,7 +121,9 @@ TfrmGastos::TfrmGastos(bool historico, QWidget *parent) : TwndMANTENIMIENTOSQL_N
         SigueCambios(*qryDatos, {QStringLiteral("ALQ_VOLUNTA")});
         PreparaEscritura(*qryDatos, QStringLiteral("ALQ_GASTOSINGRESOS"), ColumnasGasto());
         qryDatos->OnNewRecord = [this](db::Dataset &lista) { IniciaGasto(lista, cCodFinca); };
-        TFormAltaModi = ClaseDe<TfrmAltaGastos>();
+        TFormAltaModi = [this](QWidget *owner) -> TwndAltaModiSQL * {
+            return new TfrmAltaGastos(owner, qryDatos, cCodFinca, &grabado);
+        };
     }
     Campos[0] = {QStringLiteral("DESCRIPCION"), QStringLiteral("Descripcion")};
     Campos[1] = {QStringLiteral("NUMFACTURA"), QStringLiteral("Numero de factura")};

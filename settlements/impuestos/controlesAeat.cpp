@@ -9,6 +9,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "db/db.h"
 #include "settlements/impuestos/ficheroAeat.h"
+#include "ui/uppercase.h"
 
 QComboBox *ListaTrimestres(QWidget *padre)
 {
@@ -37,11 +38,7 @@ TCajasCuenta CajasCuenta(QWidget *panel)
         c->setObjectName(QLatin1String(nombre));
         c->setMaxLength(4);
         c->setMaximumWidth(90);
-        QObject::connect(c, &QLineEdit::textEdited, c, [c](const QString &texto) {
-            const int cursor = c->cursorPosition();
-            c->setText(texto.toUpper());
-            c->setCursorPosition(cursor);
-        });
+        ui::TypeInUpperCase(c);
         fila->addWidget(c);
         return c;
     };

@@ -4,7 +4,6 @@
 
 #include "core/comun/importes.h"
 #include "core/comun/textos.h"
-#include "receipts/domiciliados/csb58.h"
 
 namespace {
 

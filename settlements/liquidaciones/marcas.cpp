@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/ventanas/listaMarcas.h"
 #include "db/dataset.h"
 #include "db/statements.h"
-#include "receipts/caja/listaMarcas.h"
 #include "ui/errors.h"
 
 void EscribeMarcas(TTablaMarcas tabla, const std::vector<int> &codigos, bool marcada)

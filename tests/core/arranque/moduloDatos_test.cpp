@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
 #include "support/entorno_prueba.h"

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"

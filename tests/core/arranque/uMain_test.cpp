@@ -25,7 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/idioma.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"

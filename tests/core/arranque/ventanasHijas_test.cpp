@@ -9,7 +9,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/uMain.h"
 #include "core/arranque/ventanasHijas.h"

@@ -1,4 +1,4 @@
-// Month arithmetic and the empty date (before day 100 of the date system).
+// Month arithmetic, the empty date (before day 100 of the date system) and the quarter of a payment.
 #include <gtest/gtest.h>
 
 #include "core/comun/fechas.h"
@@ -38,6 +38,16 @@ TEST(SumaMeses, MesesNaturalesConDiaAjustado)
         {1, F(1900, 4, 9), F(1900, 5, 9), "day 100 is a date"}};
     for (const auto &c : casos)
         EXPECT_EQ(SumaMeses(c.meses, c.fecha, alternativa), c.esperado) << c.porque;
+}
+
+TEST(PeriodoCobro, QuarterOfThePaymentDate)
+{
+    const struct { QDate fecha; const char *periodo; } casos[] = {
+        {QDate(2024, 1, 1), "1T"},  {QDate(2024, 3, 31), "1T"}, {QDate(2024, 4, 1), "2T"},
+        {QDate(2024, 6, 30), "2T"}, {QDate(2024, 9, 30), "3T"}, {QDate(2024, 10, 1), "4T"},
+        {QDate(2024, 12, 31), "4T"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(PeriodoCobro(c.fecha), QLatin1String(c.periodo)) << c.fecha.toString().toStdString();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Fixed-width fields, accents and e-mail address checks.
+// Fixed-width fields, accents, e-mail address checks and the Windows-1252 bytes of bank files.
 #include <gtest/gtest.h>
 
 #include "core/comun/textos.h"
@@ -116,6 +116,19 @@ TEST(ListaEmailsValida, SoloPuntoYComaSepara)
     };
     for (const auto &c : casos)
         EXPECT_EQ(ListaEmailsValida(QString::fromUtf8(c.lista)), c.valida) << c.lista;
+}
+
+TEST(CodificaWindows1252, UnByteCadaCaracter)
+{
+    const struct { const char *texto; QByteArray esperado; const char *porque; } casos[] = {
+        {"Ñandú", QByteArray("\xD1" "and\xFA"), "Latin-1 letters keep their byte"},
+        {"10 €", QByteArray("10 \x80"), "the euro sign is 0x80 in this code page"},
+        {"“a”–b", QByteArray("\x93" "a\x94\x96" "b"), "quotes and dash of the 0x80 zone"},
+        {"Ωx", QByteArray("?x"), "a character the code page lacks"},
+        {"a😀b", QByteArray("a?b"), "a character outside the BMP is one question mark, not two"},
+        {"\xC2\x81", QByteArray("?"), "U+0081 has no place in the code page"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(CodificaWindows1252(QString::fromUtf8(c.texto)), c.esperado) << c.porque;
 }
 
 } // namespace

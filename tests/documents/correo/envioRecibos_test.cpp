@@ -13,7 +13,7 @@
 #include "core/comun/umensajes.h"
 #include "documents/correo/uEnvioRecibos.h"
 #include "documents/correo/uSeleccionaMail.h"
-#include "receipts/serviciosFacturacion.h"
+#include "receipts/comun/serviciosFacturacion.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
 

@@ -22,13 +22,13 @@
 #include "invoicing/honorarios/honorarios.h"
 #include "invoicing/honorarios/uHonorarios.h"
 #include "invoicing/honorarios/uMasivo.h"
-#include "invoicing/verifactuHonorarios.h"
+#include "invoicing/servidor_prueba.h"
+#include "invoicing/verifactu/verifactuHonorarios.h"
 #include "platform/report/herramientas_pdf.h"
 #include "report/preview.h"
 #include "support/modal.h"
-#include "ui/dateedit.h"
-#include "invoicing/servidor_prueba.h"
 #include "tests/masterdata/prueba_maestros.h"
+#include "ui/dateedit.h"
 
 namespace {
 

@@ -19,11 +19,10 @@
 #include <QUrl>
 
 #include "certs/certs.h"
-#include "db/statements.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/umensajes.h"
-#include "invoicing/envioVerifactu.h"
+#include "db/statements.h"
 #include "invoicing/registros_prueba.h"
 #include "invoicing/rutas_prueba.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
@@ -31,7 +30,8 @@
 #include "invoicing/ticketbai/qr_prueba.h"
 #include "invoicing/ticketbai/uAjustesTicketBai.h"
 #include "invoicing/ticketbai/uTicketBai.h"
-#include "invoicing/uVerQr.h"
+#include "invoicing/verifactu/envioVerifactu.h"
+#include "invoicing/verifactu/uVerQr.h"
 #include "platform/certs/certificados_prueba.h"
 #include "platform/certs/secretos_prueba.h"
 #include "platform/net/servidor_https.h"

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QTest>
 
 #include "basedatos_temporal.h"
@@ -14,6 +15,7 @@
 #include "ui/form.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
+#include "ui/uppercase.h"
 
 namespace {
 
@@ -95,6 +97,54 @@ TEST_F(Controles, EditoresLeenYEscribenElCampoPorSuNombre)
     EXPECT_EQ(importe.text(), QStringLiteral("20,00 €"));
     EXPECT_EQ(fecha.text(), QString());        // no such field now
     EXPECT_TRUE(fecha.isReadOnly());
+}
+
+// Types `texto` a character at a time, accented letters too, as a keyboard that has those keys.
+void Teclea(QWidget *caja, const QString &texto)
+{
+    for (const QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// What is typed turns into capitals where it is typed, alike in a plain box and in a field's editor
+// (which writes the capitals), with the box's validator still applying.
+TEST_F(Controles, LoTecleadoPasaAMayusculasDondeSeTeclea)
+{
+    const struct {
+        const char *antes;
+        int cursor;
+        const char *tecleado;
+        const char *despues;
+        int cursorFinal;
+        const char *porque;
+    } casos[] = {
+        {"", 0, "agua fría", "AGUA FRÍA", 9, "accents keep their letter"},
+        {"ACE", 1, "b", "ABCE", 2, "typed in the middle, the cursor stays in the middle"},
+        {"AGUA", 0, "x", "XAGUA", 1, "typed at the start"},
+        {"", 0, "ab-1", "AB1", 3, "what the validator refuses is not typed"},
+        {"ñ", 1, "U", "ÑU", 2, "the whole text is put in capitals, not only what is typed"},
+    };
+    const QRegularExpression permitido(QStringLiteral("[A-Za-zÁÉÍÓÚáéíóúÑñ0-9 ]*"));
+    QLineEdit caja;
+    caja.setValidator(new QRegularExpressionValidator(permitido, &caja));
+    ui::TypeInUpperCase(&caja);
+    ui::DBEdit campo;
+    campo.Case = ui::CharCase::Upper;
+    campo.setValidator(new QRegularExpressionValidator(permitido, &campo));
+    campo.SetDataSource(&consumos);
+    campo.SetDataField(QStringLiteral("DESCRIPCION"));
+    for (const auto &c : casos) {
+        for (QLineEdit *editor : {&caja, static_cast<QLineEdit *>(&campo)}) {
+            const char *cual = editor == &caja ? "plain box" : "field's editor";
+            editor->setText(QString::fromUtf8(c.antes));
+            editor->setCursorPosition(c.cursor);
+            Teclea(editor, QString::fromUtf8(c.tecleado));
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.despues)) << c.porque << ", " << cual;
+            EXPECT_EQ(editor->cursorPosition(), c.cursorFinal) << c.porque << ", " << cual;
+        }
+        EXPECT_EQ(consumos.FieldByName(QStringLiteral("DESCRIPCION")).AsString(), QString::fromUtf8(c.despues)) << c.porque;
+        consumos.Cancel();
+    }
 }
 
 // What the boxes report while a test looks (through the reporter the program points at its message box).

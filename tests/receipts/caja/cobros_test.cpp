@@ -8,9 +8,9 @@
 #include "core/comun/cuentas.h"
 #include "db/dataset.h"
 #include "receipts/caja/accionesRecibo.h"
-#include "receipts/remesas/borradoRecibos.h"
 #include "receipts/caja/cobros.h"
 #include "receipts/cobro_muestra.h"
+#include "receipts/remesas/borradoRecibos.h"
 #include "support/entorno_prueba.h"
 
 namespace {
@@ -28,16 +28,6 @@ protected:
     }
     int Cuenta(const QString &sql) { return entorno.Entero(sql); }
 };
-
-TEST(PeriodoCobro, QuarterOfThePaymentDate)
-{
-    const struct { QDate fecha; const char *periodo; } casos[] = {
-        {QDate(2024, 1, 1), "1T"},  {QDate(2024, 3, 31), "1T"}, {QDate(2024, 4, 1), "2T"},
-        {QDate(2024, 6, 30), "2T"}, {QDate(2024, 9, 30), "3T"}, {QDate(2024, 10, 1), "4T"},
-        {QDate(2024, 12, 31), "4T"}};
-    for (const auto &c : casos)
-        EXPECT_EQ(PeriodoCobro(c.fecha), QLatin1String(c.periodo)) << c.fecha.toString().toStdString();
-}
 
 TEST(CompruebaImporteCobro, AboveZeroAndNotAboveThePendingCents)
 {

@@ -10,6 +10,7 @@
 #include "receipts/devoluciones/devoluciones_prueba.h"
 #include "receipts/devoluciones/devueltos.h"
 #include "receipts/devoluciones/listadoDevueltos.h"
+#include "receipts/domiciliados/aplicaDomiciliados.h"
 #include "receipts/prueba_impresion.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/comun/umensajes.h"
 #include "receipts/devoluciones/devoluciones_prueba.h"
 #include "receipts/devoluciones/uDiscoDevuelto.h"
+#include "receipts/domiciliados/aplicaDomiciliados.h"
 #include "receipts/remesas/uModificaRemesa.h"
 #include "support/modal.h"
 #include "ui/dateedit.h"

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArrayList>
 
+#include "core/comun/textos.h"
 #include "receipts/csb58_prueba.h"
 #include "receipts/domiciliados/csb58.h"
 
@@ -97,19 +98,6 @@ QByteArray Numero(qsizetype n)
 QByteArray W(const char *utf8)
 {
     return CodificaWindows1252(QString::fromUtf8(utf8));
-}
-
-TEST(Csb58Codificacion, UnByteCadaCaracter)
-{
-    const struct { const char *texto; QByteArray esperado; const char *porque; } casos[] = {
-        {"Ñandú", QByteArray("\xD1" "and\xFA"), "Latin-1 letters keep their byte"},
-        {"10 €", QByteArray("10 \x80"), "the euro sign is 0x80 in this code page"},
-        {"“a”–b", QByteArray("\x93" "a\x94\x96" "b"), "quotes and dash of the 0x80 zone"},
-        {"Ωx", QByteArray("?x"), "a character the code page lacks"},
-        {"a😀b", QByteArray("a?b"), "a character outside the BMP is one question mark, not two"},
-        {"\xC2\x81", QByteArray("?"), "U+0081 has no place in the code page"}};
-    for (const auto &c : casos)
-        EXPECT_EQ(CodificaWindows1252(QString::fromUtf8(c.texto)), c.esperado) << c.porque;
 }
 
 // A batch block of two receipts with two lines each, checked record by record and field by field.

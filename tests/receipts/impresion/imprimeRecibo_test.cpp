@@ -8,16 +8,16 @@
 #include <QProcess>
 #include <QTest>
 
-#include "core/arranque/arranque.h"
 #include "core/arranque/globales_prueba.h"
+#include "core/arranque/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
+#include "receipts/comun/serviciosFacturacion.h"
 #include "receipts/impresion/impRecibo.h"
 #include "receipts/impresion/imprimeRecibo.h"
 #include "receipts/notas/uListadoNotas.h"
-#include "receipts/serviciosFacturacion.h"
 #include "report/preview.h"
 #include "support/modal.h"
 #include "support/servicios_prueba.h"

@@ -9,6 +9,7 @@
 
 #include "basedatos_temporal.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/fechas.h"
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/field.h"

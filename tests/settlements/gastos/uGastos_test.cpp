@@ -462,7 +462,7 @@ TEST_F(VentanaGastos, WindowsFitTheSmallestScreen)
     CompruebaQueCabenEnPantalla({
         {"frmGastos", [this] { auto *w = new TfrmGastos; Prepara(*w); return w; }},
         {"frmHistoricoGastos", [this] { auto *w = new TfrmHistoricoGastos; Prepara(*w, 12); return w; }},
-        {"frmAltaGastos", [&lista] { return new TfrmAltaGastos(&lista); }},
+        {"frmAltaGastos", [&lista] { return new TfrmAltaGastos(&lista, lista.qryDatos, lista.cCodFinca, &lista.grabado); }},
     });
 }
 

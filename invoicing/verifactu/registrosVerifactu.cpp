@@ -1,0 +1,204 @@
+#include "invoicing/verifactu/registrosVerifactu.h"
+
+#include "core/comun/importes.h"
+#include "xml/xml.h"
+
+std::vector<TDetalleDesglose> DesgloseRecibo(const QString &impuesto, const std::vector<TGrupoIva> &gravados,
+                                             const std::vector<TGrupoIva> &exentos)
+{
+    std::vector<TDetalleDesglose> desglose;
+    for (const TGrupoIva &g : gravados)
+        desglose.push_back({impuesto, QStringLiteral("S1"), ImporteGeneral(g.porcentaje), ImporteGeneral(g.base),
+                            ImporteGeneral(g.cuota)});
+    // Every untaxed line counts, whatever rate it was grouped by: the breakdown must add up to the
+    // receipt's base.
+    if (!exentos.empty()) {
+        double base = 0;
+        for (const TGrupoIva &g : exentos)
+            base += g.base;
+        desglose.push_back({QStringLiteral("01"), QStringLiteral("S2"), QStringLiteral("0"), ImporteGeneral(base),
+                            QStringLiteral("0.00")});
+    }
+    return desglose;
+}
+
+std::optional<std::vector<TDetalleDesglose>> DesgloseHonorarios(const QString &impuesto, double principal, double iva,
+                                                                double importe, double porcentaje)
+{
+    const qint64 cuota = Centimos(iva);
+    if (cuota < 0)
+        return std::nullopt;
+    if (cuota == 0)
+        return std::vector<TDetalleDesglose>{
+            {impuesto, QStringLiteral("S1"), QStringLiteral("00.00"), ImporteGeneral(importe), QStringLiteral("0.00")}};
+    return std::vector<TDetalleDesglose>{
+        {impuesto, QStringLiteral("S1"), ImporteGeneral(porcentaje), ImporteGeneral(principal), ImporteGeneral(iva)}};
+}
+
+QString TextoHuella(const TDatosRegistro &d)
+{
+    if (d.movimiento == QStringLiteral("anulacion"))
+        return TextoHuellaAnulacion(d.emisorNif, d.numero, d.fecha, d.anterior.huella, d.generado);
+    return TextoHuellaAlta(d.emisorNif, d.numero, d.fecha, d.tipoFactura, d.cuotaTotal, d.importeTotal, d.anterior.huella,
+                           d.generado);
+}
+
+namespace {
+
+void Encadenamiento(xml::Element registro, const TRegistroAnterior &anterior)
+{
+    xml::Element encadenamiento = registro.NewChild(QStringLiteral("Encadenamiento"));
+    if (anterior.Primero()) {
+        encadenamiento.NewChild(QStringLiteral("PrimerRegistro"), QStringLiteral("S"));
+        return;
+    }
+    xml::Element previo = encadenamiento.NewChild(QStringLiteral("RegistroAnterior"));
+    previo.NewChild(QStringLiteral("IDEmisorFactura"), anterior.emisorCif.trimmed());
+    previo.NewChild(QStringLiteral("NumSerieFactura"), anterior.numeroFactura.trimmed());
+    previo.NewChild(QStringLiteral("FechaExpedicionFactura"), anterior.fechaExpedicion.trimmed());
+    previo.NewChild(QStringLiteral("Huella"), anterior.huella.trimmed());
+}
+
+void Sistema(xml::Element registro, const TRegistroSistemaInformatico &s)
+{
+    xml::Element sistema = registro.NewChild(QStringLiteral("SistemaInformatico"));
+    sistema.NewChild(QStringLiteral("NombreRazon"), s.NombreRazon);
+    sistema.NewChild(QStringLiteral("NIF"), s.nif);
+    sistema.NewChild(QStringLiteral("NombreSistemaInformatico"), s.NombreSistemaInformatico);
+    sistema.NewChild(QStringLiteral("IdSistemaInformatico"), s.IdSistemaInformatico);
+    sistema.NewChild(QStringLiteral("Version"), s.Version);
+    sistema.NewChild(QStringLiteral("NumeroInstalacion"), s.NumeroInstalacion);
+    sistema.NewChild(QStringLiteral("TipoUsoPosibleSoloVerifactu"), s.TipoUsoPosibleSoloVerifactu);
+    sistema.NewChild(QStringLiteral("TipoUsoPosibleMultiOT"), s.TipoUsoPosibleMultiOT);
+    sistema.NewChild(QStringLiteral("IndicadorMultiplesOT"), s.IndicadorMultiplesOT);
+}
+
+void Destinatario(xml::Element registro, const TDatosRegistro &d)
+{
+    xml::Element destinatario = registro.NewChild(QStringLiteral("Destinatarios")).NewChild(QStringLiteral("IDDestinatario"));
+    destinatario.NewChild(QStringLiteral("NombreRazon"), d.destinatarioNombre.trimmed());
+    if (d.tipoIdentificacion == 1) {
+        destinatario.NewChild(QStringLiteral("NIF"), d.destinatarioNif.trimmed());
+        return;
+    }
+    xml::Element otro = destinatario.NewChild(QStringLiteral("IDOtro"));
+    otro.NewChild(QStringLiteral("CodigoPais"), QString::fromLatin1(CodigoPaisIdOtro));
+    otro.NewChild(QStringLiteral("IDType"), QStringLiteral("%1").arg(d.tipoIdentificacion, 2, 10, QLatin1Char('0')));
+    otro.NewChild(QStringLiteral("ID"), d.destinatarioNif.trimmed());
+}
+
+void Desglose(xml::Element registro, const std::vector<TDetalleDesglose> &desglose)
+{
+    xml::Element elemento = registro.NewChild(QStringLiteral("Desglose"));
+    for (const TDetalleDesglose &g : desglose) {
+        xml::Element detalle = elemento.NewChild(QStringLiteral("DetalleDesglose"));
+        detalle.NewChild(QStringLiteral("Impuesto"), g.impuesto);
+        detalle.NewChild(QStringLiteral("ClaveRegimen"), QStringLiteral("01"));
+        detalle.NewChild(QStringLiteral("CalificacionOperacion"), g.calificacion);
+        detalle.NewChild(QStringLiteral("TipoImpositivo"), g.tipoImpositivo);
+        detalle.NewChild(QStringLiteral("BaseImponibleOimporteNoSujeto"), g.base);
+        detalle.NewChild(QStringLiteral("CuotaRepercutida"), g.cuota);
+    }
+}
+
+void IdFactura(xml::Element registro, const TDatosRegistro &d, const QString &sufijo)
+{
+    xml::Element factura = registro.NewChild(QStringLiteral("IDFactura"));
+    factura.NewChild(QStringLiteral("IDEmisorFactura") + sufijo, d.emisorNif);
+    factura.NewChild(QStringLiteral("NumSerieFactura") + sufijo, d.numero);
+    factura.NewChild(QStringLiteral("FechaExpedicionFactura") + sufijo, d.fecha);
+}
+
+void Alta(xml::Element registro, const TDatosRegistro &d)
+{
+    registro.NewChild(QStringLiteral("IDVersion"), QStringLiteral("1.0"));
+    IdFactura(registro, d, {});
+    registro.NewChild(QStringLiteral("NombreRazonEmisor"), d.emisorNombre);
+    if (d.movimiento == QStringLiteral("subsanacion"))
+        registro.NewChild(QStringLiteral("Subsanacion"), QStringLiteral("S"));
+    registro.NewChild(QStringLiteral("TipoFactura"), d.tipoFactura);
+    registro.NewChild(QStringLiteral("DescripcionOperacion"), QStringLiteral("Servicios"));
+    if (d.tipoFactura != QStringLiteral("F1"))
+        registro.NewChild(QStringLiteral("FacturaSinIdentifDestinatarioArt61d"), QStringLiteral("S"));
+    else
+        Destinatario(registro, d);
+    if (d.desglose)
+        Desglose(registro, *d.desglose);
+    registro.NewChild(QStringLiteral("CuotaTotal"), ImporteGeneral(d.cuotaTotal));
+    registro.NewChild(QStringLiteral("ImporteTotal"), ImporteGeneral(d.importeTotal));
+}
+
+void Anulacion(xml::Element registro, const TDatosRegistro &d)
+{
+    registro.NewChild(QStringLiteral("IDVersion"), QStringLiteral("1.0"));
+    IdFactura(registro, d, QStringLiteral("Anulada"));
+}
+
+} // namespace
+
+QByteArray SobreRegistro(const TDatosRegistro &d, const TRegistroSistemaInformatico &sistema)
+{
+    const bool anulacion = d.movimiento == QStringLiteral("anulacion");
+    const QString informacion = QString::fromLatin1(NamespaceSuministroInformacion);
+    xml::Document sobre = xml::Document::Create(QStringLiteral("SOAP-ENV:Envelope"));
+    xml::Element envelope = sobre.Root();
+    envelope.AddAttribute(QStringLiteral("xmlns:SOAP-ENV"), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+    envelope.AddAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
+    envelope.AddAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    xml::Element suministro =
+        envelope.NewChild(QStringLiteral("SOAP-ENV:Body")).NewChild(QStringLiteral("RegFactuSistemaFacturacion"));
+    suministro.AddAttribute(QStringLiteral("xmlns"), QString::fromLatin1(NamespaceSuministroLR));
+    xml::Element obligado = suministro.NewChild(QStringLiteral("Cabecera")).NewChild(QStringLiteral("ObligadoEmision"));
+    obligado.AddAttribute(QStringLiteral("xmlns"), informacion);
+    obligado.NewChild(QStringLiteral("NombreRazon"), d.emisorNombre);
+    obligado.NewChild(QStringLiteral("NIF"), d.emisorNif);
+    xml::Element registro = suministro.NewChild(QStringLiteral("RegistroFactura"))
+                                .NewChild(anulacion ? QStringLiteral("RegistroAnulacion") : QStringLiteral("RegistroAlta"));
+    registro.AddAttribute(QStringLiteral("xmlns"), informacion);
+    if (anulacion)
+        Anulacion(registro, d);
+    else
+        Alta(registro, d);
+    Encadenamiento(registro, d.anterior);
+    Sistema(registro, sistema);
+    registro.NewChild(QStringLiteral("FechaHoraHusoGenRegistro"), d.generado);
+    registro.NewChild(QStringLiteral("TipoHuella"), QStringLiteral("01"));
+    registro.NewChild(QStringLiteral("Huella"), HuellaRegistro(d));
+    xml::Layout formato;
+    formato.declaration = xml::Layout::Declaration::Version;
+    formato.onePerLine = true;
+    return sobre.ToText(formato);
+}
+
+std::optional<QString> MotivoRegistroInvalido(const TDatosRegistro &d)
+{
+    const QString factura = QStringLiteral("La factura %1 no se puede enviar a la aeat: ").arg(d.numero);
+    if (d.emisorNif.size() != 9)
+        return factura + QStringLiteral("el NIF del emisor (%1) debe tener 9 caracteres").arg(d.emisorNif);
+    if (d.emisorNombre.isEmpty())
+        return factura + QStringLiteral("falta el nombre del emisor");
+    if (d.numero.isEmpty() || d.numero.size() > 60)
+        return factura + QStringLiteral("el número de factura debe tener de 1 a 60 caracteres");
+    if (d.movimiento == QStringLiteral("anulacion"))
+        return std::nullopt;
+    if (d.tipoFactura != QStringLiteral("F1") && d.tipoFactura != QStringLiteral("F2"))
+        return factura + QStringLiteral("el tipo de factura del emisor debe ser F1 o F2");
+    if (!d.desglose)
+        return factura + QStringLiteral("una factura con I.V.A. negativo no tiene desglose de impuestos");
+    if (d.desglose->empty())
+        return factura + QStringLiteral("no tiene líneas");
+    for (const TDetalleDesglose &g : *d.desglose)
+        if (g.impuesto != QStringLiteral("01") && g.impuesto != QStringLiteral("02") && g.impuesto != QStringLiteral("03"))
+            return factura + QStringLiteral("el tipo de impuesto del emisor no está indicado (01, 02 o 03)");
+    if (d.desglose->size() > 12)
+        return factura + QStringLiteral("tiene más de 12 tipos de impuesto distintos");
+    if (d.tipoFactura == QStringLiteral("F1")) {
+        if (d.destinatarioNombre.trimmed().isEmpty())
+            return factura + QStringLiteral("falta el nombre del destinatario");
+        if (d.tipoIdentificacion == 1 && d.destinatarioNif.trimmed().size() != 9)
+            return factura + QStringLiteral("el NIF del destinatario (%1) debe tener 9 caracteres").arg(d.destinatarioNif.trimmed());
+        if (d.tipoIdentificacion < 1 || d.tipoIdentificacion > 7)
+            return factura + QStringLiteral("el tipo de identificación del destinatario no es válido");
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,212 @@
+#include "invoicing/verifactu/uConfiguraVerifactu.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/arranque/moduloDatos.h"
+#include "core/comun/ficheros.h"
+#include "core/comun/umensajes.h"
+#include "core/ventanas/edicion.h"
+#include "core/ventanas/ficha.h"
+#include "invoicing/verifactu/configuraVerifactu.h"
+#include "invoicing/verifactu/uMensajesAeat.h"
+#include "masterdata/empresa/identificacion.h"
+#include "ui/errors.h"
+
+namespace {
+
+QStringList Valores(int desde, int hasta)
+{
+    QStringList v;
+    for (int n = desde; n <= hasta; ++n)
+        v << QString::number(n);
+    return v;
+}
+
+std::vector<CampoFicha> CamposConfiguraVerifactu()
+{
+    return {
+        {"CODIGO", {}, Editor::Ninguno},
+        {"EMPRESA_OBLIGADA", "Debe indicar cual es la situación de la empresa en referencia a este Reglamento VERI*FACTU:",
+         Editor::Lista, Ninguna, 90, TextosObligada(), {QStringLiteral("S"), QStringLiteral("N")}},
+        {"MOTIVOEXENCION", "Motivo", Editor::Lista, Ninguna, 60, TextosMotivoExencion(), Valores(1, 5)},
+        {"FECHAINICIO", "Comenzará a remitir los registros de facturación desde la fecha:", Editor::Fecha},
+        {"DESTIPOFACTURA", "Tipo de factura", Editor::Lista, Ninguna, 90, TextosTipoFactura(), TextosTipoFactura()},
+        {"TIPOFACTURA", {}, Editor::Ninguno},
+        {"IMPUESTO", "Tipo de impuesto", Editor::Lista, Ninguna, 30, TextosImpuesto(), TextosImpuesto()},
+        {"EMPRESA_NOMBRE", "Nombre fiscal de la empresa emisora de las facturas", Editor::Texto, Mayusculas, 60},
+        {"EMPRESA_CIF", "Cif de la empresa", Editor::Texto, Mayusculas},
+        {"DISPOSITIVO", {}, Editor::Ninguno},
+    };
+}
+
+} // namespace
+
+void ConfiguraVerifactu()
+{
+    QPointer<Tfrmconfiguraverifactu> frm = new Tfrmconfiguraverifactu;
+    if (ui::Guarded([&frm] { frm->FormShow(); }))
+        frm->exec();
+    delete frm.data();
+}
+
+Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(parent)
+{
+    setObjectName(QStringLiteral("frmconfiguraverifactu"));
+    setWindowTitle(QStringLiteral("Configuración Verifactu"));
+    SetFreeOnClose(false);
+    for (ui::BarItem *b : {btnInsert, btnDelete, banterior, bsiguiente, bBuscar, bimprimir})
+        b->SetVisibility(ui::BarItem::Visibility::Never);
+
+    QWidget *ficha = DeclaraFicha(QStringLiteral("VERIFACTU"), CamposConfiguraVerifactu(),
+                                  {{QStringLiteral("Configurar Verifactu"),
+                                    {{QStringLiteral("EMPRESA_OBLIGADA")}, {QStringLiteral("MOTIVOEXENCION")},
+                                     {QStringLiteral("FECHAINICIO")}, {QStringLiteral("DESTIPOFACTURA")},
+                                     {QStringLiteral("IMPUESTO")}, {QStringLiteral("EMPRESA_NOMBRE")},
+                                     {QStringLiteral("EMPRESA_CIF")}}}});
+    bLetra = new QPushButton(QStringLiteral("Letra"), this);
+    bLetra->setAutoDefault(false);
+    bLetra->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Ficha->AnadeJunto(QStringLiteral("EMPRESA_CIF"), bLetra);
+
+    grLogs = new QTableWidget(0, 8, this);
+    grLogs->setHorizontalHeaderLabels({QStringLiteral("Tipo Factura"), QStringLiteral("Impuesto"),
+                                       QStringLiteral("Empresa obligada"), QStringLiteral("Motivo exención"),
+                                       QStringLiteral("Impuesto"), QStringLiteral("Cif"), QStringLiteral("Dispositivo"),
+                                       QStringLiteral("Fecha Logs")});
+    grLogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grLogs->horizontalHeader()->setStretchLastSection(true);
+    if (QTabWidget *paginas = Ficha->Paginas())
+        paginas->addTab(grLogs, QStringLiteral("Histórico de cambios"));
+    auto *columna = new QVBoxLayout(Panel3);
+    auto *aviso = new QLabel(QStringLiteral("La entrada en vigor del RD 1007/2023 para los productores de software a partir del "
+                                            "29/07/2025, hace necesario se identifique si esta empresa se ve afectada por dicho "
+                                            "reglamento o si por el contrario\nestá fuera de ámbito de aplicación."),
+                             Panel3);
+    aviso->setWordWrap(true);
+    columna->addWidget(aviso);
+    columna->addWidget(ficha);
+
+    Valida = [this] {
+        const auto leer = [this](const char *c) -> db::Field & { return qryDatos->FieldByName(QString::fromLatin1(c)); };
+        const TConfiguracionVerifactu c{leer("EMPRESA_OBLIGADA").AsString().trimmed(), leer("MOTIVOEXENCION").AsString().trimmed(),
+                                        leer("EMPRESA_NOMBRE").AsString(), leer("EMPRESA_CIF").AsString(),
+                                        leer("IMPUESTO").AsString(),
+                                        leer("FECHAINICIO").IsNull() ? QDate() : leer("FECHAINICIO").AsDateTime().date()};
+        if (const auto rechazo = CompruebaConfiguracionVerifactu(c)) {
+            MostrarMensaje(rechazo->texto, kError, kBotonOk);
+            Ficha->Enfoca(rechazo->campo);
+            return false;
+        }
+        qryDatos->FieldByName(QStringLiteral("TIPOFACTURA")) = TipoFacturaDe(leer("DESTIPOFACTURA").AsString());
+        qryDatos->FieldByName(QStringLiteral("DISPOSITIVO")) = DameNombreEquipo();
+        return true;
+    };
+    Enlaza(btnpost, [this] { bPostClick(); });
+    ConectaBoton(bLetra, [this] { bLetraClick(); });
+    if (QComboBox *obligada = lista("EMPRESA_OBLIGADA"))
+        connect(obligada, &QComboBox::currentIndexChanged, this, Guardado([this] { ObligadaCambia(); }));
+
+    const auto cierre = OnClose;
+    OnClose = [this, cierre] {
+        ui::Guarded([] { BorraConfiguracionSinConfirmar(); });
+        if (cierre)
+            cierre();
+    };
+}
+
+QComboBox *Tfrmconfiguraverifactu::lista(const char *columna) const
+{
+    return Ficha->EditorDe<QComboBox>(QString::fromLatin1(columna));
+}
+
+void Tfrmconfiguraverifactu::FormShow()
+{
+    qryDatos->Open();
+    if (qryDatos->IsEmpty()) {
+        db::Dataset empresa(dm->datos, dm->transacion);
+        empresa.SetSQL(QStringLiteral("SELECT FIRST 1 NOMBRE, CIF FROM EMPRESA"));
+        empresa.Open();
+        qryDatos->Insert();
+        qryDatos->FieldByName(QStringLiteral("CODIGO")) = 1;
+        qryDatos->FieldByName(QStringLiteral("TIPOFACTURA")) = QStringLiteral("F1");
+        qryDatos->FieldByName(QStringLiteral("FECHAINICIO")) = QDateTime(QDate(2027, 1, 1), QTime(0, 0));
+        qryDatos->FieldByName(QStringLiteral("DESTIPOFACTURA")) = TextosTipoFactura().first();
+        qryDatos->FieldByName(QStringLiteral("EMPRESA_NOMBRE")) = empresa.FieldByName(QStringLiteral("NOMBRE")).AsString().trimmed();
+        qryDatos->FieldByName(QStringLiteral("EMPRESA_CIF")) = empresa.FieldByName(QStringLiteral("CIF")).AsString().trimmed();
+        GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar);
+    }
+    ObligadaCambia();
+    CargaHistorico();
+}
+
+void Tfrmconfiguraverifactu::ObligadaCambia()
+{
+    // The list tells the choice as it changes: the field may take it only after this signal.
+    QString obligada = qryDatos->FieldByName(QStringLiteral("EMPRESA_OBLIGADA")).AsString().trimmed();
+    if (const QComboBox *eleccion = lista("EMPRESA_OBLIGADA"); eleccion && eleccion->currentIndex() >= 0)
+        obligada = eleccion->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("N");
+    if (QWidget *fecha = Ficha->Editor(QStringLiteral("FECHAINICIO")))
+        fecha->setEnabled(obligada == QStringLiteral("S"));
+    if (QWidget *motivo = Ficha->Editor(QStringLiteral("MOTIVOEXENCION")))
+        motivo->setEnabled(obligada != QStringLiteral("S"));
+    if (obligada == QStringLiteral("S") && !qryDatos->FieldByName(QStringLiteral("MOTIVOEXENCION")).IsNull()) {
+        if (!Editando(*qryDatos))
+            qryDatos->Edit();
+        qryDatos->FieldByName(QStringLiteral("MOTIVOEXENCION")) = QVariant();
+    }
+}
+
+bool Tfrmconfiguraverifactu::bPostClick()
+{
+    if (!Editando(*qryDatos) || !Valida())
+        return false;
+    if (MensajeAeat(QStringLiteral("ATENCION: Atendiendo al reglamento RD 1007/2023 se notificará a la aeat la opción elegida así "
+                                   "como los posibles cambios que pueda realizar en dicha configuración. ¿Está seguro de grabar "
+                                   "los cambios y realizar el envío?"),
+                    kConfirmacion, kBotonesSiNo) != kSi)
+        return false;
+    if (!GrabaCambios(*qryDatos, TConfirmacion::SinConfirmar) || qryDatos->RefusedRow() != 0)
+        return false;
+    CopiaIdentidadEnEmpresa(qryDatos->FieldByName(QStringLiteral("EMPRESA_NOMBRE")).AsString(),
+                            qryDatos->FieldByName(QStringLiteral("EMPRESA_CIF")).AsString());
+    CargaHistorico();
+    return true;
+}
+
+void Tfrmconfiguraverifactu::bLetraClick()
+{
+    if (!Editando(*qryDatos))
+        qryDatos->Edit();
+    db::Field &cif = qryDatos->FieldByName(QStringLiteral("EMPRESA_CIF"));
+    CompletaNifEn(cif, cif.AsString().trimmed());
+}
+
+void Tfrmconfiguraverifactu::CargaHistorico()
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("SELECT TIPOFACTURA, IMPUESTO, EMPRESA_OBLIGADA, MOTIVOEXENCION, EMPRESA_CIF, DISPOSITIVO, "
+                            "FECHAMODIFICACION FROM VERIFACTU_LOGS ORDER BY CODIGO DESC"));
+    q.Open();
+    grLogs->setRowCount(0);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int fila = grLogs->rowCount();
+        grLogs->insertRow(fila);
+        const auto texto = [&q](const char *c) { return q.FieldByName(QString::fromLatin1(c)).AsString().trimmed(); };
+        auto *obligada = new QTableWidgetItem;
+        obligada->setCheckState(texto("EMPRESA_OBLIGADA") == QStringLiteral("S") ? Qt::Checked : Qt::Unchecked);
+        const QList<QTableWidgetItem *> celdas = {
+            new QTableWidgetItem(texto("TIPOFACTURA")), new QTableWidgetItem(texto("IMPUESTO")), obligada,
+            new QTableWidgetItem(texto("MOTIVOEXENCION")), new QTableWidgetItem(texto("IMPUESTO")),
+            new QTableWidgetItem(texto("EMPRESA_CIF")), new QTableWidgetItem(texto("DISPOSITIVO")),
+            new QTableWidgetItem(q.FieldByName(QStringLiteral("FECHAMODIFICACION")).AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))};
+        for (int n = 0; n < celdas.size(); ++n)
+            grLogs->setItem(fila, n, celdas[n]);
+    }
+}
