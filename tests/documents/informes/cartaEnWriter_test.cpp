@@ -3,7 +3,7 @@
 // Writer, the template editor types its tag into the document on screen, and once the program has
 // ended no Writer is left. The template editor opened by its ribbon command, with its own window on
 // the display beside Writer's, types the field its button picks into the stored template. Skipped
-// only when Xvfb cannot start or Writer is not installed.
+// only when Xvfb cannot start (and the editor's test when Writer is not installed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
