@@ -48,8 +48,9 @@ void MuestraVentanaHija(QWidget *ventana)
     QMdiSubWindow *marco = AreaVentanasHijas->addSubWindow(ventana);
     marco->setAttribute(Qt::WA_DeleteOnClose);
     // The window frees itself when it closes, and its frame goes with it. Later, not at once: the
-    // frame may be the one being freed, which frees the window inside it.
-    QObject::connect(ventana, &QObject::destroyed, marco, [marco = QPointer<QMdiSubWindow>(marco)] {
+    // frame may be the one being freed, which frees the window inside it (by then no longer a
+    // QMdiSubWindow: only its QObject part is used).
+    QObject::connect(ventana, &QObject::destroyed, marco, [marco = QPointer<QObject>(marco)] {
         if (marco)
             marco->deleteLater();
     });

@@ -16,6 +16,10 @@ namespace ui {
 
 namespace {
 
+// What a window manager adds around a window, when the window's own frame is not known yet (before
+// it is first mapped): borders of 6 and a title bar of 28.
+constexpr QMargins kUnknownFrame{6, 28, 6, 6};
+
 // Moves a window that stands partly off its screen to lie on it, its title bar first.
 void KeepOnScreen(QWidget &window)
 {
@@ -26,9 +30,14 @@ void KeepOnScreen(QWidget &window)
     // a taller parent, or put there by hand, it comes down (and in from the sides) as far as needed.
     const QRect area = display->availableGeometry();
     const QRect frame = window.frameGeometry();
+    // Before the window manager has framed it, the position given is the client's: room is left
+    // above it for the title bar the manager will add, or the bar would stand above the screen.
+    const QMargins room = frame == window.geometry() ? kUnknownFrame : QMargins();
     QPoint target = frame.topLeft();
-    target.setX(std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width())));
-    target.setY(std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height())));
+    target.setX(std::max(area.left() + room.left(),
+                         std::min(frame.left(), area.left() + area.width() - frame.width() - room.right())));
+    target.setY(std::max(area.top() + room.top(),
+                         std::min(frame.top(), area.top() + area.height() - frame.height() - room.bottom())));
     if (target != frame.topLeft())
         window.move(target);
 }
@@ -40,10 +49,6 @@ std::unordered_set<const void *> &BlocksBeingBuilt()
     static std::unordered_set<const void *> blocks;
     return blocks;
 }
-
-// What a window manager adds around a window, when the window's own frame is not known yet (before
-// it is first mapped): borders of 6 and a title bar of 28.
-constexpr QMargins kUnknownFrame{6, 28, 6, 6};
 
 // Shrinks a window taller than what is left of its screen around its frame, as far as its layout
 // allows: a window manager that centres it would put its title bar above the screen. (Too wide, it

@@ -29,7 +29,7 @@ TEST(Busquedas, CondicionConElTextoComoParametro)
     const QString conSubWhere = QStringLiteral("select T.*, (select count(*) from U where U.K = T.K) as N from T ");
     const struct {
         QString sql; const char *columna; int tamano; const char *texto; ModoBusqueda modo;
-        const char *esperado; QVariant patron;
+        QString esperado; QVariant patron;
     } casos[] = {
         {"select * from T order by A", "NOMBRE", 30, "ana", ModoBusqueda::Lista,
          "select * from T  WHERE NOMBRE like CAST(:TEXTO_BUSCADO AS VARCHAR(5)) order by A", "%ANA%"},
@@ -39,7 +39,7 @@ TEST(Busquedas, CondicionConElTextoComoParametro)
          "select * from T where A = 1  AND NOMBRE like CAST(:TEXTO_BUSCADO AS VARCHAR(3)) order by A", "%X%"},
         // A WHERE inside a sub-select does not make the statement's own clause an AND.
         {conSubWhere, "T.NOMBRE", 30, "x", ModoBusqueda::Lista,
-         conSubWhere.toUtf8() + " WHERE T.NOMBRE like CAST(:TEXTO_BUSCADO AS VARCHAR(3))", "%X%"},
+         conSubWhere + " WHERE T.NOMBRE like CAST(:TEXTO_BUSCADO AS VARCHAR(3))", "%X%"},
         // Quotes stay in the value: the statement never holds what was typed.
         {"select * from T", "NOMBRE", 30, "o'; drop table T --", ModoBusqueda::Lista,
          "select * from T WHERE NOMBRE like CAST(:TEXTO_BUSCADO AS VARCHAR(21))", "%O'; DROP TABLE T --%"},
@@ -57,7 +57,7 @@ TEST(Busquedas, CondicionConElTextoComoParametro)
     for (const auto &c : casos) {
         const ConsultaBusqueda r = ConstruyeBusqueda(SeparaOrden(c.sql), QString::fromUtf8(c.columna), c.tamano,
                                                      QString::fromUtf8(c.texto), c.modo);
-        EXPECT_EQ(r.sql, QString::fromUtf8(c.esperado)) << c.texto;
+        EXPECT_EQ(r.sql, c.esperado) << c.texto;
         EXPECT_EQ(r.patron, c.patron) << c.texto;
     }
 }
