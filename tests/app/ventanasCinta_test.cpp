@@ -60,7 +60,7 @@
 #include "invoicing/honorarios/uMasivo.h"
 #include "invoicing/registro.h"
 #include "invoicing/ticketbai/uAjustesTicketBai.h"
-#include "invoicing/uVerQr.h"
+#include "invoicing/verifactu/uVerQr.h"
 #include "masterdata/catalogos/uCuentaConta.h"
 #include "masterdata/catalogos/uMunicipio.h"
 #include "masterdata/inmuebles/uConceptos.h"
