@@ -16,7 +16,9 @@ struct DesktopResult
 // Whether the desktop names a program for "mailto:" links.
 bool HasDesktopMailProgram();
 
-// Opens the message; waits at most `timeoutSeconds` for xdg-email to hand it over.
+// Opens the message; waits at most `timeoutSeconds` for xdg-email to hand it over: it has once
+// xdg-email ends well, or once the mail program it starts keeps running (a program that was not
+// open yet holds xdg-email until the user closes it, and is left open).
 DesktopResult OpenInDesktopMail(const QString &to, const QString &subject, const QString &body,
                                 const QStringList &attachments, int timeoutSeconds = 30);
 

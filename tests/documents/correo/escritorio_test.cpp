@@ -2,6 +2,8 @@
 // handler of the test's own records what it is given; without any, the run stops with an error.
 #include "tests/documents/correo/prueba_correo.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -41,8 +43,9 @@ class Escritorio : public PruebaCorreo
 {
 protected:
     // The desktop's settings in the test's folder; with `manejador`, a mailto: handler that writes
-    // each link it is given to a line of `Recogidos()`.
-    void Prepara(bool manejador)
+    // each link it is given to a line of `Recogidos()`. With `sigueAbierto` the handler stays
+    // running, as a mail program that was not open yet keeps its window until the user closes it.
+    void Prepara(bool manejador, bool sigueAbierto = false)
     {
         const QDir d(escritorio_.path());
         d.mkpath(QStringLiteral("datos/applications"));
@@ -50,7 +53,10 @@ protected:
         d.mkpath(QStringLiteral("sistema"));
         if (manejador) {
             const QString guion = d.filePath(QStringLiteral("recoge.sh"));
-            Escribe(guion, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + d.filePath(QStringLiteral("recogidos")).toUtf8() + "\"\n");
+            QByteArray texto = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + d.filePath(QStringLiteral("recogidos")).toUtf8() + "\"\n";
+            if (sigueAbierto)
+                texto += "echo $$ >> \"" + d.filePath(QStringLiteral("abiertos")).toUtf8() + "\"\nexec sleep 300\n";
+            Escribe(guion, texto);
             QFile::setPermissions(guion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             Escribe(d.filePath(QStringLiteral("datos/applications/prueba-correo.desktop")),
                     "[Desktop Entry]\nType=Application\nName=Prueba\nExec=" + guion.toUtf8() + " %u\nMimeType=x-scheme-handler/mailto;\n");
@@ -68,6 +74,18 @@ protected:
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The handlers still running, stopped.
+    int CierraAbiertos() const
+    {
+        QFile f(QDir(escritorio_.path()).filePath(QStringLiteral("abiertos")));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        int vivos = 0;
+        for (const QByteArray &pid : f.readAll().split('\n'))
+            if (!pid.trimmed().isEmpty() && ::kill(pid_t(pid.trimmed().toLongLong()), SIGTERM) == 0)
+                ++vivos;
+        return vivos;
     }
     static void Escribe(const QString &fichero, const QByteArray &bytes)
     {
@@ -99,6 +117,21 @@ TEST_F(Escritorio, CadaDestinatarioSeAbreEnElProgramaDelEscritorio)
     EXPECT_EQ(LineasLog(), (QStringList{QStringLiteral("Iniciando envío..."),
                                         QStringLiteral("a@x.test --> abierto en el programa de correo del escritorio para enviarlo desde allí"),
                                         QStringLiteral("b@x.test --> abierto en el programa de correo del escritorio para enviarlo desde allí")}));
+}
+
+// A mail program that was not open yet holds xdg-email until the user closes it: the message is in
+// its window, and the run goes on to the next one without waiting for it or closing it.
+TEST_F(Escritorio, UnProgramaQueSigueAbiertoTieneElMensajeYNoSeCierra)
+{
+    Prepara(true, true);
+    GuionMensajes guion({});
+    EnviaCorreo(QStringLiteral("a@x.test; b@x.test"), {}, {}, {}, QStringLiteral("Aviso"), QStringLiteral("Hola"), false, true);
+    EXPECT_TRUE(guion.Mostrados().empty());
+    EXPECT_EQ(Recogidos().size(), 2);
+    EXPECT_EQ(LineasLog(), (QStringList{QStringLiteral("Iniciando envío..."),
+                                        QStringLiteral("a@x.test --> abierto en el programa de correo del escritorio para enviarlo desde allí"),
+                                        QStringLiteral("b@x.test --> abierto en el programa de correo del escritorio para enviarlo desde allí")}));
+    EXPECT_EQ(CierraAbiertos(), 2);
 }
 
 TEST_F(Escritorio, SinProgramaDeCorreoLaTandaSeDetieneConSuError)
