@@ -27,6 +27,7 @@ Tdm::Tdm(QObject *parent)
     datos.SetDefaultTransaction(&transacion);
     dbInformes.SetDefaultTransaction(&transacion);
     datos.BeforeConnect = [this](db::Database &c) { datosBeforeConnect(c); };
+    datos.Changed = [this](const QString &tabla, const QVariant &clave) { emit DatosCambiados(tabla, clave); };
     imagenes.BeforeConnect = [this](db::Database &c) { datosBeforeConnect(c); };
     dbInformes.BeforeConnect = [this](db::Database &c) { dbInformesBeforeConnect(c); };
     tbEmpresa.SetTableName(QStringLiteral("EMPRESA"));

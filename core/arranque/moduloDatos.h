@@ -55,8 +55,9 @@ public:
     void dbInformesBeforeConnect(db::Database &conexion);
 
 signals:
-    // Rows of `tabla` changed and were committed: the row of key `clave`, or any number of rows when
-    // it is null. Open windows follow it (SigueCambios) instead of being looked for by name.
+    // Rows of `tabla` were written and kept by a savepoint of the business database that declared
+    // them (db::Savepoint::Writes): the row of key `clave`, or any number of rows when it is null.
+    // Open windows follow it (SigueCambios) instead of being looked for by name.
     void DatosCambiados(const QString &tabla, const QVariant &clave);
 };
 

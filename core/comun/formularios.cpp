@@ -54,12 +54,6 @@ void RefrescarConservandoPosicion(db::Dataset &query)
             query.SetRecNo(qMin(recNo, query.RecordCount()));
 }
 
-void RefrescaFormulariosAbiertos(const QString &tabla, const QVariant &clave)
-{
-    if (dm)
-        emit dm->DatosCambiados(tabla.toUpper(), clave);
-}
-
 namespace {
 
 // Takes the changes for one dataset: pending while the dataset holds work of the user's.
@@ -74,7 +68,8 @@ public:
             if (!tablas_.contains(tabla) || !consulta_.Active())
                 return;
             pendiente_ = true;
-            Aplica();
+            // Within the write that announced it, which was kept whatever the reopening meets.
+            ui::Guarded([this] { Aplica(); });
         });
         // Back in browse, or the cached changes written: checked once the dataset has finished
         // what it was doing, since reopening inside its own signal would pull its rows away.
@@ -96,8 +91,7 @@ private:
             return;
         pendiente_ = false;
         const ControlesDetenidos detenidos(consulta_);
-        consulta_.Close();
-        consulta_.Open();
+        RefrescarConservandoPosicion(consulta_);
     }
 
     db::Dataset &consulta_;
@@ -111,4 +105,17 @@ void SigueCambios(db::Dataset &consulta, const QStringList &tablas)
 {
     if (dm)
         new SeguidorCambios(consulta, tablas);
+}
+
+void SigueCambios(QObject &receptor, const QStringList &tablas, const std::function<void()> &aplica)
+{
+    if (!dm)
+        return;
+    QStringList nombres;
+    for (const QString &t : tablas)
+        nombres << t.toUpper();
+    QObject::connect(dm, &Tdm::DatosCambiados, &receptor, [nombres, aplica](const QString &tabla, const QVariant &) {
+        if (nombres.contains(tabla))
+            ui::Guarded(aplica);
+    });
 }

@@ -2,6 +2,9 @@
 // Datasets reopened on the row the user was on, and the open windows' lists following the changes
 // of the rows they show.
 
+#include <functional>
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,12 +20,13 @@ void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo);
 // position: bookmarks do not survive a reopen.
 void RefrescarConservandoPosicion(db::Dataset &query);
 
-// Tells the open windows that rows of `tabla` changed (the row of key `clave`, or any when null):
-// by default the receipts, after which the invoice-control, expenses and fee-invoice windows reopen
-// their lists. The data module's DatosCambiados carries it.
-void RefrescaFormulariosAbiertos(const QString &tabla = QStringLiteral("ALQ_VOLUNTA"), const QVariant &clave = {});
-
-// `consulta` follows the changes of `tablas`: reopened at once while it is browsing; while a row is
-// being edited or changes wait to be saved, once they are saved or given up, so that nothing typed
-// is ever thrown away. Lives as long as the dataset.
+// `consulta` follows the changes of `tablas`, as the savepoints that write them announce them
+// (db::Savepoint::Writes, the data module's DatosCambiados): reopened at once on the same row
+// (RefrescarConservandoPosicion) while it is browsing; while a row is being edited or changes wait
+// to be saved, once they are saved or given up, so that nothing typed is ever thrown away. Lives as
+// long as the dataset.
 void SigueCambios(db::Dataset &consulta, const QStringList &tablas);
+
+// Runs `aplica` after each change of `tablas` announced, while `receptor` lives; what it throws is
+// shown, as in any slot.
+void SigueCambios(QObject &receptor, const QStringList &tablas, const std::function<void()> &aplica);

@@ -8,6 +8,7 @@ PuntoSalvado::PuntoSalvado(const char *nombre) : db::Savepoint(dm->datos, dm->tr
 
 void PuntoSalvado::ConfirmaYGraba()
 {
-    Release();
+    Keep();
     dm->transacion.CommitRetaining();
+    Announce();
 }

@@ -4,12 +4,13 @@
 #include "db/savepoint.h"
 
 // A savepoint of the program's transaction (db::Savepoint): everything written while it lives is
-// undone when it goes without Confirma().
+// undone when it goes without Confirma(); the tables declared on it (Writes) are announced to the
+// open windows once it is kept.
 class PuntoSalvado : public db::Savepoint
 {
 public:
     explicit PuntoSalvado(const char *nombre);
     void Confirma() { Release(); }
-    // Keeps the work and commits retaining: the change becomes durable as a whole.
+    // Keeps the work and commits retaining: the change becomes durable as a whole, then announced.
     void ConfirmaYGraba();
 };

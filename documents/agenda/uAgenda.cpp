@@ -13,6 +13,7 @@
 
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/errores.h"
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "documents/agenda/calendarioIcs.h"
 #include "documents/agenda/recurrencia.h"
@@ -160,6 +161,8 @@ TfrmAgenda::TfrmAgenda(QWidget *parent) : ui::Form(parent)
         m->exec(pos);
         m->deleteLater();
     });
+    // The settings saved in their window apply at once.
+    SigueCambios(*this, {QStringLiteral("AGENDA_CONFIGURACION")}, [this] { abrirAgenda(); });
 }
 
 void TfrmAgenda::abrirAgenda()

@@ -2,9 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/edicion.h"
-#include "documents/agenda/uAgenda.h"
 #include "ui/errors.h"
 
 namespace {
@@ -83,15 +81,7 @@ TfrmConfiguraAgenda::TfrmConfiguraAgenda(QWidget *parent) : TfrmHijoM(parent)
                                                            campo("INTERVALO").AsInteger(), campo("INTERVALO_CITAS").AsInteger()),
                               *Ficha);
     };
-    Enlaza(btnpost, [this] { bPostClick(); });
+    // An open agenda follows the settings once they are saved.
+    qryDatos->SetAnnouncedWrites({QStringLiteral("AGENDA_CONFIGURACION")});
     ui::Guarded([this] { qryDatos->Open(); });
-}
-
-bool TfrmConfiguraAgenda::bPostClick()
-{
-    const bool grabado = TfrmHijoM::bPostClick();
-    // Refused or saved, an open agenda shows the settings as they stand.
-    if (auto *agenda = qobject_cast<TfrmAgenda *>(FormularioHijo(QStringLiteral("frmAgenda"))))
-        agenda->abrirAgenda();
-    return grabado;
 }

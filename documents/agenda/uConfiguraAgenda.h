@@ -1,6 +1,6 @@
 #pragma once
 // TfrmConfiguraAgenda: the agenda's settings row (AGENDA_CONFIGURACION): work days, working hours,
-// the day view's time scale and a new appointment's length. Saving refreshes an open agenda.
+// the day view's time scale and a new appointment's length. An open agenda follows what is saved.
 
 #include <optional>
 
@@ -23,5 +23,4 @@ class TfrmConfiguraAgenda : public TfrmHijoM
     Q_OBJECT
 public:
     explicit TfrmConfiguraAgenda(QWidget *parent = nullptr);
-    bool bPostClick();
 };

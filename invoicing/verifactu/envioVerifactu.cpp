@@ -7,6 +7,7 @@
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "db/error.h"
 #include "invoicing/verifactu/ajustesVerifactu.h"
@@ -80,6 +81,8 @@ struct TEnvio
 void Anota(const TEnvio &e, const QString &estado, bool aceptado)
 {
     const bool recibo = e.emisor == Emisor::Propietario;
+    PuntoSalvado punto("ANOTA_VERIFACTU");
+    punto.Writes(recibo ? QStringLiteral("ALQ_VOLUNTA") : QStringLiteral("LIQUIDACION_HONORARIOS"), e.codigo);
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(recibo ? QStringLiteral("EXECUTE PROCEDURE VERIFACTU_ANOTA_RECIBO(:codigo, :estado, :aceptado, :huella, :qr, "
                                      ":emisor, :numero, :fecha, :movimiento, :envio, :propietario)")
@@ -100,7 +103,7 @@ void Anota(const TEnvio &e, const QString &estado, bool aceptado)
     if (recibo)
         q.ParamByName(QStringLiteral("propietario")) = e.codpropietario;
     q.ExecSQL();
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 TResultadoRegistro Envia(const TEnvio &e)

@@ -5,6 +5,7 @@
 
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/importes.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "db/statements.h"
@@ -233,6 +234,9 @@ bool LiquidacionConVerifactu(int codigoLiquidacion)
 
 void EliminaLiquidacion(int codigoLiquidacion)
 {
+    PuntoSalvado punto("ELIMINA_LIQUIDACION");
+    // The settlement's receipts are set free.
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     try {
         db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ELIMINA_LIQUIDACION"),
                           {{QStringLiteral("CODLIQUIDACION"), codigoLiquidacion}});
@@ -241,4 +245,5 @@ void EliminaLiquidacion(int codigoLiquidacion)
             throw;
         throw platform::Refusal(QString::fromUtf8(TextoEliminacionOcupada));
     }
+    punto.Confirma();
 }

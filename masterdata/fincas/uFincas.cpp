@@ -92,6 +92,8 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     resize(900, 640);
 
     DeclaraFicha(QStringLiteral("ALQ_FINCAS"), CamposFinca(), PaginasFinca(), QLatin1String(SqlFincas));
+    // A building's delete takes what depends on it, receipts included.
+    qryDatos->SetAnnouncedWrites({}, {QStringLiteral("ALQ_VOLUNTA")});
     Ficha->EditorDe<ui::DBNumberEdit>(QStringLiteral("CODIGO"))->setMaxLength(6);
     btnPropietario = new QToolButton(this);
     btnPropietario->setIcon(ui::ThemeIcon(QStringLiteral("user-identity")));
@@ -333,7 +335,6 @@ void TfrmFincas::bDeleteClick()
     if (!ConfirmaEliminacion())
         return;
     TfrmHijoM::bDeleteClick();
-    RefrescaFormulariosAbiertos();
 }
 
 void TfrmFincas::bBuscarClick()
@@ -490,7 +491,6 @@ void TfrmFincas::bCerrarLiquidacionClick()
         return;
     const bool cerrada = cierra(liquidacion);
     RefrescarConservandoPosicion(*qryLiquidaciones);
-    RefrescaFormulariosAbiertos();
     if (cerrada)
         MostrarMensaje(QStringLiteral("El proceso ha finalizado correctamente"), kInformacion, kBotonOk);
 }
@@ -511,7 +511,6 @@ void TfrmFincas::bEliminarLiquidacionClick()
     // Committed at once: the settlement's receipts and expenses are free for other workstations.
     dm->transacion.CommitRetaining();
     qryLiquidaciones->Reopen();
-    RefrescaFormulariosAbiertos();
 }
 
 void TfrmFincas::bConsultarInmueblesClick()

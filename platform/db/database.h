@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 namespace db {
 
@@ -29,6 +30,8 @@ public:
 
     // Runs just before each connection: the place to set the file name.
     std::function<void(Database &)> BeforeConnect;
+    // Runs for each table (and key, or null for any row) a kept savepoint wrote (see Savepoint::Writes).
+    std::function<void(const QString &table, const QVariant &key)> Changed;
 
     void Open();
     // Commits every active transaction over this database first, then detaches.

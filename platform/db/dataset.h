@@ -68,6 +68,13 @@ public:
     void SetUpdateMode(UpdateMode mode) { updateMode_ = mode; }
     // Re-reads a row after it is written (values set by triggers); its parameters are the row's fields.
     void SetRefreshSQL(const QString &sql) { refreshSql_ = sql; }
+    // Tables announced when ApplyUpdates keeps its work (Savepoint::Writes): `tables` whatever was
+    // written, `onDelete` only when rows were deleted (what the database's cascades change).
+    void SetAnnouncedWrites(const QStringList &tables, const QStringList &onDelete = {})
+    {
+        announced_ = tables;
+        announcedOnDelete_ = onDelete;
+    }
     const QString &InsertSQL() const { return insertSql_; }
     const QString &ModifySQL() const { return modifySql_; }
     const QString &DeleteSQL() const { return deleteSql_; }
@@ -263,6 +270,7 @@ private:
     Database *database_;
     Transaction *transaction_;
     QString sql_, insertSql_, modifySql_, deleteSql_, refreshSql_;
+    QStringList announced_, announcedOnDelete_;
     std::deque<Param> params_;
     QStringList paramNames_;        // in statement order, one per placeholder
     std::deque<Field> fields_;       // the statement's columns

@@ -257,6 +257,11 @@ void Dataset::ApplyUpdates()
         fetchRest();
     // All or nothing: a refused row undoes the rows written before it, and the cache stays as it was.
     Savepoint savepoint(*database_, *transaction_, QStringLiteral("DATASET_APPLY"));
+    for (const QString &table : announced_)
+        savepoint.Writes(table);
+    if (!s.deleted.empty())
+        for (const QString &table : announcedOnDelete_)
+            savepoint.Writes(table);
     std::vector<std::vector<QVariant>> refreshed(s.changes.size());
     const bool refreshes = !refreshSql_.trimmed().isEmpty();
     try {
@@ -285,7 +290,7 @@ void Dataset::ApplyUpdates()
         refusedRow_ = writing_;
         throw;
     }
-    savepoint.Release();
+    savepoint.Keep();
     refusedRow_ = 0;
     const std::vector<Extra *> written = std::move(s.changes);
     s.changes.clear();
@@ -299,6 +304,8 @@ void Dataset::ApplyUpdates()
         calculate(row(e->at));
         emitRowChanged(e->at);
     }
+    // Once the cache holds what was written: a follower of this very dataset finds nothing pending.
+    savepoint.Announce();
 }
 
 void Dataset::CancelUpdates()

@@ -8,15 +8,25 @@
 
 namespace db {
 
+namespace {
+
+// The innermost live savepoint of each thread: the program writes from one thread.
+thread_local Savepoint *innermost = nullptr;
+
+} // namespace
+
 Savepoint::Savepoint(Database &database, Transaction &transaction, const QString &name)
-    : database_(database), transaction_(transaction), name_(name)
+    : database_(database), transaction_(transaction), name_(name), outer_(innermost)
 {
     transaction_.EnsureActive();
     database_.ExecuteImmediate(transaction_, QStringLiteral("SAVEPOINT ") + name_);
+    innermost = this;
 }
 
 Savepoint::~Savepoint()
 {
+    if (innermost == this)
+        innermost = outer_;
     if (released_)
         return;
     try {
@@ -28,10 +38,47 @@ Savepoint::~Savepoint()
     }
 }
 
-void Savepoint::Release()
+void Savepoint::Writes(const QString &table, const QVariant &key)
+{
+    const QString name = table.toUpper();
+    for (auto &[t, k] : writes_)
+        if (t == name) {
+            if (k != key)
+                k = QVariant();
+            return;
+        }
+    writes_.emplace_back(name, key);
+}
+
+void Savepoint::Keep()
 {
     database_.ExecuteImmediate(transaction_, QStringLiteral("RELEASE SAVEPOINT ") + name_);
     released_ = true;
+    if (innermost == this)
+        innermost = outer_;
+}
+
+void Savepoint::Announce()
+{
+    std::vector<std::pair<QString, QVariant>> writes = std::move(writes_);
+    writes_.clear();
+    // Still undone if the enclosing savepoint goes: it announces once it is kept.
+    for (Savepoint *o = outer_; o; o = o->outer_)
+        if (!o->released_ && &o->transaction_ == &transaction_) {
+            for (const auto &[table, key] : writes)
+                o->Writes(table, key);
+            return;
+        }
+    if (!database_.Changed)
+        return;
+    for (const auto &[table, key] : writes)
+        database_.Changed(table, key);
+}
+
+void Savepoint::Release()
+{
+    Keep();
+    Announce();
 }
 
 } // namespace db

@@ -1,9 +1,14 @@
 #pragma once
 // A savepoint held for a scope: what is written while it lives is undone when it goes without
 // Release(), so an error thrown half way leaves nothing of that work, while the transaction and
-// whatever else it holds go on.
+// whatever else it holds go on. The tables it writes are declared on it, and announced through the
+// database's Changed hook once the work is kept.
+
+#include <utility>
+#include <vector>
 
 #include <QString>
+#include <QVariant>
 
 namespace db {
 
@@ -18,13 +23,24 @@ public:
     ~Savepoint();                // rolls back to it unless released; never throws
     Savepoint(const Savepoint &) = delete;
     Savepoint &operator=(const Savepoint &) = delete;
-    // Keeps the work: the savepoint is released. Throws db::Error when the engine refuses.
+    // Rows of `table` (the row of key `key`, or any when null) are written under this savepoint.
+    // Each table is announced once, in the order declared: with its key, or null when several
+    // keys (or none) were declared for it.
+    void Writes(const QString &table, const QVariant &key = {});
+    // Keeps the work: Keep(), then Announce().
     void Release();
+    // Releases the savepoint. Throws db::Error when the engine refuses.
+    void Keep();
+    // Announces what was declared, once: unless a live savepoint of the same transaction encloses
+    // this one, which takes the declarations over and announces them when it is kept in turn.
+    void Announce();
 
 private:
     Database &database_;
     Transaction &transaction_;
     QString name_;
+    Savepoint *outer_;
+    std::vector<std::pair<QString, QVariant>> writes_;
     bool released_ = false;
 };
 

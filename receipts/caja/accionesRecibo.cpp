@@ -90,12 +90,10 @@ TDatosRecibo ReleeRecibo(int codrecaudacion)
 
 void RefrescaTrasAccion(TVentanaRecibos ventana, db::Dataset &lista)
 {
-    if (ventana == TVentanaRecibos::Control) {
+    if (ventana == TVentanaRecibos::Control)
         ReabrirYLocalizar(lista, QStringLiteral("CODRECAUDACION"));
-        return;
-    }
-    RefrescarConservandoPosicion(lista);
-    RefrescaFormulariosAbiertos();
+    else
+        RefrescarConservandoPosicion(lista);
 }
 
 bool AccionCobrarRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDialogosRecibo &dialogos)
@@ -244,6 +242,7 @@ bool AccionEliminarRecibo(TVentanaRecibos ventana, db::Dataset &lista)
 void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion)
 {
     PuntoSalvado punto("DEVOLUCION");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     if (Centimos(devolucion.gasto.base) > 0) {
         db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SPGASTO_DEVOLUCION"),
                           {{QStringLiteral("ICODRECAUDACION"), codrecaudacion},
@@ -265,6 +264,7 @@ void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion)
 void BorraRecibo(int codrecaudacion)
 {
     PuntoSalvado punto("BORRA_RECIBO");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     EliminaCobro(codrecaudacion);
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("DELETE FROM ALQ_VOLUNTA WHERE CODRECAUDACION = :COD"),
                 {{QStringLiteral("COD"), codrecaudacion}});

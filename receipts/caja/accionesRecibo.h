@@ -79,8 +79,8 @@ void AplicaDevolucion(int codrecaudacion, const TDevolucion &devolucion);
 // went through, so a refused delete leaves the collection as it was.
 void BorraRecibo(int codrecaudacion);
 
-// The list reopened on its row after a change; the units and tenants pages also refresh the open
-// invoice-control windows.
+// The acting window's list reopened on its row after a change; the other windows learn of it from
+// the write's own announcement.
 void RefrescaTrasAccion(TVentanaRecibos ventana, db::Dataset &lista);
 
 // The colour rule of the receipt grids, first that holds, only for rows whose amount shows:

@@ -47,6 +47,8 @@ void Cobra(const QString &procedimiento, const QString &clave, int codigo, const
            const char *que)
 {
     PuntoSalvado punto("DAR_COBRO");
+    punto.Writes(clave == QLatin1String("CODRECAUDACION") ? QStringLiteral("ALQ_VOLUNTA") : QStringLiteral("ALQ_GASTOSINGRESOS"),
+                 codigo);
     try {
         db::ExecProcedure(dm->datos, dm->transacion, procedimiento,
                           {{clave, codigo},
@@ -125,13 +127,17 @@ void DaCobroGasto(int codgasto, const QDate &fecha, double importe)
 
 void EliminaCobro(int codrecaudacion)
 {
+    PuntoSalvado punto("ELIMINA_COBRO");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_ELIMINACOBRO"),
                       {{QStringLiteral("ICODRECAUDACION"), codrecaudacion}});
+    punto.Confirma();
 }
 
 void AnulaCobroRecibo(int codrecaudacion)
 {
     PuntoSalvado punto("ANULA_COBRO");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     EliminaCobro(codrecaudacion);
     punto.ConfirmaYGraba();
 }
@@ -182,6 +188,7 @@ std::optional<TRechazo> CompruebaCuentaRecibo(const TCuentaRecibo &cuenta)
 void GrabaCuentaRecibo(int codrecaudacion, const TCuentaRecibo &cuenta)
 {
     PuntoSalvado punto("CAMBIA_CUENTA");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     db::StoredProc sp(dm->datos, dm->transacion);
     sp.SetStoredProcName(QStringLiteral("REFDOMICI"));
     sp.ExecProc();
@@ -248,36 +255,44 @@ std::optional<QString> CompruebaNumeroFactura(int codrecaudacion, int codpropiet
 
 void GrabaNumeroFactura(int codrecaudacion, const QString &tecleado)
 {
+    PuntoSalvado punto("NUMERO_FACTURA");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     db::ExecSql(
         dm->datos, dm->transacion,
         QStringLiteral("UPDATE ALQ_VOLUNTA SET ULTFACTURA = :FACTURA WHERE CODRECAUDACION = :COD"),
         {{QStringLiteral("FACTURA"), CompletaNumeroFactura(tecleado)}, {QStringLiteral("COD"), codrecaudacion}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 void DaDeBajaRecibo(int codrecaudacion, const QDateTime &fecha, const QString &motivo)
 {
+    PuntoSalvado punto("BAJA_RECIBO");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     db::ExecSql(
         dm->datos, dm->transacion,
         QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = :FECHA, MOTIVOBAJA = :MOTIVO WHERE CODRECAUDACION = :COD"),
         {{QStringLiteral("FECHA"), fecha},
          {QStringLiteral("MOTIVO"), motivo.left(60)},
          {QStringLiteral("COD"), codrecaudacion}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 void AnulaBajaRecibo(int codrecaudacion)
 {
+    PuntoSalvado punto("ANULA_BAJA");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHABAJA = NULL, MOTIVOBAJA = '' WHERE CODRECAUDACION = :COD"),
                 {{QStringLiteral("COD"), codrecaudacion}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 void CambiaLiquidable(int codtrivar_r, bool liquidable)
 {
+    PuntoSalvado punto("LIQUIDABLE");
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("UPDATE ALQ_ATRIVAR_R SET LIQUIDABLE = :L WHERE CODTRIVAR_R = :COD"),
                 {{QStringLiteral("L"), liquidable ? QStringLiteral("S") : QStringLiteral("N")},
                  {QStringLiteral("COD"), codtrivar_r}});
+    punto.Confirma();
 }

@@ -122,6 +122,7 @@ std::optional<int> AplicaDevoluciones(const QString &fichero, const QDate &fecha
     // A failure half way must not leave part of the file applied: applying it again would then
     // skip the receipts already returned and nobody could tell which were.
     PuntoSalvado punto("DEVOLUCIONES");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     int devueltos = 0;
     for (const QString &referencia : *referencias) {
         // Looked up one by one: a receipt returned by an earlier line is no longer collected.

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/principal.h"
-#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "receipts/devoluciones/devoluciones.h"
@@ -64,7 +63,6 @@ void TfrmDevoluciones::btnAplicarClick()
         MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return;
     }
-    RefrescaFormulariosAbiertos();
     MostrarMensaje(QString::fromUtf8(TextoDevolucionesAplicadas), kInformacion, kBotonOk);
     btnAplicar->setEnabled(false);
 }

@@ -167,5 +167,4 @@ void TfrmDiscoDevuelto::GeneraFichero(bool (*generador)(const TOrigenFichero &))
     // The receipts collected again leave the lists; what stays shows the ticks stored by printing.
     qryDatos->Reopen();
     cargaRecibos();
-    RefrescaFormulariosAbiertos();
 }

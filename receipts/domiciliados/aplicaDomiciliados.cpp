@@ -5,6 +5,7 @@
 #include <QList>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
@@ -42,11 +43,14 @@ QDate FechaCargo(const QString &tabla, const QString &clave, int codigo)
 
 void DaCobroDomiciliados(int codremesas, const QDate &cargo)
 {
+    PuntoSalvado punto("COBRO_DOMICILIADOS");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRODOMI"),
                       {{QStringLiteral("CODREMESA"), codremesas},
                        {QStringLiteral("EJERCICIO"), cargo.year()},
                        {QStringLiteral("PERIODO"), PeriodoCobro(cargo)},
                        {QStringLiteral("DEVOLUCION"), QStringLiteral("N")}});
+    punto.Confirma();
 }
 
 bool EsRemesaYaAplicada(const db::Error &error)
@@ -77,6 +81,7 @@ bool AplicaCobrosRemesaBancaria(int codigo)
         return false;
     // Writing the row first holds it until the commit: a second workstation applying the same
     // grouped remittance meets a lock conflict, or finds it applied once this one has committed.
+    PuntoSalvado punto("APLICA_REMESA_BANCARIA");
     {
         if (db::ExecSql(dm->datos, dm->transacion,
                         QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'N'"
@@ -105,14 +110,14 @@ bool AplicaCobrosRemesaBancaria(int codigo)
             // A batch applied on its own meanwhile is done already.
             if (EsRemesaYaAplicada(error))
                 continue;
-            dm->transacion.CommitRetaining();
+            punto.ConfirmaYGraba();
             throw;
         }
     }
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("UPDATE REMESAS_BANCARIAS SET APLICADO_DOMI = 'S' WHERE CODIGO = :CODIGO"),
                 {{QStringLiteral("CODIGO"), codigo}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
     return true;
 }
 
@@ -128,10 +133,13 @@ void CobraReciboDevuelto(int codrecaudacion, const QDate &fechacargo)
     // Nothing pending: collected already (written to an earlier file, or paid at the counter).
     if (pendiente <= 0)
         return;
+    PuntoSalvado punto("COBRO_DEVUELTO");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), codrecaudacion);
     db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_DARCOBRO"),
                       {{QStringLiteral("CODRECAUDACION"), codrecaudacion},
                        {QStringLiteral("FECHACOBRO"), QDateTime(QDate::currentDate(), QTime(0, 0))},
                        {QStringLiteral("EUROIMPORTE"), ImporteDeCentimos(pendiente)},
                        {QStringLiteral("EJERCICIO"), fechacargo.year()},
                        {QStringLiteral("PERIODO"), PeriodoCobro(fechacargo)}});
+    punto.Confirma();
 }

@@ -5,7 +5,6 @@
 #include <QSaveFile>
 
 #include "core/comun/errores.h"
-#include "core/comun/formularios.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "receipts/domiciliados/aplicaDomiciliados.h"
@@ -65,6 +64,7 @@ void GrabaFicheroDomiciliacion(const QString &nombre, const TOrigenFichero &orig
     // and committed with it; a failure before leaves none of them booked.
     const QDate cargo = FechaCargoFichero(origen);
     PuntoSalvado punto("FICHERO_REENVIO");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     for (const int recibo : escritos)
         CobraReciboDevuelto(recibo, cargo);
     if (!salida.commit())
@@ -103,10 +103,5 @@ bool GeneraFicheroDomiciliacion(const TOrigenFichero &origen, const TFormatoFich
     }
     MostrarMensaje(QStringLiteral("El fichero se ha generado en ") + nombre, kInformacion, kBotonOk);
     MostrarMensaje(QStringLiteral("Se han aplicado los cobros a los recibos incluidos en el disco \r\nde devoluciones"), kInformacion, kBotonOk);
-    try {
-        RefrescaFormulariosAbiertos();
-    } catch (const std::exception &error) {
-        MostrarMensaje(TextoError(error), kError, kBotonOk);
-    }
     return true;
 }

@@ -128,8 +128,6 @@ void TfrmBaseDomiciliados::btnPagosClick()
         return;
     reabre();
     MostrarMensaje(QString::fromUtf8(TextoCobrosAplicados), kInformacion, kBotonOk);
-    // The invoice control windows show the new collected amounts.
-    RefrescaFormulariosAbiertos();
 }
 
 bool TfrmBaseDomiciliados::ImprimeListado(const QString &plantilla, TOrdenDomiciliados orden, const QString &pdf)

@@ -2,12 +2,9 @@
 
 #include <functional>
 
-#include "core/arranque/ventanasHijas.h"
 #include "core/comun/errores.h"
-#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
-#include "db/dataset.h"
 #include "receipts/comun/serviciosFacturacion.h"
 #include "receipts/impresion/impRecibo.h"
 #include "receipts/notas/uListadoNotas.h"
@@ -37,13 +34,6 @@ bool Imprime(const std::function<int()> &generaFila, const QString &informe, TSa
 
 } // namespace
 
-void RefrescaControlFacturas()
-{
-    if (QWidget *caja = FormularioHijo(QStringLiteral("frmCaja")))
-        if (auto *qryDatos = caja->findChild<db::Dataset *>(QStringLiteral("qryDatos")))
-            RefrescarConservandoPosicion(*qryDatos);
-}
-
 void ImprimeRecibo(int codrecaudacion, const QString &informe)
 {
     if (!PermiteImprimirRecibo(codrecaudacion))
@@ -56,7 +46,6 @@ void ImprimeRecibo(int codrecaudacion, const QString &informe)
             nota = 0;
     }
     Imprime([&] { return GeneraImpRecibo(codrecaudacion, informe, nota); }, informe, TSalida::VistaPrevia, {});
-    RefrescaControlFacturas();
 }
 
 bool ImprimeReciboPDF(int codrecaudacion, const QString &informe, const QString &fichero)
@@ -117,7 +106,6 @@ QStringList TRecibosPdf::Escribe()
         else
             MostrarMensaje(errores[i], kError, kBotonOk);
     d_->pendientes.clear();
-    RefrescaControlFacturas();
     return escritos;
 }
 

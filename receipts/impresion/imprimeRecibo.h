@@ -46,5 +46,3 @@ inline constexpr int RecibosPorEscritura = 50;
 // Preview of a settled receipt (LIQUIDACION_ALQ_VOLUNTA).
 void ImprimeReciboHistorico(int codrecaudacion, const QString &informe);
 
-// The invoice-control window's receipts, read again on the same row after a print.
-void RefrescaControlFacturas();

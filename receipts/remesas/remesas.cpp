@@ -78,6 +78,7 @@ int Genera(db::Database &database, db::Transaction &transaction, const TNuevaRem
     // The batch is undone as one; a savepoint, not the transaction every open window shares, which
     // commits retaining only once the batch is whole.
     db::Savepoint punto(database, transaction, QStringLiteral("REMESA"));
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     {
         db::ExecSql(database, transaction,
                     QStringLiteral("INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, "

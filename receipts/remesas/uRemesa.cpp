@@ -33,6 +33,8 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
 
     qryDatos->SetSQL(QStringLiteral("SELECT * FROM ALQ_REMESAS ORDER BY CODREMESAS DESC"));
     IBUpdateSQL1.SetDeleteSQL(QStringLiteral("DELETE FROM ALQ_REMESAS WHERE CODREMESAS = :OLD_CODREMESAS"));
+    // The batch's receipts go with it.
+    qryDatos->SetAnnouncedWrites({}, {QStringLiteral("ALQ_VOLUNTA")});
     grTabla->SetColumns({{QStringLiteral("TEXTOREMESA"), QStringLiteral("Texto de la remesa")},
                          {QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emision")},
                          {QStringLiteral("FECHACARGO"), QStringLiteral("Fecha cargo")},
@@ -192,8 +194,6 @@ bool TfrmRemesa::GrabaRecibos(const TNuevaRemesa &remesa, const TCriteriosRemesa
         MostrarMensaje(QStringLiteral("No existen recibos para generar con estos criterios"), kInformacion, kBotonOk);
     // The new batch has the highest code: it is the first row.
     qryDatos->Reopen();
-    if (hecho)
-        RefrescaFormulariosAbiertos();
     return hecho;
 }
 
@@ -243,7 +243,6 @@ void TfrmRemesa::btnBorrarClick()
         return;
     TwndMantenimientoSQL::btnBorrarClick();
     dm->transacion.CommitRetaining();
-    RefrescaFormulariosAbiertos();
 }
 
 void TfrmRemesa::btnBorrarReciboClick()

@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
-#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "core/ventanas/listaMarcas.h"
 #include "db/dataset.h"
 #include "db/error.h"
+#include "db/savepoint.h"
 #include "db/statements.h"
 #include "masterdata/fincas/fincas.h"
 #include "settlements/liquidaciones/marcas.h"
@@ -23,6 +23,9 @@
 TCierre CierraLiquidacion(db::Database &base, db::Transaction &transaccion, int codliquidacion)
 {
     int hecho = 0;
+    db::Savepoint punto(base, transaccion, QStringLiteral("CIERRA_LIQUIDACION"));
+    // The settlement's receipts are closed with it.
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     try {
         hecho = db::VariantToInteger(db::ExecProcedure(base, transaccion, QStringLiteral("SPLIQUIDACION_CIERRE"),
                                                        {{QStringLiteral("CODLIQUIDACION"), codliquidacion}},
@@ -33,7 +36,9 @@ TCierre CierraLiquidacion(db::Database &base, db::Transaction &transaccion, int 
             throw;
         throw platform::Refusal(TextoCierreOcupado);
     }
+    punto.Keep();
     transaccion.CommitRetaining();
+    punto.Announce();
     return hecho == 1 ? TCierre::Cerrada : hecho == 0 ? TCierre::YaCerrada : TCierre::NoExiste;
 }
 
@@ -126,16 +131,13 @@ int TfrmCierreLiquidaciones::bCerrarClick()
     if (MostrarMensaje(QString::fromUtf8(TextoConfirmaCierreLiquidacion), kConfirmacion, kBotonesSiNo) != kSi)
         return 0;
     int cerradas = 0;
-    // Whatever happens the list is read again (closed settlements leave it) and the windows refreshed.
+    // Whatever happens the list is read again: closed settlements leave it.
     struct AlTerminar
     {
         TfrmCierreLiquidaciones *ventana;
         ~AlTerminar()
         {
-            ui::Guarded([this] {
-                ventana->Abre();
-                RefrescaFormulariosAbiertos();
-            });
+            ui::Guarded([this] { ventana->Abre(); });
         }
     } alTerminar{this};
     for (int fila = 0; fila < grid->rowCount(); ++fila) {

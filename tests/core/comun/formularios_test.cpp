@@ -6,6 +6,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"
 
@@ -91,6 +92,14 @@ TEST_F(Formularios, FormularioAbiertoPorSuNombreExacto)
         EXPECT_EQ(FormularioAbierto(c.nombre), c.abierto) << c.nombre;
 }
 
+// What a write's savepoint tells once it is kept.
+void Anuncia(const QString &tabla, const QVariant &clave = {})
+{
+    PuntoSalvado punto("ANUNCIO");
+    punto.Writes(tabla, clave);
+    punto.Confirma();
+}
+
 // A list on the banks' branches, counting them.
 struct Lista
 {
@@ -105,18 +114,18 @@ struct Lista
 
 TEST_F(Formularios, SoloSeRefrescanLasListasQueSiguenLaTablaCambiada)
 {
-    EXPECT_NO_THROW(RefrescaFormulariosAbiertos());
+    EXPECT_NO_THROW(Anuncia(QStringLiteral("ALQ_VOLUNTA")));
 
     Lista sucursales, recibos, ninguna;
     SigueCambios(sucursales.qryDatos, {"comun_sucursales"});
     SigueCambios(recibos.qryDatos, {"ALQ_VOLUNTA"});
     const int antes = sucursales.Filas();
     entorno.Ejecuta("INSERT INTO COMUN_SUCURSALES (CODBANCO, CODSUCUR, DESSUCUR) VALUES ('0049', '0099', 'NUEVA')");
-    RefrescaFormulariosAbiertos(QStringLiteral("COMUN_SUCURSALES"), QStringLiteral("0049;0099"));
+    Anuncia(QStringLiteral("COMUN_SUCURSALES"), QStringLiteral("0049;0099"));
     EXPECT_EQ(sucursales.Filas(), antes + 1);
     EXPECT_EQ(recibos.Filas(), antes) << "another table";
     EXPECT_EQ(ninguna.Filas(), antes) << "follows nothing";
-    RefrescaFormulariosAbiertos();                  // receipts, as the receipt writers tell
+    Anuncia(QStringLiteral("ALQ_VOLUNTA"));         // receipts, as the receipt writers tell
     EXPECT_EQ(recibos.Filas(), antes + 1);
     EXPECT_FALSE(sucursales.qryDatos.ControlsDisabled());
 }
@@ -133,7 +142,7 @@ TEST_F(Formularios, UnaEdicionNoSePierdeYElCambioLlegaTrasGrabarla)
     SigueCambios(bancos, {"COMUN_BANCOS"});
     const auto otroPuesto = [this](const char *nombre) {
         entorno.Ejecuta(QStringLiteral("UPDATE COMUN_BANCOS SET DESBANCO = '%1' WHERE CODBANCO = '0182'").arg(QLatin1String(nombre)));
-        RefrescaFormulariosAbiertos(QStringLiteral("COMUN_BANCOS"), QStringLiteral("0182"));
+        Anuncia(QStringLiteral("COMUN_BANCOS"), QStringLiteral("0182"));
         QCoreApplication::processEvents();
     };
     const auto segundo = [&bancos] {

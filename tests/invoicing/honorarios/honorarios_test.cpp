@@ -15,6 +15,7 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/rejilla.h"
 #include "db/error.h"
@@ -458,7 +459,11 @@ TEST_F(PruebaHonorarios, UnNumeroTecleadoSigueTrasUnCambioDeRecibosYLaListaLlega
     w.qryDatos->Edit();
     w.qryDatos->FieldByName(QStringLiteral("FACTURA_NUMERO")) = QStringLiteral("42");
     Honorario(503, 11, 1, "00007", "2026-04-01");
-    RefrescaFormulariosAbiertos();
+    {
+        PuntoSalvado otraVentana("RECIBOS");
+        otraVentana.Writes(QStringLiteral("ALQ_VOLUNTA"));
+        otraVentana.Confirma();
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(w.qryDatos->State(), db::DatasetState::Edit);
     EXPECT_EQ(w.qryDatos->FieldByName(QStringLiteral("FACTURA_NUMERO")).AsString().trimmed(), QStringLiteral("42"));

@@ -3,6 +3,8 @@
 // written in one step.
 #include "invoicing/verifactu/aeat_prueba.h"
 
+#include "core/comun/formularios.h"
+
 #include "invoicing/verifactu/uEstadoVerifactu.h"
 #include "invoicing/verifactu/uVerQr.h"
 #include "invoicing/verifactu/verifactuHonorarios.h"
@@ -246,6 +248,42 @@ TEST_F(EnvioVerifactuTest, EstadoYFilaDeCadenaEnUnSoloPaso)
     Acepta();
     ASSERT_TRUE(Envia(9502, &sobre));
     EXPECT_EQ(CampoRegistro(sobre, QStringLiteral("*:Encadenamiento|*:RegistroAnterior|*:Huella")), huella);
+}
+
+// An open list of receipts shows the state the answer left, on the row it was on; a state that
+// could not be stored is not told.
+TEST_F(EnvioVerifactuTest, ElEstadoGuardadoLlegaALasListasAbiertas)
+{
+    Recibo(9501, {{100, 21, 21}});
+    Recibo(9502, {{100, 21, 21}});
+    db::Dataset lista(dm->datos, dm->transacion);
+    lista.SetSQL(QStringLiteral("SELECT CODRECAUDACION, VERIFACTU_ESTADO FROM ALQ_VOLUNTA "
+                                "WHERE CODRECAUDACION IN (9501, 9502) ORDER BY CODRECAUDACION"));
+    lista.Open();
+    SigueCambios(lista, {QStringLiteral("ALQ_VOLUNTA")});
+    ASSERT_TRUE(lista.Locate(QStringLiteral("CODRECAUDACION"), 9502));
+    const auto estadoEnLista = [&lista](int codigo) {
+        const int fila = lista.RecNo();
+        lista.Locate(QStringLiteral("CODRECAUDACION"), codigo);
+        const QString estado = lista.FieldByName(QStringLiteral("VERIFACTU_ESTADO")).AsString().trimmed();
+        lista.SetRecNo(fila);
+        return estado;
+    };
+    GuionMensajes guion({});
+    Acepta();
+    ASSERT_TRUE(Envia(9502));
+    EXPECT_FALSE(Estado(9502).isEmpty());
+    EXPECT_EQ(estadoEnLista(9502), Estado(9502));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger(), 9502) << "still on its row";
+
+    // The chain row cannot be stored (a QR text longer than its column): neither is the state.
+    SistemaInformatico.codigoqr = QStringLiteral("https://prewww2.aeat.es/") + QString(140, QLatin1Char('x'));
+    int reaperturas = 0;
+    QObject::connect(&lista, &db::Dataset::stateChanged, &lista, [&reaperturas] { ++reaperturas; });
+    Acepta();
+    EXPECT_FALSE(Envia(9501));
+    EXPECT_EQ(reaperturas, 0) << "nothing kept, nothing told";
+    SistemaInformatico.codigoqr = SistemaPrueba().codigoqr;
 }
 
 TEST_F(EnvioVerifactuTest, AnulacionAceptada)

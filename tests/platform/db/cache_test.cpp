@@ -325,3 +325,40 @@ TEST_F(Cache, DevolverUnaFilaDeshaceSuAltaSuCambioOSuBorrado)
 }
 
 } // namespace
+
+namespace {
+
+// The tables a kept write of the cache announces: those of any write, those of a delete only when
+// a row was deleted; nothing when the write is refused, and told once the cache holds what was
+// written, so that a follower finds nothing pending.
+TEST_F(Cache, LoEscritoSeAnunciaUnaVezConservado)
+{
+    std::vector<QString> oidos;
+    bool pendientesAlOir = false;
+    puesto.datos->Changed = [&](const QString &tabla, const QVariant &clave) {
+        EXPECT_TRUE(clave.isNull());
+        oidos.push_back(tabla);
+        pendientesAlOir = pendientesAlOir || cuentas.UpdatesPending();
+    };
+    cuentas.SetAnnouncedWrites({QStringLiteral("cuentas")}, {QStringLiteral("MOVIMIENTOS")});
+    Renombra(cuentas, 1, "Otro");
+    cuentas.ApplyUpdates();
+    EXPECT_EQ(oidos, std::vector<QString>{QStringLiteral("CUENTAS")}) << "a change: no delete";
+    EXPECT_FALSE(pendientesAlOir);
+
+    oidos.clear();
+    ASSERT_TRUE(cuentas.Locate("CODIGO", 2));
+    cuentas.Delete();
+    cuentas.ApplyUpdates();
+    EXPECT_EQ(oidos, (std::vector<QString>{QStringLiteral("CUENTAS"), QStringLiteral("MOVIMIENTOS")}));
+
+    oidos.clear();
+    cuentas.Append();
+    cuentas.FieldByName("CODIGO") = 1;              // the key is taken: refused, nothing written
+    cuentas.Post();
+    EXPECT_THROW(cuentas.ApplyUpdates(), Error);
+    EXPECT_TRUE(oidos.empty());
+    puesto.datos->Changed = nullptr;
+}
+
+} // namespace

@@ -1,6 +1,5 @@
 // Printing one receipt: the VeriFactu check first, the note of the T1 format, the preview and the
 // PDF file that says whether it was written.
-#include "core/arranque/ventanasHijas.h"
 #include "receipts/prueba_impresion.h"
 
 #include <QApplication>
@@ -11,7 +10,6 @@
 #include "core/arranque/globales_prueba.h"
 #include "core/arranque/moduloDatos.h"
 #include "core/arranque/principal.h"
-#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"
 #include "receipts/comun/serviciosFacturacion.h"
@@ -240,24 +238,4 @@ TEST_F(ImprimeReciboTest, VistaPreviaDeUnReciboLiquidado)
     EXPECT_EQ(Filas(), antes + 1);
     EXPECT_EQ(Texto(Fila(UltimaFila()), "INQUILINO_NOMBRE"), QStringLiteral("PAGADOR LIQUIDADO"));
     EXPECT_TRUE(guion.Mostrados().empty());
-}
-
-TEST_F(ImprimeReciboTest, ElControlDeFacturasAbiertoSeReleeTrasImprimir)
-{
-    QWidget caja;
-    caja.setObjectName(QStringLiteral("frmCaja"));
-    auto *qryDatos = new db::Dataset(dm->datos, dm->transacion, &caja);
-    qryDatos->setObjectName(QStringLiteral("qryDatos"));
-    qryDatos->SetSQL(QStringLiteral("SELECT COUNT(*) FROM IMP_RECIBO"));
-    qryDatos->Open();
-    const int antes = qryDatos->Fields(0).AsInteger();
-    const auto anteriores = VentanasHijas;
-    const struct { bool abierta; int leidas; } casos[] = {{false, antes}, {true, antes + 2}};
-    for (const auto &c : casos) {
-        VentanasHijas = [&c, &caja] { return c.abierta ? QList<QWidget *>{&caja} : QList<QWidget *>{}; };
-        GuionMensajes guion({});
-        EXPECT_TRUE(ImprimeReciboPDF(9001, QStringLiteral("alq_recibo"), Salida(QStringLiteral("caja.pdf"))));
-        EXPECT_EQ(qryDatos->Fields(0).AsInteger(), c.leidas) << c.abierta;
-    }
-    VentanasHijas = anteriores;
 }
