@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "sys/error.h"
 
 namespace {
@@ -105,11 +106,13 @@ TResultadoAcceso CompruebaAcceso(const QString &usuario, const QString &tecleada
     if (!ContrasenaCorrecta(contrasena, almacenada))
         return TResultadoAcceso::Rechazado;
     if (!EsContrasenaCifrada(almacenada)) {
+        PuntoSalvado punto("CIFRA_CONTRASENA");
+        punto.Writes(QStringLiteral("USUARIOS"), usuario.trimmed());
         db::ExecSql(dm->datos, dm->transacion,
                     QStringLiteral("UPDATE USUARIOS SET CONTRASENA = :CONTRASENA WHERE USUARIO = :USUARIO"),
                     {{QStringLiteral("CONTRASENA"), CifraContrasena(contrasena)},
                      {QStringLiteral("USUARIO"), usuario.trimmed()}});
-        dm->transacion.CommitRetaining();
+        punto.ConfirmaYGraba();
     }
     return TResultadoAcceso::Aceptado;
 }

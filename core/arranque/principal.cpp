@@ -11,6 +11,7 @@
 #include "core/arranque/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "db/savepoint.h"
 
 // ---- Ribbon commands -------------------------------------------------------------------------
 
@@ -525,9 +526,11 @@ QStringList SentenciasFuentesInformes()
 
 void ActualizaFuentesInformes()
 {
+    db::Savepoint punto(dm->dbInformes, dm->transacion, QStringLiteral("FUENTES_INFORMES"));
     for (const QString &sentencia : SentenciasFuentesInformes()) {
         db::Dataset q(dm->dbInformes, dm->transacion);
         q.SetSQL(sentencia);
         q.ExecSQL();
     }
+    punto.Release();
 }

@@ -136,6 +136,7 @@ EscritorCitas::~EscritorCitas() = default;
 int EscritorCitas::Escribe(TCita &c, const QString &usuario)
 {
     const bool nueva = c.id <= 0;
+    PuntoSalvado punto("ESCRIBE_CITA");
     std::unique_ptr<db::Dataset> &sentencia = nueva ? alta_ : cambio_;
     const bool preparar = !sentencia;
     if (preparar)
@@ -202,6 +203,8 @@ int EscritorCitas::Escribe(TCita &c, const QString &usuario)
     q.ParamByName(QStringLiteral("CODACTUACION")) = c.codActuacion;
     q.ParamByName(QStringLiteral("COD_CONTRATO")) = c.codContrato;
     q.ExecSQL();
+    punto.Writes(QStringLiteral("AGENDAX"), c.id);
+    punto.Confirma();
     return c.id;
 }
 
@@ -220,16 +223,21 @@ void BorraOcurrencia(const TCita &serie, const QDateTime &ocurrencia)
         BorraCita(serie.id);
         return;
     }
+    PuntoSalvado punto("BORRA_OCURRENCIA");
+    punto.Writes(QStringLiteral("AGENDAX"), serie.id);
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update agendax set recurrenceinfo = :INFO where id = :ID"),
                 {{QStringLiteral("INFO"), AnadeExcepcion(serie.recurrenceInfo, ocurrencia).toUtf8()},
                  {QStringLiteral("ID"), serie.id}});
-    Confirma();
+    punto.ConfirmaYGraba();
 }
 
 int GrabaOcurrenciaCambiada(const TCita &serie, const QDateTime &ocurrencia, TCita cambio, const QString &usuario)
 {
     // Its place in the rule, counting the occurrences taken out before it too.
     const int indice = IndiceOcurrencia(serie.recurrenceInfo, serie.inicio, ocurrencia);
+    // The series loses the occurrence and the changed one takes its place, in one step.
+    PuntoSalvado punto("OCURRENCIA_CAMBIADA");
+    punto.Writes(QStringLiteral("AGENDAX"));
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update agendax set recurrenceinfo = :INFO where id = :ID"),
                 {{QStringLiteral("INFO"), AnadeExcepcion(serie.recurrenceInfo, ocurrencia).toUtf8()},
                  {QStringLiteral("ID"), serie.id}});
@@ -239,7 +247,9 @@ int GrabaOcurrenciaCambiada(const TCita &serie, const QDateTime &ocurrencia, TCi
     cambio.recurrenceIndex = indice;
     cambio.recurrenceInfo.clear();
     cambio.syncId.clear();
-    return GrabaCita(cambio, usuario);
+    const int id = EscribeCita(cambio, usuario);
+    punto.ConfirmaYGraba();
+    return id;
 }
 
 std::pair<QDateTime, QDateTime> SpanOcurrencia(const TCita &cita, const QDateTime &inicio)

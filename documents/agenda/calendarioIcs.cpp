@@ -529,6 +529,9 @@ TResultadoIcs ExportaIcs(const QString &fichero, const QString &usuario)
 
     std::vector<TCita> citas = LeeCitas(usuario);
     std::map<int, const TCita *> porId;
+    // The keys the events are given are stored all together.
+    PuntoSalvado punto("CLAVES_ICS");
+    punto.Writes(QStringLiteral("AGENDAX"));
     const auto guardaClave = [](TCita &c, const QString &clave) {
         c.syncId = clave;
         db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update agendax set syncidfield = :S where id = :ID"),
@@ -569,7 +572,7 @@ TResultadoIcs ExportaIcs(const QString &fichero, const QString &usuario)
         icalcomponent_add_component(cal.get(), ev);
         eventos[c.syncId] = ev;
     }
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 
     const QByteArray datos = Ical(cal.get()).toUtf8();
     QSaveFile f(fichero);

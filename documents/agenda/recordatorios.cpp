@@ -12,6 +12,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/ficha.h"
 #include "db/error.h"
@@ -62,6 +63,8 @@ void DescartaRecordatorio(const TCita &c, const QDateTime &ocurrencia)
     std::optional<QDateTime> siguiente;
     if (c.serie())
         siguiente = SiguienteOcurrencia(c, ocurrencia.addSecs(1));
+    PuntoSalvado punto("DESCARTA_RECORDATORIO");
+    punto.Writes(QStringLiteral("AGENDAX"), c.id);
     if (siguiente)
         db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update agendax set reminderdate = :R where id = :ID"),
                     {{QStringLiteral("R"), siguiente->addSecs(-qint64(c.reminderMinutes) * 60)}, {QStringLiteral("ID"), c.id}});
@@ -69,14 +72,16 @@ void DescartaRecordatorio(const TCita &c, const QDateTime &ocurrencia)
         db::ExecSql(dm->datos, dm->transacion,
                     QStringLiteral("update agendax set options = bin_and(coalesce(options, 0), :SIN) where id = :ID"),
                     {{QStringLiteral("SIN"), ~OpcionRecordatorio}, {QStringLiteral("ID"), c.id}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 void PosponeRecordatorio(int id, int minutos, const QDateTime &ahora)
 {
+    PuntoSalvado punto("POSPONE_RECORDATORIO");
+    punto.Writes(QStringLiteral("AGENDAX"), id);
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update agendax set reminderdate = :R where id = :ID"),
                 {{QStringLiteral("R"), ahora.addSecs(qint64(minutos) * 60)}, {QStringLiteral("ID"), id}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 // Not kept above the others: above a modal dialog it would take no clicks and cover the dialog's own.

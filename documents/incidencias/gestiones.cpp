@@ -5,6 +5,7 @@
 
 #include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "db/statements.h"
@@ -177,7 +178,10 @@ void GuardaAnoGestiones(int ano)
 
 void BorraGestion(int codfinca, int codigo)
 {
+    PuntoSalvado punto("BORRA_GESTION");
+    punto.Writes(QStringLiteral("GESTIONES"));
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("delete from gestiones where codfinca = :CODFINCA and codigo = :CODIGO"),
                 {{QStringLiteral("CODFINCA"), codfinca}, {QStringLiteral("CODIGO"), codigo}});
+    punto.Confirma();
 }

@@ -35,6 +35,7 @@ QList<int> UnidadesFinca(int codFinca)
 
 void Revisa(int codFinca, const QDate &fecha, const QList<int> &conceptos, bool grabar)
 {
+    PuntoSalvado punto("REVISA");
     for (const int concepto : conceptos)
         db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("REVISION"),
                           {{QStringLiteral("CODFINCA"), codFinca},
@@ -42,6 +43,7 @@ void Revisa(int codFinca, const QDate &fecha, const QList<int> &conceptos, bool 
                            {QStringLiteral("ANO"), fecha.year()},
                            {QStringLiteral("CODCONCEPTO"), concepto},
                            {QStringLiteral("GRABAR"), grabar ? QStringLiteral("S") : QStringLiteral("N")}});
+    punto.Confirma();
 }
 
 QString NombreFinca(int codFinca)
@@ -152,6 +154,9 @@ bool AplicaRevision(int codFinca, const QDate &fecha, const QList<int> &concepto
     if (MostrarMensaje(QStringLiteral("¿Está seguro de iniciar el proceso de cálculo de revisión de \r\nrentas?"), kConfirmacion,
                        kBotonesSiNo) != kSi)
         return false;
+    // The rents, the next review dates and the receipt amounts, in one step.
+    PuntoSalvado punto("APLICA_REVISION");
+    punto.Writes(QStringLiteral("ALQ_INMUEBLES"));
     Revisa(codFinca, fecha, conceptos, true);
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(QStringLiteral("SELECT CODIGO, MESESREVISION, FECHAINICIO, FECHAULTREVISION FROM ALQ_INMUEBLES "
@@ -168,6 +173,7 @@ bool AplicaRevision(int codFinca, const QDate &fecha, const QList<int> &concepto
                      {QStringLiteral("OLD_CODIGO"), unidad}});
         CalculaCuotaInmueble(unidad);
     }
+    punto.Confirma();
     MostrarMensaje(QStringLiteral("La revisión de rentas se ha realizado correctamente"), kInformacion, kBotonOk);
     return true;
 }

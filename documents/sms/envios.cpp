@@ -1,6 +1,7 @@
 #include "documents/sms/envios.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/ventanas/edicion.h"
 #include "db/dataset.h"
 #include "db/statements.h"
@@ -39,9 +40,13 @@ void AbreInquilinosFinca(db::Dataset &lista, int codfinca, const QString &sql)
 
 void MarcaInquilinosFinca(db::Dataset &lista, int codfinca, const QString &sql)
 {
-    db::ExecSql(dm->datos, dm->transacion, QStringLiteral("UPDATE ALQ_INQUILINOS SET MARCA = 'N' WHERE CODFINCA = :CODFINCA"),
-                {{QStringLiteral("CODFINCA"), codfinca}});
-    dm->transacion.CommitRetaining();
+    {
+        PuntoSalvado punto("DESMARCA_INQUILINOS");
+        punto.Writes(QStringLiteral("ALQ_INQUILINOS"));
+        db::ExecSql(dm->datos, dm->transacion, QStringLiteral("UPDATE ALQ_INQUILINOS SET MARCA = 'N' WHERE CODFINCA = :CODFINCA"),
+                    {{QStringLiteral("CODFINCA"), codfinca}});
+        punto.ConfirmaYGraba();
+    }
     AbreInquilinosFinca(lista, codfinca, sql);
     lista.DisableControls();
     for (lista.First(); !lista.Eof(); lista.Next()) {

@@ -12,8 +12,10 @@
 #include "core/arranque/defines.h"
 #include "core/arranque/instalacion.h"
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
+#include "db/savepoint.h"
 #include "db/dataset.h"
 #include "db/error.h"
 #include "db/statements.h"
@@ -119,6 +121,8 @@ void Anota(const TFilaTicketBai &fila, TAccionTicketBai accion, const TDocumento
            const QString &estado)
 {
     const bool encadena = accion == TAccionTicketBai::Enviar && estado == QLatin1String(EstadoCorrectoTicketBai);
+    PuntoSalvado punto("ANOTA_TICKETBAI");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"), fila.codrecaudacion);
     db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("TICKETBAI_ANOTA_RESPUESTA"),
                       {{QStringLiteral("CODRECAUDACION"), fila.codrecaudacion},
                        {QStringLiteral("ESTADO"), estado},
@@ -133,7 +137,7 @@ void Anota(const TFilaTicketBai &fila, TAccionTicketBai accion, const TDocumento
                        {QStringLiteral("NUMERO"), doc.factura.numero},
                        {QStringLiteral("FECHA"), doc.factura.fecha},
                        {QStringLiteral("FIRMA"), doc.factura.firma.left(100)}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }
 
 } // namespace
@@ -362,10 +366,12 @@ bool ReservaCadenaTicketBai(db::Database &datos, db::Transaction &transaccion, c
     // An update even of an existing row: its new version is what another workstation cannot
     // update until this one commits (the transaction never waits).
     try {
+        db::Savepoint punto(datos, transaccion, QStringLiteral("RESERVA_TICKETBAI"));
         db::ExecSql(datos, transaccion,
                     QStringLiteral("UPDATE OR INSERT INTO TICKETBAI_ENCADENAMIENTO (NIFEMISOR, DISPOSITIVO) "
                                    "VALUES (:NIF, :DISPOSITIVO) MATCHING (NIFEMISOR, DISPOSITIVO)"),
                     {{QStringLiteral("NIF"), nif.trimmed()}, {QStringLiteral("DISPOSITIVO"), dispositivo}});
+        punto.Release();
     } catch (const db::Error &error) {
         if (!error.IsLockConflict() && !error.IsUniqueViolation())
             throw;
@@ -402,12 +408,13 @@ bool EnviaTicketBai(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
     encadenada.recibo.anterior = EncadenamientoTicketBai(fila.recibo.nifEmisor, fila.recibo.numSerieDispositivo);
     // The chain is let go on every way out; a row made only to hold it goes with it.
     const auto suelta = [&fila] {
+        PuntoSalvado punto("SUELTA_TICKETBAI");
         db::ExecSql(dm->datos, dm->transacion,
                     QStringLiteral("DELETE FROM TICKETBAI_ENCADENAMIENTO WHERE NIFEMISOR = :NIF AND DISPOSITIVO = :DISPOSITIVO "
                                    "AND FIRMAANTERIOR IS NULL"),
                     {{QStringLiteral("NIF"), fila.recibo.nifEmisor.trimmed()},
                      {QStringLiteral("DISPOSITIVO"), fila.recibo.numSerieDispositivo}});
-        dm->transacion.CommitRetaining();
+        punto.ConfirmaYGraba();
     };
     bool aceptada = false;
     try {
@@ -515,8 +522,10 @@ bool EnviaConCadena(const TFilaTicketBai &fila, TAccionTicketBai accion, QString
 
 void InicializaEstadosTicketBai()
 {
+    PuntoSalvado punto("ESTADOS_TICKETBAI");
+    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("update alq_volunta set ticket_estado = :ESTADO where ticket_estado is null or trim(ticket_estado) = ''"),
                 {{QStringLiteral("ESTADO"), QString::fromLatin1(EstadoNoEnviadoTicketBai)}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }

@@ -1,6 +1,7 @@
 #include "invoicing/verifactu/cadenaVerifactu.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "db/savepoint.h"
 #include "db/dataset.h"
 #include "db/error.h"
 
@@ -30,12 +31,14 @@ void ReservaCadena(db::Database &datos, db::Transaction &transaccion, std::optio
 {
     // An update even of an existing row: the new row version is what the other workstations
     // cannot update until this one commits (the transaction never waits).
+    db::Savepoint punto(datos, transaccion, QStringLiteral("RESERVA_CADENA"));
     db::Dataset q(datos, transaccion);
     q.SetSQL(QStringLiteral("UPDATE OR INSERT INTO HUELLAS_CADENAS (TABLA, CODPROPIETARIO, RESERVADA) "
                             "VALUES (:tabla, :propietario, 'NOW') MATCHING (TABLA, CODPROPIETARIO)"));
     q.ParamByName(QStringLiteral("tabla")) = codpropietario ? QStringLiteral("HUELLAS_PROPIETARIOS") : QStringLiteral("HUELLAS");
     q.ParamByName(QStringLiteral("propietario")) = codpropietario.value_or(0);
     q.ExecSQL();
+    punto.Release();
 }
 
 TResultadoRegistro EnviaConCadenaReservada(std::optional<int> codpropietario, const std::function<TResultadoRegistro()> &envia)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/fechas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
@@ -258,11 +259,14 @@ QDateTime ProximaRevision(const QDateTime &ultima, const QDateTime &inicio, int 
 
 TCuota CalculaCuotaInmueble(int codigoInmueble)
 {
+    PuntoSalvado punto("CALCULA_CUOTA");
+    punto.Writes(QStringLiteral("ALQ_INMUEBLES"), codigoInmueble);
     db::StoredProc proc(dm->datos, dm->transacion);
     proc.SetStoredProcName(QStringLiteral("CALCULACUOTA"));
     proc.ParamByName(QStringLiteral("CODINMUEBLE")) = codigoInmueble;
     proc.ParamByName(QStringLiteral("CODRECAUDACION")) = QVariant(0);    // a literal 0 would be a null text
     proc.ExecProc();
+    punto.Confirma();
     const auto importe = [&](const char *nombre) { return proc.ParamByName(QLatin1String(nombre)).AsFloat(); };
     return {importe("IMPORTE_RECIBO"), importe("IMPORTE_PRINCIPAL"), importe("IMPORTE_IVA"), importe("IMPORTE_IRPF")};
 }

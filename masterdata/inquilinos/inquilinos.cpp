@@ -1,6 +1,7 @@
 #include "masterdata/inquilinos/inquilinos.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
@@ -135,11 +136,14 @@ QString DescribeInmueble(int codigo)
 
 TBajaInquilino PasaAHistorico(int codigo, const QDate &fecha)
 {
+    PuntoSalvado punto("BAJA_INQUILINO");
+    punto.Writes(QStringLiteral("ALQ_INQUILINOS"), codigo);
     db::StoredProc baja(dm->datos, dm->transacion);
     baja.SetStoredProcName(QStringLiteral("ALQ_INQUILINO_BAJA"));
     baja.ParamByName(QStringLiteral("CODIGO")) = codigo;
     baja.ParamByName(QStringLiteral("FECHA_BAJA")) = QDateTime(fecha, QTime(0, 0));
     baja.ExecProc();
+    punto.Confirma();
     TBajaInquilino r;
     r.resultado = TBajaInquilino::Resultado(baja.ParamByName(QStringLiteral("RESULTADO")).AsInteger());
     // The procedure names the units by their internal keys; the user is told what the units window shows.

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/fechas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
@@ -150,6 +151,8 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
                             {{QStringLiteral("COD_CONTRATO"), aviso.contrato}}))
                         > 0;
 
+    PuntoSalvado punto("AVISO_CONTRATO");
+    punto.Writes(QStringLiteral("AGENDAX"));
     db::Dataset q(dm->datos, dm->transacion);
     if (existe) {
         // Rows already on the new start are left as they are (an edit the user made in the agenda stays).
@@ -179,6 +182,7 @@ void GrabaAvisoContrato(const TAvisoContrato &aviso)
     q.ParamByName(QStringLiteral("CODUSUARIO")) = aviso.usuario.trimmed();
     q.ParamByName(QStringLiteral("COD_CONTRATO")) = aviso.contrato;
     q.ExecSQL();
+    punto.Confirma();
 }
 
 void AbreConsultaContratos(db::Dataset &lista, const TFiltroContratos &filtro, const QDateTime &ahora)
@@ -209,6 +213,9 @@ bool ContratoVencido(const QDateTime &vencimiento, const QDate &hoy)
 
 void BorraContrato(int codigo)
 {
+    PuntoSalvado punto("BORRA_CONTRATO");
+    punto.Writes(QStringLiteral("CONTRATOS"), codigo);
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("delete from contratos where codigo = :CODIGO"),
                 {{QStringLiteral("CODIGO"), codigo}});
+    punto.Confirma();
 }

@@ -1,6 +1,7 @@
 #include "receipts/devoluciones/devueltos.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 
 namespace {
@@ -62,10 +63,12 @@ QList<int> RecibosMarcados(const QList<TReciboDevuelto> &recibos)
 
 void GrabaMarcas(const QList<TReciboDevuelto> &recibos)
 {
+    PuntoSalvado punto("MARCAS_DEVUELTOS");
     for (const TReciboDevuelto &r : recibos)
         db::ExecSql(dm->datos, dm->transacion,
                     QStringLiteral("UPDATE ALQ_VOLUNTA SET MARCA = :MARCA WHERE CODRECAUDACION = :COD"),
                     {{"MARCA", r.marcado ? QStringLiteral("S") : QStringLiteral("N")}, {"COD", r.codrecaudacion}});
+    punto.Confirma();
 }
 
 QString SqlListadoDevueltos()

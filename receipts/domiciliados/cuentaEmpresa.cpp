@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
@@ -65,6 +66,8 @@ std::optional<TRechazo> CompruebaCuentaEmpresa(TCuentaEmpresa &c)
 void GrabaCuentaEmpresa(const TCuentaEmpresa &c)
 {
     const QString resto = c.cuenta1 + c.cuenta2 + c.cuenta3;
+    PuntoSalvado punto("CUENTA_EMPRESA");
+    punto.Writes(QStringLiteral("EMPRESA"));
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(QStringLiteral("UPDATE EMPRESA SET BANCO = :BANCO, SUCURSAL = :SUCURSAL, DC = :DC, CUENTA = :CUENTA,"
                             " SUFIJO = :SUFIJO, IBAN = :IBAN, CUENTA1 = :CUENTA1, CUENTA2 = :CUENTA2, CUENTA3 = :CUENTA3"));
@@ -74,4 +77,5 @@ void GrabaCuentaEmpresa(const TCuentaEmpresa &c)
     q.ParamByName(QStringLiteral("CUENTA")) = resto.mid(2, 10);
     q.ParamByName(QStringLiteral("SUFIJO")) = RellenaIzquierda(c.sufijo, 3, QLatin1Char('0'));
     q.ExecSQL();
+    punto.Confirma();
 }

@@ -1,6 +1,7 @@
 #include "receipts/domiciliados/empresaSepa.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/textos.h"
 #include "db/dataset.h"
 #include "db/field.h"
@@ -12,8 +13,11 @@ const QString kLeeEmpresa = QStringLiteral(
     "SELECT FIRST 1 NOMBRE, CIF, SUFIJO, IBAN, BANCO, SUCURSAL, DC, CUENTA, PRESENTADOR_NIF, PRESENTADOR_NOMBRE,"
     " PRESENTADOR_SUFIJO FROM EMPRESA");
 
+// A write of the company row, as a step of its own.
 void Ejecuta(const QString &sql, const TPresentadorSepa *presentador = nullptr)
 {
+    PuntoSalvado punto("EMPRESA_SEPA");
+    punto.Writes(QStringLiteral("EMPRESA"));
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(sql);
     if (presentador) {
@@ -22,6 +26,7 @@ void Ejecuta(const QString &sql, const TPresentadorSepa *presentador = nullptr)
         q.ParamByName(QStringLiteral("SUFIJO")) = presentador->sufijo;
     }
     q.ExecSQL();
+    punto.Confirma();
 }
 
 } // namespace

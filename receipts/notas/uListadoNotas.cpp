@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
@@ -149,9 +150,14 @@ void TfrmListadoNotas::bBorrarClick()
         return;
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
-    db::Dataset borra(dm->datos, dm->transacion);
-    borra.SetSQL(QStringLiteral("DELETE FROM NOTAS WHERE CODIGO = :CODIGO"));
-    borra.ParamByName(QStringLiteral("CODIGO")) = CodigoActual();
-    borra.ExecSQL();
+    {
+        PuntoSalvado punto("BORRA_NOTA");
+        punto.Writes(QStringLiteral("NOTAS"), CodigoActual());
+        db::Dataset borra(dm->datos, dm->transacion);
+        borra.SetSQL(QStringLiteral("DELETE FROM NOTAS WHERE CODIGO = :CODIGO"));
+        borra.ParamByName(QStringLiteral("CODIGO")) = CodigoActual();
+        borra.ExecSQL();
+        punto.Confirma();
+    }
     RefrescarConservandoPosicion(*qryNotas);
 }

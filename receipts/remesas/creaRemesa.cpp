@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 
 int CreaRemesa(const QString &texto, const QDate &fecha)
 {
@@ -10,6 +11,8 @@ int CreaRemesa(const QString &texto, const QDate &fecha)
         db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("ALQ_CODREMESAS"), {}, QStringLiteral("CODIGO"))
             .toInt();
     const QDateTime dia(fecha, QTime(0, 0));
+    PuntoSalvado punto("CREA_REMESA");
+    punto.Writes(QStringLiteral("ALQ_REMESAS"), codigo);
     // Upper case first: a letter may grow when upper-cased, and the column holds 50.
     db::ExecSql(
         dm->datos, dm->transacion,
@@ -19,5 +22,6 @@ int CreaRemesa(const QString &texto, const QDate &fecha)
          {"TEXTO", texto.toUpper().left(50)},
          {"FECHA", dia},
          {"HOY", QDateTime(QDate::currentDate(), QTime(0, 0))}});
+    punto.Confirma();
     return codigo;
 }

@@ -9,9 +9,12 @@
 
 void GrabaTextoRemesa(int codremesas, const QString &texto)
 {
+    PuntoSalvado punto("TEXTO_REMESA");
+    punto.Writes(QStringLiteral("ALQ_REMESAS"), codremesas);
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("update ALQ_REMESAS set TEXTOREMESA = :TEXTO where CODREMESAS = :CODREMESAS"),
                 {{"TEXTO", texto.trimmed().toUpper().left(50)}, {"CODREMESAS", codremesas}});
+    punto.Confirma();
 }
 
 QString MotivoNoCambiarFechas(int codremesas)

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/fechas.h"
 #include "core/comun/textos.h"
@@ -69,6 +70,8 @@ int LiquidacionesTransferibles(const QDate &inicio, const QDate &fin)
 
 int InsertaTransferencias(const TNuevaTransferencia &t)
 {
+    PuntoSalvado punto("INSERTA_TRANSFERENCIAS");
+    punto.Writes(QStringLiteral("CSB34"));
     db::StoredProc sp(dm->datos, dm->transacion);
     sp.SetStoredProcName(QStringLiteral("INSERTA_CSB34"));
     // The CCC's control digits and number are the twelve digits after bank and branch.
@@ -93,12 +96,16 @@ int InsertaTransferencias(const TNuevaTransferencia &t)
     for (const auto &[nombre, valor] : valores)
         sp.ParamByName(QString::fromLatin1(nombre)) = valor;
     sp.ExecProc();
+    punto.Confirma();
     return sp.ParamByName(QStringLiteral("CODREMESA")).AsInteger();
 }
 
 void BorraLineaTransferencia(int codremesa, int codpropietario)
 {
+    PuntoSalvado punto("BORRA_TRANSFERENCIA");
+    punto.Writes(QStringLiteral("CSB34"));
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("DELETE FROM CSB34 WHERE CODREMESA = :CODREMESA AND CODPROPIETARIO = :CODPROPIETARIO"),
                 {{QStringLiteral("CODREMESA"), codremesa}, {QStringLiteral("CODPROPIETARIO"), codpropietario}});
+    punto.Confirma();
 }

@@ -177,6 +177,8 @@ int CompletaEjercicioPeriodo()
             pendientes.push_back({sin.Fields(0).AsInteger(), sin.Fields(1).AsDateTime().date()});
     }
     // An entry without a date has no year to take: it stays as it is.
+    PuntoSalvado punto("EJERCICIO_GASTOS");
+    punto.Writes(QStringLiteral("ALQ_GASTOSINGRESOS"));
     int hechos = 0;
     for (const Pendiente &p : pendientes) {
         if (!p.fecha.isValid())
@@ -189,7 +191,7 @@ int CompletaEjercicioPeriodo()
                      {QStringLiteral("CODIGO"), p.codigo}});
         ++hechos;
     }
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
     return hechos;
 }
 

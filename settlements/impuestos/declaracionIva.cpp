@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/comun/umensajes.h"
+#include "db/savepoint.h"
 #include "db/db.h"
 #include "settlements/impuestos/ficheroAeat.h"
 #include "sys/error.h"
@@ -23,6 +24,8 @@ std::optional<TAvisoTrimestre> CompruebaPeticion303(const TPeticion303 &p)
 TDeclaracion303 Calcula303(db::Database &datos, db::Transaction &transaccion, const TPeticion303 &p, const QDate &hoy)
 {
     const TPeriodoTrimestre periodo = FechasTrimestre(p.ejercicio.toInt(), p.periodo);
+    db::Savepoint punto(datos, transaccion, QStringLiteral("CALCULA_303"));
+    punto.Writes(QStringLiteral("MODELO300"));
     const int codigo = db::ExecProcedure(datos, transaccion, QStringLiteral("CALCULA300"),
                                          {{QStringLiteral("CODPROPIETARIO"), p.codPropietario},
                                           {QStringLiteral("EJERCICIO"), p.ejercicio},
@@ -35,7 +38,9 @@ TDeclaracion303 Calcula303(db::Database &datos, db::Transaction &transaccion, co
                                           {QStringLiteral("CODSERIE"), p.codSerie}},
                                          QStringLiteral("CODIGO"))
                            .toInt();
+    punto.Keep();
     transaccion.CommitRetaining();
+    punto.Announce();
 
     db::Dataset q(datos, transaccion);
     q.SetSQL(QStringLiteral("SELECT * FROM MODELO300 WHERE CODIGO = :CODIGO"));

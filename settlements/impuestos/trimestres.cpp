@@ -1,6 +1,7 @@
 #include "settlements/impuestos/trimestres.h"
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/comun/importes.h"
 #include "core/comun/textos.h"
 #include "core/comun/umensajes.h"
@@ -121,6 +122,8 @@ void InsertaTrimestre(const TAltaTrimestre &a, const QDate &hoy)
     // The account the user typed, whole: a plain payment names none.
     const QString partes = Trim(a.cuenta1) + Trim(a.cuenta2) + Trim(a.cuenta3);
     const bool conCuenta = a.cuentaCorriente;
+    PuntoSalvado punto("TRIMESTRE_IRPF");
+    punto.Writes(QStringLiteral("PROPIETARIO_IRPF"));
     db::ExecSql(dm->datos, dm->transacion,
                 QStringLiteral("INSERT INTO PROPIETARIO_IRPF (CODPROPIETARIO, EJERCICIO, TRIMESTRE, TIPODECLARACION, "
                                "CODIGOADMINISTRACION, PERCEPTORES, TOTALBASE, TOTALIRPF, BANCO, SUCURSAL, DC, CUENTA, "
@@ -144,5 +147,5 @@ void InsertaTrimestre(const TAltaTrimestre &a, const QDate &hoy)
                  {QStringLiteral("DIA"), QString::number(hoy.day())},
                  {QStringLiteral("DESDE"), Dia(periodo.desde)},
                  {QStringLiteral("HASTA"), Dia(periodo.hasta)}});
-    dm->transacion.CommitRetaining();
+    punto.ConfirmaYGraba();
 }

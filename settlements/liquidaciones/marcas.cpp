@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/moduloDatos.h"
+#include "core/comun/puntoSalvado.h"
 #include "core/ventanas/listaMarcas.h"
 #include "db/dataset.h"
 #include "db/statements.h"
@@ -18,6 +19,8 @@ void EscribeMarcas(TTablaMarcas tabla, const std::vector<int> &codigos, bool mar
     const QString sql = tabla == TTablaMarcas::Fincas
                             ? QStringLiteral("UPDATE ALQ_FINCAS SET MARCA = :MARCA WHERE CODIGO = :CODIGO")
                             : QStringLiteral("UPDATE ALQ_PROPIETARIOS SET MARCA = :MARCA WHERE CODIGO = :CODIGO");
+    PuntoSalvado punto("MARCAS");
+    punto.Writes(tabla == TTablaMarcas::Fincas ? QStringLiteral("ALQ_FINCAS") : QStringLiteral("ALQ_PROPIETARIOS"));
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(sql);
     for (const int codigo : codigos) {
@@ -25,6 +28,7 @@ void EscribeMarcas(TTablaMarcas tabla, const std::vector<int> &codigos, bool mar
         q.ParamByName(QStringLiteral("CODIGO")) = codigo;
         q.ExecSQL();
     }
+    punto.Confirma();
 }
 
 QLabel *EncabezadoLista(const QString &texto, QWidget *padre)
