@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 
 #include "core/arranque/configuracion.h"
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/idioma.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/ficha.h"
 #include "db/error.h"

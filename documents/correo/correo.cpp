@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "certs/keyring.h"
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "mail/desktop.h"
 #include "mail/smtp.h"

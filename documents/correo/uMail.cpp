@@ -10,8 +10,8 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/comun/textos.h"
+#include "core/base/defines.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "documents/correo/editorCorreo.h"
 #include "documents/correo/envioCorreo.h"

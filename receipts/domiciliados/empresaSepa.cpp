@@ -1,7 +1,7 @@
 #include "receipts/domiciliados/empresaSepa.h"
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "db/field.h"
 

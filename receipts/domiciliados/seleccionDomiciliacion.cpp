@@ -1,6 +1,6 @@
 #include "receipts/domiciliados/seleccionDomiciliacion.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"

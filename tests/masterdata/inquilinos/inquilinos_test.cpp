@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/ventanas/edicion.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/catalogos/eligeMunicipio.h"

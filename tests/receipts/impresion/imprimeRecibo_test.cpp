@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "core/arranque/globales_prueba.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"

@@ -1,10 +1,10 @@
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 
 #include <QRegularExpression>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/comun/textos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/textos.h"
 
 TRegion Region;
 Tdm *dm = nullptr;
