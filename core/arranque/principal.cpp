@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -394,6 +395,9 @@ TRecuperacion RecuperaConexion(const std::function<void(const QString &script)> 
     // AbreBasesDatos leaves both closed when it fails, but the retry must start clean whatever happened.
     try {
         CierraBasesDatos();
+    } catch (const db::Misuse &e) {
+        // The program's own fault, outside start-up's handler: it goes to the log.
+        qCritical().noquote() << e.Text() << e.Doing();
     } catch (const db::Error &) {
     }
     TRecuperacion r;

@@ -1,5 +1,6 @@
 #include "core/base/moduloDatos.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include "core/base/defines.h"
@@ -77,6 +78,9 @@ std::optional<QString> AbreBasesDatos()
     } catch (const db::Error &e) {
         try {
             CierraBasesDatos();
+        } catch (const db::Misuse &fallo) {
+            // The program's own fault would hide the failure told: it goes to the log.
+            qCritical().noquote() << fallo.Text() << fallo.Doing();
         } catch (const db::Error &) {
         }
         return e.Message();

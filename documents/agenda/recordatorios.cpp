@@ -16,6 +16,7 @@
 #include "core/ventanas/ficha.h"
 #include "db/error.h"
 #include "db/statements.h"
+#include "ui/errors.h"
 #include "documents/agenda/recurrencia.h"
 
 namespace {
@@ -160,6 +161,8 @@ void CompruebaRecordatorios(const QDateTime &ahora)
     std::vector<TAvisoCita> avisos;
     try {
         avisos = RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), ahora);
+    } catch (const db::Misuse &) {
+        throw;
     } catch (const db::Error &) {
         // A half-minute check tells no failure: the user's next step on the database will.
         return;
@@ -184,7 +187,7 @@ void ArrancaRecordatorios()
     // Only inside the program's main window: a tool or a test without one has no user working.
     QObject::connect(reloj, &QTimer::timeout, [] {
         if (VentanasHijas)
-            CompruebaRecordatorios(QDateTime::currentDateTime());
+            ui::Guarded([] { CompruebaRecordatorios(QDateTime::currentDateTime()); });
     });
     reloj->start();
 }

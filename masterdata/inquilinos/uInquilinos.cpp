@@ -284,9 +284,10 @@ void TfrmInquilinos::bDeleteClick()
     try {
         // The database checks, copies and deletes in one call: a refusal leaves the tenant untouched.
         baja = PasaAHistorico(codigo, fecha);
-    } catch (const db::Misuse &) {
-        throw;
-    } catch (const db::Error &) {
+    } catch (const db::Error &error) {
+        // Only a row elsewhere that names the tenant is told so; any other failure in its own words.
+        if (!error.IsForeignKeyViolation())
+            throw;
         MostrarMensaje(kImposible, kInformacion, kBotonOk);
         return;
     }
