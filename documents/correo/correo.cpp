@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextDocument>
 
 #include "certs/keyring.h"
 #include "core/base/moduloDatos.h"
@@ -142,6 +143,16 @@ QStringList ImagenesReferidas(const QString &html)
             nombres << nombre;
     }
     return nombres;
+}
+
+TCuerpoExportado ExportaTextoCorreo(const QString &texto, const QString &carpeta)
+{
+    QTextDocument documento;
+    documento.setPlainText(texto);
+    QFile f(QDir(carpeta).filePath(QStringLiteral("mailv.html")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(documento.toHtml().toUtf8());
+    return {carpeta, documento.toPlainText()};
 }
 
 TConexionCorreo &ConexionCorreo()
