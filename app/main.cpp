@@ -6,9 +6,9 @@
 #include <QStyleFactory>
 
 #include "core/arranque/arranque.h"
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/idioma.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uInicio.h"
 #include "core/arranque/uMain.h"
 #include "core/comun/umensajes.h"

@@ -15,8 +15,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "entorno_bench.h"
 
 // Runs database/genera-administracion.sh on the main database at `ruta`.

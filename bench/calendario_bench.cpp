@@ -14,8 +14,8 @@
 
 #include <libical/ical.h>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "db/db.h"
 #include "documents/agenda/calendarioIcs.h"
 #include "entorno_bench.h"

@@ -9,7 +9,7 @@
 
 #include <QDate>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/db.h"
 #include "receipts/remesas/remesas.h"
 

@@ -8,8 +8,8 @@
 #include <QDate>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 #include "db/db.h"
 #include "administracion_bench.h"
 #include "entorno_bench.h"

@@ -26,8 +26,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "db/dataset.h"
 #include "entorno_bench.h"

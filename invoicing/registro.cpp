@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/principal.h"
 #include "invoicing/facturae/facturae.h"
 #include "invoicing/honorarios/honorarios.h"

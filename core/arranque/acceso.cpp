@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "sys/error.h"
 

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/arranque/uMain.h"
 #include "core/comun/errores.h"

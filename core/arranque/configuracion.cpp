@@ -1,6 +1,6 @@
 #include "core/arranque/configuracion.h"
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 const std::vector<TOpcionConfiguracion> &OpcionesConfiguracion()
 {

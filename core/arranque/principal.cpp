@@ -2,13 +2,14 @@
 
 #include <map>
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "core/arranque/configuracion.h"
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/idioma.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/savepoint.h"
@@ -395,6 +396,9 @@ TRecuperacion RecuperaConexion(const std::function<void(const QString &script)> 
     // AbreBasesDatos leaves both closed when it fails, but the retry must start clean whatever happened.
     try {
         CierraBasesDatos();
+    } catch (const db::Misuse &e) {
+        // The program's own fault, outside start-up's handler: it goes to the log.
+        qCritical().noquote() << e.Text() << e.Doing();
     } catch (const db::Error &) {
     }
     TRecuperacion r;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/acceso.h"
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/uInicio.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"

@@ -21,10 +21,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/idioma.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uconfigura.h"
 #include "core/arranque/uEntrada.h"
 #include "core/arranque/uFondo.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/arranque/configuracion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"

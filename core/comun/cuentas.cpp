@@ -1,6 +1,6 @@
 #include "core/comun/cuentas.h"
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 
 namespace {

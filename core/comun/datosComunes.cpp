@@ -1,8 +1,8 @@
 #include "core/comun/datosComunes.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 QDateTime DameFechaMandato(int codinmueble)
 {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "sys/computername.h"
 
 QString CarpetaTemporal()

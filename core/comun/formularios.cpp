@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "ui/errors.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "sys/rounding.h"
 #include "ui/formats.h"
 

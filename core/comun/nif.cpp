@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/comun/puntoSalvado.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/database.h"
 #include "db/transaction.h"
 

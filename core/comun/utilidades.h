@@ -8,7 +8,7 @@
 #include "core/comun/ficheros.h"
 #include "core/comun/importes.h"
 #include "core/comun/sql.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 // Colours as the windows and their settings always held them: 0x00BBGGRR for a plain colour,
 // 0xFF0000nn for the nth system colour, and two markers. A plain QColor cannot say "the window

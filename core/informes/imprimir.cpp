@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "report/mail.h"
 #include "report/reportdataset.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 class QObject;
 namespace report { class ReportDataset; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 namespace {
 

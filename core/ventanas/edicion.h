@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "db/dataset.h"
 
 // The delete question of the register windows, and the refusal of a row that other tables name.

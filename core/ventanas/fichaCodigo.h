@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/ventanas/ficha.h"
 #include "ui/form.h"
 

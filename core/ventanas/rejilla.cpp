@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"

@@ -1,6 +1,6 @@
 #include "core/ventanas/uAltaBancos.h"
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/ventanas/bancos.h"
 #include "db/dataset.h"
 

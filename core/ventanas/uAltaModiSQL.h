@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "db/dataset.h"
 #include "ui/form.h"
 

@@ -2,7 +2,7 @@
 // TfrmBancos: the browser of banks and their branches, which doubles as the picker of a bank and
 // branch: whatever rows are current when it closes are handed back.
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/ventanas/bancos.h"
 #include "ui/form.h"
 

@@ -1,7 +1,7 @@
 #include "core/ventanas/uBuscaFinca.h"
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 
 QString SqlBuscaFinca(bool todas)
 {

@@ -1,6 +1,6 @@
 #include "core/ventanas/uBuscaPropietario.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 
 TfrmBuscaPropietario::TfrmBuscaPropietario(QWidget *parent) : TTfrmBuscar(parent)
 {

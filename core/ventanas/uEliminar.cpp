@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/eliminar.h"
 #include "ui/uppercase.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
-#include "core/arranque/servicios.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/servicios.h"
 #include "core/comun/errores.h"
 #include "core/comun/formularios.h"
 #include "core/comun/importes.h"

@@ -9,7 +9,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/ventanas/busquedas.h"
 #include "core/ventanas/uAltaModiSQL.h"
 #include "db/dataset.h"

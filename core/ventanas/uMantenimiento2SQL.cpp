@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
 

@@ -1,6 +1,6 @@
 #include "core/ventanas/uMantenimientoSQL.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "ui/icons.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "db/statements.h"

@@ -15,7 +15,7 @@
 
 #include <libical/ical.h>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/statements.h"
 #include "documents/agenda/agenda.h"

@@ -10,13 +10,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/ficha.h"
 #include "db/error.h"
 #include "db/statements.h"
+#include "ui/errors.h"
 #include "documents/agenda/recurrencia.h"
 
 namespace {
@@ -165,6 +166,8 @@ void CompruebaRecordatorios(const QDateTime &ahora)
     std::vector<TAvisoCita> avisos;
     try {
         avisos = RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), ahora);
+    } catch (const db::Misuse &) {
+        throw;
     } catch (const db::Error &) {
         // A half-minute check tells no failure: the user's next step on the database will.
         return;
@@ -189,7 +192,7 @@ void ArrancaRecordatorios()
     // Only inside the program's main window: a tool or a test without one has no user working.
     QObject::connect(reloj, &QTimer::timeout, [] {
         if (VentanasHijas)
-            CompruebaRecordatorios(QDateTime::currentDateTime());
+            ui::Guarded([] { CompruebaRecordatorios(QDateTime::currentDateTime()); });
     });
     reloj->start();
 }

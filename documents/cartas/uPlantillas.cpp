@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"

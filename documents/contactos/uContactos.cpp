@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
 #include "core/ventanas/ficha.h"

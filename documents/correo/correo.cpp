@@ -4,10 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextDocument>
 
 #include "certs/keyring.h"
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "mail/desktop.h"
 #include "mail/smtp.h"
@@ -142,6 +143,16 @@ QStringList ImagenesReferidas(const QString &html)
             nombres << nombre;
     }
     return nombres;
+}
+
+TCuerpoExportado ExportaTextoCorreo(const QString &texto, const QString &carpeta)
+{
+    QTextDocument documento;
+    documento.setPlainText(texto);
+    QFile f(QDir(carpeta).filePath(QStringLiteral("mailv.html")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(documento.toHtml().toUtf8());
+    return {carpeta, documento.toPlainText()};
 }
 
 TConexionCorreo &ConexionCorreo()

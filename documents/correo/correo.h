@@ -61,6 +61,10 @@ struct TCuerpoExportado
     QString texto;                   // the body as plain text
 };
 
+// A plain-text body exported as the composer's editor exports it: mailv.html written into `carpeta`,
+// which must exist, with no pictures.
+TCuerpoExportado ExportaTextoCorreo(const QString &texto, const QString &carpeta);
+
 // How the SMTP sender connects; the port and roots are an installation's (tests use their own).
 struct TConexionCorreo
 {

@@ -24,7 +24,7 @@
 #include <QTextList>
 #include <QTextTable>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/umensajes.h"
 #include "documents/correo/uConfiguraMail.h"
 #include "mail/mime.h"

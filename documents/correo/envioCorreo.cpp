@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "documents/correo/uEnviarMail.h"
 
@@ -134,4 +135,41 @@ void TEnvioCorreo::Termina(bool conFin)
     if (conFin)
         Anota(QString::fromUtf8(TextoFinEnvio));
     log_->Termina();
+}
+
+bool EnviaMensajes(const TCorreoSaliente &correo, bool escritorio, const TExportaCuerpo &cuerpo, bool conFin)
+{
+    TEnvioCorreo envio;
+    if (!envio.Inicia(correo.cuenta, escritorio, correo.codigoCuenta))
+        return false;
+    QApplication::processEvents();
+    // One export serves every message of the run.
+    const TCuerpoExportado exportado = cuerpo(envio.Carpeta());
+    int enviados = 0;
+    if (!envio.EnviaATodos(correo.destinatarios, correo.asunto, exportado, correo.adjuntos, &enviados))
+        return false;
+    envio.Termina(!escritorio || conFin);
+    return enviados == TroceaDestinatarios(correo.destinatarios).size();
+}
+
+bool EnviaCorreoTexto(const QString &destinatarios, const QString &asunto, const QString &texto, const QStringList &adjuntos,
+                      bool escritorio, int codigoCuenta)
+{
+    if (Recorta(destinatarios).isEmpty())
+        return true;
+    TCorreoSaliente correo{{}, 0, Recorta(destinatarios), asunto, {}};
+    for (const TCuentaCorreo &c : LeeCuentasCorreo())
+        if (codigoCuenta == 0 || c.codigo == codigoCuenta) {
+            correo.cuenta = c.mail;
+            correo.codigoCuenta = c.codigo;
+            break;
+        }
+    for (const QString &adjunto : adjuntos)
+        if (!Recorta(adjunto).isEmpty())
+            correo.adjuntos << adjunto.trimmed();
+    if (const auto rechazo = CompruebaEnvioCorreo(correo.cuenta, correo.destinatarios, asunto)) {
+        MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
+        return false;
+    }
+    return EnviaMensajes(correo, escritorio, [&texto](const QString &carpeta) { return ExportaTextoCorreo(texto, carpeta); }, false);
 }

@@ -3,6 +3,7 @@
 // its password, a private work folder for the body's export and the receipts' PDFs, the log
 // window, and each message through the program's own sender or the desktop's mail program.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,3 +52,28 @@ private:
     std::unique_ptr<QTemporaryDir> carpeta_;
     QPointer<TfrmEnviarMail> log_;
 };
+
+// What a send run mails: one message to each address of `destinatarios` (cut as TroceaDestinatarios
+// cuts them) from the account shown as `cuenta`, whose key is `codigoCuenta` when known.
+struct TCorreoSaliente
+{
+    QString cuenta;
+    int codigoCuenta = 0;
+    QString destinatarios;
+    QString asunto;
+    QStringList adjuntos;
+};
+// The run's body, exported into the run's folder.
+using TExportaCuerpo = std::function<TCuerpoExportado(const QString &carpeta)>;
+
+// A whole run: started (TEnvioCorreo::Inicia), the body exported once, each message sent and the
+// run ended, with "Sesión finalizada" over SMTP or when `conFin`. False when a message was not sent
+// (or handed to the desktop's program) or the run could not start.
+bool EnviaMensajes(const TCorreoSaliente &correo, bool escritorio, const TExportaCuerpo &cuerpo, bool conFin);
+
+// A message with a plain-text body sent at once, with no window but the run's log: from the account
+// `codigoCuenta`, else the first one (none is taken in place of one that is not there), after the
+// checks before a send (the refusal told); blank attachments are left out. Nothing is sent, and it is
+// no failure, when `destinatarios` is blank.
+bool EnviaCorreoTexto(const QString &destinatarios, const QString &asunto, const QString &texto, const QStringList &adjuntos,
+                      bool escritorio, int codigoCuenta = 0);

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "documents/correo/envioCorreo.h"
 #include "receipts/impresion/imprimeRecibo.h"

@@ -1,7 +1,7 @@
 #include "documents/correo/uConfiguraMail.h"
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "ui/errors.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "documents/correo/editorCorreo.h"

@@ -1,7 +1,6 @@
 #include "documents/correo/uMail.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,8 +9,8 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/comun/textos.h"
+#include "core/base/defines.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "documents/correo/editorCorreo.h"
 #include "documents/correo/envioCorreo.h"
@@ -122,37 +121,27 @@ void TfrmMail::QuitaAdjunto()
     delete edAdjunto->takeItem(fila);
 }
 
-bool TfrmMail::compruebaEnvio(bool enfoca)
+bool TfrmMail::compruebaEnvio()
 {
     const auto rechazo = CompruebaEnvioCorreo(edCuenta->currentText(), edDestinatario->text(), edAsunto->text());
     if (!rechazo)
         return true;
     MostrarMensaje(rechazo->texto, kAtencion, kBotonOk);
-    if (enfoca)
-        (rechazo->campo == u"CUENTA" ? static_cast<QWidget *>(edCuenta)
-                                       : rechazo->campo == u"DESTINATARIO" ? static_cast<QWidget *>(edDestinatario) : edAsunto)
-            ->setFocus();
+    (rechazo->campo == u"CUENTA" ? static_cast<QWidget *>(edCuenta)
+                                   : rechazo->campo == u"DESTINATARIO" ? static_cast<QWidget *>(edDestinatario) : edAsunto)
+        ->setFocus();
     return false;
 }
 
 bool TfrmMail::ejecutaEnvio(bool outlook, bool conFinEscritorio)
 {
-    TEnvioCorreo envio;
-    if (!envio.Inicia(edCuenta->currentText(), outlook, CodigoCuentaElegida(*edCuenta)))
-        return false;
-    QApplication::processEvents();
-    // One export serves every message of the run.
-    const TCuerpoExportado cuerpo = edCuerpo->Exporta(envio.Carpeta());
-    int enviados = 0;
-    if (!envio.EnviaATodos(edDestinatario->text(), edAsunto->text(), cuerpo, Adjuntos(), &enviados))
-        return false;
-    envio.Termina(!outlook || conFinEscritorio);
-    return enviados == TroceaDestinatarios(edDestinatario->text()).size();
+    return EnviaMensajes({edCuenta->currentText(), CodigoCuentaElegida(*edCuenta), edDestinatario->text(), edAsunto->text(), Adjuntos()},
+                         outlook, [this](const QString &carpeta) { return edCuerpo->Exporta(carpeta); }, conFinEscritorio);
 }
 
 void TfrmMail::btnEnviarClick()
 {
-    if (!compruebaEnvio(true))
+    if (!compruebaEnvio())
         return;
     bool outlook = false, aceptado = false;
     SeleccionaProgramaCorreo(outlook, aceptado);
@@ -162,15 +151,11 @@ void TfrmMail::btnEnviarClick()
         close();
 }
 
-bool TfrmMail::EnvioDirecto(bool outlook)
-{
-    fallido = !(compruebaEnvio(false) && ejecutaEnvio(outlook, false));
-    return !fallido;
-}
-
 bool EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QString &adjunto2, const QString &adjunto3,
                  const QString &asunto, const QString &texto, bool preguntar, bool outlook, int codigoCuenta)
 {
+    if (!preguntar)
+        return EnviaCorreoTexto(destinatario, asunto, texto, {adjunto1, adjunto2, adjunto3}, outlook, codigoCuenta);
     if (Recorta(destinatario).isEmpty())
         return true;
     TfrmMail frm;
@@ -185,8 +170,6 @@ bool EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QSt
     for (const QString &adjunto : {adjunto1, adjunto2, adjunto3})
         if (!Recorta(adjunto).isEmpty())
             frm.AnadeAdjunto(adjunto.trimmed());
-    if (!preguntar)
-        return frm.EnvioDirecto(outlook);
     frm.exec();
     return !frm.fallido;
 }

@@ -17,11 +17,10 @@ class QToolButton;
 class TEditorCorreo;
 namespace ui { class Ribbon; }
 
-// The entry points. EnviaCorreo with preguntar false sends at once, without showing the composer,
-// through the desktop's mail program when outlook is true; from the account `codigoCuenta` when
-// given (none is taken in its place), else the first one. False when a message was not sent (or
-// handed to the desktop's program) or the run could not start; closing the composer unsent is no
-// failure.
+// The entry points. EnviaCorreo with preguntar false is EnviaCorreoTexto (no composer); else the
+// composer opens filled in, from the account `codigoCuenta` when given (none is taken in its place),
+// else the first one. False when a message was not sent (or handed to the desktop's program) or the
+// run could not start; closing the composer unsent is no failure.
 bool EnviaCorreo(const QString &destinatario, const QString &adjunto1, const QString &adjunto2, const QString &adjunto3,
                  const QString &asunto, const QString &texto, bool preguntar, bool outlook, int codigoCuenta = 0);
 void CorreoConAdjunto(const QString &fichero);
@@ -58,10 +57,8 @@ public:
     // The "Enviar" command: the checks (the cursor put into the field refused), the choice of
     // program, the run.
     void btnEnviarClick();
-    // The send run with the program given, no question asked; false when a message was not sent.
-    bool EnvioDirecto(bool outlook);
 
 private:
-    bool compruebaEnvio(bool enfoca);
+    bool compruebaEnvio();
     bool ejecutaEnvio(bool outlook, bool conFinEscritorio);
 };

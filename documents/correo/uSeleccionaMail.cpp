@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 QString FicheroProgramaCorreo() { return RutaPrograma + QStringLiteral("/mail_brescolino.ini"); }
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "core/arranque/defines.h"
-#include "core/comun/textos.h"
+#include "core/base/defines.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "office/docx.h"
 #include "sys/error.h"

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBuscaFinca.h"

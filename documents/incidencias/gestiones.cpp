@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QSettings>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "db/statements.h"
 #include "masterdata/comun/sectores.h"

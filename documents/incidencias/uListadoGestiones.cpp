@@ -14,8 +14,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/errores.h"

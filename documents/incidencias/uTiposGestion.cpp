@@ -1,6 +1,6 @@
 #include "documents/incidencias/uTiposGestion.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "ui/errors.h"

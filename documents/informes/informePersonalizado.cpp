@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"

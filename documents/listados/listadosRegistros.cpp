@@ -7,7 +7,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "ui/formats.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"

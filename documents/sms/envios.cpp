@@ -1,6 +1,6 @@
 #include "documents/sms/envios.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/ventanas/edicion.h"
 #include "db/dataset.h"

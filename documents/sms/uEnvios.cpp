@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/ventanas/ficha.h"
 #include "core/ventanas/rejilla.h"

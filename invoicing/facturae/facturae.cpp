@@ -6,10 +6,10 @@
 
 #include <QFile>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "core/comun/nif.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "invoicing/verifactu/cadenaVerifactu.h"
 #include "sys/error.h"

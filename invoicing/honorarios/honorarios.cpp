@@ -4,10 +4,10 @@
 
 #include <QDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"

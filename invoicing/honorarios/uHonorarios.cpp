@@ -9,7 +9,7 @@
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/formularios.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/comun/uproceso.h"
 #include "core/ventanas/edicion.h"

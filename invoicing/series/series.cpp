@@ -1,6 +1,6 @@
 #include "invoicing/series/series.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "masterdata/catalogos/abreCatalogo.h"

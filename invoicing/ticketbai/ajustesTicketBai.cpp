@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTextStream>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"

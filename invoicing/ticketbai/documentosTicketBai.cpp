@@ -6,7 +6,7 @@
 
 #include "core/comun/importes.h"
 #include "core/comun/nif.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "invoicing/comun/desgloseIva.h"
 #include "xml/xml.h"
 

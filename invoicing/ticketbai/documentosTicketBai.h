@@ -11,7 +11,7 @@
 #include <QString>
 #include <QTime>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 
 enum class TDiputacion { Gipuzkoa, Araba, Bizkaia };
 

@@ -9,9 +9,9 @@
 #include <QTextStream>
 
 #include "certs/certs.h"
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"

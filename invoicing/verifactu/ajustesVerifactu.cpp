@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/verifactu/eleccionCertificado.h"

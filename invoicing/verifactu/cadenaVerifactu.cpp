@@ -1,6 +1,6 @@
 #include "invoicing/verifactu/cadenaVerifactu.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/savepoint.h"
 #include "db/dataset.h"
 #include "db/error.h"

@@ -1,6 +1,6 @@
 #include "invoicing/verifactu/comprobarEnvio.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/verifactu/ajustesVerifactu.h"

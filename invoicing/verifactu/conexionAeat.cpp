@@ -1,7 +1,7 @@
 #include "invoicing/verifactu/conexionAeat.h"
 
 #include "certs/certs.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "core/comun/errores.h"
 #include "net/http.h"
 

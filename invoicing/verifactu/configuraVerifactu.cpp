@@ -1,6 +1,6 @@
 #include "invoicing/verifactu/configuraVerifactu.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "db/statements.h"

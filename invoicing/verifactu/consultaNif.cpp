@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 #include "core/comun/umensajes.h"
 #include "invoicing/verifactu/conexionAeat.h"
 #include "invoicing/verifactu/eleccionCertificado.h"

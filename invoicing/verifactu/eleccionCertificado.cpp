@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 QString TextoCertificado(const QString &nombre) { return QString::fromUtf8(PrefijoCertificado) + nombre; }
 

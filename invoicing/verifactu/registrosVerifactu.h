@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "invoicing/comun/desgloseIva.h"
 #include "invoicing/verifactu/huella.h"
 

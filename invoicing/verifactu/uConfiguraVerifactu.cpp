@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "db/dataset.h"

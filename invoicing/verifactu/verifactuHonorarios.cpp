@@ -1,6 +1,6 @@
 #include "invoicing/verifactu/verifactuHonorarios.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "invoicing/verifactu/ajustesVerifactu.h"
 #include "invoicing/verifactu/cadenaVerifactu.h"

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "invoicing/verifactu/cadenaVerifactu.h"
 #include "invoicing/verifactu/envioVerifactu.h"

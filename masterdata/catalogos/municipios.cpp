@@ -1,7 +1,7 @@
 #include "masterdata/catalogos/municipios.h"
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "core/ventanas/paginaLista.h"
 #include "db/dataset.h"
 

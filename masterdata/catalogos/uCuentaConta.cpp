@@ -1,6 +1,6 @@
 #include "masterdata/catalogos/uCuentaConta.h"
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/bancos.h"
 #include "core/ventanas/edicion.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 std::optional<TRechazo> CompruebaDireccion(const QString &sigla, const QString &via, const QString &numero,
                                            const QString &municipio, const QString &provincia)

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 enum class TTipoDocumentos { Inquilinos, Inmuebles, Fincas, ContratosProveedor, Gestiones, Gastos };
 

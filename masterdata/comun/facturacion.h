@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 // and the billing-concepts listing of the units window's building: listings of the documents
 // subsystem, which registers them at start-up. Until then those buttons stay off.
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 inline constexpr TServicio<void()> ServicioListadoFincas{"ListadoFincas"};
 inline constexpr TServicio<void()> ServicioListadoPropietarios{"ListadoPropietarios"};

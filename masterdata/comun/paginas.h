@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 class QAbstractButton;
 class QPushButton;

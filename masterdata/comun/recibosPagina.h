@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 #include "ui/dbgrid.h"
 
 namespace db { class Dataset; }

@@ -7,10 +7,10 @@
 
 #include <QStringList>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 
 qint64 DiezmilesimasLectura(const QVariant &lectura)

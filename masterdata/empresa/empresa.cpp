@@ -7,9 +7,9 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 
 const std::vector<CampoFicha> &CamposEmpresa()

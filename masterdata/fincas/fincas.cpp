@@ -3,10 +3,10 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "core/comun/puntoSalvado.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "db/statements.h"
 #include "sys/error.h"

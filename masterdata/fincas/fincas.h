@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 #include "core/comun/rechazo.h"
 #include "core/ventanas/campos.h"
 

@@ -1,6 +1,6 @@
 #include "masterdata/fincas/recibosLiquidacion.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
 #include "masterdata/fincas/fincas.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "masterdata/inmuebles/inmuebles.h"

@@ -1,8 +1,8 @@
 #include "masterdata/inmuebles/conceptos.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 
 namespace {

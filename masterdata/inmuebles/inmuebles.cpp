@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/fechas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "masterdata/comun/direccion.h"

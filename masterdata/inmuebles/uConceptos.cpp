@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "core/ventanas/edicion.h"
 #include "db/dataset.h"
 #include "masterdata/catalogos/abreCatalogo.h"

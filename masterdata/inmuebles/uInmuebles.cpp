@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/formularios.h"
 #include "core/comun/nif.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"

@@ -2,7 +2,7 @@
 // TfrmInmuebles: the units of one building with their rental contracts, billing concepts, deposit,
 // guarantors, land-registry data, notes, documents and the receipts of the unit.
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 #include "core/ventanas/uHijoM.h"
 #include "ui/dbgrid.h"
 

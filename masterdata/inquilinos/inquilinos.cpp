@@ -1,9 +1,9 @@
 #include "masterdata/inquilinos/inquilinos.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/cuentas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "masterdata/comun/direccion.h"
 

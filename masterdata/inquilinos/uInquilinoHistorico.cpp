@@ -2,9 +2,9 @@
 
 #include <QTabWidget>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "core/ventanas/paginaLista.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "masterdata/comun/paginas.h"

@@ -13,10 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/nif.h"
-#include "core/comun/textos.h"
-#include "core/comun/uCalculoIban.h"
+#include "core/base/textos.h"
+#include "core/ventanas/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/paginaLista.h"
@@ -284,9 +284,10 @@ void TfrmInquilinos::bDeleteClick()
     try {
         // The database checks, copies and deletes in one call: a refusal leaves the tenant untouched.
         baja = PasaAHistorico(codigo, fecha);
-    } catch (const db::Misuse &) {
-        throw;
-    } catch (const db::Error &) {
+    } catch (const db::Error &error) {
+        // Only a row elsewhere that names the tenant is told so; any other failure in its own words.
+        if (!error.IsForeignKeyViolation())
+            throw;
         MostrarMensaje(kImposible, kInformacion, kBotonOk);
         return;
     }

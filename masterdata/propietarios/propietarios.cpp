@@ -1,8 +1,8 @@
 #include "masterdata/propietarios/propietarios.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "masterdata/comun/direccion.h"
 

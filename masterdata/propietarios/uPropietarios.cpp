@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "core/comun/nif.h"
-#include "core/comun/textos.h"
-#include "core/comun/uCalculoIban.h"
+#include "core/base/textos.h"
+#include "core/ventanas/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/uBuscaPropietario.h"

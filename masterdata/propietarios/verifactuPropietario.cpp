@@ -1,6 +1,6 @@
 #include "masterdata/propietarios/verifactuPropietario.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 
 QDate FechaVerifactu(const db::Field &campo)

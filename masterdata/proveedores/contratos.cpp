@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/fechas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "masterdata/comun/sectores.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/proveedores/proveedores.h"
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 
 const std::vector<CampoFicha> &CamposProveedor()

@@ -1,7 +1,7 @@
 #include "masterdata/proveedores/serviciosProveedor.h"
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 
 std::optional<TRechazo> CompruebaServicioProveedor(const QString &descripcion)
 {

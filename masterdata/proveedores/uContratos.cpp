@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"

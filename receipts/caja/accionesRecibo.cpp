@@ -1,6 +1,6 @@
 #include "receipts/caja/accionesRecibo.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "core/comun/formularios.h"
 #include "core/comun/importes.h"

@@ -1,6 +1,6 @@
 #include "receipts/caja/caja.h"
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "db/dataset.h"

@@ -5,7 +5,7 @@
 
 #include <QDebug>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/fechas.h"

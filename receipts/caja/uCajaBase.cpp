@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/formularios.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/formularios.h"
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"

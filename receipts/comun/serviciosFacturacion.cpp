@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "masterdata/propietarios/verifactuPropietario.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 // May this receipt be printed or exported, given its owner's VeriFactu obligations; when not, the
 // user has been told why.

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"

@@ -1,6 +1,6 @@
 #include "receipts/devoluciones/listadoDevueltos.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/informes/uImprimir.h"
 #include "receipts/devoluciones/devueltos.h"
 

@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/formularios.h"
 #include "core/ventanas/listaMarcas.h"
 #include "receipts/devoluciones/listadoDevueltos.h"

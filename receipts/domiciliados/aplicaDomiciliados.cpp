@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QList>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"

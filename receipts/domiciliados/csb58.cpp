@@ -5,7 +5,7 @@
 #include <QIODevice>
 
 #include "core/comun/importes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "sys/error.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "receipts/domiciliados/csb58.h"

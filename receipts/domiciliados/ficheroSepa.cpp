@@ -5,7 +5,7 @@
 
 #include <QTemporaryFile>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/fechas.h"
 #include "core/comun/puntoSalvado.h"

@@ -1,8 +1,8 @@
 #include "receipts/domiciliados/presentadorCsb58.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 #include "db/field.h"
 

@@ -1,6 +1,6 @@
 #include "receipts/domiciliados/remesasBancarias.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/dataset.h"
 

@@ -1,6 +1,8 @@
 #include "receipts/domiciliados/seleccionDomiciliacion.h"
 
-#include "core/arranque/moduloDatos.h"
+#include <QDebug>
+
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
@@ -78,6 +80,9 @@ public:
             return;
         try {
             Vacia();
+        } catch (const db::Misuse &e) {
+            // The program's own fault cannot leave a destructor: it goes to the log.
+            qCritical().noquote() << e.Text() << e.Doing();
         } catch (const db::Error &) {
             // The next walk empties the table before it fills it.
         }

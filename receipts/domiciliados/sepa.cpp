@@ -6,7 +6,7 @@
 #include <QIODevice>
 
 #include "core/comun/cuentas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/comun/cuentas.h"
 #include "core/comun/importes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 namespace {
 

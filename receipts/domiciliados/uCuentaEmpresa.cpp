@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/comun/datosComunes.h"
-#include "core/comun/textos.h"
-#include "core/comun/uCalculoIban.h"
+#include "core/base/textos.h"
+#include "core/ventanas/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "masterdata/comun/paginas.h"

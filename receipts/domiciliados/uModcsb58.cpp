@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"

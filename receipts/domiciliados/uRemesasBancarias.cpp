@@ -1,6 +1,6 @@
 #include "receipts/domiciliados/uRemesasBancarias.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "receipts/domiciliados/aplicaDomiciliados.h"
 #include "receipts/domiciliados/uAltaRemesaBancaria.h"
 

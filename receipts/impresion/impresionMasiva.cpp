@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/errores.h"
 #include "core/comun/fechas.h"

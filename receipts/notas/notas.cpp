@@ -1,6 +1,6 @@
 #include "receipts/notas/notas.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 
 std::optional<TRechazo> CompruebaNota(const TDatosNota &datos, const std::function<bool(int)> &existe)

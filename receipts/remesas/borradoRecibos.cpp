@@ -1,6 +1,6 @@
 #include "receipts/remesas/borradoRecibos.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 
 int CreaRemesa(const QString &texto, const QDate &fecha)

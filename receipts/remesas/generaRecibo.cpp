@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/importes.h"
 #include "core/comun/puntoSalvado.h"

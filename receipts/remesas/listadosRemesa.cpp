@@ -3,7 +3,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "receipts/remesas/borradoRecibos.h"
 #include "receipts/remesas/periodoRecibo.h"

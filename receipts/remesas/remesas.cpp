@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "db/db.h"
 

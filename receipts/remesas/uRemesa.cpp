@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/comun/uproceso.h"

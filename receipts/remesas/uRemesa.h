@@ -2,7 +2,7 @@
 // TfrmRemesa: the batches, the receipts of the current batch and the lines of the current receipt,
 // with the commands that make, rename, redate, delete, list and export batches.
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 #include "core/ventanas/uMantenimiento2SQL.h"
 #include "receipts/remesas/remesas.h"
 

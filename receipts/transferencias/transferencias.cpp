@@ -3,11 +3,11 @@
 #include <QDateTime>
 #include <QVariant>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/fechas.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "db/dataset.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"

@@ -4,11 +4,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/statements.h"
+#include "documents/correo/envioCorreo.h"
 #include "documents/correo/uMail.h"
 #include "invoicing/honorarios/honorarios.h"
 #include "settlements/liquidaciones/liquidaciones.h"
@@ -155,9 +156,14 @@ bool EnviaLiquidacionMail(const TLiquidacionEnvio &liquidacion, const TOpcionesM
         espera(false);
     if (a.fallo)
         return false;
-    for (const TDestinatarioLiquidacion &d : a.destinatarios)
-        if (!EnviaCorreo(d.mail + u';', d.liquidacion, d.honorarios, d.factura, opciones.asunto, opciones.texto, opciones.preguntar,
-                         opciones.escritorio, opciones.codigoCuenta))
+    for (const TDestinatarioLiquidacion &d : a.destinatarios) {
+        const bool enviado = opciones.preguntar
+                                 ? EnviaCorreo(d.mail + u';', d.liquidacion, d.honorarios, d.factura, opciones.asunto, opciones.texto, true,
+                                               opciones.escritorio, opciones.codigoCuenta)
+                                 : EnviaCorreoTexto(d.mail, opciones.asunto, opciones.texto, {d.liquidacion, d.honorarios, d.factura},
+                                                    opciones.escritorio, opciones.codigoCuenta);
+        if (!enviado)
             return false;
+    }
     return true;
 }

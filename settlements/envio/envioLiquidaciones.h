@@ -74,8 +74,8 @@ struct TAdjuntosLiquidacion
 };
 TAdjuntosLiquidacion GeneraAdjuntosLiquidacion(const TLiquidacionEnvio &liquidacion, const TOpcionesMailLiquidacion &opciones);
 
-// One settlement's documents made and mailed through the composer, one message to each co-owner with
-// an address, with his own copy of the settlement and his own fee documents; nothing is made or
+// One settlement's documents made and mailed, at once or through the composer when `preguntar`, one
+// message to each co-owner with an address, with his own copy of the settlement and his own fee documents; nothing is made or
 // mailed when none has one. False when the run must stop: an export or a
 // message failed.
 bool EnviaLiquidacionMail(const TLiquidacionEnvio &liquidacion, const TOpcionesMailLiquidacion &opciones,

@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "core/comun/importes.h"
 #include "core/comun/puntoSalvado.h"

@@ -3,7 +3,7 @@
 // the listings they belong to; until then their entries stay off. The flag is true for the settled
 // entries, false for the live ones.
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 inline constexpr TServicio<void(bool historico)> ServicioListadoGastos{"ListadoGastos"};
 inline constexpr TServicio<void(bool historico)> ServicioListadoGastosInmuebles{"ListadoGastosInmuebles"};

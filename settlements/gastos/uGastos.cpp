@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/datosComunes.h"
 #include "core/comun/ficheros.h"

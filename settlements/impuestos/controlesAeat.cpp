@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/db.h"
 #include "settlements/impuestos/ficheroAeat.h"
 #include "ui/uppercase.h"

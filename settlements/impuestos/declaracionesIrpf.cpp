@@ -5,7 +5,7 @@
 
 #include <QDir>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "db/db.h"
 #include "settlements/impuestos/ficheroAeat.h"

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QSaveFile>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"

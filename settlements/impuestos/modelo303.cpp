@@ -1,7 +1,7 @@
 #include "settlements/impuestos/modelo303.h"
 
 #include "core/comun/importes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "settlements/impuestos/registroFijo.h"
 
 qint64 Resultado303(const TDeclaracion303 &d)

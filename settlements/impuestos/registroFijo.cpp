@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/comun/importes.h"
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/informes/uImprimir.h"
 #include "db/error.h"
 #include "db/savepoint.h"

@@ -6,7 +6,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/textos.h"
+#include "core/base/moduloDatos.h"
+#include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 

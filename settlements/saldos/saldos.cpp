@@ -1,6 +1,6 @@
 #include "settlements/saldos/saldos.h"
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/informes/uImprimir.h"
 #include "db/statements.h"
 

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Include loops, from the sources' `#include "..."` lines: no file (a source and its header taken as
-# one) reaches itself through the files it includes, and no feature folder of a subsystem includes
-# one that includes it back. What several folders use lives in a folder of its own (comun/ or a
-# lower library), and a dialog takes values from its opener instead of including it.
+# one) reaches itself through the files it includes, and no folder of core/, of platform/ or of a
+# subsystem includes one that includes it back. What several folders use lives in a folder of its
+# own (core/base/, comun/ or a lower library), and a dialog takes values from its opener instead of
+# including it.
 # Usage: inclusiones.sh [SOURCE_DIR]. Prints each loop found and exits 1; 0 when there is none.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../..}"
@@ -37,17 +38,18 @@ comprueba() {
     fi
 }
 
-# Files: the database layer's classes (a database, its transactions, datasets and fields) name each
-# other by design and are left out.
+# Files: the database layer's classes (a database and its transactions, a dataset and its fields)
+# name each other by design, so a source of platform/db may include any header of it; its headers
+# are checked like every other.
 archivos=$(printf '%s\n' "$pares" | awk '{
     a = $1; b = $2
     sub(/\.(cpp|h)$/, "", a); sub(/\.(cpp|h)$/, "", b)
-    if (a != b && !(a ~ /^platform\/db\// && b ~ /^platform\/db\//)) print a, b
+    if (a != b && !($1 ~ /^platform\/db\/.*\.cpp$/ && b ~ /^platform\/db\//)) print a, b
 }')
 comprueba "files" "$archivos"
 
-# Feature folders of each subsystem; a file at a subsystem's top (its registration) is a node of
-# its own. core/'s folders are one library around the data module and are not checked here.
+# Folders of core/, of platform/ (platform/db/src counts as platform/db) and of each subsystem; a
+# file at a subsystem's top (its registration) is a node of its own.
 carpetas=$(printf '%s\n' "$pares" | awk '
     function carpeta(ruta,    p, n) {
         n = split(ruta, p, "/")
@@ -55,10 +57,10 @@ carpetas=$(printf '%s\n' "$pares" | awk '
     }
     {
         split($1, a, "/"); split($2, b, "/")
-        if (a[1] != b[1] || a[1] !~ /^(masterdata|invoicing|receipts|documents|settlements)$/) next
+        if (a[1] != b[1] || a[1] !~ /^(core|platform|masterdata|invoicing|receipts|documents|settlements)$/) next
         x = carpeta($1); y = carpeta($2)
-        if (x != y) print x, y
+        if (x != y && !visto[x " " y]++) print x, y
     }')
-comprueba "feature folders" "$carpetas"
+comprueba "folders" "$carpetas"
 
 exit $fallos

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 class RutasPrueba
 {

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVariant>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/rechazo.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "support/entorno_prueba.h"
 

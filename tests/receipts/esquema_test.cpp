@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "support/entorno_prueba.h"
 

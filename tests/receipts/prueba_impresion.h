@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/informes/imprimir.h"
 #include "db/dataset.h"
 #include "support/entorno_prueba.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "db/field.h"
 #include "db/statements.h"

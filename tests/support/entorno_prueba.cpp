@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/informes/uImprimir.h"
 #include "core/ventanas/busquedas.h"
 

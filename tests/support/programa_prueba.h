@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 namespace pruebas {
 

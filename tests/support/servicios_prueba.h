@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 template <class F>
 class ServicioDePrueba

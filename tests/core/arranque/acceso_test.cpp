@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "core/arranque/acceso.h"
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uEntrada.h"
 #include "core/comun/umensajes.h"
 #include "support/entorno_prueba.h"

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "core/arranque/arranque.h"
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uMain.h"
 #include "core/comun/umensajes.h"
 #include "globales_prueba.h"

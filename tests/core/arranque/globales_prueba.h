@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 class GlobalesGuardados
 {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "globales_prueba.h"

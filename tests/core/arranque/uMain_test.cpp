@@ -26,8 +26,8 @@
 #include <QToolButton>
 
 #include "core/arranque/idioma.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uFondo.h"
 #include "core/arranque/uMain.h"
 #include "core/arranque/ventanasHijas.h"

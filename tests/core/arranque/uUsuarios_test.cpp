@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "core/arranque/acceso.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uUsuarios.h"
 #include "core/comun/umensajes.h"
 #include "support/entorno_prueba.h"

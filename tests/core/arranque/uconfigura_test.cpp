@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "core/arranque/configuracion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uconfigura.h"
 #include "core/comun/umensajes.h"
 #include "globales_prueba.h"

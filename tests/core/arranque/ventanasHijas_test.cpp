@@ -9,7 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/uMain.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"

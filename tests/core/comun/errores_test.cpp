@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "certs/certs.h"
 #include "core/comun/errores.h"
 #include "db/db.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"
 #include "core/comun/puntoSalvado.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"

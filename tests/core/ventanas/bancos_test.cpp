@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/bancos.h"

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/ventanas/barraNavegacion.h"
 #include "db/db.h"
 #include "support/entorno_prueba.h"

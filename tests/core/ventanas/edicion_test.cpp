@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/busquedas.h"
 #include "core/ventanas/edicion.h"

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/campos.h"

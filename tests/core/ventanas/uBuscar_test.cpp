@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBuscaConsumo.h"
 #include "core/ventanas/uBuscaFinca.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uHijo2A.h"
 #include "core/ventanas/uHijo3.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uMantenimiento2SQL.h"
 #include "core/ventanas/uMantenimientoSQL.h"

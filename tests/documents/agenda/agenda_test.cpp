@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/error.h"
 #include "documents/agenda/recordatorios.h"
 #include "documents/agenda/recurrencia.h"

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/umensajes.h"
 #include "documents/agenda/agenda.h"
 #include "support/entorno_prueba.h"

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "documents/cartas/cartas.h"

@@ -3,7 +3,7 @@
 // template has them (on add and on change), the base templates kept, designing only saved rows.
 #include <gtest/gtest.h>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "documents/cartas/uPlantillas.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "documents/contactos/uContactos.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/comun/paginas.h"

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/statements.h"
 #include "documents/correo/correo.h"
 #include "documents/correo/uEnviarMail.h"

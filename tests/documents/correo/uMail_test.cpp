@@ -3,6 +3,7 @@
 #include "tests/documents/correo/prueba_correo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -10,10 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include "core/comun/umensajes.h"
 #include "documents/correo/editorCorreo.h"
+#include "documents/correo/envioCorreo.h"
 #include "documents/correo/uEnviarMail.h"
 #include "documents/correo/uMail.h"
 #include "documents/correo/uSeleccionaMail.h"
@@ -83,6 +86,26 @@ TEST_F(Composer, CadaDestinatarioRecibeSuMensajeDesdeLaCuentaElegida)
     }
     EXPECT_EQ(LineasLog(), (QStringList{QStringLiteral("Iniciando envío..."), QStringLiteral("a@x.test=> Envío correcto "),
                                         QStringLiteral("b@x.test=> Envío correcto "), QStringLiteral("Sesión finalizada")}));
+}
+
+// Sent at once, with no composer, a text goes out in the parts the composer's editor makes of it.
+TEST_F(Composer, UnTextoSinComposerSaleComoLoHariaElComposer)
+{
+    const QString texto = QStringLiteral("Adjunto la liquidación <de marzo> & más.\n\nUn saludo,\n  la administración");
+    ASSERT_TRUE(EnviaCorreoTexto(QStringLiteral(" a@x.test; "), QStringLiteral("Aviso"), texto, {QStringLiteral("  ")}, false, cuenta.codigo));
+    const auto recibidos = servidor().Recibidos();
+    ASSERT_EQ(recibidos.size(), 1u);
+    ASSERT_EQ(recibidos[0].raiz.tipo, u"multipart/alternative");
+    ASSERT_EQ(recibidos[0].raiz.hijas.size(), 2u);
+    TEditorCorreo editor;
+    editor.setPlainText(texto);
+    QTemporaryDir carpeta;
+    const TCuerpoExportado esperado = editor.Exporta(carpeta.path());
+    QFile html(QDir(carpeta.path()).filePath(QStringLiteral("mailv.html")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const auto parte = [&](int i) { return QString::fromUtf8(recibidos[0].raiz.hijas[i].cuerpo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(); };
+    EXPECT_EQ(parte(0), esperado.texto.trimmed());
+    EXPECT_EQ(parte(1), QString::fromUtf8(html.readAll()).trimmed());
 }
 
 TEST_F(Composer, UnaFotoDelCuerpoViajaComoParteConSuContentId)

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/informes/uImprimir.h"
 #include "db/dataset.h"
 #include "documents/incidencias/gestiones.h"

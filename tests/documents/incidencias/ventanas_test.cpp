@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "documents/incidencias/uGestiones.h"

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"

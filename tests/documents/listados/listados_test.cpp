@@ -18,8 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/uImprimir.h"

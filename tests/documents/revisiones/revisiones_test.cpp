@@ -3,7 +3,7 @@
 // worked by hand, a review repeated, the confirmation refused, and the notification letter.
 #include <gtest/gtest.h>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 #include "db/statements.h"

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "documents/revisiones/uTipoRevision.h"

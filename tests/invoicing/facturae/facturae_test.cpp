@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "invoicing/facturae/facturae.h"
 #include "invoicing/registros_prueba.h"

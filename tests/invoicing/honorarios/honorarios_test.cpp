@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/arranque/ventanasHijas.h"
 #include "core/comun/formularios.h"
 #include "core/comun/puntoSalvado.h"

@@ -18,8 +18,8 @@
 #include <QUrl>
 
 #include "certs/certs.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "invoicing/registros_prueba.h"

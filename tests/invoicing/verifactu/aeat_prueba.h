@@ -10,8 +10,8 @@
 #include <QFile>
 
 #include "certs/certs.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "invoicing/registros_prueba.h"

@@ -5,7 +5,7 @@
 #include <QDir>
 
 #include "certs/certs.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "core/comun/umensajes.h"
 #include "invoicing/rutas_prueba.h"
 #include "invoicing/verifactu/consultaNif.h"

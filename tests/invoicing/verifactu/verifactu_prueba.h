@@ -1,7 +1,7 @@
 #pragma once
 // Sample values of the VeriFactu tests: the invoicing software's identity and one record.
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "invoicing/verifactu/huella.h"
 #include "invoicing/verifactu/registrosVerifactu.h"
 

@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/umensajes.h"
 #include "masterdata/comun/documentos.h"
 #include "masterdata/comun/uDocumentos.h"

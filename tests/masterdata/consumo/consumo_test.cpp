@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/importes.h"
 #include "core/ventanas/rejilla.h"
 #include "core/ventanas/uBuscar.h"

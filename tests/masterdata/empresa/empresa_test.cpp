@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/catalogos/eligeMunicipio.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/catalogos/eligeMunicipio.h"

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 #include "core/comun/errores.h"
 #include "core/ventanas/uBuscar.h"
 #include "core/ventanas/uEliminar.h"

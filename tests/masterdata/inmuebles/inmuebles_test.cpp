@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "core/comun/importes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/edicion.h"

@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
+#include "core/comun/errores.h"
 #include "core/ventanas/edicion.h"
+#include "db/db.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/catalogos/eligeMunicipio.h"
 #include "masterdata/comun/facturacion.h"
@@ -24,6 +26,7 @@
 #include "support/modal.h"
 #include "support/servicios_prueba.h"
 #include "ui/dateedit.h"
+#include "ui/errors.h"
 #include "ui/dbcontrols.h"
 
 namespace {
@@ -363,6 +366,39 @@ TEST_F(InquilinosTest, UnaBajaRechazadaNoCambiaNada)
     EXPECT_EQ(Guardado("FECHA_BAJA", 2), "") << "no leaving date on a tenant who stays";
     EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H WHERE CODIGO = :CLAVE", 2), "0");
     EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H_DETALLE WHERE CODIGO = :CLAVE", 2), "0");
+}
+
+// Another workstation changing the tenant stops the leave in its own words: the fixed text of rows
+// elsewhere that name him is for that refusal only.
+TEST_F(InquilinosTest, OtroPuestoConElInquilinoNoSeDiceComoUnaReferencia)
+{
+    delete frm.data();
+    frm = new TfrmInquilinos;
+    frm->AbreFinca(120);
+    frm->show();
+    ASSERT_EQ(frm->CodigoActual(), "3");
+    db::Database otra;
+    otra.SetDatabaseName(entorno.Ubicacion() + QStringLiteral("/DATOS/datvsp33.IB"));
+    otra.Open();
+    db::Transaction suya;
+    suya.AddDatabase(otra);
+    db::ExecSql(otra, suya, QStringLiteral("UPDATE ALQ_INQUILINOS SET APEYNOM = APEYNOM WHERE CODIGO = 3"));
+    InstalaAvisoErrores();
+    AlAbrirseModal([](QWidget *ventana) {
+        auto *dialogo = qobject_cast<TfrmFechaBaja *>(ventana);
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->FlatButton2->click();
+    });
+    GuionMensajes guion({kSi, kOk});
+    // As the toolbar's button runs it.
+    ui::Guarded([&] { frm->bDeleteClick(); });
+    const auto mostrados = guion.Mostrados();
+    ASSERT_EQ(mostrados.size(), 2u);
+    EXPECT_NE(mostrados[1].texto, kImposible);
+    EXPECT_TRUE(mostrados[1].texto.startsWith(u"Otro usuario está modificando este registro")) << mostrados[1].texto.toStdString();
+    suya.Commit();
+    EXPECT_EQ(Guardado("APEYNOM", 3), "PEREIRA GIL, MARTA");
+    EXPECT_EQ(TextoDe("SELECT COUNT(*) FROM ALQ_INQUILINOS_H WHERE CODIGO = :CLAVE", 3), "0");
 }
 
 TEST_F(InquilinosTest, BuscarEnTodasLasFincasCambiaDeFincaYLoDice)

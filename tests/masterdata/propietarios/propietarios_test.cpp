@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 #include "core/arranque/principal.h"
-#include "core/comun/uCalculoIban.h"
+#include "core/ventanas/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/uEliminar.h"

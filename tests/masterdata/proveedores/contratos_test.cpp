@@ -20,8 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 #include "core/arranque/uMain.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/uBuscar.h"

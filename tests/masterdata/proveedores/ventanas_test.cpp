@@ -1,6 +1,6 @@
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "core/comun/umensajes.h"
 #include "masterdata/comun/editores.h"
 #include "masterdata/consumo/uConsumo.h"

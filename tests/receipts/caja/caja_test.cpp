@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "receipts/caja/caja.h"
 #include "receipts/caja_prueba.h"

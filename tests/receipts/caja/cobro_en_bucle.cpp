@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDate>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "receipts/caja/cobros.h"
 
 int main(int argc, char **argv)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"

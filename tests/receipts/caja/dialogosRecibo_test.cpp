@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "receipts/caja/caja.h"

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "masterdata/comun/editores.h"

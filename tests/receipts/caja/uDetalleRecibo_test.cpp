@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "receipts/caja/uDetalleRecibo.h"

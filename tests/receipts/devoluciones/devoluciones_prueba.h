@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"
 #include "support/entorno_prueba.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "core/arranque/principal.h"
 #include "core/comun/errores.h"
 #include "core/comun/importes.h"

@@ -7,7 +7,7 @@
 #include <QBuffer>
 #include <QByteArrayList>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 #include "receipts/csb58_prueba.h"
 #include "receipts/domiciliados/csb58.h"
 

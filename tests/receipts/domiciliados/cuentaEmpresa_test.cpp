@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/arranque/moduloDatos.h"
-#include "core/comun/uCalculoIban.h"
+#include "core/base/moduloDatos.h"
+#include "core/ventanas/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "receipts/domiciliados/cuentaEmpresa.h"

@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/datosComunes.h"
 #include "db/statements.h"
 #include "core/comun/umensajes.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/cuentas.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"

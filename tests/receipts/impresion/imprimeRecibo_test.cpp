@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/arranque/globales_prueba.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
 #include "platform/report/herramientas_pdf.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "db/db.h"
 #include "platform/sys/casos_redondeo.h"

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "db/db.h"
 #include "receipts/remesas/remesas.h"
 #include "support/entorno_prueba.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/comun/uproceso.h"
 #include "receipts/remesas/uAltaRemesa.h"

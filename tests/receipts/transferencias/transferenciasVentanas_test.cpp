@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "receipts/registro.h"

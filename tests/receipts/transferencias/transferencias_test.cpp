@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "receipts/transferencias/transferencias.h"

@@ -21,8 +21,8 @@
 
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "db/db.h"
 #include "masterdata/fincas/fincas.h"

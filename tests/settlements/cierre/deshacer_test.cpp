@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "db/db.h"

@@ -8,7 +8,7 @@
 #include <QDate>
 
 #include "basedatos_temporal.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/fechas.h"
 #include "db/dataset.h"
 #include "db/error.h"

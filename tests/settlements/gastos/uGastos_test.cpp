@@ -18,8 +18,8 @@
 #include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/uBuscar.h"
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/ficheros.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"

@@ -11,7 +11,7 @@
 
 #include <QTime>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "db/db.h"
 #include "invoicing/registros_prueba.h"

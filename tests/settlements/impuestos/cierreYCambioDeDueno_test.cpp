@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "db/db.h"
 #include "settlements/cierre/cierre.h"

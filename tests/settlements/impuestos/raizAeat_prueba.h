@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
 
 class RaizAeat
 {

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "db/db.h"
 #include "settlements/impuestos/declaracionesIrpf.h"

@@ -11,9 +11,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/db.h"
 #include "settlements/impuestos/ficheroAeat.h"

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/importes.h"
 #include "core/comun/umensajes.h"
 #include "db/db.h"

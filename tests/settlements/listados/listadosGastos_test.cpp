@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/moduloDatos.h"
+#include "core/base/defines.h"
+#include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/database.h"
 #include "db/statements.h"

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPushButton>
 
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 // [TicketBai] The software's identity in every TicketBAI document, as the authorities registered it.
 struct TIdentidadSoftwareTicketBai

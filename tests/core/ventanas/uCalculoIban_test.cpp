@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "core/comun/cuentas.h"
-#include "core/comun/uCalculoIban.h"
+#include "core/ventanas/uCalculoIban.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBancos.h"
 #include "support/entorno_prueba.h"

@@ -1,4 +1,4 @@
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 TConfiguracionInstalacion Instalacion;
 

@@ -1,7 +1,7 @@
 // Fixed-width fields, accents, e-mail address checks and the Windows-1252 bytes of bank files.
 #include <gtest/gtest.h>
 
-#include "core/comun/textos.h"
+#include "core/base/textos.h"
 
 namespace {
 

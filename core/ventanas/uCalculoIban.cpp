@@ -1,4 +1,4 @@
-#include "core/comun/uCalculoIban.h"
+#include "core/ventanas/uCalculoIban.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

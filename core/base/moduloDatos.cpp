@@ -1,10 +1,11 @@
-#include "core/arranque/moduloDatos.h"
+#include "core/base/moduloDatos.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
-#include "core/arranque/defines.h"
-#include "core/arranque/instalacion.h"
-#include "core/comun/textos.h"
+#include "core/base/defines.h"
+#include "core/base/instalacion.h"
+#include "core/base/textos.h"
 
 TRegion Region;
 Tdm *dm = nullptr;
@@ -78,6 +79,9 @@ std::optional<QString> AbreBasesDatos()
     } catch (const db::Error &e) {
         try {
             CierraBasesDatos();
+        } catch (const db::Misuse &fallo) {
+            // The program's own fault would hide the failure told: it goes to the log.
+            qCritical().noquote() << fallo.Text() << fallo.Doing();
         } catch (const db::Error &) {
         }
         return e.Message();

@@ -1,4 +1,4 @@
-#include "core/arranque/servicios.h"
+#include "core/base/servicios.h"
 
 #include <map>
 #include <vector>

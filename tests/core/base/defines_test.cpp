@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 #include "support/ficheros_prueba.h"
 #include "sys/instancelock.h"
 

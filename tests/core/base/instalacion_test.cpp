@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 
-#include "core/arranque/instalacion.h"
+#include "core/base/instalacion.h"
 #include "support/ficheros_prueba.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/arranque/defines.h"
+#include "core/base/defines.h"
 
 #include <memory>
 #include <vector>
