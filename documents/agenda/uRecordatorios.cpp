@@ -1,0 +1,87 @@
+#include "documents/agenda/uRecordatorios.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/ventanas/ficha.h"
+
+namespace {
+
+QString Clave(const TAvisoCita &a) { return QStringLiteral("%1/%2").arg(a.id).arg(a.ocurrencia.toString(Qt::ISODate)); }
+
+} // namespace
+
+// Not kept above the others: above a modal dialog it would take no clicks and cover the dialog's own.
+TfrmRecordatorios::TfrmRecordatorios(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmRecordatorios"));
+    setWindowTitle(QStringLiteral("Recordatorios de la agenda"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *columna = new QVBoxLayout(this);
+    columna->addWidget(new QLabel(QStringLiteral("Citas de la agenda que tienen recordatorio:"), this));
+    lista = new QListWidget(this);
+    columna->addWidget(lista, 1);
+    auto *botones = new QHBoxLayout;
+    bDescartar = new QPushButton(QStringLiteral("&Descartar"), this);
+    bPosponer = new QPushButton(QStringLiteral("&Posponer"), this);
+    cbPosponer = new QComboBox(this);
+    for (int m : {5, 10, 15, 30, 60})
+        cbPosponer->addItem(QStringLiteral("%1 minutos").arg(m), m);
+    botones->addWidget(bDescartar);
+    botones->addStretch();
+    botones->addWidget(cbPosponer);
+    botones->addWidget(bPosponer);
+    columna->addLayout(botones);
+    resize(520, 260);
+    ConectaBoton(bDescartar, [this] { bDescartarClick(); });
+    ConectaBoton(bPosponer, [this] { bPosponerClick(); });
+}
+
+bool TfrmRecordatorios::Muestra(const std::vector<TAvisoCita> &avisos)
+{
+    bool nuevos = false;
+    for (const TAvisoCita &a : avisos) {
+        if (mostrados_.contains(Clave(a)))
+            continue;
+        mostrados_.insert(Clave(a));
+        auto *item = new QListWidgetItem(a.ocurrencia.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral("  ") +
+                                         a.asunto + (a.tipo.isEmpty() ? QString() : QStringLiteral(" (") + a.tipo + QLatin1Char(')')));
+        item->setData(Qt::UserRole, a.id);
+        item->setData(Qt::UserRole + 1, a.ocurrencia);
+        lista->addItem(item);
+        nuevos = true;
+    }
+    if (lista->currentRow() < 0 && lista->count() > 0)
+        lista->setCurrentRow(0);
+    return nuevos;
+}
+
+void TfrmRecordatorios::bDescartarClick()
+{
+    QListWidgetItem *item = lista->currentItem();
+    if (!item)
+        return;
+    if (const auto c = LeeCita(item->data(Qt::UserRole).toInt()))
+        DescartaRecordatorio(*c, item->data(Qt::UserRole + 1).toDateTime());
+    delete item;
+    if (lista->count() == 0)
+        close();
+}
+
+void TfrmRecordatorios::bPosponerClick()
+{
+    QListWidgetItem *item = lista->currentItem();
+    if (!item)
+        return;
+    PosponeRecordatorio(item->data(Qt::UserRole).toInt(), cbPosponer->currentData().toInt(), QDateTime::currentDateTime());
+    // Shown again when it falls due once more.
+    TAvisoCita a{item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toDateTime(), {}, {}};
+    mostrados_.remove(Clave(a));
+    delete item;
+    if (lista->count() == 0)
+        close();
+}
