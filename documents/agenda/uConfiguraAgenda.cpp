@@ -83,7 +83,7 @@ TfrmConfiguraAgenda::TfrmConfiguraAgenda(QWidget *parent) : TfrmHijoM(parent)
                                                            campo("INTERVALO").AsInteger(), campo("INTERVALO_CITAS").AsInteger()),
                               *Ficha);
     };
-    Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
     ui::Guarded([this] { qryDatos->Open(); });
 }
 

@@ -37,8 +37,8 @@ TfrmRecordatorios::TfrmRecordatorios(QWidget *parent) : QWidget(parent, Qt::Wind
     botones->addWidget(bPosponer);
     columna->addLayout(botones);
     resize(520, 260);
-    ConectaBoton(bDescartar, [this] { bDescartarClick(); });
-    ConectaBoton(bPosponer, [this] { bPosponerClick(); });
+    ui::Enlaza(bDescartar, [this] { bDescartarClick(); });
+    ui::Enlaza(bPosponer, [this] { bPosponerClick(); });
 }
 
 bool TfrmRecordatorios::Muestra(const std::vector<TAvisoCita> &avisos)

@@ -34,7 +34,7 @@ TfrmCircular::TfrmCircular(QWidget *parent) : ui::Form(parent)
         ui::TypeInUpperCase(edit);
         boton = new QPushButton(QStringLiteral("..."), opciones);
         boton->setAutoDefault(false);
-        ConectaBoton(boton, [edit] {
+        ui::Enlaza(boton, [edit] {
             QString nombre = QStringLiteral("NOMBRE_FINCA");
             bool encontrado = false;
             BuscaFinca(nombre, false, encontrado);
@@ -57,6 +57,6 @@ TfrmCircular::TfrmCircular(QWidget *parent) : ui::Form(parent)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(opciones);
     todo->addLayout(pie);
-    ConectaBoton(bImprimir, [this] { ImprimeCircular(edDesde->text(), edHasta->text()); });
+    ui::Enlaza(bImprimir, [this] { ImprimeCircular(edDesde->text(), edHasta->text()); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -51,7 +51,7 @@ TfrmMailing::TfrmMailing(int codFinca, QWidget *parent) : ui::Form(parent), codF
     cbDevueltos = new QCheckBox(QStringLiteral("A los que tienen recibos devueltos"), filtros);
     for (QCheckBox *c : {cbTodos, cbDomiciliados, cbDeudas, cbSinMail, cbDevueltos}) {
         columna->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, [this, c] { ui::Guarded([this, c] { casillaCambiada(c); }); });
+        ui::Enlaza(c, &QCheckBox::toggled, this, [this, c] { casillaCambiada(c); });
     }
     auto *modelo = new QGroupBox(QStringLiteral("Modelo de plantilla"), this);
     auto *filaModelo = new QVBoxLayout(modelo);
@@ -84,10 +84,10 @@ TfrmMailing::TfrmMailing(int codFinca, QWidget *parent) : ui::Form(parent), codF
     todo->addLayout(barra);
     todo->addLayout(cuerpo, 1);
 
-    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
-    ConectaBoton(bAnterior, [this] { qryInquilinos->Prior(); });
-    ConectaBoton(bSiguiente, [this] { qryInquilinos->Next(); });
-    ConectaBoton(bCambiarFinca, [this] {
+    ui::Enlaza(bImprimir, [this] { bImprimirClick(); });
+    ui::Enlaza(bAnterior, [this] { qryInquilinos->Prior(); });
+    ui::Enlaza(bSiguiente, [this] { qryInquilinos->Next(); });
+    ui::Enlaza(bCambiarFinca, [this] {
         const int finca = PideFinca(false);
         if (finca != 0)
             SeleccionaFinca(finca);

@@ -77,10 +77,10 @@ TfrmRevisar::TfrmRevisar(int codFinca, bool carta, QWidget *parent) : ui::Form(p
     todo->addLayout(fecha);
     todo->addWidget(cxGrid1, 1);
 
-    ConectaBoton(bEjecutar, [this] { bEjecutarClick(); });
-    ConectaBoton(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(bEjecutar, [this] { bEjecutarClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::close);
-    ConectaBoton(bImprimir, [this] { ImprimeRentasPendientesFinca(codFinca_, edFecha->date()); });
+    ui::Enlaza(bImprimir, [this] { ImprimeRentasPendientesFinca(codFinca_, edFecha->date()); });
 
     setWindowTitle((carta ? QStringLiteral("Finca: ") : QStringLiteral("Revisión Finca: ")) + NombreFinca(codFinca));
     abreConceptos();
