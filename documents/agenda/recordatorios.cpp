@@ -1,16 +1,8 @@
 #include "documents/agenda/recordatorios.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
-
-#include "core/arranque/defines.h"
 #include "core/arranque/moduloDatos.h"
-#include "core/arranque/ventanasHijas.h"
-#include "db/error.h"
 #include "db/statements.h"
 #include "documents/agenda/recurrencia.h"
-#include "documents/agenda/uRecordatorios.h"
 
 namespace {
 
@@ -22,8 +14,6 @@ std::optional<QDateTime> SiguienteOcurrencia(const TCita &c, const QDateTime &de
         return std::nullopt;
     return l.first();
 }
-
-QPointer<TfrmRecordatorios> ventana;
 
 } // namespace
 
@@ -69,42 +59,4 @@ void PosponeRecordatorio(int id, int minutos, const QDateTime &ahora)
     db::ExecSql(dm->datos, dm->transacion, QStringLiteral("update agendax set reminderdate = :R where id = :ID"),
                 {{QStringLiteral("R"), ahora.addSecs(qint64(minutos) * 60)}, {QStringLiteral("ID"), id}});
     dm->transacion.CommitRetaining();
-}
-void CompruebaRecordatorios(const QDateTime &ahora)
-{
-    if (!dm || UsuarioActual.trimmed().isEmpty())
-        return;
-    // While a modal dialog is open the window could not be used: it waits for the next check.
-    if (QApplication::activeModalWidget())
-        return;
-    std::vector<TAvisoCita> avisos;
-    try {
-        avisos = RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), ahora);
-    } catch (const db::Error &) {
-        // A half-minute check tells no failure: the user's next step on the database will.
-        return;
-    }
-    if (avisos.empty())
-        return;
-    if (!ventana)
-        ventana = new TfrmRecordatorios;
-    if (ventana->Muestra(avisos) || !ventana->isVisible()) {
-        ventana->show();
-        ventana->raise();
-    }
-}
-
-void ArrancaRecordatorios()
-{
-    static QTimer *reloj = nullptr;
-    if (reloj || !qApp)
-        return;
-    reloj = new QTimer(qApp);
-    reloj->setInterval(30 * 1000);
-    // Only inside the program's main window: a tool or a test without one has no user working.
-    QObject::connect(reloj, &QTimer::timeout, [] {
-        if (VentanasHijas)
-            CompruebaRecordatorios(QDateTime::currentDateTime());
-    });
-    reloj->start();
 }

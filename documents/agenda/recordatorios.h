@@ -1,7 +1,6 @@
 #pragma once
-// Reminders while the program runs: every half minute the logged-in user's appointments whose
-// reminder is due show in a window that stays beside the work (never modal). "Descartar" switches
-// the reminder off (a series' moves to its next occurrence); "Posponer" shows it again later.
+// Reminders of the agenda: the appointments whose reminder is due, a reminder switched off (a
+// series' moved to its next occurrence) or put off.
 
 #include <vector>
 
@@ -24,8 +23,3 @@ std::vector<TAvisoCita> RecordatoriosVencidos(const std::vector<TCita> &citas, c
 void DescartaRecordatorio(const TCita &cita, const QDateTime &ocurrencia);
 // Due again `minutos` after `ahora`; committed.
 void PosponeRecordatorio(int id, int minutos, const QDateTime &ahora);
-
-// Looks for due reminders now: the window is shown when some are. No user logged in, nothing.
-void CompruebaRecordatorios(const QDateTime &ahora);
-// Starts the half-minute check for the life of the program.
-void ArrancaRecordatorios();

@@ -1,17 +1,26 @@
 #include "documents/agenda/uRecordatorios.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/arranque/defines.h"
+#include "core/arranque/moduloDatos.h"
+#include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/ficha.h"
+#include "db/error.h"
 
 namespace {
 
 QString Clave(const TAvisoCita &a) { return QStringLiteral("%1/%2").arg(a.id).arg(a.ocurrencia.toString(Qt::ISODate)); }
+
+QPointer<TfrmRecordatorios> ventana;
 
 } // namespace
 
@@ -84,4 +93,43 @@ void TfrmRecordatorios::bPosponerClick()
     delete item;
     if (lista->count() == 0)
         close();
+}
+
+void CompruebaRecordatorios(const QDateTime &ahora)
+{
+    if (!dm || UsuarioActual.trimmed().isEmpty())
+        return;
+    // While a modal dialog is open the window could not be used: it waits for the next check.
+    if (QApplication::activeModalWidget())
+        return;
+    std::vector<TAvisoCita> avisos;
+    try {
+        avisos = RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), ahora);
+    } catch (const db::Error &) {
+        // A half-minute check tells no failure: the user's next step on the database will.
+        return;
+    }
+    if (avisos.empty())
+        return;
+    if (!ventana)
+        ventana = new TfrmRecordatorios;
+    if (ventana->Muestra(avisos) || !ventana->isVisible()) {
+        ventana->show();
+        ventana->raise();
+    }
+}
+
+void ArrancaRecordatorios()
+{
+    static QTimer *reloj = nullptr;
+    if (reloj || !qApp)
+        return;
+    reloj = new QTimer(qApp);
+    reloj->setInterval(30 * 1000);
+    // Only inside the program's main window: a tool or a test without one has no user working.
+    QObject::connect(reloj, &QTimer::timeout, [] {
+        if (VentanasHijas)
+            CompruebaRecordatorios(QDateTime::currentDateTime());
+    });
+    reloj->start();
 }

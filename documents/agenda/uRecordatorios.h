@@ -1,5 +1,7 @@
 #pragma once
-// "Recordatorios de la agenda": the due reminders, each shown once until it is dismissed or put off.
+// "Recordatorios de la agenda": every half minute the logged-in user's due reminders show in a window
+// that stays beside the work (never modal), each once until "Descartar" switches it off or
+// "Posponer" shows it again later.
 
 #include <vector>
 
@@ -28,3 +30,8 @@ public:
 private:
     QSet<QString> mostrados_;
 };
+
+// Looks for due reminders now: the window is shown when some are. No user logged in, nothing.
+void CompruebaRecordatorios(const QDateTime &ahora);
+// Starts the half-minute check for the life of the program.
+void ArrancaRecordatorios();
