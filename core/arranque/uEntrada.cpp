@@ -15,6 +15,7 @@
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
+#include "ui/connect.h"
 #include "ui/uppercase.h"
 
 namespace {
@@ -87,8 +88,8 @@ TfrmEntrada::TfrmEntrada(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     botones->addWidget(bSalir);
     columna->addLayout(botones);
 
-    connect(bEntrar, &QPushButton::clicked, this, &TfrmEntrada::bEntrarClick);
-    connect(bSalir, &QPushButton::clicked, this, &TfrmEntrada::bSalirClick);
+    ui::Enlaza(bEntrar, &QPushButton::clicked, this, [this] { bEntrarClick(); });
+    ui::Enlaza(bSalir, &QPushButton::clicked, this, [this] { bSalirClick(); });
     connect(edContrasena, &QLineEdit::returnPressed, bEntrar, &QPushButton::click);
 }
 

@@ -38,6 +38,7 @@
 #include "core/ventanas/uBancos.h"
 #include "office/writer.h"
 #include "sys/shellopen.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
 #include "ui/formats.h"
@@ -163,7 +164,7 @@ void TMain::construyeCinta()
         auto *accion = new QAction(ui::ThemeIcon(IconoAccion(c.accion)), c.titulo, this);
         // A caption's "&" would be read as a mnemonic.
         accion->setText(QString(c.titulo).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        connect(accion, &QAction::triggered, this, [this, c] { EjecutaComando(c); });
+        ui::Enlaza(accion, &QAction::triggered, this, [this, c] { EjecutaComando(c); });
         if (c.menu.isEmpty()) {
             grupo->AddButton(accion);
         } else {
@@ -181,7 +182,7 @@ void TMain::construyeCinta()
     bCalculadora->setAutoRaise(true);
     if (const auto calculadora = BuscaCalculadora()) {
         bCalculadora->setToolTip(QStringLiteral("Calculadora"));
-        connect(bCalculadora, &QToolButton::clicked, this, [ruta = *calculadora] { QProcess::startDetached(ruta, {}); });
+        ui::Enlaza(bCalculadora, &QToolButton::clicked, this, [ruta = *calculadora] { QProcess::startDetached(ruta, {}); });
     } else {
         bCalculadora->setEnabled(false);
         bCalculadora->setToolTip(QStringLiteral("No hay ninguna calculadora instalada (gnome-calculator, kcalc o galculator)"));
@@ -192,7 +193,7 @@ void TMain::construyeCinta()
     bWeb->setAutoRaise(true);
     bWeb->setToolTip(Instalacion.webProducto);
     bWeb->setEnabled(!Instalacion.webProducto.isEmpty());
-    connect(bWeb, &QToolButton::clicked, this, [] { AbreWeb(Instalacion.webProducto); });
+    ui::Enlaza(bWeb, &QToolButton::clicked, this, [] { AbreWeb(Instalacion.webProducto); });
     barra->addWidget(bWeb);
 }
 
@@ -207,7 +208,7 @@ void TMain::construyeBackstage()
         auto *accion = new QAction(QString::fromUtf8(i.titulo), this);
         const QString nombre = QString::fromUtf8(i.accion);
         boton->setIcon(ui::ThemeIcon(IconoAccion(nombre)));
-        connect(accion, &QAction::triggered, this, [this, nombre] {
+        ui::Enlaza(accion, &QAction::triggered, this, [this, nombre] {
             TComandoCinta c;
             c.accion = nombre;
             EjecutaComando(c);

@@ -54,8 +54,8 @@ TfrmUsuarios::TfrmUsuarios(QWidget *parent) : TfrmHijoM(parent)
     columna->addWidget(datos);
 
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
     connect(qryDatos, &db::Dataset::stateChanged, this, &TfrmUsuarios::estadoCambiado);
     // A new row shown in the panel never carries the previous one's typed password, nor a cancelled
     // edit; a refused save keeps them, as the row goes back into edit with what was typed.

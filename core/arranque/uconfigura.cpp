@@ -15,6 +15,7 @@
 #include "core/comun/errores.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
+#include "ui/connect.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ TfrmConfigura::TfrmConfigura(QWidget *parent)
     bGrabar = new QPushButton(QStringLiteral("&Grabar"), this);
     bGrabar->setDefault(true);
     bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    connect(bGrabar, &QPushButton::clicked, this, &TfrmConfigura::bGrabarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfrmConfigura::bCancelarClick);
+    ui::Enlaza(bGrabar, &QPushButton::clicked, this, [this] { bGrabarClick(); });
+    ui::Enlaza(bCancelar, &QPushButton::clicked, this, [this] { bCancelarClick(); });
     auto *botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(bGrabar);

@@ -4,6 +4,7 @@
 
 #include "core/base/moduloDatos.h"
 #include "db/dataset.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 
 namespace {
@@ -64,12 +65,12 @@ public:
     {
         for (const QString &t : tablas)
             tablas_ << t.toUpper();
-        connect(dm, &Tdm::DatosCambiados, this, [this](const QString &tabla, const QVariant &) {
+        // Within the write that announced it, which was kept whatever the reopening meets.
+        ui::Enlaza(dm, &Tdm::DatosCambiados, this, [this](const QString &tabla, const QVariant &) {
             if (!tablas_.contains(tabla) || !consulta_.Active())
                 return;
             pendiente_ = true;
-            // Within the write that announced it, which was kept whatever the reopening meets.
-            ui::Guarded([this] { Aplica(); });
+            Aplica();
         });
         // Back in browse, or the cached changes written: checked once the dataset has finished
         // what it was doing, since reopening inside its own signal would pull its rows away.
@@ -114,8 +115,8 @@ void SigueCambios(QObject &receptor, const QStringList &tablas, const std::funct
     QStringList nombres;
     for (const QString &t : tablas)
         nombres << t.toUpper();
-    QObject::connect(dm, &Tdm::DatosCambiados, &receptor, [nombres, aplica](const QString &tabla, const QVariant &) {
+    ui::Enlaza(dm, &Tdm::DatosCambiados, &receptor, [nombres, aplica](const QString &tabla, const QVariant &) {
         if (nombres.contains(tabla))
-            ui::Guarded(aplica);
+            aplica();
     });
 }

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/connect.h"
+
 namespace {
 
 GuionMensajes *guionActivo = nullptr;
@@ -119,9 +121,9 @@ TfrmMensajes::TfrmMensajes(QWidget *parent)
     bYes = Boton(this, QStringLiteral("&Si"));
     bNo = Boton(this, QStringLiteral("&No"));
     bOk = Boton(this, QStringLiteral("&Ok"));
-    connect(bYes, &QPushButton::clicked, this, [this] { done(ResultadoSi); });
-    connect(bNo, &QPushButton::clicked, this, [this] { done(ResultadoNo); });
-    connect(bOk, &QPushButton::clicked, this, [this] { done(ResultadoOk); });
+    ui::Enlaza(bYes, &QPushButton::clicked, this, [this] { done(ResultadoSi); });
+    ui::Enlaza(bNo, &QPushButton::clicked, this, [this] { done(ResultadoNo); });
+    ui::Enlaza(bOk, &QPushButton::clicked, this, [this] { done(ResultadoOk); });
 
     auto *imagenes = new QVBoxLayout;
     for (QLabel *imagen : {imgInformation, imgWarning, imgPregunta, imgError})

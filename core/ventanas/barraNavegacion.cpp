@@ -50,11 +50,11 @@ TBarraNavegacion::TBarraNavegacion(db::Dataset &lista, unsigned botones, QWidget
         fila->addWidget(b);
         pulsadores_[i] = b;
         const auto accion = d.accion;
-        ConectaBoton(b, [this, accion] {
+        ui::Enlaza(b, [this, accion] {
             if (activa_ && lista_.Active())
                 (lista_.*accion)();
         });
-        connect(b, &QToolButton::clicked, this, [this] { Sigue(); });   // also after a refusal
+        ui::Enlaza(b, &QToolButton::clicked, this, [this] { Sigue(); });   // also after a refusal
     }
     fila->addStretch(1);
     connect(&lista_, &db::Dataset::stateChanged, this, &TBarraNavegacion::Sigue);

@@ -400,12 +400,6 @@ void TFicha::Enfoca(const QString &columna) const
     editor->setFocus();
 }
 
-void ConectaBoton(QAbstractButton *boton, std::function<void()> manejador)
-{
-    QObject::connect(boton, &QAbstractButton::clicked, boton,
-                     [manejador = std::move(manejador)] { ui::Guarded(manejador); });
-}
-
 bool MuestraRechazo(const std::optional<TRechazo> &rechazo, const TFicha &ficha)
 {
     if (!rechazo)

@@ -14,8 +14,8 @@
 //   3. In the constructor: DeclaraFicha(table, fields, pages[, select]) — the statements that write the
 //      row come from the table's primary key and the fields; qryDatos' own setters still take
 //      hand-written SQL where a window has its own. Valida = its checks, in their order (each failure
-//      through MuestraRechazo); Enlaza(item, handler) for each toolbar handler it replaces,
-//      ConectaBoton(button, handler) for each button of its own; DeclaraClave for a key it takes anew.
+//      through MuestraRechazo); ui::Enlaza(item, handler) for each toolbar handler it replaces
+//      and for each button or signal of its own (ui/connect.h); DeclaraClave for a key it takes anew.
 //   The save, delete and close flow, the questions and the commits are the base's (core/ventanas/edicion.h).
 
 #include <functional>
@@ -28,8 +28,8 @@
 
 #include "core/comun/rechazo.h"
 #include "core/ventanas/campos.h"
+#include "ui/connect.h"
 
-class QAbstractButton;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -102,10 +102,6 @@ private:
     QGridLayout *ultima_ = nullptr;
     QString clave_;
 };
-
-// Connects a push of `boton` to `manejador`, its failures reported as a toolbar item's are: no
-// exception leaves the slot.
-void ConectaBoton(QAbstractButton *boton, std::function<void()> manejador);
 
 // Shows the refusal (Error, OK) and focuses its field; true when there is none.
 bool MuestraRechazo(const std::optional<TRechazo> &rechazo, const TFicha &ficha);

@@ -38,8 +38,8 @@ TFichaCodigo::TFichaCodigo(db::Dataset *lista, TFormManten tipo, const QString &
     }
     if (edCodigo)
         edCodigo->installEventFilter(this);
-    connect(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
-    connect(bCerrar, &QPushButton::clicked, this, [this] { bCerrarClick(); });
+    ui::Enlaza(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
+    ui::Enlaza(bCerrar, &QPushButton::clicked, this, [this] { bCerrarClick(); });
     OnShow = [this] {
         if (!edCodigo) {
             Ficha->Enfoca(Ficha->Campos().front().columna);

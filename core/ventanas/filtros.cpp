@@ -32,7 +32,7 @@ void FilaConBusqueda(QGridLayout *rejilla, int fila, int columna, const QString 
     QWidget *padre = rejilla->parentWidget();
     auto *boton = new QToolButton(padre);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
-    ConectaBoton(boton, [caja, elige] {
+    ui::Enlaza(boton, [caja, elige] {
         if (const auto texto = elige())
             caja->setText(*texto);
     });

@@ -26,7 +26,7 @@ TPaginaLista::TPaginaLista(TfrmHijoM &ventana, const QString &titulo, std::vecto
     layout->addLayout(Busqueda);
     layout->addWidget(Rejilla, 1);
     paginas_->addTab(Pagina, titulo);
-    connect(Rejilla, &ui::DBGrid::doubleClicked, this, &TPaginaLista::MuestraFicha);
+    ui::Enlaza(Rejilla, &ui::DBGrid::doubleClicked, this, [this] { MuestraFicha(); });
     connect(&conjunto_, &db::Dataset::stateChanged, this, &TPaginaLista::sigueEstado);
 }
 
@@ -68,9 +68,9 @@ void ReabreConFiltro(db::Dataset &lista, const QString &sql, const QString &cond
 
 void BuscaEnMayusculas(QLineEdit *caja, std::function<void(const QString &texto)> busca)
 {
-    QObject::connect(caja, &QLineEdit::textChanged, caja, [caja, busca = std::move(busca)](const QString &texto) {
+    ui::Enlaza(caja, &QLineEdit::textChanged, caja, [caja, busca = std::move(busca)](const QString &texto) {
         if (ui::KeepUpperCase(caja, texto) != texto)
             return;    // it came back here with the upper-case text, and searched
-        ui::Guarded([&] { busca(texto); });
+        busca(texto);
     });
 }

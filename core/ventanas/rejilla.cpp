@@ -13,6 +13,7 @@
 
 #include "core/base/textos.h"
 #include "db/dataset.h"
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
@@ -121,7 +122,7 @@ QWidget *TEditoresRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
     case Editor::Lista: {
         auto *lista = new QComboBox(parent);
         lista->addItems(c->elementos);
-        connect(lista, &QComboBox::activated, this, [this] { empiezaEdicion(); });
+        ui::Enlaza(lista, &QComboBox::activated, this, [this] { empiezaEdicion(); });
         editor = lista;
         break;
     }

@@ -34,8 +34,8 @@ TwndAltaModiSQL::TwndAltaModiSQL(QWidget *owner) : ui::Form(owner)
     layout->addWidget(Titulo);
     layout->addWidget(Panel1, 1);
     layout->addWidget(Panel2);
-    ConectaBoton(SpeedButton2, [this] { SpeedButton2Click(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    ui::Enlaza(SpeedButton2, [this] { SpeedButton2Click(); });
+    ui::Enlaza(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool &canClose) { FormCloseQuery(canClose); };
     OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };

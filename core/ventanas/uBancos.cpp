@@ -35,10 +35,10 @@ TBancoSucursal AbreSelector(const QString &titulo, const QString &banco, const Q
 // The search boxes are upper case; each change moves its list to the first row that starts so.
 void EnlazaBusqueda(QLineEdit *caja, db::Dataset *lista, const QString &campo, QObject *contexto)
 {
-    QObject::connect(caja, &QLineEdit::textChanged, contexto, [caja, lista, campo](const QString &texto) {
+    ui::Enlaza(caja, &QLineEdit::textChanged, contexto, [caja, lista, campo](const QString &texto) {
         if (ui::KeepUpperCase(caja, texto) != texto)
             return;    // it came back here with the upper-case text, and moved the list
-        ui::Guarded([&] { PosicionaPorPrefijo(*lista, campo, texto); });
+        PosicionaPorPrefijo(*lista, campo, texto);
     });
 }
 
@@ -131,15 +131,15 @@ TfrmBancos::TfrmBancos(QWidget *parent) : ui::Form(parent)
     layout->addWidget(grSucursales, 2);
     layout->addLayout(botones);
 
-    connect(btnAltaBanco, &QPushButton::clicked, this, [this] { AltaBanco(); });
-    connect(btnModiBanco, &QPushButton::clicked, this, [this] { ModificaBanco(); });
-    connect(btnAltaSucursal, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(btnAltaBanco, &QPushButton::clicked, this, [this] { AltaBanco(); });
+    ui::Enlaza(btnModiBanco, &QPushButton::clicked, this, [this] { ModificaBanco(); });
+    ui::Enlaza(btnAltaSucursal, &QPushButton::clicked, this, [this] {
         if (!qryBancos->Active() || qryBancos->IsEmpty())
             return;
         AltaSucursal(qryBancos->FieldByName(QStringLiteral("CODBANCO")).AsString());
     });
-    connect(btnModiSucursal, &QPushButton::clicked, this, [this] { ModificaSucursal(); });
-    connect(bAceptar, &QPushButton::clicked, this, [this] { close(); });
+    ui::Enlaza(btnModiSucursal, &QPushButton::clicked, this, [this] { ModificaSucursal(); });
+    ui::Enlaza(bAceptar, &QPushButton::clicked, this, [this] { close(); });
     OnShow = [this] { FormShow(); };
 }
 

@@ -46,10 +46,10 @@ TTfrmBuscar::TTfrmBuscar(QWidget *parent) : ui::Form(parent)
 
     busqueda_ = new TBusquedaDiferida([this] { ui::Guarded(edBuscarOnChange); }, this);
     edBuscarOnChange = [this] { edBuscarChange(); };
-    ConectaBoton(FlatButton1, [this] { FlatButton1Click(); });
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
-    connect(cxGrid1, &ui::DBGrid::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
-    connect(cbCampos, &QComboBox::currentIndexChanged, this, [this] { ui::Guarded([this] { cbCamposChange(); }); });
+    ui::Enlaza(FlatButton1, [this] { FlatButton1Click(); });
+    ui::Enlaza(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+    ui::Enlaza(cxGrid1, &ui::DBGrid::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
+    ui::Enlaza(cbCampos, &QComboBox::currentIndexChanged, this, [this] { cbCamposChange(); });
     ui::TypeInUpperCase(edBuscar);
     connect(edBuscar, &QLineEdit::textChanged, this, [this] { busqueda_->Pide(); });
     edBuscar->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "core/comun/cuentas.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/uBancos.h"
+#include "ui/connect.h"
 
 void IBANDesdeCCC(QString &iban, QString &banco, QString &sucursal, bool &aceptado, QString &cuenta, QString &dc)
 {
@@ -81,9 +82,9 @@ TfrmCalculoIban::TfrmCalculoIban(QWidget *parent) : QDialog(parent)
     // Borderless: a frame keeps it visible against the window behind it.
     setStyleSheet(QStringLiteral("TfrmCalculoIban { border: 1px solid palette(dark); }"));
 
-    connect(btnBuscaBanco, &QPushButton::clicked, this, [this] { btnBuscaBancoClick(); });
-    connect(btnCalcular, &QPushButton::clicked, this, [this] { btnCalcularClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    ui::Enlaza(btnBuscaBanco, &QPushButton::clicked, this, [this] { btnBuscaBancoClick(); });
+    ui::Enlaza(btnCalcular, &QPushButton::clicked, this, [this] { btnCalcularClick(); });
+    ui::Enlaza(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
 }
 
 void TfrmCalculoIban::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@
 #include "core/base/instalacion.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/eliminar.h"
+#include "ui/connect.h"
 #include "ui/uppercase.h"
 
 bool ConfirmaEliminacion()
@@ -55,8 +56,8 @@ TfrmEliminar::TfrmEliminar(QWidget *parent) : QDialog(parent)
     botones->addWidget(bCancelar);
     layout->addLayout(botones);
 
-    connect(bAceptar, &QPushButton::clicked, this, &TfrmEliminar::bAceptarClick);
-    connect(bCancelar, &QPushButton::clicked, this, &TfrmEliminar::bCancelarClick);
+    ui::Enlaza(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
+    ui::Enlaza(bCancelar, &QPushButton::clicked, this, [this] { bCancelarClick(); });
     edPalabra->setFocus();
 }
 

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ui/connect.h"
+
 TfrmHijo2A::TfrmHijo2A(QWidget *parent) : ui::Form(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -19,8 +21,8 @@ TfrmHijo2A::TfrmHijo2A(QWidget *parent) : ui::Form(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Panel1, 1);
     layout->addWidget(Panel2);
-    connect(FlatButton2, &QPushButton::clicked, this, &TfrmHijo2A::FlatButton2Click);
-    connect(FlatButton3, &QPushButton::clicked, this, &TfrmHijo2A::FlatButton3Click);
+    ui::Enlaza(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+    ui::Enlaza(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
 }
 
 void TfrmHijo2A::FlatButton2Click()

@@ -80,15 +80,16 @@ void TfrmHijoM::construye()
     bsiguiente2 = menu->AddItem(QStringLiteral("bsiguiente2"), bsiguiente->Caption(), bsiguiente->Hint(), bsiguiente->icon());
     bBuscar2 = menu->AddItem(QStringLiteral("bBuscar2"), bBuscar->Caption(), bBuscar->Hint(), bBuscar->icon());
 
-    gemelos_ = {{btnInsert, btnInsert2}, {btnDelete, btnDelete2}, {btnpost, btnpost2}, {btncancel, btncancel2},
-                {banterior, banterior2}, {bsiguiente, bsiguiente2}, {bBuscar, bBuscar2}};
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
-    Enlaza(banterior, [this] { banteriorClick(); });
-    Enlaza(bsiguiente, [this] { bsiguienteClick(); });
-    Enlaza(bsalir, [this] { bsalirClick(); });
+    for (auto [boton, gemelo] : {std::pair{btnInsert, btnInsert2}, {btnDelete, btnDelete2}, {btnpost, btnpost2},
+                                 {btncancel, btncancel2}, {banterior, banterior2}, {bsiguiente, bsiguiente2}, {bBuscar, bBuscar2}})
+        boton->SetTwin(gemelo);
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(banterior, [this] { banteriorClick(); });
+    ui::Enlaza(bsiguiente, [this] { bsiguienteClick(); });
+    ui::Enlaza(bsalir, [this] { bsalirClick(); });
     PonModoEdicion(false);
 
     qryDatos->BeforeInsert = [this](db::Dataset &) { qryDatosBeforeInsert(); };
@@ -135,19 +136,6 @@ void TfrmHijoM::PonModoEdicion(bool editando)
 {
     ui::BarManager::SetEnabled(BotonesEdicion(), editando);
     ui::BarManager::SetEnabled(BotonesNavegacion(), !editando);
-}
-
-void TfrmHijoM::Enlaza(ui::BarItem *boton, std::function<void()> manejador)
-{
-    // The item's click is guarded already (ui::BarItem): the handler needs no guard of its own.
-    boton->OnClick = manejador;
-    if (const auto gemelo = gemelos_.find(boton); gemelo != gemelos_.end())
-        gemelo->second->OnClick = std::move(manejador);
-}
-
-std::function<void()> TfrmHijoM::Guardado(std::function<void()> manejador)
-{
-    return [manejador = std::move(manejador)] { ui::Guarded(manejador); };
 }
 
 void TfrmHijoM::SigueServicio(ui::BarItem *boton, std::function<bool()> registrado)

@@ -3,7 +3,7 @@
 // the record's editing state, confirmation questions, function keys and a commit after every save,
 // delete and close, all through the one edit flow (core/ventanas/edicion.h). A derived window
 // declares its fields (DeclaraFicha; see core/ventanas/ficha.h for the whole recipe), gives its
-// checks (Valida), binds its own handlers (Enlaza) and calls these where the base behaviour is wanted.
+// checks (Valida), binds its own handlers (ui::Enlaza) and calls these where the base behaviour is wanted.
 
 #include <functional>
 #include <map>
@@ -51,10 +51,6 @@ public:
     std::function<bool()> Valida;
     // The question Grabar asks before writing (a window may word it its own way).
     QString PreguntaGrabar;
-    // Binds a handler to a toolbar item and, when it has one, to its spare twin.
-    void Enlaza(ui::BarItem *boton, std::function<void()> manejador);
-    // A handler for a button or a signal of the window's own: its failures are told as a bar item's are.
-    static std::function<void()> Guardado(std::function<void()> manejador);
     // A toolbar item whose work belongs to a later subsystem: off while `registrado` says its service
     // is missing, whatever the editing state would make it; once the service is registered (also after
     // the window was made) it follows the state like the others.
@@ -97,7 +93,6 @@ protected:
 private:
     void construye();
     void tomaClave();
-    std::map<ui::BarItem *, ui::BarItem *> gemelos_;
     QString columnaClave_;
     std::function<QVariant()> nuevaClave_;
 };

@@ -85,9 +85,9 @@ void TwndListaSQL::enlazaBusqueda(QLineEdit *edit, QComboBox *combo, std::functi
                                   std::function<void()> alCambiarTexto, std::function<bool(QKeyEvent *)> alPulsar)
 {
     combo->setEditable(false);
-    connect(combo, &QComboBox::currentIndexChanged, this, [alCambiarCampo] { ui::Guarded(alCambiarCampo); });
+    ui::Enlaza(combo, &QComboBox::currentIndexChanged, this, [alCambiarCampo] { alCambiarCampo(); });
     ui::TypeInUpperCase(edit);
-    connect(edit, &QLineEdit::textChanged, this, [alCambiarTexto] { ui::Guarded(alCambiarTexto); });
+    ui::Enlaza(edit, &QLineEdit::textChanged, this, [alCambiarTexto] { alCambiarTexto(); });
     filtros_[edit] = std::move(alPulsar);
     edit->installEventFilter(this);
 }

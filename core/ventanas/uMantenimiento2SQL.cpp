@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "core/base/moduloDatos.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
 
@@ -60,13 +61,12 @@ TwndMantenimiento2SQL::TwndMantenimiento2SQL(QWidget *parent) : TwndMantenimient
     busqueda2_ = new TBusquedaDiferida([this] { ui::Guarded([this] { localiza2(); }); }, this);
     enlazaBusqueda(edBuscar2, cbCampos2, [this] { cbCampos2Change(); }, [this] { edBuscar2Change(); },
                    [this](QKeyEvent *k) { return edBuscar2KeyPress(k); });
-    // Received by this window, not through ConectaBoton: a window built on this one replaces a
-    // button's handler by disconnecting the button from itself.
-    auto guardado = [](std::function<void()> f) { return [f] { ui::Guarded(f); }; };
-    connect(btnAlta2, &QToolButton::clicked, this, guardado([this] { btnAlta2Click(); }));
-    connect(btnModi2, &QToolButton::clicked, this, guardado([this] { btnModi2Click(); }));
-    connect(btnBorrar2, &QToolButton::clicked, this, guardado([this] { btnBorrar2Click(); }));
-    connect(grTabla2, &ui::DBGrid::doubleClicked, this, guardado([this] { grTabla2DblClick(); }));
+    // Received by this window, not by the button: a window built on this one replaces a button's
+    // handler by disconnecting the button from itself.
+    ui::Enlaza(btnAlta2, &QToolButton::clicked, this, [this] { btnAlta2Click(); });
+    ui::Enlaza(btnModi2, &QToolButton::clicked, this, [this] { btnModi2Click(); });
+    ui::Enlaza(btnBorrar2, &QToolButton::clicked, this, [this] { btnBorrar2Click(); });
+    ui::Enlaza(grTabla2, &ui::DBGrid::doubleClicked, this, [this] { grTabla2DblClick(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ahora) {
         if (ahora && Panel2->isAncestorOf(ahora) && Foco != 2)
             Panel2Enter();

@@ -3,6 +3,7 @@
 #include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "ui/connect.h"
 #include "ui/icons.h"
 
 TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(parent)
@@ -34,7 +35,7 @@ TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(paren
     accionAlta_ = dxBarLargeButton1;
     accionModi_ = dxBarLargeButton2;
     layout_->insertWidget(0, dxBarManager1Bar1);
-    connect(grTabla, &ui::DBGrid::doubleClicked, this, [this] { grTablaDblClick(); });
+    ui::Enlaza(grTabla, &ui::DBGrid::doubleClicked, this, [this] { grTablaDblClick(); });
     OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
 }
 

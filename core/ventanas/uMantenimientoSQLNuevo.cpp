@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "db/error.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
 
@@ -96,7 +97,7 @@ void TwndMANTENIMIENTOSQL_NUEVO::montaOrden()
             if (c.field.compare(columna, Qt::CaseInsensitive) == 0 && !c.caption.isEmpty())
                 titulo = c.caption;
         QAction *accion = pmOrden->addAction(QStringLiteral("Ordenar por ") + titulo);
-        connect(accion, &QAction::triggered, this, [this, columna] { ui::Guarded([this, columna] { OrdenaPor(columna); }); });
+        ui::Enlaza(accion, &QAction::triggered, this, [this, columna] { OrdenaPor(columna); });
     }
 }
 

@@ -1,19 +1,12 @@
 #pragma once
-// Reminders while the program runs: every half minute the logged-in user's appointments whose
-// reminder is due show in a window that stays beside the work (never modal). "Descartar" switches
-// the reminder off (a series' moves to its next occurrence); "Posponer" shows it again later.
+// Reminders of the agenda: the appointments whose reminder is due, a reminder switched off (a
+// series' moved to its next occurrence) or put off.
 
 #include <vector>
 
 #include <QDateTime>
-#include <QSet>
-#include <QWidget>
 
 #include "documents/agenda/agenda.h"
-
-class QComboBox;
-class QListWidget;
-class QPushButton;
 
 struct TAvisoCita
 {
@@ -30,25 +23,3 @@ std::vector<TAvisoCita> RecordatoriosVencidos(const std::vector<TCita> &citas, c
 void DescartaRecordatorio(const TCita &cita, const QDateTime &ocurrencia);
 // Due again `minutos` after `ahora`; committed.
 void PosponeRecordatorio(int id, int minutos, const QDateTime &ahora);
-
-class TfrmRecordatorios : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TfrmRecordatorios(QWidget *parent = nullptr);
-    // Adds the reminders not shown yet; true when some were added.
-    bool Muestra(const std::vector<TAvisoCita> &avisos);
-    QListWidget *lista;
-    QPushButton *bDescartar, *bPosponer;
-    QComboBox *cbPosponer;
-    void bDescartarClick();
-    void bPosponerClick();
-
-private:
-    QSet<QString> mostrados_;
-};
-
-// Looks for due reminders now: the window is shown when some are. No user logged in, nothing.
-void CompruebaRecordatorios(const QDateTime &ahora);
-// Starts the half-minute check for the life of the program.
-void ArrancaRecordatorios();

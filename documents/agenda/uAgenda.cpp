@@ -19,6 +19,7 @@
 #include "documents/agenda/recurrencia.h"
 #include "documents/agenda/uEditorCita.h"
 #include "documents/agenda/uListAgenda.h"
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
@@ -121,16 +122,16 @@ TfrmAgenda::TfrmAgenda(QWidget *parent) : ui::Form(parent)
 
     Planificador->SetEventSource(
         [this](const QDate &desde, const QDate &hasta) { return OcurrenciasCitas(citas_, desde, hasta); });
-    connect(bImprimir, &QToolButton::clicked, this, [this] { bImprimirClick(); });
-    connect(bDiario, &QToolButton::clicked, this, [this] { bDiarioClick(); });
-    connect(bTrabajoSemanal, &QToolButton::clicked, this, [this] { bTrabajoSemanalClick(); });
-    connect(bSemana, &QToolButton::clicked, this, [this] { bSemanaClick(); });
-    connect(bMes, &QToolButton::clicked, this, [this] { bMesClick(); });
-    connect(bTiempo, &QToolButton::clicked, this, [this] { bTiempoClick(); });
-    connect(bAnual, &QToolButton::clicked, this, [this] { bAnualClick(); });
-    connect(bIrFecha, &QToolButton::clicked, this, [this] { bIrFechaClick(); });
+    ui::Enlaza(bImprimir, &QToolButton::clicked, this, [this] { bImprimirClick(); });
+    ui::Enlaza(bDiario, &QToolButton::clicked, this, [this] { bDiarioClick(); });
+    ui::Enlaza(bTrabajoSemanal, &QToolButton::clicked, this, [this] { bTrabajoSemanalClick(); });
+    ui::Enlaza(bSemana, &QToolButton::clicked, this, [this] { bSemanaClick(); });
+    ui::Enlaza(bMes, &QToolButton::clicked, this, [this] { bMesClick(); });
+    ui::Enlaza(bTiempo, &QToolButton::clicked, this, [this] { bTiempoClick(); });
+    ui::Enlaza(bAnual, &QToolButton::clicked, this, [this] { bAnualClick(); });
+    ui::Enlaza(bIrFecha, &QToolButton::clicked, this, [this] { bIrFechaClick(); });
     connect(bSalir, &QToolButton::clicked, this, &QWidget::close);
-    connect(aCargarIcs, &QAction::triggered, this, [this] {
+    ui::Enlaza(aCargarIcs, &QAction::triggered, this, [this] {
         const QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Open,
                                           .parent = this,
                                           .caption = QStringLiteral("Cargar citas de un fichero de calendario"),
@@ -138,7 +139,7 @@ TfrmAgenda::TfrmAgenda(QWidget *parent) : ui::Form(parent)
         if (!f.isEmpty())
             CargaCalendario(f);
     });
-    connect(aExportarIcs, &QAction::triggered, this, [this] {
+    ui::Enlaza(aExportarIcs, &QAction::triggered, this, [this] {
         QString f = ui::AskFileName({.kind = ui::FileQuestion::Kind::Save,
                                     .parent = this,
                                     .caption = QStringLiteral("Exportar las citas a un fichero de calendario"),

@@ -153,11 +153,11 @@ TfrmEditorCita::TfrmEditorCita(QWidget *parent) : ui::Form(parent)
     columna->addLayout(botones);
     resize(720, 520);
 
-    ConectaBoton(bOk, [this] { Graba(); });
+    ui::Enlaza(bOk, [this] { Graba(); });
     connect(bCancelar, &QPushButton::clicked, this, &QWidget::close);
-    ConectaBoton(bBorrar, [this] { Borra(); });
-    connect(bBuscarHora, &QPushButton::clicked, this, [this] { BuscaHoraDisponible(); });
-    connect(bRepeticion, &QPushButton::clicked, this, [this] { bRepeticionClick(); });
+    ui::Enlaza(bBorrar, [this] { Borra(); });
+    ui::Enlaza(bBuscarHora, &QPushButton::clicked, this, [this] { BuscaHoraDisponible(); });
+    ui::Enlaza(bRepeticion, &QPushButton::clicked, this, [this] { bRepeticionClick(); });
     icbLabel->AlDesplegar = [this] { icbLabelPropertiesPopup(); };
     connect(teLocation, &QComboBox::currentTextChanged, this, [this] {
         if (!cargando_)
@@ -169,11 +169,11 @@ TfrmEditorCita::TfrmEditorCita(QWidget *parent) : ui::Form(parent)
     connect(cbMinutosRecordatorio, &QComboBox::currentIndexChanged, this, [this] { marca(); });
     connect(cbEstadoTarea, &QComboBox::currentIndexChanged, this, [this] { marca(); });
     connect(seTareaCompletada, &QSpinBox::valueChanged, this, [this] { marca(); });
-    connect(cbRecordatorio, &QCheckBox::toggled, this, [this](bool on) {
+    ui::Enlaza(cbRecordatorio, &QCheckBox::toggled, this, [this](bool on) {
         cbMinutosRecordatorio->setEnabled(on && edAsunto->isEnabled());
         marca();
     });
-    connect(cbTodoElDia, &QCheckBox::toggled, this, [this](bool on) {
+    ui::Enlaza(cbTodoElDia, &QCheckBox::toggled, this, [this](bool on) {
         teInicio->setVisible(!on);
         teFin->setVisible(!on);
         marca();

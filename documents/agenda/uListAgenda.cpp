@@ -50,7 +50,7 @@ TfrmListAgenda::TfrmListAgenda(QWidget *parent)
     columna->addLayout(botones);
     qryDatos.SetSQL(QString::fromLatin1(SqlListadoAgenda));
     qryDatos.SetCachedUpdates(true);
-    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
+    ui::Enlaza(bImprimir, [this] { bImprimirClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::reject);
 }
 

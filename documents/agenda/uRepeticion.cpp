@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/dbcontrols.h"
 
@@ -72,7 +73,7 @@ TfrmRepeticion::TfrmRepeticion(const TRepeticion &r, bool existe, QWidget *paren
     ok->setObjectName(QStringLiteral("bOk"));
     if (existe) {
         auto *q = botones->addButton(QStringLiteral("&Quitar repetición"), QDialogButtonBox::DestructiveRole);
-        connect(q, &QPushButton::clicked, this, [this] {
+        ui::Enlaza(q, &QPushButton::clicked, this, [this] {
             quitar = true;
             accept();
         });
@@ -93,7 +94,7 @@ TfrmRepeticion::TfrmRepeticion(const TRepeticion &r, bool existe, QWidget *paren
         deHasta->setEnabled(rbHasta->isChecked());
     };
     for (QRadioButton *b : {rbDiaria, rbSemanal, rbMensual, rbAnual, rbSinFin, rbVeces, rbHasta})
-        connect(b, &QRadioButton::toggled, this, sigue);
+        ui::Enlaza(b, &QRadioButton::toggled, this, sigue);
 
     switch (r.frecuencia) {
     case TRepeticion::Frecuencia::Diaria: rbDiaria->setChecked(true); break;

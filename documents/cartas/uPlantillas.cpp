@@ -101,9 +101,9 @@ TfrmPlantillas::TfrmPlantillas(const TTipoPlantillas &tipo, QWidget *parent) : T
         return db::ExecProcedure(dm->dbInformes, dm->transacion, QStringLiteral("LIST_NUEVOINFORME"), {}, QStringLiteral("CODIGO"));
     });
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    ConectaBoton(bDisenar, [this] { bDisenarClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(bDisenar, [this] { bDisenarClick(); });
 }
 
 void TfrmPlantillas::bInsertClick()

@@ -81,10 +81,10 @@ TfrmContactos::TfrmContactos(QWidget *parent) : TfrmHijoM(parent)
         return db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("SP_GEN_CONTACTOS_ID"), {}, QStringLiteral("ID"));
     });
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(bimprimir, [this] { bimprimirClick(); });
-    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
-    ConectaBoton(btnMail, [this] { btnMailClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(bimprimir, [this] { bimprimirClick(); });
+    ui::Enlaza(btnMunicipio, [this] { btnMunicipioClick(); });
+    ui::Enlaza(btnMail, [this] { btnMailClick(); });
 }
 
 void TfrmContactos::bInsertClick()

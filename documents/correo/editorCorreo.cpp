@@ -28,6 +28,7 @@
 #include "core/comun/umensajes.h"
 #include "documents/correo/uConfiguraMail.h"
 #include "mail/mime.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
 #include "ui/ribbon.h"
@@ -258,7 +259,7 @@ QString TextoImagenesPerdidas(const QStringList &imagenes)
 QAction *AccionCorreo(QObject *padre, const QString &texto, const char *icono, std::function<void()> hace)
 {
     auto *a = new QAction(QIcon::fromTheme(QString::fromLatin1(icono)), texto, padre);
-    QObject::connect(a, &QAction::triggered, padre, [hace = std::move(hace)] { ui::Guarded(hace); });
+    ui::Enlaza(a, &QAction::triggered, padre, [hace = std::move(hace)] { hace(); });
     return a;
 }
 

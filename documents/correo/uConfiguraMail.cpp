@@ -77,9 +77,9 @@ TfrmConfiguraMail::TfrmConfiguraMail(QWidget *parent) : TfrmHijoM(parent)
     edContrasena->setPlaceholderText(QStringLiteral("guardada en el depósito de claves del escritorio"));
     Ficha->Coloca(QStringLiteral("CONTRASENA"), edContrasena, QStringLiteral("Contraseña"));
     // Typing the password puts the row in edit like any bound field.
-    connect(edContrasena, &QLineEdit::textEdited, this, [this] {
+    ui::Enlaza(edContrasena, &QLineEdit::textEdited, this, [this] {
         if (qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse && !qryDatos->IsEmpty())
-            ui::Guarded([this] { qryDatos->Edit(); });
+            qryDatos->Edit();
     });
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de cuentas"),
                                {{QStringLiteral("NOMBREUSUARIO"), QStringLiteral("Nombre cuenta")},
@@ -88,10 +88,10 @@ TfrmConfiguraMail::TfrmConfiguraMail(QWidget *parent) : TfrmHijoM(parent)
     DeclaraClave(QStringLiteral("CODIGO"), [] { return QVariant(NuevoCodigoCuentaCorreo()); });
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("AUTENTIFICACION")) = QStringLiteral("N"); };
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(btncancel, [this] {
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(btncancel, [this] {
         edContrasena->clear();
         bCancelClick();
     });

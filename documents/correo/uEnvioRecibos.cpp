@@ -41,7 +41,7 @@ TfrmEnvioRecibos::TfrmEnvioRecibos(QWidget *parent) : ui::Form(parent)
     for (const TFormatoCaja &f : FormatosCaja)
         cbFormato->addItem(QString::fromUtf8(f.texto), QString::fromUtf8(f.informe));
     chkNoDomiciliados = new QCheckBox(QStringLiteral("Enviar por mail solo los recibos no domiciliados"), this);
-    ConectaBoton(chkNoDomiciliados, [this] { totalrecibos(); });
+    ui::Enlaza(chkNoDomiciliados, [this] { totalrecibos(); });
     lblTotal = new QLabel(this);
     lblEnviados = new QLabel(QStringLiteral("Correos enviados: 0"), this);
 

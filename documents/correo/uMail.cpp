@@ -15,6 +15,7 @@
 #include "documents/correo/editorCorreo.h"
 #include "documents/correo/envioCorreo.h"
 #include "documents/correo/uSeleccionaMail.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
 #include "ui/ribbon.h"
@@ -88,7 +89,7 @@ TfrmMail::TfrmMail(QWidget *parent) : ui::Form(parent)
     btnQuitaAdjunto = new QToolButton(this);
     btnQuitaAdjunto->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
     btnQuitaAdjunto->setToolTip(QStringLiteral("Quitar el adjunto"));
-    connect(btnQuitaAdjunto, &QToolButton::clicked, this, [this] { QuitaAdjunto(); });
+    ui::Enlaza(btnQuitaAdjunto, &QToolButton::clicked, this, [this] { QuitaAdjunto(); });
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("De"), edCuenta);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/defines.h"
+#include "ui/connect.h"
 
 QString FicheroProgramaCorreo() { return RutaPrograma + QStringLiteral("/mail_brescolino.ini"); }
 
@@ -32,11 +33,11 @@ TfrmSeleccionaMail::TfrmSeleccionaMail(QWidget *parent)
     capa->addWidget(rbQuorvante);
     capa->addWidget(rbOutlook);
     capa->addLayout(botones);
-    connect(btnAceptar, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(btnAceptar, &QPushButton::clicked, this, [this] {
         lacepta = true;
         accept();
     });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(btnCancelar, &QPushButton::clicked, this, [this] {
         lacepta = false;
         reject();
     });

@@ -15,6 +15,7 @@
 #include "documents/escaner/pdfEscaneado.h"
 #include "scan/scan.h"
 #include "ui/barmanager.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
 #include "ui/icons.h"
@@ -102,8 +103,8 @@ TfrmEscaner::TfrmEscaner(QWidget *parent) : ui::Form(parent)
     caja->addLayout(centro, 1);
     caja->addWidget(Estado);
 
-    connect(bAtras, &QToolButton::clicked, this, [this] { bAtrasClick(); });
-    connect(bAdelante, &QToolButton::clicked, this, [this] { bAdelanteClick(); });
+    ui::Enlaza(bAtras, &QToolButton::clicked, this, [this] { bAtrasClick(); });
+    ui::Enlaza(bAdelante, &QToolButton::clicked, this, [this] { bAdelanteClick(); });
 
     escaner_ = std::make_unique<scan::Scanner>();
     if (!escaner_->Available()) {

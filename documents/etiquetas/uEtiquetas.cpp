@@ -27,6 +27,7 @@
 #include "office/docx.h"
 #include "office/writer.h"
 #include "sys/error.h"
+#include "ui/connect.h"
 
 std::function<bool(const QString &fichero)> MuestraEtiquetas = [](const QString &fichero) {
     office::ShowInWriter(fichero);
@@ -86,8 +87,8 @@ TfrmEtiquetas::TfrmEtiquetas(QWidget *parent) : QDialog(parent)
     capa->addLayout(botones);
     resize(560, 300);
 
-    connect(bEtiquetas, &QPushButton::clicked, this, [this] { bEtiquetasClick(); });
-    connect(bCargarMail, &QPushButton::clicked, this, &TfrmEtiquetas::bCargarMailClick);
+    ui::Enlaza(bEtiquetas, &QPushButton::clicked, this, [this] { bEtiquetasClick(); });
+    ui::Enlaza(bCargarMail, &QPushButton::clicked, this, [this] { bCargarMailClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QDialog::reject);
     edDesdeFinca->setFocus();
 }

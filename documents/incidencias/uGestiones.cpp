@@ -240,7 +240,7 @@ TfrmGestiones::TfrmGestiones(int codigo, int codfinca, QWidget *parent)
     btnOrigen->setIcon(ui::ThemeIcon(QStringLiteral("edit-find-user")));
     btnOrigen->setToolTip(QStringLiteral("Tomar un inquilino de la finca"));
     Ficha->AnadeJunto(QStringLiteral("ORIGEN"), btnOrigen);
-    ConectaBoton(btnOrigen, [this] { btnOrigenClick(); });
+    ui::Enlaza(btnOrigen, [this] { btnOrigenClick(); });
 
     qryTareas = Consulta(this, QStringLiteral("select * from GESTIONES_DETALLE where codigogestion = :CODIGO and"
                                               " codfinca = :CODFINCA order by FECHAGESTION, CODIGO"));
@@ -296,14 +296,14 @@ TfrmGestiones::TfrmGestiones(int codigo, int codfinca, QWidget *parent)
     Documentos->bEscanear->setToolTip(QStringLiteral("Escanear documento"));
     Ficha->Coloca(QStringLiteral("DOCUMENTOS"), Documentos);
 
-    ConectaBoton(bNuevaTarea, [this] { bNuevaTareaClick(); });
-    ConectaBoton(bEditaTarea, [this] { bEditaTareaClick(); });
-    ConectaBoton(bEliminaTarea, [this] { bEliminaTareaClick(); });
-    ConectaBoton(bNuevoSeguimiento, [this] { bNuevoSeguimientoClick(); });
-    ConectaBoton(bEditaSeguimiento, [this] { bEditaSeguimientoClick(); });
-    ConectaBoton(bEliminaSeguimiento, [this] { bEliminaSeguimientoClick(); });
-    connect(grTareas, &ui::DBGrid::doubleClicked, this, Guardado([this] { bEditaTareaClick(); }));
-    connect(grSeguimiento, &ui::DBGrid::doubleClicked, this, Guardado([this] { bEditaSeguimientoClick(); }));
+    ui::Enlaza(bNuevaTarea, [this] { bNuevaTareaClick(); });
+    ui::Enlaza(bEditaTarea, [this] { bEditaTareaClick(); });
+    ui::Enlaza(bEliminaTarea, [this] { bEliminaTareaClick(); });
+    ui::Enlaza(bNuevoSeguimiento, [this] { bNuevoSeguimientoClick(); });
+    ui::Enlaza(bEditaSeguimiento, [this] { bEditaSeguimientoClick(); });
+    ui::Enlaza(bEliminaSeguimiento, [this] { bEliminaSeguimientoClick(); });
+    ui::Enlaza(grTareas, &ui::DBGrid::doubleClicked, this, [this] { bEditaTareaClick(); });
+    ui::Enlaza(grSeguimiento, &ui::DBGrid::doubleClicked, this, [this] { bEditaSeguimientoClick(); });
 
     DeclaraClave(QStringLiteral("CODIGO"), [this] {
         if (!numeroNuevo_.isValid())
@@ -320,11 +320,11 @@ TfrmGestiones::TfrmGestiones(int codigo, int codfinca, QWidget *parent)
         fila.FieldByName(QStringLiteral("INICIO_LLAMADA")) = QDateTime::currentDateTime();
     };
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
-    Enlaza(bimprimir, [this] { bimprimirClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(bimprimir, [this] { bimprimirClick(); });
     connect(qryDatos, &db::Dataset::stateChanged, this, &TfrmGestiones::sigueGestion);
     connect(qryDatos, &db::Dataset::currentChanged, this, &TfrmGestiones::sigueGestion);
     OnShow = [this] { Ficha->Enfoca(QStringLiteral("ACCION")); };
@@ -583,7 +583,7 @@ Tfrmtareas::Tfrmtareas(db::Dataset *tarea, TFormManten tipo, QWidget *parent)
     btnProveedor->setIcon(ui::ThemeIcon(QStringLiteral("folder-build")));
     btnProveedor->setToolTip(QStringLiteral("Fichero de proveedores"));
     Ficha->AnadeJunto(QStringLiteral("CODPROVEEDOR"), btnProveedor);
-    ConectaBoton(btnProveedor, [this] { btnProveedorClick(); });
+    ui::Enlaza(btnProveedor, [this] { btnProveedorClick(); });
     Valida = [this] { return valida(); };
 }
 

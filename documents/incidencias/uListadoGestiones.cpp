@@ -224,10 +224,10 @@ TfrmListadoGestiones::TfrmListadoGestiones(QWidget *parent) : ui::Form(parent)
     caja->addWidget(filtros);
     caja->addWidget(Paginas, 1);
 
-    ConectaBoton(bConsultar, [this] { Consulta(); });
-    ConectaBoton(bLimpiar, [this] { bLimpiarClick(); });
-    ConectaBoton(bExportar, [this] { bExportarClick(); });
-    connect(grGestiones, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grGestionesDblClick(); }); });
+    ui::Enlaza(bConsultar, [this] { Consulta(); });
+    ui::Enlaza(bLimpiar, [this] { bLimpiarClick(); });
+    ui::Enlaza(bExportar, [this] { bExportarClick(); });
+    ui::Enlaza(grGestiones, &ui::DBGrid::doubleClicked, this, [this] { grGestionesDblClick(); });
     connect(edAno, &QSpinBox::valueChanged, edtEjercicio, [this](int ano) { edtEjercicio->setText(QString::number(ano)); });
 
     edAno->setValue(AnoGestionesGuardado(QDate::currentDate()));
@@ -385,7 +385,7 @@ TfrmListarGestiones::TfrmListarGestiones(QWidget *parent) : ui::Form(parent)
 
     qryDatos = new db::Dataset(dm->datos, dm->transacion, this);
     new report::ReportDataset(QStringLiteral("fsDatos"), qryDatos, this);
-    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
+    ui::Enlaza(bImprimir, [this] { bImprimirClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     OnShow = [this] { edDesdeFinca->setFocus(); };
     ui::Guarded([this] { ::RellenaTipos(cbTipo); });

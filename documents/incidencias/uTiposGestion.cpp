@@ -56,7 +56,7 @@ TfrmCatalogoGestiones::TfrmCatalogoGestiones(const TCatalogoGestiones &catalogo,
         return db::ExecProcedure(dm->datos, dm->transacion, procedimiento, {}, QStringLiteral("ID"));
     });
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
 }
 
 void TfrmCatalogoGestiones::bInsertClick()

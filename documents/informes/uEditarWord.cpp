@@ -19,6 +19,7 @@
 #include "documents/informes/uSeleccionarCampo.h"
 #include "office/docx.h"
 #include "office/writer.h"
+#include "ui/connect.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ TFormEditarWord::TFormEditarWord(db::Database &informes, db::Transaction &transa
     auto *especiales = new QMenu(bEspeciales);
     for (const auto &[titulo, texto] : CamposEspeciales()) {
         const QString t = texto;
-        connect(especiales->addAction(titulo), &QAction::triggered, this, [this, t] { Escribe(t); });
+        ui::Enlaza(especiales->addAction(titulo), &QAction::triggered, this, [this, t] { Escribe(t); });
     }
     bEspeciales->setMenu(especiales);
     barra->addWidget(bEspeciales);
 
-    connect(OrientacionApaisada, &QAction::triggered, this, [this] {
+    ui::Enlaza(OrientacionApaisada, &QAction::triggered, this, [this] {
         try {
             if (editor_)
                 editor_->SetLandscape(true);
@@ -93,7 +94,7 @@ TFormEditarWord::TFormEditarWord(db::Database &informes, db::Transaction &transa
             MuestraError(TextoError(e));
         }
     });
-    connect(OrientacionVertical, &QAction::triggered, this, [this] {
+    ui::Enlaza(OrientacionVertical, &QAction::triggered, this, [this] {
         try {
             if (editor_)
                 editor_->SetLandscape(false);
@@ -101,10 +102,10 @@ TFormEditarWord::TFormEditarWord(db::Database &informes, db::Transaction &transa
             MuestraError(TextoError(e));
         }
     });
-    connect(Cerrar1, &QAction::triggered, this, &TFormEditarWord::Cierra);
-    connect(bCerrar, &QAction::triggered, this, &TFormEditarWord::Cierra);
-    connect(bGuardar, &QAction::triggered, this, [this] { Guarda(); });
-    connect(bInsertarCampo, &QAction::triggered, this, &TFormEditarWord::insertarCampoClick);
+    ui::Enlaza(Cerrar1, &QAction::triggered, this, [this] { Cierra(); });
+    ui::Enlaza(bCerrar, &QAction::triggered, this, [this] { Cierra(); });
+    ui::Enlaza(bGuardar, &QAction::triggered, this, [this] { Guarda(); });
+    ui::Enlaza(bInsertarCampo, &QAction::triggered, this, [this] { insertarCampoClick(); });
     // Writer holds the document; this window stays small and on top of it with the tag commands.
     setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(760, 90);

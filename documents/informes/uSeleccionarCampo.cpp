@@ -16,6 +16,7 @@
 #include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
+#include "ui/connect.h"
 
 QString TextoCampoSeleccionado(const QString &campo, bool total, int decimales, QChar formatoFecha)
 {
@@ -82,9 +83,9 @@ TdlgSeleccionarCampo::TdlgSeleccionarCampo(db::Database &informes, db::Transacti
     for (; !campos.Eof(); campos.Next())
         lbCampos->addItem(campos.Fields(0).AsString().trimmed());
 
-    connect(bAceptar, &QPushButton::clicked, this, &TdlgSeleccionarCampo::bAceptarClick);
+    ui::Enlaza(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
     connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lbCampos, &QListWidget::itemDoubleClicked, this, &TdlgSeleccionarCampo::bAceptarClick);
+    ui::Enlaza(lbCampos, &QListWidget::itemDoubleClicked, this, [this] { bAceptarClick(); });
 }
 
 QString TdlgSeleccionarCampo::Resultado() const

@@ -109,7 +109,7 @@ QString ActualesYLiquidados(const QString &select, TTablasLiquidadas tablas, con
 
 void GuardaPar(QCheckBox *uno, QCheckBox *otro)
 {
-    QObject::connect(uno, &QCheckBox::toggled, uno, [uno, otro](bool marcada) {
+    ui::Enlaza(uno, &QCheckBox::toggled, uno, [uno, otro](bool marcada) {
         if (!marcada && !otro->isChecked())
             uno->setChecked(true);
     });
@@ -168,7 +168,7 @@ TfrmListado::TfrmListado(const QString &titulo, QWidget *parent)
     botones->addWidget(bImprimir);
     caja->addLayout(botones);
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
-    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
+    ui::Enlaza(bImprimir, [this] { bImprimirClick(); });
     OnShow = [this] {
         if (foco_)
             foco_->setFocus();
@@ -202,7 +202,7 @@ QLineEdit *TfrmListado::anadeNombre(const QString &rotulo, TRango rango, QToolBu
     boton = new QToolButton(this);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
     boton->setToolTip(QStringLiteral("Buscar"));
-    ConectaBoton(boton, [caja, rango] { Elige(caja, rango); });
+    ui::Enlaza(boton, [caja, rango] { Elige(caja, rango); });
     Filtros->addWidget(new QLabel(rotulo, this), filas_, 0);
     Filtros->addWidget(caja, filas_, 1);
     Filtros->addWidget(boton, filas_, 2);

@@ -10,13 +10,6 @@
 #include <QList>
 #include <QString>
 
-#include "db/dataset.h"
-#include "ui/dbgrid.h"
-#include "ui/form.h"
-
-class QLabel;
-namespace ui { class DateEdit; }
-
 // The letter's condition over source 51 (units with their tenant and building): the building, the
 // review date and its year are parameters :CODFINCA, :FECHA and :ANO. The letter goes to the units
 // the review would raise: due by the date, with months between reviews and an index of their review
@@ -42,39 +35,3 @@ void ReiniciaRevision(int codFinca, bool aImporteActual);
 bool CartaRevision(int codFinca, const QDate &fecha, const QList<int> &conceptos);
 // The review applied after the user's confirmation; false when nothing was done.
 bool AplicaRevision(int codFinca, const QDate &fecha, const QList<int> &conceptos);
-
-// Each asks for an active building and opens its window on it with today's date.
-void AbreRevisionRentas();
-void AbreCartaRevision();
-
-class TfrmRevisar : public ui::Form
-{
-    Q_OBJECT
-public:
-    TfrmRevisar(int codFinca, bool carta, QWidget *parent = nullptr);
-
-    ui::DateEdit *edFecha;
-    ui::DBGrid *cxGrid1;
-    db::Dataset *qryConceptos;
-    QLabel *lbTitulo;
-    QPushButton *bEjecutar, *bBuscar, *bImprimir, *bCerrar;
-
-    int Finca() const { return codFinca_; }
-    void SeleccionaFinca(int codFinca);
-    // The ticked concepts' codes, in list order.
-    QList<int> Marcados();
-    void bEjecutarClick();
-    void bBuscarClick();
-
-private:
-    void abreConceptos();
-    int codFinca_;
-    bool carta_;
-};
-
-class TfrmCartarevision : public TfrmRevisar
-{
-    Q_OBJECT
-public:
-    explicit TfrmCartarevision(int codFinca, QWidget *parent = nullptr) : TfrmRevisar(codFinca, true, parent) {}
-};

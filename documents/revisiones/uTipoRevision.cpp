@@ -15,6 +15,7 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "db/statements.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 
 namespace {
@@ -118,8 +119,8 @@ TfrmTipoRevision::TfrmTipoRevision(QWidget *parent) : TfrmCatalogo(CatalogoTipos
     fila->addLayout(anos, 1);
     pagina->addLayout(fila, 1);
 
-    ConectaBoton(bNuevoAno, [this] { bNuevoAnoClick(); });
-    ConectaBoton(bAceptarAno, [this] { bAceptarAnoClick(); });
+    ui::Enlaza(bNuevoAno, [this] { bNuevoAnoClick(); });
+    ui::Enlaza(bAceptarAno, [this] { bAceptarAnoClick(); });
     connect(bCancelarAno, &QPushButton::clicked, pnNuevoAno, &QWidget::hide);
     // The indexes typed are written before the window's own close.
     auto cierre = OnCloseQuery;

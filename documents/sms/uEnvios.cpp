@@ -92,11 +92,11 @@ TfrmEnvios::TfrmEnvios(int codfinca, QWidget *parent) : ui::Form(parent), finca_
     caja->addLayout(abajo);
 
     for (QCheckBox *c : {chkTodos, chkDomiciliados, chkDeudas, chkDevueltos})
-        ConectaBoton(c, [this, c] {
+        ui::Enlaza(c, [this, c] {
             if (c->isChecked())
                 marca(c);
         });
-    ConectaBoton(bDesmarcar, [this] { bDesmarcarClick(); });
+    ui::Enlaza(bDesmarcar, [this] { bDesmarcarClick(); });
     connect(bCerrarAbajo, &QPushButton::clicked, this, &QWidget::close);
 
     ponTitulo();

@@ -21,6 +21,7 @@
 #include "invoicing/verifactu/uConfiguraVerifactu.h"
 #include "invoicing/verifactu/uVerQr.h"
 #include "invoicing/verifactu/verifactuHonorarios.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/filedialog.h"
 #include "ui/icons.h"
@@ -82,12 +83,12 @@ Tfrmhonorarios::Tfrmhonorarios(QWidget *parent) : TwndMANTENIMIENTOSQL_NUEVO(par
     edEjercicio->setValue(QDate::currentDate().year());
     barra->insertWidget(0, new QLabel(QStringLiteral("Mostrar las facturas del ejercicio: "), pmbuscar));
     barra->insertWidget(1, edEjercicio);
-    connect(edEjercicio, &QSpinBox::valueChanged, this, [this] { ui::Guarded([this] { CargaEjercicio(); }); });
+    ui::Enlaza(edEjercicio, &QSpinBox::valueChanged, this, [this] { CargaEjercicio(); });
     Campos[0] = {QStringLiteral("NOMBRE_FINCA"), QStringLiteral("Nombre de la finca")};
     Campos[1] = {QStringLiteral("APEYNOM"), QStringLiteral("Nombre del propietario")};
     // The search reads every settlement's rows of the year shown: its own statement, not the list's.
     disconnect(edBuscar, &QLineEdit::textChanged, this, nullptr);
-    connect(edBuscar, &QLineEdit::textChanged, this, [this] { ui::Guarded([this] { edBuscarCambia(); }); });
+    ui::Enlaza(edBuscar, &QLineEdit::textChanged, this, [this] { edBuscarCambia(); });
 
     qryDatos->SetSQL(SqlHonorariosEjercicio());
     PreparaEscritura(*qryDatos, QStringLiteral("LIQUIDACION_HONORARIOS"), ColumnasGrabadas(kColumnas));
@@ -120,7 +121,7 @@ Tfrmhonorarios::Tfrmhonorarios(QWidget *parent) : TwndMANTENIMIENTOSQL_NUEVO(par
         {acMasiva, &Tfrmhonorarios::ImpresionMasivaClick},
         {acPdfMasivo, &Tfrmhonorarios::PdfMasivoClick}};
     for (const auto &[accion, manejador] : acciones)
-        connect(accion, &QAction::triggered, this, [this, m = manejador] { ui::Guarded([this, m] { (this->*m)(); }); });
+        ui::Enlaza(accion, &QAction::triggered, this, [this, m = manejador] { (this->*m)(); });
     btnImprimir->OnClick = [this] { pmImprimir->popup(QCursor::pos()); };
 
     PideImpresora = [this](QPrinter &impresora) {

@@ -47,7 +47,7 @@ QWidget *CajaFinca(QWidget *padre, QLineEdit *&caja, QToolButton *&boton)
     ui::TypeInUpperCase(caja);
     boton = new QToolButton(fila);
     boton->setText(QStringLiteral("..."));
-    ConectaBoton(boton, [c] {
+    ui::Enlaza(boton, [c] {
         QString campo = QStringLiteral("NOMBRE_FINCA");
         bool encontrado = false;
         BuscaFinca(campo, false, encontrado);
@@ -87,8 +87,8 @@ TfrmMasivo::TfrmMasivo(QWidget *parent) : ui::Form(parent)
     columna->addWidget(paginas);
     columna->addLayout(botones);
     resize(520, 260);
-    ConectaBoton(btnAceptar, [this] { btnAceptarClick(); });
-    connect(btnCerrar, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(btnAceptar, [this] { btnAceptarClick(); });
+    ui::Enlaza(btnCerrar, &QPushButton::clicked, this, [this] {
         resultado = 0;
         close();
     });

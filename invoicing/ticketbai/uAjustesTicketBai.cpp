@@ -73,7 +73,7 @@ TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) 
     edRuta->setText(fichero.ruta);
     cbCertificado->setCurrentIndex(cbCertificado->findText(fichero.certificado));
 
-    connect(bRuta, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(bRuta, &QPushButton::clicked, this, [this] {
         const QString carpeta = ui::AskFileName({.kind = ui::FileQuestion::Kind::Folder,
                                                  .parent = this,
                                                  .caption = QStringLiteral("Ruta donde guardar las facturas"),
@@ -81,7 +81,7 @@ TfrmAjustesTicketBai::TfrmAjustesTicketBai(int codpropietario, QWidget *parent) 
         if (!carpeta.isEmpty())
             edRuta->setText(carpeta);
     });
-    ConectaBoton(bAceptar, [this] {
+    ui::Enlaza(bAceptar, [this] {
         if (Guarda())
             accept();
     });

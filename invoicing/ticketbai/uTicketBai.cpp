@@ -113,22 +113,22 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
     paginas->setMaximumHeight(250);
     columna->addWidget(paginas);
 
-    ConectaBoton(bEnviar, [this] { Enviar(); });
-    connect(regilla, &QTableWidget::cellDoubleClicked, this, [this] { ui::Guarded([this] { Enviar(); }); });
-    ConectaBoton(bMasivo, [this] { EnvioMasivo(); });
-    ConectaBoton(bAnular, [this] { Anular(); });
+    ui::Enlaza(bEnviar, [this] { Enviar(); });
+    ui::Enlaza(regilla, &QTableWidget::cellDoubleClicked, this, [this] { Enviar(); });
+    ui::Enlaza(bMasivo, [this] { EnvioMasivo(); });
+    ui::Enlaza(bAnular, [this] { Anular(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
-    connect(bAnterior, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(bAnterior, &QPushButton::clicked, this, [this] {
         if (regilla->currentRow() > 0)
             regilla->selectRow(regilla->currentRow() - 1);
     });
-    connect(bSiguiente, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(bSiguiente, &QPushButton::clicked, this, [this] {
         if (regilla->currentRow() + 1 < regilla->rowCount())
             regilla->selectRow(regilla->currentRow() + 1);
     });
     for (QRadioButton *r : {rbEnviadas, rbNoEnviadas, rbAnuladas})
-        ConectaBoton(r, [this] { CargaListaTicketBai(); });
-    connect(regilla, &QTableWidget::currentCellChanged, this, [this] { ui::Guarded([this] { muestraResultado(); }); });
+        ui::Enlaza(r, [this] { CargaListaTicketBai(); });
+    ui::Enlaza(regilla, &QTableWidget::currentCellChanged, this, [this] { muestraResultado(); });
     connect(edQr, &QLineEdit::textChanged, this, [this](const QString &texto) { imgQr->SetImagen(ImagenQr(texto)); });
 }
 

@@ -63,14 +63,12 @@ Tfrmcertificadodni::Tfrmcertificadodni(QWidget *parent) : TfrmHijoM(parent)
     PageControl1->addTab(pagina, QStringLiteral("Certificado digital"));
     (new QVBoxLayout(Panel3))->addWidget(PageControl1);
 
-    Enlaza(btnpost, [this] { bPostClick(); });
-    connect(lbCertificados, &QListWidget::currentRowChanged, this, [this] {
-        ui::Guarded([this] {
-            if (qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse)
-                qryDatos->Edit();
-        });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(lbCertificados, &QListWidget::currentRowChanged, this, [this] {
+        if (qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse)
+            qryDatos->Edit();
     });
-    ConectaBoton(bImportar, [this] { bImportarClick(); });
+    ui::Enlaza(bImportar, [this] { bImportarClick(); });
 }
 
 void Tfrmcertificadodni::FormShow()

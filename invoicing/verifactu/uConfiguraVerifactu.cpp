@@ -108,10 +108,10 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
         qryDatos->FieldByName(QStringLiteral("DISPOSITIVO")) = DameNombreEquipo();
         return true;
     };
-    Enlaza(btnpost, [this] { bPostClick(); });
-    ConectaBoton(bLetra, [this] { bLetraClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(bLetra, [this] { bLetraClick(); });
     if (QComboBox *obligada = lista("EMPRESA_OBLIGADA"))
-        connect(obligada, &QComboBox::currentIndexChanged, this, Guardado([this] { ObligadaCambia(); }));
+        ui::Enlaza(obligada, &QComboBox::currentIndexChanged, this, [this] { ObligadaCambia(); });
 
     const auto cierre = OnClose;
     OnClose = [this, cierre] {

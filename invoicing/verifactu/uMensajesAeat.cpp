@@ -8,6 +8,7 @@
 
 #include "core/comun/umensajes.h"
 #include "invoicing/verifactu/uEstadoVerifactu.h"
+#include "ui/connect.h"
 
 int MensajeAeat(const QString &texto, int tipo, int botones)
 {
@@ -36,9 +37,9 @@ Tfrmmensajesaeat::Tfrmmensajesaeat(QWidget *parent) : QDialog(parent)
     for (QPushButton *b : {bSi, bNo, bOk})
         fila->addWidget(b);
     columna->addLayout(fila);
-    connect(bSi, &QPushButton::clicked, this, [this] { done(6); });
-    connect(bNo, &QPushButton::clicked, this, [this] { done(7); });
-    connect(bOk, &QPushButton::clicked, this, [this] { done(1); });
+    ui::Enlaza(bSi, &QPushButton::clicked, this, [this] { done(6); });
+    ui::Enlaza(bNo, &QPushButton::clicked, this, [this] { done(7); });
+    ui::Enlaza(bOk, &QPushButton::clicked, this, [this] { done(1); });
 }
 
 void Tfrmmensajesaeat::Prepara(const QString &texto, int tipo, int botones)

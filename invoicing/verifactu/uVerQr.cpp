@@ -95,8 +95,8 @@ TfrmVerQrBase::TfrmVerQrBase(const QString &tabla, const QString &columnaClave, 
     columna->addWidget(bCerrar, 0, Qt::AlignRight);
 
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
-    ConectaBoton(bAnular, [this] { bAnularClick(); });
-    connect(grMovimientos, &QTableWidget::cellDoubleClicked, this, [this] { PageControl1->setCurrentIndex(0); });
+    ui::Enlaza(bAnular, [this] { bAnularClick(); });
+    ui::Enlaza(grMovimientos, &QTableWidget::cellDoubleClicked, this, [this] { PageControl1->setCurrentIndex(0); });
     abre(tabla, columnaClave);
 }
 

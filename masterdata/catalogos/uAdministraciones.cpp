@@ -9,6 +9,7 @@
 #include "core/base/textos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 
 namespace {
@@ -47,12 +48,12 @@ TfrmAdministraciones::TfrmAdministraciones(QWidget *parent)
     fila->setContentsMargins(6, 6, 6, 0);
     static_cast<QVBoxLayout *>(layout())->insertLayout(1, fila);
 
-    connect(cbDelegaciones, &QComboBox::activated, this, &TfrmAdministraciones::cbDelegacionesChange);
+    ui::Enlaza(cbDelegaciones, &QComboBox::activated, this, [this](int indice) { cbDelegacionesChange(indice); });
     // A delegation cannot change under a row being typed, which belongs to the one shown.
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { cbDelegaciones->setEnabled(!Editando(*qryDatos)); });
     AbreConsultas = [this] { abreDelegaciones(); };
     qryDatos->OnNewRecord = [this](db::Dataset &) { qryDatosNewRecord(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
 }
 
 void TfrmAdministraciones::abreDelegaciones()

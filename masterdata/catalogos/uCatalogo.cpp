@@ -3,6 +3,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "db/error.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 
 TfrmCatalogo::TfrmCatalogo(const TCatalogoRejilla &catalogo, QWidget *parent) : TfrmHijo3(parent), Catalogo(catalogo)
@@ -29,9 +30,9 @@ TfrmCatalogo::TfrmCatalogo(const TCatalogoRejilla &catalogo, QWidget *parent) : 
             throw db::Abort();
     };
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
 }
 
 bool TfrmCatalogo::Abre() { return ui::Guarded(AbreConsultas); }

@@ -60,8 +60,8 @@ TfrmCuentaConta::TfrmCuentaConta(QWidget *parent) : TfrmHijoM(parent)
 
     qryDatos->OnNewRecord = [this](db::Dataset &) { qryDatosNewRecord(); };
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
 }
 
 QString TfrmCuentaConta::CuentaActual() const

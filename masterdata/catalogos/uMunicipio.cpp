@@ -11,6 +11,7 @@
 #include "core/ventanas/paginaLista.h"
 #include "db/dataset.h"
 #include "masterdata/catalogos/uAltaMunicipio.h"
+#include "ui/connect.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -77,8 +78,8 @@ TfrmMunicipio::TfrmMunicipio(QWidget *parent) : ui::Form(parent)
     connect(edBuscar, &QLineEdit::returnPressed, bAceptar, &QPushButton::click);
     connect(cxGrid1, &ui::DBGrid::doubleClicked, this, &QWidget::close);
     connect(bAceptar, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnAlta, &QPushButton::clicked, this, &TfrmMunicipio::AltaMunicipio);
-    connect(btnModifica, &QPushButton::clicked, this, &TfrmMunicipio::ModificaMunicipio);
+    ui::Enlaza(btnAlta, &QPushButton::clicked, this, [this] { AltaMunicipio(); });
+    ui::Enlaza(btnModifica, &QPushButton::clicked, this, [this] { ModificaMunicipio(); });
     OnShow = [this] { edBuscar->setFocus(); };
 }
 

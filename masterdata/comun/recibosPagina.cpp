@@ -123,33 +123,31 @@ TPaginaRecibos::TPaginaRecibos(Ventana ventana, QWidget *padre) : QWidget(padre)
     for (const TFormatoRecibo &f : FormatosRecibo) {
         const QString informe = QLatin1String(f.informe);
         QAction *a = menuImprimir->addAction(QString::fromUtf8(f.texto));
-        connect(a, &QAction::triggered, this, [this, informe] { ui::Guarded([&] { Imprime(informe); }); });
+        ui::Enlaza(a, &QAction::triggered, this, [this, informe] { Imprime(informe); });
     }
     if (inmuebles) {
         menuImprimir->addSeparator();
         FacturaDigital = menuImprimir->addAction(QStringLiteral("Factura digital"));
-        connect(FacturaDigital, &QAction::triggered, this, [this] { ui::Guarded([this] { FacturaDigitalClick(); }); });
+        ui::Enlaza(FacturaDigital, &QAction::triggered, this, [this] { FacturaDigitalClick(); });
     }
 
     const bool inquilinos = !inmuebles;
     auto accion = [this, inquilinos](TServicio<TAccionListaRecibos> servicio) {
         return [this, inquilinos, servicio] {
-            ui::Guarded([&] {
-                const auto actua = Servicio(servicio);
-                if (Abierta() && actua)
-                    actua(*qryVolunta, inquilinos);
-            });
+            const auto actua = Servicio(servicio);
+            if (Abierta() && actua)
+                actua(*qryVolunta, inquilinos);
         };
     };
-    connect(DaelCobroalregistroactual1, &QAction::triggered, this, accion(ServicioCobrarRecibo));
-    connect(DevolucinbancariadelRecibo1, &QAction::triggered, this, accion(ServicioDevolucionRecibo));
-    connect(Anulaelcobrodelregistroactual1, &QAction::triggered, this, accion(ServicioAnularCobroRecibo));
-    ConectaBoton(btnEliminar, [this] { EliminarClick(); });
-    connect(btnCobrar, &QPushButton::clicked, this, [this] { menuCobrar->popup(QCursor::pos()); });
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { menuImprimir->popup(QCursor::pos()); });
-    ConectaBoton(btnInformacion, [this] { InformacionClick(); });
+    ui::Enlaza(DaelCobroalregistroactual1, &QAction::triggered, this, accion(ServicioCobrarRecibo));
+    ui::Enlaza(DevolucinbancariadelRecibo1, &QAction::triggered, this, accion(ServicioDevolucionRecibo));
+    ui::Enlaza(Anulaelcobrodelregistroactual1, &QAction::triggered, this, accion(ServicioAnularCobroRecibo));
+    ui::Enlaza(btnEliminar, [this] { EliminarClick(); });
+    ui::Enlaza(btnCobrar, &QPushButton::clicked, this, [this] { menuCobrar->popup(QCursor::pos()); });
+    ui::Enlaza(btnImprimir, &QPushButton::clicked, this, [this] { menuImprimir->popup(QCursor::pos()); });
+    ui::Enlaza(btnInformacion, [this] { InformacionClick(); });
     if (btnnuevoo)
-        ConectaBoton(btnnuevoo, [this] { btnnuevooClick(); });
+        ui::Enlaza(btnnuevoo, [this] { btnnuevooClick(); });
     SigueServicios(this, [this] { sigueServicios(); });
 }
 
@@ -180,8 +178,8 @@ QWidget *TPaginaRecibos::CreaDesglose(QWidget *padre)
         filas->addRow(QString::fromUtf8(titulo), *editor);
     }
     paginas->addTab(mas, QStringLiteral("Mas información"));
-    connect(qryVolunta, &db::Dataset::currentChanged, this, [this] { ui::Guarded([this] { sigueDesglose(); }); });
-    connect(qryVolunta, &db::Dataset::rowsReset, this, [this] { ui::Guarded([this] { sigueDesglose(); }); });
+    ui::Enlaza(qryVolunta, &db::Dataset::currentChanged, this, [this] { sigueDesglose(); });
+    ui::Enlaza(qryVolunta, &db::Dataset::rowsReset, this, [this] { sigueDesglose(); });
     return paginas;
 }
 

@@ -12,6 +12,7 @@
 #include "core/base/defines.h"
 #include "core/comun/umensajes.h"
 #include "sys/shellopen.h"
+#include "ui/connect.h"
 #include "ui/filedialog.h"
 #include "ui/icons.h"
 
@@ -60,10 +61,10 @@ TDocumentosAdjuntos::TDocumentosAdjuntos(TTipoDocumentos tipo, QWidget *parent)
     columna->addLayout(botones);
     columna->addWidget(Vista, 1);
 
-    connect(bBuscarFichero, &QPushButton::clicked, this, [this] { bBuscarFicheroClick(); });
-    connect(bEscanear, &QPushButton::clicked, this, [this] { bEscanearClick(); });
-    connect(bRefrescar, &QPushButton::clicked, this, [this] { bRefrescarClick(); });
-    connect(Vista, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) { VistaDoubleClick(i); });
+    ui::Enlaza(bBuscarFichero, &QPushButton::clicked, this, [this] { bBuscarFicheroClick(); });
+    ui::Enlaza(bEscanear, &QPushButton::clicked, this, [this] { bEscanearClick(); });
+    ui::Enlaza(bRefrescar, &QPushButton::clicked, this, [this] { bRefrescarClick(); });
+    ui::Enlaza(Vista, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) { VistaDoubleClick(i); });
     // Scanning is the documents subsystem's service, which may be registered after this page was made.
     SigueServicios(this, [this] { ponBotones(); });
 }

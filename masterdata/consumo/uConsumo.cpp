@@ -203,18 +203,18 @@ TfrmConsumo::TfrmConsumo(int codFinca, QWidget *parent) : TfrmHijoM(parent)
     new report::ReportDataset(QStringLiteral("fsDatos2"), qryDatos2, this);
 
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
-    Enlaza(bimprimir, [this] { Imprime(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(bimprimir, [this] { Imprime(); });
     // A new band is typed from its first cell.
-    ConectaBoton(bNuevoTramo, [this] { CeldasTramos->EditaCelda(QStringLiteral("DESDE")); });
-    connect(PaginasDatos, &QTabWidget::currentChanged, this, [this](int pagina) {
+    ui::Enlaza(bNuevoTramo, [this] { CeldasTramos->EditaCelda(QStringLiteral("DESDE")); });
+    ui::Enlaza(PaginasDatos, &QTabWidget::currentChanged, this, [this](int pagina) {
         const int anterior = paginaAnterior_;
         paginaAnterior_ = pagina;
-        ui::Guarded([this, anterior] { cambiaPagina(anterior); });
+        cambiaPagina(anterior);
     });
 
     qryDatos->OnNewRecord = [this](db::Dataset &fila) {

@@ -76,11 +76,11 @@ TfrmEmpresa::TfrmEmpresa(QWidget *parent) : TfrmHijoM(parent)
     Ficha->Coloca(QStringLiteral("IMAGEN"), imagen);
 
     Valida = [this] { return valida(); };
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
-    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
-    ConectaBoton(bSeleccionaImagen, [this] { bSeleccionaImagenClick(); });
-    ConectaBoton(bEliminaImagen, [this] { bEliminaImagenClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(btnMunicipio, [this] { btnMunicipioClick(); });
+    ui::Enlaza(bSeleccionaImagen, [this] { bSeleccionaImagenClick(); });
+    ui::Enlaza(bEliminaImagen, [this] { bEliminaImagenClick(); });
     // Typing into an empty table starts the row: it takes its key then.
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoEmpresa(); };
 

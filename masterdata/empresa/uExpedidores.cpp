@@ -43,10 +43,10 @@ TfrmExpedidores::TfrmExpedidores(QWidget *parent) : TfrmHijoM(parent)
     }
 
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    ConectaBoton(btnPoblacion, [this] { btnPoblacionClick(); });
-    ConectaBoton(btnRepPoblacion, [this] { btnRepPoblacionClick(); });
-    ConectaBoton(btnFianzaPoblacion, [this] { btnFianzaPoblacionClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnPoblacion, [this] { btnPoblacionClick(); });
+    ui::Enlaza(btnRepPoblacion, [this] { btnRepPoblacionClick(); });
+    ui::Enlaza(btnFianzaPoblacion, [this] { btnFianzaPoblacionClick(); });
     // The pages stay put while a row is being edited.
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { Ficha->Paginas()->tabBar()->setEnabled(!Editando(*qryDatos)); });
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoExpedidor(); };

@@ -158,8 +158,8 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
         if (imprime && qryLiquidaciones->Active() && !qryLiquidaciones->IsEmpty())
             imprime(qryLiquidaciones->FieldByName(QStringLiteral("CODIGO")).AsInteger(), QStringLiteral("N"));
     };
-    ConectaBoton(bHonorarios, [honorarios] { honorarios(ServicioImprimeLiquidacionHonorarios); });
-    ConectaBoton(bFactura, [honorarios] { honorarios(ServicioImprimeFacturaHonorarios); });
+    ui::Enlaza(bHonorarios, [honorarios] { honorarios(ServicioImprimeLiquidacionHonorarios); });
+    ui::Enlaza(bFactura, [honorarios] { honorarios(ServicioImprimeFacturaHonorarios); });
     bEliminarLiquidacion = Boton(QStringLiteral("Eliminar"), liquidaciones, true);
     auto *barraLiquidaciones = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{bNuevaLiquidacion, bCerrarLiquidacion, cbInforme, bImprimeLiquidacion,
@@ -203,29 +203,26 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
 
     // The documents subsystem, built above the registers, prints the listing: Imprimir follows its service.
     SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoFincas); });
-    Enlaza(bimprimir, [] {
+    ui::Enlaza(bimprimir, [] {
         if (const auto listado = Servicio(ServicioListadoFincas))
             listado();
     });
 
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
-    const auto guardado = [this](QAbstractButton *boton, void (TfrmFincas::*manejador)()) {
-        ConectaBoton(boton, [this, manejador] { (this->*manejador)(); });
-    };
-    guardado(btnPropietario, &TfrmFincas::btnPropietarioClick);
-    guardado(btnPoblacion, &TfrmFincas::btnPoblacionClick);
-    guardado(bAnadirPropietario, &TfrmFincas::bAnadirPropietarioClick);
-    guardado(bQuitarPropietario, &TfrmFincas::bQuitarPropietarioClick);
-    guardado(bNuevaLiquidacion, &TfrmFincas::bNuevaLiquidacionClick);
-    guardado(bCerrarLiquidacion, &TfrmFincas::bCerrarLiquidacionClick);
-    guardado(bImprimeLiquidacion, &TfrmFincas::bImprimeLiquidacionClick);
-    guardado(bEliminarLiquidacion, &TfrmFincas::bEliminarLiquidacionClick);
-    guardado(bConsultarInmuebles, &TfrmFincas::bConsultarInmueblesClick);
-    connect(grInmuebles, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grInmueblesDblClick(); }); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(btnPropietario, [this] { btnPropietarioClick(); });
+    ui::Enlaza(btnPoblacion, [this] { btnPoblacionClick(); });
+    ui::Enlaza(bAnadirPropietario, [this] { bAnadirPropietarioClick(); });
+    ui::Enlaza(bQuitarPropietario, [this] { bQuitarPropietarioClick(); });
+    ui::Enlaza(bNuevaLiquidacion, [this] { bNuevaLiquidacionClick(); });
+    ui::Enlaza(bCerrarLiquidacion, [this] { bCerrarLiquidacionClick(); });
+    ui::Enlaza(bImprimeLiquidacion, [this] { bImprimeLiquidacionClick(); });
+    ui::Enlaza(bEliminarLiquidacion, [this] { bEliminarLiquidacionClick(); });
+    ui::Enlaza(bConsultarInmuebles, [this] { bConsultarInmueblesClick(); });
+    ui::Enlaza(grInmuebles, &ui::DBGrid::doubleClicked, this, [this] { grInmueblesDblClick(); });
 
     qryDatos->OnNewRecord = [](db::Dataset &fila) {
         fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoFinca();

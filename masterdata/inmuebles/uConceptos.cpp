@@ -11,6 +11,7 @@
 #include "db/dataset.h"
 #include "masterdata/catalogos/abreCatalogo.h"
 #include "masterdata/inmuebles/conceptos.h"
+#include "ui/connect.h"
 #include "ui/dbcontrols.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -107,7 +108,7 @@ TfrmConceptos::TfrmConceptos(db::Dataset *conceptos, TFormManten tipo, int codig
     bConceptosRecibo->setToolTip(QStringLiteral("Fichero conceptos de los recibos"));
     bConceptosRecibo->setAutoDefault(false);
     Ficha->AnadeJunto(QStringLiteral("CODCONCEPTO"), bConceptosRecibo);
-    connect(bConceptosRecibo, &QPushButton::clicked, this, &TfrmConceptos::bConceptosReciboClick);
+    ui::Enlaza(bConceptosRecibo, &QPushButton::clicked, this, [this] { bConceptosReciboClick(); });
     Ficha->AnadeFila(QString(), new QLabel(QStringLiteral("y retención diera 99,99 euros se redondearía a 100 euros")));
 }
 

@@ -127,11 +127,11 @@ TfrmInmuebles::TfrmInmuebles(QWidget *parent) : TfrmHijoM(parent)
     montaBotones();
 
     Valida = [this] { return ValidarInmueble(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
-    Enlaza(bimprimir, [this] { bimprimirClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(bimprimir, [this] { bimprimirClick(); });
     const auto cierre = OnClose;
     OnClose = [this, cierre] {
         ui::Guarded([this] { CalculaCuota(); });
@@ -233,7 +233,7 @@ void TfrmInmuebles::montaPaginas()
         if (PageControl1->currentWidget() == Documentos)
             Documentos->Refresca();
     });
-    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { ui::Guarded([this] { paginaInterior(); }); });
+    ui::Enlaza(PageControl2, &QTabWidget::currentChanged, this, [this] { paginaInterior(); });
 }
 
 void TfrmInmuebles::montaBotones()
@@ -250,7 +250,7 @@ void TfrmInmuebles::montaBotones()
         caja->installEventFilter(this);
         *botonesInquilino[i] = BotonIcono("system-users", "Fichero de inquilinos", this);
         Ficha->AnadeJunto(columna, *botonesInquilino[i]);
-        ConectaBoton(*botonesInquilino[i], [this, columna] { EligeInquilino(columna); });
+        ui::Enlaza(*botonesInquilino[i], [this, columna] { EligeInquilino(columna); });
     }
     Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("COD_PREFERENCIA_PAGO"))
         ->SetListSource(qryPreferencias, QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"));
@@ -288,41 +288,39 @@ void TfrmInmuebles::montaBotones()
     ImprimirContrato = menuImprimir->addAction(QStringLiteral("Imprimir Contrato"));
     ImprimirConceptos = menuImprimir->addAction(QStringLiteral("Imprimir listado de conceptos por recibo"));
     SigueServicios(ImprimirContrato, [this] { ImprimirContrato->setEnabled(ServicioRegistrado(ServicioImprimeContrato)); });
-    connect(ImprimirContrato, &QAction::triggered, this, Guardado([this] {
+    ui::Enlaza(ImprimirContrato, &QAction::triggered, this, [this] {
         if (const auto imprime = Servicio(ServicioImprimeContrato); imprime && qryDatos->Active() && !qryDatos->IsEmpty())
             imprime(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
-    }));
+    });
     SigueServicios(this, [this] { ImprimirConceptos->setEnabled(ServicioRegistrado(ServicioImprimeConceptosFinca)); });
-    connect(ImprimirConceptos, &QAction::triggered, this, [this] {
-        ui::Guarded([this] {
-            if (const auto listado = Servicio(ServicioImprimeConceptosFinca))
-                listado(codFinca_);
-        });
+    ui::Enlaza(ImprimirConceptos, &QAction::triggered, this, [this] {
+        if (const auto listado = Servicio(ServicioImprimeConceptosFinca))
+            listado(codFinca_);
     });
 
-    ConectaBoton(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });
-    ConectaBoton(BitBtn2, [this] {
+    ui::Enlaza(BitBtn1, [this] { eligeMunicipio(QStringLiteral("POB"), QStringLiteral("PROVINCIA"), QStringLiteral("CP")); });
+    ui::Enlaza(BitBtn2, [this] {
         eligeMunicipio(QStringLiteral("AVAL_MUNICIPIO"), QStringLiteral("AVAL_PROVINCIA"), QStringLiteral("AVAL_CP"));
     });
-    ConectaBoton(BitBtn3, [this] {
+    ui::Enlaza(BitBtn3, [this] {
         eligeMunicipio(QStringLiteral("AVAL2_MUNICIPIO"), QStringLiteral("AVAL2_PROVINCIA"), QStringLiteral("AVAL2_CP"));
     });
-    ConectaBoton(BitBtn4, [this] {
+    ui::Enlaza(BitBtn4, [this] {
         for (const TCatalogoRejilla &c : CatalogosRejilla())
             if (c.accion == QLatin1String("AbrePreferenciaPagos"))
                 AbreCatalogo(c);
         qryPreferencias->Reopen();
     });
-    ConectaBoton(Button2, [this] { completaNif(QStringLiteral("AVAL_NIF"), QStringLiteral("AVAL_DIRECCION")); });
-    ConectaBoton(Button1, [this] { completaNif(QStringLiteral("AVAL2_NIF"), QStringLiteral("AVAL2_DIRECCION")); });
-    ConectaBoton(FlaTcxButton2, [this] { correo(QStringLiteral("AVAL_MAIL")); });
-    ConectaBoton(cxButton16, [this] { correo(QStringLiteral("AVAL2_MAIL")); });
-    ConectaBoton(FlaTcxButton1, [this] { FlaTcxButton1Click(); });
-    ConectaBoton(cxButton17, [this] { cxButton17Click(); });
-    ConectaBoton(cxButton18, [this] { cxButton18Click(); });
-    ConectaBoton(cxButton19, [this] { cxButton19Click(); });
+    ui::Enlaza(Button2, [this] { completaNif(QStringLiteral("AVAL_NIF"), QStringLiteral("AVAL_DIRECCION")); });
+    ui::Enlaza(Button1, [this] { completaNif(QStringLiteral("AVAL2_NIF"), QStringLiteral("AVAL2_DIRECCION")); });
+    ui::Enlaza(FlaTcxButton2, [this] { correo(QStringLiteral("AVAL_MAIL")); });
+    ui::Enlaza(cxButton16, [this] { correo(QStringLiteral("AVAL2_MAIL")); });
+    ui::Enlaza(FlaTcxButton1, [this] { FlaTcxButton1Click(); });
+    ui::Enlaza(cxButton17, [this] { cxButton17Click(); });
+    ui::Enlaza(cxButton18, [this] { cxButton18Click(); });
+    ui::Enlaza(cxButton19, [this] { cxButton19Click(); });
     grConceptos->View()->installEventFilter(this);
-    connect(grConceptos, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { cxButton18Click(); }); });
+    ui::Enlaza(grConceptos, &ui::DBGrid::doubleClicked, this, [this] { cxButton18Click(); });
 }
 
 void TfrmInmuebles::AbreFinca(int codFinca)

@@ -133,30 +133,30 @@ TfrmInquilinos::TfrmInquilinos(QWidget *parent) : TfrmHijoM(parent)
     // The documents subsystem, built above the registers, prints the listing: Imprimir follows its
     // service, whatever the dataset's state.
     SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoInquilinos); });
-    Enlaza(bimprimir, [] {
+    ui::Enlaza(bimprimir, [] {
         if (const auto listado = Servicio(ServicioListadoInquilinos))
             listado();
     });
 
     Valida = [this] { return Validar(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
-    connect(BuscarEnFinca, &QAction::triggered, this, Guardado([this] { BuscarEnFincaClick(); }));
-    connect(BuscarEnTodas, &QAction::triggered, this, Guardado([this] { BuscarEnTodasClick(); }));
-    ConectaBoton(Button1, [this] { Button1Click(); });
-    ConectaBoton(Button2, [this] { Button2Click(); });
-    ConectaBoton(cxButton1, [this] { cxButton1Click(); });
-    connect(labelaeat, &QLabel::linkActivated, this, Guardado([this] { labelaeatClick(); }));
-    ConectaBoton(BitBtn1, [this] { BitBtn1Click(); });
-    ConectaBoton(FlatButton1, [this] { FlatButton1Click(); });
-    ConectaBoton(FlaTcxButton2, [this] { FlaTcxButton2Click(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(BuscarEnFinca, &QAction::triggered, this, [this] { BuscarEnFincaClick(); });
+    ui::Enlaza(BuscarEnTodas, &QAction::triggered, this, [this] { BuscarEnTodasClick(); });
+    ui::Enlaza(Button1, [this] { Button1Click(); });
+    ui::Enlaza(Button2, [this] { Button2Click(); });
+    ui::Enlaza(cxButton1, [this] { cxButton1Click(); });
+    ui::Enlaza(labelaeat, &QLabel::linkActivated, this, [this] { labelaeatClick(); });
+    ui::Enlaza(BitBtn1, [this] { BitBtn1Click(); });
+    ui::Enlaza(FlatButton1, [this] { FlatButton1Click(); });
+    ui::Enlaza(FlaTcxButton2, [this] { FlaTcxButton2Click(); });
     for (const char *columna : kGruposCuenta)
         Ficha->Editor(QLatin1String(columna))->installEventFilter(this);
 
     connect(qryDatos, &db::Dataset::currentChanged, this, [this] { sigueRegistro(); dsDatosDataChange(); });
-    connect(PageControl2, &QTabWidget::currentChanged, this, Guardado([this] { paginaInterior(); }));
+    ui::Enlaza(PageControl2, &QTabWidget::currentChanged, this, [this] { paginaInterior(); });
     connect(qryDatos, &db::Dataset::stateChanged, this, [this] { sigueRegistro(); });
     connect(qryDatos, &db::Dataset::rowChanged, this, [this] { dsDatosDataChange(); });
     // Another workstation may have put files in the folder meanwhile.

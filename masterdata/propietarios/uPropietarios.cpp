@@ -195,31 +195,31 @@ void TfrmPropietarios::conecta()
     // The documents subsystem, built above the registers, prints the listing and composes the mail
     // (btnMail follows that service through SigueCorreo).
     SigueServicio(bimprimir, [] { return ServicioRegistrado(ServicioListadoPropietarios); });
-    Enlaza(bimprimir, [] {
+    ui::Enlaza(bimprimir, [] {
         if (const auto listado = Servicio(ServicioListadoPropietarios))
             listado();
     });
 
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    Enlaza(bBuscar, [this] { bBuscarClick(); });
-    ConectaBoton(bValidaNif, [this] { bValidaNifClick(); });
-    ConectaBoton(lnkAeat, [this] { lnkAeatClick(); });
-    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
-    ConectaBoton(btnMail, [this] { btnMailClick(); });
-    ConectaBoton(btnIban, [this] { btnIbanClick(); });
-    ConectaBoton(bImportarCertificado, [this] { bImportarCertificadoClick(); });
-    ConectaBoton(bTicketBai, [this] {
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(bBuscar, [this] { bBuscarClick(); });
+    ui::Enlaza(bValidaNif, [this] { bValidaNifClick(); });
+    ui::Enlaza(lnkAeat, [this] { lnkAeatClick(); });
+    ui::Enlaza(btnMunicipio, [this] { btnMunicipioClick(); });
+    ui::Enlaza(btnMail, [this] { btnMailClick(); });
+    ui::Enlaza(btnIban, [this] { btnIbanClick(); });
+    ui::Enlaza(bImportarCertificado, [this] { bImportarCertificadoClick(); });
+    ui::Enlaza(bTicketBai, [this] {
         if (const auto edita = Servicio(ServicioAjustesTicketBai); edita && !qryDatos->IsEmpty())
             edita(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), this);
     });
-    connect(cbCertificados, &QComboBox::activated, this, [this] { ui::Guarded([this] { editaSiNavegando(); }); });
+    ui::Enlaza(cbCertificados, &QComboBox::activated, this, [this] { editaSiNavegando(); });
     connect(cbPersona, &QComboBox::currentIndexChanged, this, [this] { AdaptaPersona(); });
-    connect(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
-    connect(grdInmuebles, &ui::DBGrid::doubleClicked, this, Guardado([this] { grdInmueblesDblClick(); }));
+    ui::Enlaza(grdPropietarios, &ui::DBGrid::doubleClicked, this, [this] { cxPageControl1->setCurrentIndex(0); });
+    ui::Enlaza(grdInmuebles, &ui::DBGrid::doubleClicked, this, [this] { grdInmueblesDblClick(); });
     for (QObject *o : std::initializer_list<QObject *>{cbCertificados, cbDelegacion, cbAdministracion, cbExpedidor,
                                                        Ficha->Editor(QStringLiteral("BANCO")),
                                                        Ficha->Editor(QStringLiteral("SUCURSAL")),
@@ -248,13 +248,13 @@ void TfrmPropietarios::conecta()
         });
     };
     connect(qryDatos, &db::Dataset::rowChanged, this, sigue);
-    connect(qryDatos, &db::Dataset::currentChanged, this, [this, sigue] {
+    ui::Enlaza(qryDatos, &db::Dataset::currentChanged, this, [this, sigue] {
         sigue();
-        ui::Guarded([this] { CargaCertificado(); });
+        CargaCertificado();
     });
-    connect(qryDatos, &db::Dataset::rowsReset, this, [this, sigue] {
+    ui::Enlaza(qryDatos, &db::Dataset::rowsReset, this, [this, sigue] {
         sigue();
-        ui::Guarded([this] { CargaCertificado(); });
+        CargaCertificado();
     });
     connect(qryDatos, &db::Dataset::stateChanged, this, [this](db::DatasetState estado) {
         cxPageControl1->tabBar()->setEnabled(estado == db::DatasetState::Browse);

@@ -70,10 +70,10 @@ TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM
 
     btnProveedor = BotonJunto(this, QStringLiteral("system-users"), QStringLiteral("Fichero de proveedores"));
     Ficha->AnadeJunto(QStringLiteral("CODPROVEEDOR"), btnProveedor);
-    ConectaBoton(btnProveedor, [this] { btnProveedorClick(); });
+    ui::Enlaza(btnProveedor, [this] { btnProveedorClick(); });
     btnServicio = BotonJunto(this, QStringLiteral("view-list-details"), QStringLiteral("Tipos de servicio de los proveedores"));
     Ficha->AnadeJunto(QStringLiteral("CODTIPO_SERVICIO"), btnServicio);
-    ConectaBoton(btnServicio, [this] { btnServicioClick(); });
+    ui::Enlaza(btnServicio, [this] { btnServicioClick(); });
 
     Documentos = new TDocumentosAdjuntos(TTipoDocumentos::ContratosProveedor, Ficha->Paginas());
     Ficha->Paginas()->addTab(Documentos, TextosDocumentos(TTipoDocumentos::ContratosProveedor).pagina);
@@ -85,9 +85,9 @@ TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM
         vencimiento->installEventFilter(this);
 
     Valida = [this] { return valida(); };
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
 
     qryDatos->OnNewRecord = [this](db::Dataset &fila) {
         const int nuevo = NuevoCodigoContrato();

@@ -155,9 +155,9 @@ TfrmListadoContratos::TfrmListadoContratos(QWidget *parent) : ui::Form(parent)
     caja->addWidget(filtros);
     caja->addWidget(Paginas, 1);
 
-    ConectaBoton(bConsultar, [this] { Consulta(); });
-    ConectaBoton(bLimpiar, [this] { bLimpiarClick(); });
-    connect(grContratos, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { grContratosDblClick(); }); });
+    ui::Enlaza(bConsultar, [this] { Consulta(); });
+    ui::Enlaza(bLimpiar, [this] { bLimpiarClick(); });
+    ui::Enlaza(grContratos, &ui::DBGrid::doubleClicked, this, [this] { grContratosDblClick(); });
 
     ui::Guarded([this] {
         if (!FincaActual.trimmed().isEmpty()) {

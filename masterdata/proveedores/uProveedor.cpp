@@ -94,14 +94,14 @@ TfrmProveedor::TfrmProveedor(QWidget *parent) : TfrmHijoM(parent)
     bimprimir->SetVisibility(ui::BarItem::Visibility::Never);
 
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btnDelete, [this] { bDeleteClick(); });
-    ConectaBoton(bNuevoServicio, [this] { bNuevoServicioClick(); });
-    ConectaBoton(bEliminaServicio, [this] { bEliminaServicioClick(); });
-    ConectaBoton(bValidaCif, [this] { bValidaCifClick(); });
-    ConectaBoton(btnMunicipio, [this] { btnMunicipioClick(); });
-    ConectaBoton(btnMail, [this] { btnMailClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btnDelete, [this] { bDeleteClick(); });
+    ui::Enlaza(bNuevoServicio, [this] { bNuevoServicioClick(); });
+    ui::Enlaza(bEliminaServicio, [this] { bEliminaServicioClick(); });
+    ui::Enlaza(bValidaCif, [this] { bValidaCifClick(); });
+    ui::Enlaza(btnMunicipio, [this] { btnMunicipioClick(); });
+    ui::Enlaza(btnMail, [this] { btnMailClick(); });
     Ficha->Editor(QStringLiteral("NOMBRECOMERCIAL"))->installEventFilter(this);
 
     qryDatos->OnNewRecord = [](db::Dataset &fila) { fila.FieldByName(QStringLiteral("CODIGO")) = NuevoCodigoProveedor(); };

@@ -45,7 +45,7 @@ TfrmProveedor_ser::TfrmProveedor_ser(QWidget *parent) : TfrmHijoM(parent)
     BuscaEnMayusculas(edBuscar, [this](const QString &texto) { edBuscarChange(texto); });
     qryDatos->OnNewRecord = [this](db::Dataset &) { qryDatosNewRecord(); };
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
 }
 
 void TfrmProveedor_ser::edBuscarChange(const QString &texto)

@@ -33,9 +33,13 @@ public:
     void KeepDisabled();
     // The handler the item runs; a window replaces it to bind its own handler of the same name.
     std::function<void()> OnClick;
+    // A second item for the same command (on another bar): Enlaza binds both.
+    void SetTwin(BarItem *twin) { twin_ = twin; }
+    BarItem *Twin() const { return twin_; }
 
 private:
     QString name_;
+    QPointer<BarItem> twin_;
     Visibility visibility_ = Visibility::Always;
 };
 

@@ -58,13 +58,13 @@ TfrmCaja::TfrmCaja(QWidget *parent)
     edHasta = new ui::DateEdit(QDate(anio, 12, 31), pnVerifactu);
     for (ui::DateEdit *fecha : {edMostrarDesde, edHasta}) {
         fecha->setCalendarPopup(true);
-        connect(fecha, &ui::DateEdit::editingFinished, this, [this] { ui::Guarded([this] { AplicaEstados(); }); });
+        ui::Enlaza(fecha, &ui::DateEdit::editingFinished, this, [this] { AplicaEstados(); });
     }
     cbEstados = new QComboBox(pnVerifactu);
     cbEstados->setObjectName(QStringLiteral("cbEstados"));
     cbEstados->addItems({QStringLiteral("Todos los estados"), QStringLiteral("Pendientes"), QStringLiteral("Correctos"),
                          QStringLiteral("Rechazados")});
-    connect(cbEstados, &QComboBox::activated, this, [this] { ui::Guarded([this] { AplicaEstados(); }); });
+    ui::Enlaza(cbEstados, &QComboBox::activated, this, [this] { AplicaEstados(); });
     capaVerifactu->addRow(QStringLiteral("Mostrar desde"), edMostrarDesde);
     capaVerifactu->addRow(QStringLiteral("Hasta"), edHasta);
     capaVerifactu->addRow(QStringLiteral("Estados VeriFactu"), cbEstados);
@@ -97,15 +97,15 @@ TfrmCaja::TfrmCaja(QWidget *parent)
         capa->addWidget(btnCambiaFactura);
         formulario->setWidget(donde, QFormLayout::FieldRole, fila);
     }
-    ConectaBoton(btnCambiaCuenta, [this] { btnCambiaCuentaClick(); });
-    ConectaBoton(btnCambiaFactura, [this] { btnCambiaFacturaClick(); });
+    ui::Enlaza(btnCambiaCuenta, [this] { btnCambiaCuentaClick(); });
+    ui::Enlaza(btnCambiaFactura, [this] { btnCambiaFacturaClick(); });
 
     const auto conMenu = [this](ui::BarItem *boton, QMenu *&menuBoton,
                                 std::initializer_list<std::pair<const char *, void (TfrmCaja::*)()>> entradas) {
         menuBoton = new QMenu(this);
         for (const auto &[texto, manejador] : entradas)
-            connect(menuBoton->addAction(QString::fromUtf8(texto)), &QAction::triggered, this,
-                    [this, manejador = manejador] { ui::Guarded([&] { (this->*manejador)(); }); });
+            ui::Enlaza(menuBoton->addAction(QString::fromUtf8(texto)), &QAction::triggered, this,
+                       [this, manejador = manejador] { (this->*manejador)(); });
         boton->OnClick = [menuBoton] { menuBoton->popup(QCursor::pos()); };
     };
     conMenu(btnCobro, menuPagos,
@@ -137,7 +137,7 @@ TfrmCaja::TfrmCaja(QWidget *parent)
 
     menuImprimir->addSeparator();
     masiva_ = menuImprimir->addAction(QString::fromUtf8(TextoImpresionMasivaCaja));
-    connect(masiva_, &QAction::triggered, this, [this] { ui::Guarded([this] { ImprimeMasivoClick(); }); });
+    ui::Enlaza(masiva_, &QAction::triggered, this, [this] { ImprimeMasivoClick(); });
 
     OrdenaBarra({btnBorrar, banterior, bsiguiente, btnBuscar, btnComunidad, btnCobro, btnFiltrar, btnBajas,
                  btnFacturaElectronica, btnEnvioVerifactu, btnConsultar, btnImprimir, btnExcel, btnConceptos,

@@ -23,6 +23,7 @@
 #include "receipts/caja/uFiltro.h"
 #include "receipts/comun/serviciosFacturacion.h"
 #include "receipts/impresion/uImprimirRecibosInq.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
@@ -142,16 +143,16 @@ TfrmCajaBase::TfrmCajaBase(TDisenoCaja diseno, QWidget *parent)
     cuerpo_->addWidget(pnDetalle);
 
     for (auto senal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged})
-        connect(qryDatos, senal, this, [this] { ui::Guarded([this] { MuestraFila(); }); });
-    connect(qryDatos, &db::Dataset::rowsReset, this, [this] { ui::Guarded([this] { MuestraFila(); }); });
+        ui::Enlaza(qryDatos, senal, this, [this] { MuestraFila(); });
+    ui::Enlaza(qryDatos, &db::Dataset::rowsReset, this, [this] { MuestraFila(); });
 
     btnComunidad->setText(QStringLiteral("Cambiar de Finca"));
     btnComunidad->OnClick = [this] { btnComunidadClick(); };
     menuFiltrar = new QMenu(this);
-    connect(menuFiltrar->addAction(QStringLiteral("Filtro de Busqueda")), &QAction::triggered, this,
-            [this] { ui::Guarded([this] { FiltroBusquedaClick(); }); });
-    connect(menuFiltrar->addAction(QStringLiteral("Desactivar Filtro de Busqueda")), &QAction::triggered, this,
-            [this] { ui::Guarded([this] { DesactivarFiltroClick(); }); });
+    ui::Enlaza(menuFiltrar->addAction(QStringLiteral("Filtro de Busqueda")), &QAction::triggered, this,
+               [this] { FiltroBusquedaClick(); });
+    ui::Enlaza(menuFiltrar->addAction(QStringLiteral("Desactivar Filtro de Busqueda")), &QAction::triggered, this,
+               [this] { DesactivarFiltroClick(); });
     btnFiltrar->OnClick = [this] { menuFiltrar->popup(QCursor::pos()); };
     btnConsultar = menu->AddItem(QStringLiteral("btnConsultar"), QStringLiteral("Consultar"),
                                  QStringLiteral("Estado del registro en Verifactu"), ui::ThemeIcon(QStringLiteral("dialog-information")));
@@ -168,11 +169,9 @@ TfrmCajaBase::TfrmCajaBase(TDisenoCaja diseno, QWidget *parent)
     menuImprimir = new QMenu(this);
     for (int i = 0; i < 8; ++i) {
         const TFormatoCaja formato = diseno_.formatos[i];
-        connect(menuImprimir->addAction(QString::fromUtf8(formato.texto)), &QAction::triggered, this, [this, formato] {
-            ui::Guarded([&] {
-                if (HayRecibo() && diseno_.imprime)
-                    diseno_.imprime(CodRecaudacion(), QString::fromUtf8(formato.informe));
-            });
+        ui::Enlaza(menuImprimir->addAction(QString::fromUtf8(formato.texto)), &QAction::triggered, this, [this, formato] {
+            if (HayRecibo() && diseno_.imprime)
+                diseno_.imprime(CodRecaudacion(), QString::fromUtf8(formato.informe));
         });
     }
     btnImprimir->OnClick = [this] {

@@ -63,8 +63,8 @@ TfrmCambiaDomiciliacion::TfrmCambiaDomiciliacion(QWidget *parent) : ui::Form(par
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
     connect(edIban, &QLineEdit::editingFinished, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
     connect(edCuenta3, &QLineEdit::textEdited, this, &TfrmCambiaDomiciliacion::AjustaEntrada);
-    ConectaBoton(btnCalculaIban, [this] { btnCalculaIbanClick(); });
-    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
+    ui::Enlaza(btnCalculaIban, [this] { btnCalculaIbanClick(); });
+    ui::Enlaza(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

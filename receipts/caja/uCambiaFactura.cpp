@@ -44,7 +44,7 @@ TfrmCambiaFactura::TfrmCambiaFactura(QWidget *parent) : ui::Form(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
     layout->addLayout(FilaBotones(btnGrabar, btnCerrar));
-    ConectaBoton(btnGrabar, [this] { btnGrabarClick(); });
+    ui::Enlaza(btnGrabar, [this] { btnGrabarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

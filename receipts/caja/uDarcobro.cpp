@@ -10,6 +10,7 @@
 #include "masterdata/comun/paginas.h"
 #include "receipts/caja/cobros.h"
 #include "receipts/comun/filaBotones.h"
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
@@ -61,8 +62,8 @@ TfrmDarcobro::TfrmDarcobro(QWidget *parent) : ui::Form(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filas);
     layout->addLayout(FilaBotones(btnCobrar, btnCancelar));
-    connect(btnCobrar, &QPushButton::clicked, this, &TfrmDarcobro::btnCobrarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &TfrmDarcobro::btnCancelarClick);
+    ui::Enlaza(btnCobrar, &QPushButton::clicked, this, [this] { btnCobrarClick(); });
+    ui::Enlaza(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     // Enter in the amount or the date pays.
     OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter)

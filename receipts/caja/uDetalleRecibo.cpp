@@ -10,6 +10,7 @@
 #include "core/ventanas/rejilla.h"
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"
+#include "ui/connect.h"
 #include "ui/dbgrid.h"
 #include "ui/errors.h"
 
@@ -63,7 +64,7 @@ TfrmDetalleRecibo::TfrmDetalleRecibo(QWidget *parent) : ui::Form(parent)
     layout->addWidget(new QLabel(QStringLiteral("Detalle de los conceptos del Recibo / Factura"), this));
     layout->addWidget(grLineas, 1);
     connect(btnCerrar, &QPushButton::clicked, this, &QWidget::close);
-    connect(grLineas, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { CambiaLiquidableActual(); }); });
+    ui::Enlaza(grLineas, &ui::DBGrid::doubleClicked, this, [this] { CambiaLiquidableActual(); });
     OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Space && grLineas->View()->hasFocus()) {
             key = 0;

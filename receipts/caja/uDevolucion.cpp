@@ -76,14 +76,14 @@ TfrmDevolucion::TfrmDevolucion(QWidget *parent) : ui::Form(parent)
 
     connect(edBase, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
     connect(edIva, &QLineEdit::textChanged, this, &TfrmDevolucion::ActualizaTotal);
-    connect(edCuenta, &QLineEdit::editingFinished, this, [this] { ui::Guarded([this] { edCuentaExit(); }); });
-    ConectaBoton(btnCuenta, [this] {
+    ui::Enlaza(edCuenta, &QLineEdit::editingFinished, this, [this] { edCuentaExit(); });
+    ui::Enlaza(btnCuenta, [this] {
         QString elegida = edCuenta->text();
         SeleccionaCuentaContable(elegida);
         edCuenta->setText(elegida);
     });
-    connect(btnAceptar, &QPushButton::clicked, this, &TfrmDevolucion::btnAceptarClick);
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
+    ui::Enlaza(btnCancelar, &QPushButton::clicked, this, [this] {
         Acepta = false;
         close();
     });

@@ -38,7 +38,7 @@ TFechaFiltro::TFechaFiltro(QWidget *parent) : QWidget(parent)
     fila->setContentsMargins(0, 0, 0, 0);
     fila->addWidget(texto_, 1);
     fila->addWidget(calendario_);
-    connect(calendario_, &QToolButton::clicked, this, [this] { eligeEnCalendario(); });
+    ui::Enlaza(calendario_, &QToolButton::clicked, this, [this] { eligeEnCalendario(); });
 }
 
 void TFechaFiltro::PonFecha(const QDate &fecha)
@@ -120,9 +120,9 @@ TfrmFiltro::TfrmFiltro(QWidget *parent) : ui::Form(parent)
     capa->addWidget(pestanas, 1);
     capa->addWidget(btnAceptar, 0, Qt::AlignRight);
 
-    ConectaBoton(btnRemesa, [this] { btnRemesaClick(); });
-    ConectaBoton(btnInquilino, [this] { btnInquilinoClick(); });
-    connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
+    ui::Enlaza(btnRemesa, [this] { btnRemesaClick(); });
+    ui::Enlaza(btnInquilino, [this] { btnInquilinoClick(); });
+    ui::Enlaza(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     OnShow = [this] { edRemesa->setFocus(); };
 }
 

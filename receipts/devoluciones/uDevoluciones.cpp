@@ -35,7 +35,7 @@ TfrmDevoluciones::TfrmDevoluciones(QWidget *parent) : QDialog(parent)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(libro);
     todo->addLayout(botones);
-    ConectaBoton(btnAplicar, [this] { btnAplicarClick(); });
+    ui::Enlaza(btnAplicar, [this] { btnAplicarClick(); });
     connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
 }
 

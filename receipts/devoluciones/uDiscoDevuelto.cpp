@@ -13,6 +13,7 @@
 #include "receipts/domiciliados/ficheroCsb58.h"
 #include "receipts/domiciliados/ficheroSepa.h"
 #include "receipts/remesas/uModificaRemesa.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
@@ -53,7 +54,7 @@ TfrmDiscoDevuelto::TfrmDiscoDevuelto(QWidget *parent) : TwndMantenimientoSQL(par
             recibos[celda->row()].marcado = celda->checkState() == Qt::Checked;
     });
     // Moving to another batch shows its receipts with the ticks an earlier print stored.
-    connect(qryDatos, &db::Dataset::currentChanged, this, [this] { ui::Guarded([this] { cargaRecibos(); }); });
+    ui::Enlaza(qryDatos, &db::Dataset::currentChanged, this, [this] { cargaRecibos(); });
 
     for (ui::BarItem *oculto : {dxBarLargeButton1, dxBarLargeButton2, dxBarLargeButton3})
         oculto->SetVisibility(ui::BarItem::Visibility::Never);
@@ -69,8 +70,8 @@ TfrmDiscoDevuelto::TfrmDiscoDevuelto(QWidget *parent) : TwndMantenimientoSQL(par
     menuFichero = new QMenu(this);
     GeneraCsb58Accion = menuFichero->addAction(QStringLiteral("Generar fichero según norma csb 58"));
     GeneraSepaAccion = menuFichero->addAction(QStringLiteral("Generar fichero según norma Sepa XML"));
-    connect(GeneraCsb58Accion, &QAction::triggered, this, [this] { ui::Guarded([this] { GeneraFichero(&generaDomiciliados58); }); });
-    connect(GeneraSepaAccion, &QAction::triggered, this, [this] { ui::Guarded([this] { GeneraFichero(&generaSepa_xml); }); });
+    ui::Enlaza(GeneraCsb58Accion, &QAction::triggered, this, [this] { GeneraFichero(&generaDomiciliados58); });
+    ui::Enlaza(GeneraSepaAccion, &QAction::triggered, this, [this] { GeneraFichero(&generaSepa_xml); });
 }
 
 int TfrmDiscoDevuelto::remesaActual() const

@@ -62,10 +62,10 @@ TfrmAltaRemesaBancaria::TfrmAltaRemesaBancaria(QWidget *parent) : TfrmHijo2A(par
     resize(600, 460);
 
     connect(edFechaCargo, &ui::DateEdit::dateChanged, this, [this] { CargaRemesas(); });
-    connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
-    connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
+    ui::Enlaza(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
+    ui::Enlaza(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    ConectaBoton(FlatButton2, [this] { FlatButton2Click(); });
+    ui::Enlaza(FlatButton2, [this] { FlatButton2Click(); });
     CargaRemesas();
     edFechaCargo->setFocus();
 }

@@ -15,6 +15,7 @@
 #include "receipts/domiciliados/ficheroCsb58.h"
 #include "receipts/domiciliados/ficheroSepa.h"
 #include "report/reportdataset.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
 
@@ -57,8 +58,8 @@ TfrmBaseDomiciliados::TfrmBaseDomiciliados(TTipoFichero tipo, std::function<bool
     menuGenerar = new QMenu(this);
     GenerarCsb58 = menuGenerar->addAction(QStringLiteral("Generar fichero según norma csb 58"));
     GenerarSepa = menuGenerar->addAction(QStringLiteral("Generar fichero según norma Sepa XML"));
-    connect(GenerarCsb58, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&generaDomiciliados58); }); });
-    connect(GenerarSepa, &QAction::triggered, this, [this] { ui::Guarded([this] { generaFichero(&generaSepa_xml); }); });
+    ui::Enlaza(GenerarCsb58, &QAction::triggered, this, [this] { generaFichero(&generaDomiciliados58); });
+    ui::Enlaza(GenerarSepa, &QAction::triggered, this, [this] { generaFichero(&generaSepa_xml); });
 }
 
 void TfrmBaseDomiciliados::Prepara(ui::BarItem *item, const QString &texto, const char *icono, std::function<void()> alPulsar)

@@ -80,8 +80,8 @@ TfrmCuentaEmpresa::TfrmCuentaEmpresa(QWidget *parent) : ui::Form(parent)
     layout->addWidget(texto);
     layout->addLayout(filas);
     layout->addLayout(botones);
-    ConectaBoton(btnCalculaIban, [this] { btnCalculaIbanClick(); });
-    ConectaBoton(btnAceptar, [this] { btnAceptarClick(); });
+    ui::Enlaza(btnCalculaIban, [this] { btnCalculaIbanClick(); });
+    ui::Enlaza(btnAceptar, [this] { btnAceptarClick(); });
 }
 
 void TfrmCuentaEmpresa::Carga(const TCuentaEmpresa &c)

@@ -5,6 +5,7 @@
 
 #include "receipts/domiciliados/aplicaDomiciliados.h"
 #include "receipts/remesas/uModificaRemesa.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 
 void AbreFicheroDomiciliados()
@@ -45,9 +46,7 @@ TfrmDiscoDomi::TfrmDiscoDomi(QWidget *parent) : TfrmBaseDomiciliados(TTipoFicher
     const std::pair<QAction *, TOrdenDomiciliados> ordenes[] = {{ImprimirInquilino, TOrdenDomiciliados::PorInquilino},
                                                                {ImprimirInmueble, TOrdenDomiciliados::PorInmueble}};
     for (const auto &[accion, orden] : ordenes)
-        connect(accion, &QAction::triggered, this, [this, orden = orden] {
-            ui::Guarded([&] { ImprimeListado(QStringLiteral("alq_discobancario"), orden); });
-        });
+        ui::Enlaza(accion, &QAction::triggered, this, [this, orden = orden] { ImprimeListado(QStringLiteral("alq_discobancario"), orden); });
 }
 
 void TfrmDiscoDomi::btnCambiarFechaClick()

@@ -9,6 +9,7 @@
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 #include "receipts/domiciliados/empresaSepa.h"
+#include "ui/connect.h"
 #include "ui/uppercase.h"
 
 namespace {
@@ -49,8 +50,8 @@ TfrmModSepa::TfrmModSepa(QWidget *parent) : TfrmHijo2A(parent)
     FlatButton2->setDefault(true);
     disconnect(FlatButton2, &QPushButton::clicked, nullptr, nullptr);
     disconnect(FlatButton3, &QPushButton::clicked, nullptr, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, &TfrmModSepa::bAceptarClick);
-    connect(FlatButton3, &QPushButton::clicked, this, &TfrmModSepa::bCancelarClick);
+    ui::Enlaza(FlatButton2, &QPushButton::clicked, this, [this] { bAceptarClick(); });
+    ui::Enlaza(FlatButton3, &QPushButton::clicked, this, [this] { bCancelarClick(); });
 }
 
 void TfrmModSepa::bAceptarClick()

@@ -71,10 +71,10 @@ TfrmModcsb58::TfrmModcsb58(QWidget *parent) : TfrmHijo2A(parent)
     FlatButton2->setDefault(true);
     disconnect(FlatButton2, &QPushButton::clicked, nullptr, nullptr);
     disconnect(FlatButton3, &QPushButton::clicked, nullptr, nullptr);
-    ConectaBoton(FlatButton2, [this] { bAceptarClick(); });
-    connect(FlatButton3, &QPushButton::clicked, this, &TfrmModcsb58::bCancelarClick);
-    connect(btnBanco, &QPushButton::clicked, this, &TfrmModcsb58::btnBancoClick);
-    connect(btnIne, &QPushButton::clicked, this, [] { AbreListaCodigosIne(); });
+    ui::Enlaza(FlatButton2, [this] { bAceptarClick(); });
+    ui::Enlaza(FlatButton3, &QPushButton::clicked, this, [this] { bCancelarClick(); });
+    ui::Enlaza(btnBanco, &QPushButton::clicked, this, [this] { btnBancoClick(); });
+    ui::Enlaza(btnIne, &QPushButton::clicked, this, [] { AbreListaCodigosIne(); });
     OnShow = [this] {
         if (const QScreen *pantalla = screen())
             move(pantalla->availableGeometry().center() - rect().center());

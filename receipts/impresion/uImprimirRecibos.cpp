@@ -38,7 +38,7 @@ TfrmImprimirRecibos::TfrmImprimirRecibos(QWidget *parent) : TfrmBaseImpresionMas
     AnadeComunes(2);
     cbDomiciliacion->setCurrentIndex(int(TDomiciliacion::NoDomiciliados));
     chkSinDeuda->setChecked(false);
-    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
+    ui::Enlaza(bImprimir, [this] { bImprimirClick(); });
 }
 
 TFiltroRemesa TfrmImprimirRecibos::Filtro() const

@@ -46,7 +46,7 @@ TfrmImprimirRecibosInq::TfrmImprimirRecibosInq(QWidget *parent) : TfrmBaseImpres
         if (f.boton) {
             f.boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
             QLineEdit *caja = f.caja;
-            ConectaBoton(f.boton, [this, caja] { EligeInquilino(caja); });
+            ui::Enlaza(f.boton, [this, caja] { EligeInquilino(caja); });
             Rejilla->addWidget(f.boton, fila, 3);
         }
         ++fila;
@@ -54,7 +54,7 @@ TfrmImprimirRecibosInq::TfrmImprimirRecibosInq(QWidget *parent) : TfrmBaseImpres
     AnadeComunes(fila);
     cbDomiciliacion->setCurrentIndex(int(TDomiciliacion::Todos));
     chkSinDeuda->setChecked(true);
-    ConectaBoton(bImprimir, [this] { bImprimirClick(); });
+    ui::Enlaza(bImprimir, [this] { bImprimirClick(); });
 }
 
 void TfrmImprimirRecibosInq::EligeInquilino(QLineEdit *caja)

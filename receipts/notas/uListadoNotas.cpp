@@ -70,14 +70,14 @@ TfrmListadoNotas::TfrmListadoNotas(QWidget *parent) : ui::Form(parent)
     caja->addWidget(grNotas, 1);
     caja->addLayout(botones);
 
-    ConectaBoton(bAceptar, [this] { bAceptarClick(); });
+    ui::Enlaza(bAceptar, [this] { bAceptarClick(); });
     connect(bCancelar, &QPushButton::clicked, this, &QWidget::close);
-    ConectaBoton(bAlta, [this] { bAltaClick(); });
-    ConectaBoton(bModificar, [this] { bModificarClick(); });
-    ConectaBoton(bBorrar, [this] { bBorrarClick(); });
-    connect(grNotas, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { bAceptarClick(); }); });
-    connect(edCodigo, &QLineEdit::textEdited, this, [this](const QString &t) { ui::Guarded([&] { edCodigoChange(t); }); });
-    connect(edTitulo, &QLineEdit::textEdited, this, [this](const QString &t) { ui::Guarded([&] { edTituloChange(t); }); });
+    ui::Enlaza(bAlta, [this] { bAltaClick(); });
+    ui::Enlaza(bModificar, [this] { bModificarClick(); });
+    ui::Enlaza(bBorrar, [this] { bBorrarClick(); });
+    ui::Enlaza(grNotas, &ui::DBGrid::doubleClicked, this, [this] { bAceptarClick(); });
+    ui::Enlaza(edCodigo, &QLineEdit::textEdited, this, [this](const QString &t) { edCodigoChange(t); });
+    ui::Enlaza(edTitulo, &QLineEdit::textEdited, this, [this](const QString &t) { edTituloChange(t); });
     for (QLineEdit *e : {edCodigo, edTitulo})
         e->installEventFilter(this);
 

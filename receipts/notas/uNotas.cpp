@@ -58,9 +58,9 @@ TfrmNotas::TfrmNotas(const QString &codigo, QWidget *parent) : TfrmHijoM(parent)
     DeclaraFicha(QStringLiteral("NOTAS"), CamposNota,
                  {{QStringLiteral("Cuenta"), {{"CODIGO"}, {"TITULO"}, {"DESCRIPCION"}}}}, select);
     Valida = [this] { return valida(); };
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    Enlaza(btnpost, [this] { bPostClick(); });
-    Enlaza(btncancel, [this] { bCancelClick(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(btnpost, [this] { bPostClick(); });
+    ui::Enlaza(btncancel, [this] { bCancelClick(); });
 }
 
 bool TfrmNotas::Nueva() const { return qryDatos->State() == db::DatasetState::Insert; }

@@ -13,6 +13,7 @@
 #include "core/base/moduloDatos.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/listaMarcas.h"
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/uppercase.h"
 
@@ -80,11 +81,11 @@ TfrmAltaRemesa::TfrmAltaRemesa(QWidget *parent) : TfrmHijo2A(parent)
     todo->addWidget(cbFormaPago);
     resize(640, 520);
 
-    connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
-    connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
+    ui::Enlaza(rbMarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(true); });
+    ui::Enlaza(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) { if (on) Marca(false); });
     connect(edTexto, &QLineEdit::editingFinished, this, [this] { cbFormaPago->setFocus(); });
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    connect(FlatButton2, &QPushButton::clicked, this, &TfrmAltaRemesa::FlatButton2Click);
+    ui::Enlaza(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
 }
 
 bool TfrmAltaRemesa::Abre()

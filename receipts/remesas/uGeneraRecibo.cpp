@@ -18,6 +18,7 @@
 #include "core/comun/umensajes.h"
 #include "db/dataset.h"
 #include "db/error.h"
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/formats.h"
 #include "ui/uppercase.h"
@@ -126,7 +127,7 @@ TfrmGeneraRecibo::TfrmGeneraRecibo(QWidget *parent) : QDialog(parent)
     bAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     bAceptar->setDefault(true);
     bCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    connect(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
+    ui::Enlaza(bAceptar, &QPushButton::clicked, this, [this] { bAceptarClick(); });
     connect(bCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *cabecera = new QGridLayout;

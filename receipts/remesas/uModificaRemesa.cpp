@@ -8,6 +8,7 @@
 #include "core/comun/umensajes.h"
 #include "db/error.h"
 #include "receipts/remesas/modificaRemesa.h"
+#include "ui/connect.h"
 #include "ui/dateedit.h"
 #include "ui/errors.h"
 #include "ui/uppercase.h"
@@ -21,7 +22,7 @@ void PreparaBotones(TfrmHijo2A &dialogo, const std::function<void()> &aceptar)
     dialogo.FlatButton3->setText(QStringLiteral("&Cancelar"));
     dialogo.FlatButton2->setDefault(true);
     QObject::disconnect(dialogo.FlatButton2, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(dialogo.FlatButton2, &QPushButton::clicked, &dialogo, [aceptar] { ui::Guarded(aceptar); });
+    ui::Enlaza(dialogo.FlatButton2, &QPushButton::clicked, &dialogo, [aceptar] { aceptar(); });
 }
 
 // Runs a step that may refuse (its text) or fail in the database, and says either; true when it went.

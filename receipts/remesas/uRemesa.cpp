@@ -61,7 +61,7 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
     btnModi2->hide();
     // The receipt delete is this window's own: the shared guard, then the batch's totals again.
     disconnect(btnBorrar2, &QToolButton::clicked, this, nullptr);
-    ConectaBoton(btnBorrar2, [this] { btnBorrarReciboClick(); });
+    ui::Enlaza(btnBorrar2, [this] { btnBorrarReciboClick(); });
 
     qryAtrivar_r = new db::Dataset(dm->datos, dm->transacion, this);
     qryAtrivar_r->setObjectName(QStringLiteral("qryAtrivar_r"));
@@ -95,22 +95,18 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
 
     menuImprimir = new QMenu(this);
     ImprimirFacturas = menuImprimir->addAction(QStringLiteral("Imprimir las facturas"));
-    connect(ImprimirFacturas, &QAction::triggered, this, [this] {
-        ui::Guarded([this] {
-            if (remesaActual())
-                ImprimeRecibosRemesa(remesaActual());
-        });
+    ui::Enlaza(ImprimirFacturas, &QAction::triggered, this, [this] {
+        if (remesaActual())
+            ImprimeRecibosRemesa(remesaActual());
     });
     const auto padron = [this](const QString &titulo, TPadronRemesa cuales) {
         QMenu *sub = menuImprimir->addMenu(titulo);
         const std::pair<const char *, TOrdenPadron> ordenes[] = {{"Ordenado por propiedad", TOrdenPadron::PorInmueble},
                                                                  {"Ordenado por inquilino", TOrdenPadron::PorInquilino}};
         for (const auto &[texto, orden] : ordenes)
-            connect(sub->addAction(QString::fromUtf8(texto)), &QAction::triggered, this, [this, cuales, orden = orden] {
-                ui::Guarded([&] {
-                    if (remesaActual())
-                        ImprimePadronRemesa(remesaActual(), cuales, orden);
-                });
+            ui::Enlaza(sub->addAction(QString::fromUtf8(texto)), &QAction::triggered, this, [this, cuales, orden = orden] {
+                if (remesaActual())
+                    ImprimePadronRemesa(remesaActual(), cuales, orden);
             });
     };
     padron(QStringLiteral("Imprimir informe de toda la remesa"), TPadronRemesa::Todos);
@@ -122,11 +118,9 @@ TfrmRemesa::TfrmRemesa(QWidget *parent) : TwndMantenimiento2SQL(parent)
         {"Formato Resumido", TExportacionRemesa::Resumida},
         {"Exportar a formato contable", TExportacionRemesa::Contable}};
     for (const auto &[texto, formato] : formatos)
-        connect(exporta->addAction(QString::fromUtf8(texto)), &QAction::triggered, this, [this, formato = formato] {
-            ui::Guarded([&] {
-                if (remesaActual())
-                    ExportaRemesa(remesaActual(), formato);
-            });
+        ui::Enlaza(exporta->addAction(QString::fromUtf8(texto)), &QAction::triggered, this, [this, formato = formato] {
+            if (remesaActual())
+                ExportaRemesa(remesaActual(), formato);
         });
 
     frmProceso = new TfrmProceso(this);

@@ -58,7 +58,7 @@ TfrmRemesaCSB34::TfrmRemesaCSB34(QWidget *parent) : TwndMantenimiento2SQL(parent
     btnModi2->hide();
     btnBorrar2->setText(QStringLiteral("Elimina el registro seleccionado"));
     disconnect(btnBorrar2, &QToolButton::clicked, this, nullptr);
-    ConectaBoton(btnBorrar2, [this] { btnEliminaLineaClick(); });
+    ui::Enlaza(btnBorrar2, [this] { btnEliminaLineaClick(); });
 
     // Not offered here; kept disabled too, so that their keys (F3 for Modificar) do nothing.
     for (ui::BarItem *sobra : {dxBarLargeButton2, dxBarLargeButton7, dxBarLargeButton8}) {

@@ -87,7 +87,7 @@ TfrmCierreLiquidaciones::TfrmCierreLiquidaciones(QWidget *parent) : TfrmHijo2A(p
     caja->addWidget(lista, 1);
     FlatButton2->setText(QStringLiteral("Cerrar liquidaciones"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    ConectaBoton(FlatButton2, [this] { bCerrarClick(); });
+    ui::Enlaza(FlatButton2, [this] { bCerrarClick(); });
     resize(820, 560);
     ui::Guarded([this] { Abre(); });
 }

@@ -41,7 +41,7 @@ QLineEdit *FilaNombre(QGridLayout *rejilla, int fila, const QString &rotulo, TRa
     auto *boton = new QToolButton(padre);
     boton->setIcon(ui::ThemeIcon(QStringLiteral("edit-find")));
     boton->setToolTip(QStringLiteral("Buscar"));
-    ConectaBoton(boton, [caja, rango] { TfrmListado::Elige(caja, rango); });
+    ui::Enlaza(boton, [caja, rango] { TfrmListado::Elige(caja, rango); });
     rejilla->addWidget(new QLabel(rotulo, padre), fila, 0);
     rejilla->addWidget(caja, fila, 1);
     rejilla->addWidget(boton, fila, 2);
@@ -156,8 +156,8 @@ TfrmLiquidacionesPDF::TfrmLiquidacionesPDF(QWidget *parent)
     bPdf = new QPushButton(QStringLiteral("&Generar en PDF"), this);
     bImprimir = new QPushButton(QStringLiteral("&Imprimir Masivamente"), this);
     ColocaBotones(*this, Paginas, {bPdf, bImprimir, bCerrar});
-    ConectaBoton(bPdf, [this] { bPdfClick(); });
-    ConectaBoton(bImprimir, [this] { Ejecuta(false); });
+    ui::Enlaza(bPdf, [this] { bPdfClick(); });
+    ui::Enlaza(bImprimir, [this] { Ejecuta(false); });
     resize(620, 420);
 }
 
@@ -237,7 +237,7 @@ TfrmliquidacionesMAIL::TfrmliquidacionesMAIL(QWidget *parent)
 
     bEnviar = new QPushButton(QStringLiteral("&Enviar liquidaciones por mail"), this);
     ColocaBotones(*this, Paginas, {bEnviar, bCerrar});
-    ConectaBoton(bEnviar, [this] { bEnviarClick(); });
+    ui::Enlaza(bEnviar, [this] { bEnviarClick(); });
     resize(680, 480);
 }
 

@@ -127,9 +127,9 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner, db::Dataset *lista, int codFinca,
     btnCuenta->setToolTip(QStringLiteral("Cuentas contables"));
     btnCuenta->setFocusPolicy(Qt::NoFocus);
     Ficha->AnadeJunto(QStringLiteral("CUENTACONTABLE"), btnCuenta);
-    ConectaBoton(btnCuenta, [this] { btnCuentaClick(); });
+    ui::Enlaza(btnCuenta, [this] { btnCuentaClick(); });
     if (auto *cuenta = Ficha->EditorDe<QLineEdit>(QStringLiteral("CUENTACONTABLE")))
-        connect(cuenta, &QLineEdit::editingFinished, this, [this] { ui::Guarded([this] { edCuentaExit(); }); });
+        ui::Enlaza(cuenta, &QLineEdit::editingFinished, this, [this] { edCuentaExit(); });
 
     qryInmuebles = new db::Dataset(Tabla->database(), Tabla->transaction(), this);
     qryInmuebles->SetSQL(SqlInmueblesGasto());
@@ -138,7 +138,7 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner, db::Dataset *lista, int codFinca,
     if (auto *unidades = Ficha->EditorDe<ui::DBLookupComboBox>(QStringLiteral("CODINMUEBLE")))
         unidades->SetListSource(qryInmuebles, QStringLiteral("CODIGO"), QStringLiteral("NOMBREINMUEBLE"));
 
-    connect(Tabla, &db::Dataset::rowChanged, this, [this] { ui::Guarded([this] { calculaImporte(); }); });
+    ui::Enlaza(Tabla, &db::Dataset::rowChanged, this, [this] { calculaImporte(); });
     OnValida = [this] {
         if (!validar())
             return false;
@@ -148,7 +148,7 @@ TfrmAltaGastos::TfrmAltaGastos(QWidget *owner, db::Dataset *lista, int codFinca,
         return true;
     };
     OnShow = [this] { FormShow(); };
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(SpeedButton1, &QPushButton::clicked, this, [this] {
         if (grabado)
             *grabado = false;
     });

@@ -84,11 +84,9 @@ template <class F, class... A>
 void EntradaListado(QMenu *menu, const char *texto, TServicio<F> servicio, A... argumentos)
 {
     QAction *accion = menu->addAction(QString::fromUtf8(texto));
-    QObject::connect(accion, &QAction::triggered, menu, [servicio, argumentos...] {
-        ui::Guarded([&] {
-            if (const auto listado = Servicio(servicio))
-                listado(argumentos...);
-        });
+    ui::Enlaza(accion, &QAction::triggered, menu, [servicio, argumentos...] {
+        if (const auto listado = Servicio(servicio))
+            listado(argumentos...);
     });
     SigueServicios(accion, [accion, servicio] { accion->setEnabled(ServicioRegistrado(servicio)); });
 }
@@ -178,8 +176,8 @@ TfrmGastos::TfrmGastos(bool historico, QWidget *parent) : TwndMANTENIMIENTOSQL_N
     cuerpo_->addWidget(paginas);
 
     for (auto senal : {&db::Dataset::currentChanged, &db::Dataset::rowChanged})
-        connect(qryDatos, senal, this, [this] { ui::Guarded([this] { SigueGasto(); }); });
-    connect(qryDatos, &db::Dataset::rowsReset, this, [this] { ui::Guarded([this] { SigueGasto(); }); });
+        ui::Enlaza(qryDatos, senal, this, [this] { SigueGasto(); });
+    ui::Enlaza(qryDatos, &db::Dataset::rowsReset, this, [this] { SigueGasto(); });
 
     btnComunidad->setText(QStringLiteral("Cambiar de Finca"));
     btnComunidad->OnClick = [this] { btnComunidadClick(); };
@@ -199,8 +197,8 @@ TfrmGastos::TfrmGastos(bool historico, QWidget *parent) : TwndMANTENIMIENTOSQL_N
     menuPagos->setObjectName(QStringLiteral("menuPagos"));
     acPagar = menuPagos->addAction(QStringLiteral("Dar como pagado el registro actual"));
     acAnularPago = menuPagos->addAction(QStringLiteral("Anular el pago al registro actual"));
-    connect(acPagar, &QAction::triggered, this, [this] { ui::Guarded([this] { PagarClick(); }); });
-    connect(acAnularPago, &QAction::triggered, this, [this] { ui::Guarded([this] { AnularPagoClick(); }); });
+    ui::Enlaza(acPagar, &QAction::triggered, this, [this] { PagarClick(); });
+    ui::Enlaza(acAnularPago, &QAction::triggered, this, [this] { AnularPagoClick(); });
     btnCobro->OnClick = [this] { menuPagos->popup(QCursor::pos()); };
     btnDuplicar->OnClick = [this] { DuplicarClick(); };
 
@@ -215,7 +213,7 @@ TfrmGastos::TfrmGastos(bool historico, QWidget *parent) : TwndMANTENIMIENTOSQL_N
         binsert->OnClick = [this] { NuevoClick(); };
         btnModi->OnClick = [this] { ModificarClick(); };
         btnBorrar->OnClick = [this] { BorrarClick(); };
-        connect(grTabla, &ui::DBGrid::doubleClicked, this, [this] { ui::Guarded([this] { btnModi->Click(); }); });
+        ui::Enlaza(grTabla, &ui::DBGrid::doubleClicked, this, [this] { btnModi->Click(); });
         ordenaBarra({binsert, btnModi, btnBorrar, banterior, bsiguiente, btnBuscar, btnComunidad, btnCobro, btnDuplicar,
                      btnExcel, btnImprimir, dxBarLargeButton3});
     }

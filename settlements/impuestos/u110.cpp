@@ -93,10 +93,10 @@ Tfrm110::Tfrm110(int codPropietario, QWidget *parent) : TfrmHijoM(parent), codPr
     columna->addWidget(grTrimestres, 1);
     columna->addLayout(botones);
 
-    Enlaza(btnInsert, [this] { bInsertClick(); });
-    ConectaBoton(bImpresion111, [this] { bImpresion111Click(); });
-    ConectaBoton(bEnvio111, [this] { bEnvio111Click(); });
-    ConectaBoton(bGenerar190, [this] { bGenerar190Click(); });
+    ui::Enlaza(btnInsert, [this] { bInsertClick(); });
+    ui::Enlaza(bImpresion111, [this] { bImpresion111Click(); });
+    ui::Enlaza(bEnvio111, [this] { bEnvio111Click(); });
+    ui::Enlaza(bGenerar190, [this] { bGenerar190Click(); });
     AbreTrimestres();
 }
 

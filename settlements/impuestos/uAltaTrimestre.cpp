@@ -71,10 +71,10 @@ TfrmAltaTrimestre::TfrmAltaTrimestre(int codPropietario, QWidget *parent)
     columna->addWidget(pago);
     columna->addLayout(botones);
 
-    connect(rbCuentaCorriente, &QRadioButton::clicked, this, [this] { rbCuentaCorrienteClick(); });
-    connect(rbIngreso, &QRadioButton::clicked, this, [this] { rbIngresoClick(); });
-    ConectaBoton(bAlta, [this] { bAltaClick(); });
-    connect(bCancelar, &QPushButton::clicked, this, [this] {
+    ui::Enlaza(rbCuentaCorriente, &QRadioButton::clicked, this, [this] { rbCuentaCorrienteClick(); });
+    ui::Enlaza(rbIngreso, &QRadioButton::clicked, this, [this] { rbIngresoClick(); });
+    ui::Enlaza(bAlta, [this] { bAltaClick(); });
+    ui::Enlaza(bCancelar, &QPushButton::clicked, this, [this] {
         Resultado = false;
         close();
     });

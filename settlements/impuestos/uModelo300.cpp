@@ -130,7 +130,7 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     columna->addWidget(datos);
     columna->addLayout(botones);
 
-    ConectaBoton(bPropietario, [this] {
+    ui::Enlaza(bPropietario, [this] {
         QString codigo = QStringLiteral("CODIGO");
         bool encontrado = false;
         BuscaPropietario(codigo, encontrado);
@@ -139,11 +139,11 @@ TfrmModelo300::TfrmModelo300(QWidget *parent) : ui::Form(parent)
     });
     for (QRadioButton *boton : {rbCompensacion, rbDevolucion, rbCuentaIngreso, rbIngreso, rbSinActividad,
                                 rbCuentaDevolucion})
-        ConectaBoton(boton, [this, boton] { FormaPagoClick(boton); });
+        ui::Enlaza(boton, [this, boton] { FormaPagoClick(boton); });
     connect(Cuenta.iban, &QLineEdit::editingFinished, this, [this] { ajustaCuenta(); });
     connect(Cuenta.iban, &QLineEdit::textChanged, this, [this] { ajustaCuenta(); });
-    ConectaBoton(bVer, [this] { calcular(); });
-    ConectaBoton(bPresentacion, [this] { bPresentacionClick(); });
+    ui::Enlaza(bVer, [this] { calcular(); });
+    ui::Enlaza(bPresentacion, [this] { bPresentacionClick(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -12,6 +12,7 @@
 #include "core/ventanas/listaMarcas.h"
 #include "db/dataset.h"
 #include "db/statements.h"
+#include "ui/connect.h"
 #include "ui/errors.h"
 
 void EscribeMarcas(TTablaMarcas tabla, const std::vector<int> &codigos, bool marcada)
@@ -62,13 +63,13 @@ TListaMarcas::TListaMarcas(TTablaMarcas tabla, const QStringList &columnas, QWid
     caja->setContentsMargins(0, 0, 0, 0);
     caja->addWidget(grDatos, 1);
     caja->addLayout(radios);
-    connect(rbMarcar, &QRadioButton::toggled, this, [this](bool on) {
+    ui::Enlaza(rbMarcar, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            ui::Guarded([this] { marcaTodos(true); });
+            marcaTodos(true);
     });
-    connect(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) {
+    ui::Enlaza(rbDesmarcar, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            ui::Guarded([this] { marcaTodos(false); });
+            marcaTodos(false);
     });
 }
 

@@ -31,7 +31,7 @@ TfrmFechaLiquidacion::TfrmFechaLiquidacion(int codfinca, int codpropietario, QWi
     FlatButton2->setText(QStringLiteral("&Generar Liquidación"));
     FlatButton3->setText(QStringLiteral("&Cancelar"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    ConectaBoton(FlatButton2, [this] { bGenerarClick(); });
+    ui::Enlaza(FlatButton2, [this] { bGenerarClick(); });
     resize(360, 160);
 }
 

@@ -43,7 +43,7 @@ TfrmLiquidaciones::TfrmLiquidaciones(QWidget *parent) : TfrmHijo2A(parent)
     caja->addLayout(opciones);
     FlatButton2->setText(QStringLiteral("Generar las liquidaciones"));
     disconnect(FlatButton2, &QPushButton::clicked, this, nullptr);
-    ConectaBoton(FlatButton2, [this] { bGenerarClick(); });
+    ui::Enlaza(FlatButton2, [this] { bGenerarClick(); });
     resize(760, 560);
 
     ui::Guarded([this] {

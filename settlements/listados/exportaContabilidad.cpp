@@ -38,7 +38,7 @@ TfrmExportaContable::TfrmExportaContable(QWidget *parent)
 {
     bExportar->setText(QStringLiteral("&Exportar"));
     bExportar->disconnect();
-    ConectaBoton(bExportar, [this] { bExportarClick(); });
+    ui::Enlaza(bExportar, [this] { bExportarClick(); });
     Modelo = new QStandardItemModel(this);
     Rejilla = new QTableView(this);
     Rejilla->setModel(Modelo);

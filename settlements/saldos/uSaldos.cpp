@@ -57,7 +57,7 @@ TfrmSaldoFincas::TfrmSaldoFincas(QWidget *parent) : TfrmHijo2A(parent)
                              Panel1);
     edFecha = ui::NewDateEdit(Panel1, QStringLiteral("edFecha"));
     Compone(*this, QStringLiteral("Cálculo liquidación de las fincas"), lista, edFecha, nullptr);
-    ConectaBoton(FlatButton2, [this] { bCalcularClick(); });
+    ui::Enlaza(FlatButton2, [this] { bCalcularClick(); });
     ui::Guarded([this] {
         lista->Carga(SqlFincasSaldo(), QStringLiteral("CODFINCA"),
                      {QStringLiteral("CODIGOPROPIETARIO"), QStringLiteral("APEYNOM"), QStringLiteral("CODFINCA"),
@@ -94,7 +94,7 @@ TfrmSaldoPropietario::TfrmSaldoPropietario(QWidget *parent) : TfrmHijo2A(parent)
     tipos->addWidget(rbDetallado);
     tipos->addStretch();
     Compone(*this, QStringLiteral("Cálculo liquidación a los propietarios"), lista, edFecha, tipo);
-    ConectaBoton(FlatButton2, [this] { bCalcularClick(); });
+    ui::Enlaza(FlatButton2, [this] { bCalcularClick(); });
     ui::Guarded([this] {
         lista->Carga(SqlPropietariosSaldo(), QStringLiteral("CODIGO"), {QStringLiteral("CODIGO"), QStringLiteral("APEYNOM")});
     });

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,7 +149,7 @@ TEST_F(Ficha, UnaVentanaDeclaradaGrabaComprobandoYEnlazaSusBotones)
                               *w->Ficha);
     };
     int propias = 0;
-    w->Enlaza(w->bBuscar, [&] { ++propias; });
+    ui::Enlaza(w->bBuscar, [&] { ++propias; });
     w->qryDatos->Open();
     w->show();
 
@@ -357,7 +358,7 @@ TEST_F(Ficha, UnBotonConectadoCuentaSusFallosSinDejarlosSalir)
     InstalaAvisoErrores();
     QPushButton boton("Probar");
     int pulsaciones = 0;
-    ConectaBoton(&boton, [&] {
+    ui::Enlaza(&boton, [&] {
         ++pulsaciones;
         throw db::Error(-803, 335544665, "violation of PRIMARY or UNIQUE KEY constraint", "insert");
     });
@@ -367,6 +368,48 @@ TEST_F(Ficha, UnBotonConectadoCuentaSusFallosSinDejarlosSalir)
     EXPECT_EQ(pulsaciones, 2) << "the button still works after a failure";
     ASSERT_EQ(guion.Mostrados().size(), 2u);
     EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
+}
+
+// Whatever a handler connected through ui::Enlaza throws is shown the program's way, and the signal
+// hands the handler its argument.
+TEST_F(Ficha, UnaSenalEnlazadaMuestraCadaFalloALaManeraDelPrograma)
+{
+    InstalaAvisoErrores();
+    struct Caso
+    {
+        const char *que;
+        std::function<void()> lanza;
+        QString texto;    // empty: nothing shown
+    };
+    const std::vector<Caso> casos = {
+        {"a refusal of the database", [] { throw db::Error(-803, 335544665, "violation of PRIMARY or UNIQUE KEY constraint", "insert"); },
+         QStringLiteral("Ya existe un registro con esos datos")},
+        {"a refusal in its own words", [] { throw platform::Refusal(QStringLiteral("No se puede escribir el fichero")); },
+         QStringLiteral("No se puede escribir el fichero")},
+        {"a fault of the program", [] { throw db::Misuse(QStringLiteral("Field 'X' not found")); },
+         QStringLiteral("Error interno del programa: Field 'X' not found")},
+        {"an operation stopped on purpose", [] { throw db::Abort(); }, QString()},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        QCheckBox casilla;
+        std::vector<bool> recibidos;
+        ui::Enlaza(&casilla, &QCheckBox::toggled, &casilla, [&](bool marcada) {
+            recibidos.push_back(marcada);
+            caso.lanza();
+        });
+        GuionMensajes guion({});
+        casilla.setChecked(true);
+        casilla.setChecked(false);
+        EXPECT_EQ(recibidos, (std::vector<bool>{true, false}));
+        if (caso.texto.isEmpty()) {
+            EXPECT_TRUE(guion.Mostrados().empty());
+        } else {
+            ASSERT_EQ(guion.Mostrados().size(), 2u);
+            EXPECT_EQ(guion.Mostrados()[0].tipo, kError);
+            EXPECT_EQ(guion.Mostrados()[0].texto, caso.texto);
+        }
+    }
 }
 
 TEST_F(Ficha, UnaCasillaEnUnaCeldaSeMarcaYDesmarcaConUnClic)

@@ -30,6 +30,7 @@
 #include "documents/agenda/uConfiguraAgenda.h"
 #include "documents/agenda/uEditorCita.h"
 #include "documents/agenda/uListAgenda.h"
+#include "documents/agenda/uRecordatorios.h"
 #include "documents/agenda/uRepeticion.h"
 #include "platform/report/herramientas_pdf.h"
 #include "prueba_agenda.h"

@@ -10,6 +10,7 @@
 #include "core/comun/umensajes.h"
 #include "db/statements.h"
 #include "documents/cartas/cartas.h"
+#include "documents/cartas/uMailing.h"
 #include "documents/informes/informePersonalizado.h"
 #include "documents/informes/documentosMostrados.h"
 #include "platform/office/lector_docx.h"
