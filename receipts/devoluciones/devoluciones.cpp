@@ -10,6 +10,7 @@
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"
 #include "receipts/devoluciones/ficheroDevoluciones.h"
+#include "ui/formats.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ bool EsFicheroDevoluciones(const QString &fichero)
 {
     // A rejection of the whole file is opened too: the window tells what the bank said of it.
     return LeeFicheroDevoluciones(fichero).has_value() || LeeFicheroRechazoRemesa(fichero).has_value();
+}
+
+QString RemesaDelFichero(const QString &idMensaje)
+{
+    if (idMensaje.isEmpty())
+        return {};
+    // A batch, else a grouped remittance, whose receipts are counted as its file took them.
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral(
+        "SELECT 'la remesa', CODREMESAS, TEXTOREMESA, FECHACARGO, NUMERORECIBOS, EUROTOTAL FROM ALQ_REMESAS"
+        " WHERE MENSAJE_SEPA = :M UNION ALL"
+        " SELECT 'la remesa agrupada', R.CODIGO, R.TEXTO, R.FECHACARGO, (SELECT COUNT(*) FROM ALQ_VOLUNTA V"
+        " WHERE V.CODREMESA_BANCARIA = R.CODIGO), (SELECT SUM(V.EUROIMPORTE) FROM ALQ_VOLUNTA V"
+        " WHERE V.CODREMESA_BANCARIA = R.CODIGO) FROM REMESAS_BANCARIAS R WHERE R.MENSAJE_SEPA = :M"));
+    q.ParamByName(QStringLiteral("M")) = idMensaje;
+    q.Open();
+    if (q.IsEmpty())
+        return {};
+    const int recibos = q.Fields(4).AsInteger();
+    return QStringLiteral("%1 «%2» (número %3, fecha de cargo %4, %5, %6)")
+        .arg(q.Fields(0).AsString().trimmed(), q.Fields(2).AsString().trimmed(), q.Fields(1).AsString(),
+             ui::FormatDate(q.Fields(3).AsDateTime()),
+             recibos == 1 ? QStringLiteral("1 recibo") : QStringLiteral("%1 recibos").arg(recibos),
+             ui::FormatCurrency(q.Fields(5).AsFloat()));
 }
 
 TDevolucionLeida BuscaReciboDevuelto(const QString &referencia)
