@@ -167,7 +167,7 @@ QString RemesaDelFichero(const QString &idMensaje)
         .arg(q.Fields(0).AsString().trimmed(), q.Fields(2).AsString().trimmed(), q.Fields(1).AsString(),
              ui::FormatDate(q.Fields(3).AsDateTime()),
              recibos == 1 ? QStringLiteral("1 recibo") : QStringLiteral("%1 recibos").arg(recibos),
-             ui::FormatCurrency(q.Fields(5).AsFloat()));
+             ui::FormatFloat(q.Fields(5).AsFloat(), 2) + QStringLiteral(" euros"));
 }
 
 TDevolucionLeida BuscaReciboDevuelto(const QString &referencia)

@@ -115,11 +115,11 @@ TEST_F(VentanaDevoluciones, ARejectedWholeFileIsToldByItsBatchAndChangesNothing)
         {"rechazo-prefijo-sin-motivo.xml",
          QStringLiteral("El banco ha rechazado la remesa entera: el fichero «PRE20261216093000000410000000093000» (hecho el "
                         "16/12/2026 a las 09:30) no se ha cobrado. Es el fichero de la remesa «RECIBOS OCTUBRE 2024» "
-                        "(número 41, fecha de cargo 05/10/2024, 1 recibo, 25,50 €)") + pie},
+                        "(número 41, fecha de cargo 05/10/2024, 1 recibo, 25,50 euros)") + pie},
         {"rechazo-por-bloques.xml",
          QStringLiteral("El banco ha rechazado la remesa entera: el fichero «PRE20261218120000000430000000120000» (hecho el "
                         "18/12/2026 a las 12:00, 3 adeudos, 210,00 euros) no se ha cobrado. Es el fichero de la remesa "
-                        "agrupada «AGRUPADA DICIEMBRE» (número 7, fecha de cargo 20/12/2026, 3 recibos, 210,00 €). Motivo: "
+                        "agrupada «AGRUPADA DICIEMBRE» (número 7, fecha de cargo 20/12/2026, 3 recibos, 210,00 euros). Motivo: "
                         "fichero duplicado (AM05). El banco dice: Fichero ya presentado") + pie},
     };
     for (const auto &c : casos) {
