@@ -41,6 +41,11 @@ struct Devoluciones
         db::ExecSql(dm->datos, dm->transacion, QStringLiteral(
             "UPDATE ALQ_VOLUNTA SET AEUROIMPORTE = EUROIMPORTE, AEUROPRINCIPAL = EUROPRINCIPAL, AEUROIVA = EUROIVA, "
             "AEUROIRPF = EUROIRPF WHERE CODFINCA > 1234"));
+        // Collected long before their returns come: committed, and the versions the payments left
+        // behind cleared by a read of every receipt, as in a database used for months.
+        dm->transacion.Commit();
+        dm->transacion.StartTransaction();
+        db::ReadValue(dm->datos, dm->transacion, QStringLiteral("SELECT COUNT(*) FROM ALQ_VOLUNTA WHERE AEUROIMPORTE >= 0"));
         dm->transacion.CommitRetaining();
         // Each debit of the file as the bank writes it, its identifier on a line of its own.
         QByteArray texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -9,6 +9,7 @@ CREATE TABLE REMESAS_BANCARIAS (
     FECHACARGO      TIMESTAMP,
     FECHAEMISION    TIMESTAMP,
     APLICADO_DOMI   CHAR(1) DEFAULT 'N',
+    MENSAJE_SEPA    VARCHAR(35),
     CONSTRAINT PK_REMESAS_BANCARIAS PRIMARY KEY (CODIGO)
 );
 -- Receipts are looked up by their grouped remittance when it is listed, written or applied.
@@ -16,6 +17,10 @@ CREATE INDEX IX_ALQ_VOLUNTA_REMESA_BANCARIA ON ALQ_VOLUNTA (CODREMESA_BANCARIA);
 
 -- The initial mark of a batch in the dialog that groups batches; the dialog never writes it.
 ALTER TABLE ALQ_REMESAS ADD MARCA CHAR(1);
+
+-- The MsgId of the last SEPA file written for a batch or a grouped remittance: a bank's rejection of
+-- the whole file names it, and the returns window tells which of them the bank refused.
+ALTER TABLE ALQ_REMESAS ADD MENSAJE_SEPA VARCHAR(35);
 
 -- The receipts a direct-debit file takes and "Pagos" books: domiciled, above zero and pending in
 -- whole cents, returned or not. One rule for both, so the bank is never sent an amount the program

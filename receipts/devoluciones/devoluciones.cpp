@@ -1,5 +1,7 @@
 #include "receipts/devoluciones/devoluciones.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QDateTime>
@@ -10,33 +12,60 @@
 #include "db/dataset.h"
 #include "receipts/caja/cobros.h"
 #include "receipts/devoluciones/ficheroDevoluciones.h"
+#include "ui/formats.h"
 
 namespace {
 
 // REFRECIBO's width: a longer text names no receipt, and the engine would refuse it as a parameter.
 constexpr int AnchoReferencia = 10;
-// References looked up by one statement, prepared once for the whole file (20 measured fastest:
-// the engine checks each row it finds against the whole list).
+// References looked up by one IN list, prepared once for the whole file (20 measured fastest: the
+// engine checks each row it finds against the whole list).
 constexpr int ReferenciasPorConsulta = 20;
+// References of one range of the index, between the least and the greatest of them.
+constexpr int ReferenciasPorTramo = 1000;
 
 bool ReferenciaValida(const QString &referencia)
 {
     return !referencia.isEmpty() && referencia.size() <= AnchoReferencia;
 }
 
-// The collected receipt of each reference, the first by code when several share it, looked up
-// ReferenciasPorConsulta at a time.
-QHash<QString, TDevolucionLeida> BuscaRecibosDevueltos(const QStringList &referencias)
+// The references of the file as the engine orders the column: its UTF-8 bytes, blank-padded.
+QByteArray ClaveReferencia(const QString &referencia)
 {
-    QStringList buscadas;
-    QHash<QString, TDevolucionLeida> halladas;
-    for (const QString &r : referencias)
-        if (ReferenciaValida(r) && !halladas.contains(r)) {
-            halladas.insert(r, {r, 0, {}});
-            buscadas.append(r);
-        }
-    if (buscadas.isEmpty())
-        return halladas;
+    QByteArray clave = referencia.toUtf8();
+    clave.resize(4 * AnchoReferencia, ' ');
+    return clave;
+}
+
+// The file's lines with the receipts found for them, each reference looked up once: `primera`
+// holds, for each valid reference, its first line (plus one).
+struct TLecturaDevoluciones
+{
+    QList<TDevolucionLeida> &lineas;
+    QHash<QString, qsizetype> primera;
+
+    // A row found for a reference: the first collected receipt by code is kept.
+    void Anota(db::Dataset &q)
+    {
+        // The column compares blank-padded: a stored reference may end in blanks the file's lacks.
+        QString referencia = q.Fields(1).AsString();
+        while (referencia.endsWith(QLatin1Char(' ')))
+            referencia.chop(1);
+        const auto linea = primera.constFind(referencia);
+        if (linea == primera.cend())
+            return;
+        TDevolucionLeida &hallada = lineas[*linea - 1];
+        const int codigo = q.Fields(0).AsInteger();
+        if (hallada.codrecaudacion && hallada.codrecaudacion < codigo)
+            return;
+        hallada.codrecaudacion = codigo;
+        hallada.apeynom = q.Fields(2).AsString().trimmed();
+    }
+};
+
+// The references `buscadas` looked up ReferenciasPorConsulta at a time by an IN list.
+void BuscaEnListas(TLecturaDevoluciones &lectura, const QStringList &buscadas)
+{
     QStringList marcas;
     for (int i = 0; i < ReferenciasPorConsulta; ++i)
         marcas << QStringLiteral(":R%1").arg(i);
@@ -51,22 +80,62 @@ QHash<QString, TDevolucionLeida> BuscaRecibosDevueltos(const QStringList &refere
         // The last group repeats its first reference in the places it does not fill.
         for (int i = 0; i < ReferenciasPorConsulta; ++i)
             *valores[size_t(i)] = buscadas[desde + i < buscadas.size() ? desde + i : desde];
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            // The column compares blank-padded: a stored reference may end in blanks the file's lacks.
-            QString referencia = q.Fields(1).AsString();
-            while (referencia.endsWith(QLatin1Char(' ')))
-                referencia.chop(1);
-            const auto hallada = halladas.find(referencia);
-            const int codigo = q.Fields(0).AsInteger();
-            if (hallada == halladas.end() || (hallada->codrecaudacion && hallada->codrecaudacion < codigo))
-                continue;
-            hallada->codrecaudacion = codigo;
-            hallada->apeynom = q.Fields(2).AsString().trimmed();
-        }
+        for (q.Open(); !q.Eof(); q.Next())
+            lectura.Anota(q);
         q.Close();
     }
-    return halladas;
+}
+
+// The collected receipt of each line's reference, the first by code when several share it. The
+// sorted references are taken ReferenciasPorTramo at a time, and the receipts between the least and
+// the greatest of them read by one range of the column's index, in the order they are stored: the
+// references of a batch's receipts are consecutive, so a file of its returns reads little else. A
+// range that holds many more collected receipts than references (references far apart) is left
+// after four times as many rows, and its references looked up by IN lists.
+void BuscaRecibosDevueltos(QList<TDevolucionLeida> &lineas)
+{
+    TLecturaDevoluciones lectura{lineas, {}};
+    lectura.primera.reserve(lineas.size());
+    std::vector<std::pair<QByteArray, QString>> buscadas;
+    std::vector<std::pair<qsizetype, qsizetype>> repetidas;      // a line and the first of its reference
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const QString &r = lineas[i].referencia;
+        if (!ReferenciaValida(r))
+            continue;
+        qsizetype &primera = lectura.primera[r];
+        if (primera) {
+            repetidas.emplace_back(i, primera - 1);
+        } else {
+            primera = i + 1;
+            buscadas.emplace_back(ClaveReferencia(r), r);
+        }
+    }
+    std::sort(buscadas.begin(), buscadas.end());
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetUniDirectional(true);
+    q.SetSQL(QStringLiteral("SELECT CODRECAUDACION, REFRECIBO, APEYNOM FROM ALQ_VOLUNTA WHERE REFRECIBO BETWEEN :DESDE"
+                            " AND :HASTA AND AEUROPRINCIPAL > 0"));
+    db::Param &desde = q.ParamByName(QStringLiteral("DESDE"));
+    db::Param &hasta = q.ParamByName(QStringLiteral("HASTA"));
+    for (size_t primera = 0; primera < buscadas.size(); primera += ReferenciasPorTramo) {
+        const size_t ultima = std::min(buscadas.size(), primera + ReferenciasPorTramo) - 1;
+        desde = buscadas[primera].second;
+        hasta = buscadas[ultima].second;
+        const size_t limite = 4 * (ultima - primera + 1);
+        size_t leidas = 0;
+        for (q.Open(); !q.Eof() && leidas <= limite; q.Next(), ++leidas)
+            lectura.Anota(q);
+        q.Close();
+        if (leidas > limite) {
+            QStringList tramo;
+            for (size_t i = primera; i <= ultima; ++i)
+                tramo.append(buscadas[i].second);
+            BuscaEnListas(lectura, tramo);
+        }
+    }
+    // A reference named again takes what its first line found.
+    for (const auto &[linea, primera] : repetidas)
+        lineas[linea] = lineas[primera];
 }
 
 } // namespace
@@ -75,6 +144,30 @@ bool EsFicheroDevoluciones(const QString &fichero)
 {
     // A rejection of the whole file is opened too: the window tells what the bank said of it.
     return LeeFicheroDevoluciones(fichero).has_value() || LeeFicheroRechazoRemesa(fichero).has_value();
+}
+
+QString RemesaDelFichero(const QString &idMensaje)
+{
+    if (idMensaje.isEmpty())
+        return {};
+    // A batch, else a grouped remittance, whose receipts are counted as its file took them.
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral(
+        "SELECT 'la remesa', CODREMESAS, TEXTOREMESA, FECHACARGO, NUMERORECIBOS, EUROTOTAL FROM ALQ_REMESAS"
+        " WHERE MENSAJE_SEPA = :M UNION ALL"
+        " SELECT 'la remesa agrupada', R.CODIGO, R.TEXTO, R.FECHACARGO, (SELECT COUNT(*) FROM ALQ_VOLUNTA V"
+        " WHERE V.CODREMESA_BANCARIA = R.CODIGO), (SELECT SUM(V.EUROIMPORTE) FROM ALQ_VOLUNTA V"
+        " WHERE V.CODREMESA_BANCARIA = R.CODIGO) FROM REMESAS_BANCARIAS R WHERE R.MENSAJE_SEPA = :M"));
+    q.ParamByName(QStringLiteral("M")) = idMensaje;
+    q.Open();
+    if (q.IsEmpty())
+        return {};
+    const int recibos = q.Fields(4).AsInteger();
+    return QStringLiteral("%1 «%2» (número %3, fecha de cargo %4, %5, %6)")
+        .arg(q.Fields(0).AsString().trimmed(), q.Fields(2).AsString().trimmed(), q.Fields(1).AsString(),
+             ui::FormatDate(q.Fields(3).AsDateTime()),
+             recibos == 1 ? QStringLiteral("1 recibo") : QStringLiteral("%1 recibos").arg(recibos),
+             ui::FormatFloat(q.Fields(5).AsFloat(), 2) + QStringLiteral(" euros"));
 }
 
 TDevolucionLeida BuscaReciboDevuelto(const QString &referencia)
@@ -106,11 +199,11 @@ std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero)
     const auto referencias = LeeFicheroDevoluciones(fichero);
     if (!referencias)
         return std::nullopt;
-    const QHash<QString, TDevolucionLeida> halladas = BuscaRecibosDevueltos(*referencias);
     QList<TDevolucionLeida> devoluciones;
     devoluciones.reserve(referencias->size());
     for (const QString &referencia : *referencias)
-        devoluciones.append(halladas.value(referencia, {referencia, 0, {}}));
+        devoluciones.append({referencia, 0, {}});
+    BuscaRecibosDevueltos(devoluciones);
     return devoluciones;
 }
 

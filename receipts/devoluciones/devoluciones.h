@@ -15,6 +15,10 @@ inline constexpr char MotivoDevolucionFichero[] = "Incorriente";
 // or the bank's rejection of a whole file, which the window tells.
 bool EsFicheroDevoluciones(const QString &fichero);
 
+// The batch or grouped remittance whose last SEPA file carried `idMensaje`, as its window lists it:
+// its text, number, charge date, receipts and total. Empty when none did.
+QString RemesaDelFichero(const QString &idMensaje);
+
 // A returned debit of the file and the collected receipt it names (0 when none: not found, or
 // already returned and not collected again).
 struct TDevolucionLeida

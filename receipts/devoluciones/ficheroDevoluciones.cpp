@@ -147,21 +147,31 @@ std::optional<TRechazoRemesa> LeeRechazoRemesa(const QByteArray &contenido)
     if (!lector)
         return std::nullopt;
     TRechazoRemesa rechazo;
-    QString estado;
-    bool enGrupo = false, adeudos = false;
+    QString estado, motivoBloque, explicacionBloque;
+    bool enGrupo = false, enBloque = false, adeudos = false;
     int paso;
     while ((paso = xmlTextReaderRead(lector.get())) == 1) {
         xmlTextReader *l = lector.get();
         const int tipo = xmlTextReaderNodeType(l);
         if (tipo == XML_READER_TYPE_END_ELEMENT && EsElemento(l, "OrgnlGrpInfAndSts"))
             enGrupo = false;
+        if (tipo == XML_READER_TYPE_END_ELEMENT && EsElemento(l, "OrgnlPmtInfAndSts"))
+            enBloque = false;
         if (tipo != XML_READER_TYPE_ELEMENT)
             continue;
         if (EsElemento(l, "OrgnlGrpInfAndSts"))
             enGrupo = !xmlTextReaderIsEmptyElement(l);
+        else if (EsElemento(l, "OrgnlPmtInfAndSts"))
+            enBloque = !xmlTextReaderIsEmptyElement(l);
         else if (EsElemento(l, "OrgnlEndToEndId") || EsElemento(l, "TxInfAndSts"))
             adeudos = true;
-        else if (!enGrupo)
+        else if (enBloque) {
+            // A bank that reports the file's blocks gives the reason in each of them.
+            if (EsElemento(l, "Cd") && motivoBloque.isEmpty())
+                motivoBloque = TextoElemento(l);
+            else if (EsElemento(l, "AddtlInf") && explicacionBloque.isEmpty())
+                explicacionBloque = TextoElemento(l);
+        } else if (!enGrupo)
             continue;
         else if (EsElemento(l, "OrgnlMsgId"))
             rechazo.idMensaje = TextoElemento(l);
@@ -178,6 +188,10 @@ std::optional<TRechazoRemesa> LeeRechazoRemesa(const QByteArray &contenido)
         else if (EsElemento(l, "AddtlInf") && rechazo.explicacion.isEmpty())
             rechazo.explicacion = TextoElemento(l);
     }
+    if (rechazo.motivo.isEmpty())
+        rechazo.motivo = motivoBloque;
+    if (rechazo.explicacion.isEmpty())
+        rechazo.explicacion = explicacionBloque;
     if (paso != 0 || estado != u"RJCT" || adeudos)
         return std::nullopt;
     // This program's files carry their making in their identifier: "PRE", the date and the time.
@@ -195,7 +209,7 @@ std::optional<TRechazoRemesa> LeeFicheroRechazoRemesa(const QString &fichero)
     return LeeRechazoRemesa(f.readAll());
 }
 
-QString TextoRechazoRemesa(const TRechazoRemesa &rechazo)
+QString TextoRechazoRemesa(const TRechazoRemesa &rechazo, const QString &remesa)
 {
     QStringList datos;
     if (rechazo.creado.isValid())
@@ -207,7 +221,10 @@ QString TextoRechazoRemesa(const TRechazoRemesa &rechazo)
     QString texto = QStringLiteral("El banco ha rechazado la remesa entera: el fichero ")
         + (rechazo.idMensaje.isEmpty() ? QStringLiteral("sin identificar") : QStringLiteral("«%1»").arg(rechazo.idMensaje))
         + (datos.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(datos.join(QStringLiteral(", "))))
-        + QStringLiteral(" no se ha cobrado");
+        + QStringLiteral(" no se ha cobrado. ")
+        + (remesa.isEmpty() ? QStringLiteral("Ninguna remesa de este programa tiene ese fichero: compruebe en el banco a "
+                                             "qué remesa corresponde")
+                            : QStringLiteral("Es el fichero de ") + remesa);
     if (!rechazo.motivo.isEmpty()) {
         const QString motivo = MotivoRechazo(rechazo.motivo);
         texto += QStringLiteral(". Motivo: %1").arg(motivo.isEmpty() ? rechazo.motivo : motivo + QStringLiteral(" (") + rechazo.motivo + u')');

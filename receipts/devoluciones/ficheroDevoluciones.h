@@ -35,6 +35,7 @@ struct TRechazoRemesa
 // Nothing when the text is not such a report (a return file, or not well-formed XML).
 std::optional<TRechazoRemesa> LeeRechazoRemesa(const QByteArray &contenido);
 std::optional<TRechazoRemesa> LeeFicheroRechazoRemesa(const QString &fichero);
-// What the user is told of it: the bank rejected the whole batch, which file it was, and that
-// nothing was changed (its receipts stay booked as collected).
-QString TextoRechazoRemesa(const TRechazoRemesa &rechazo);
+// What the user is told of it: the bank rejected the whole batch, which file it was and which of the
+// program's batches (`remesa`, as RemesaDelFichero describes it; empty when none wrote that file),
+// and that nothing was changed (its receipts stay booked as collected).
+QString TextoRechazoRemesa(const TRechazoRemesa &rechazo, const QString &remesa);

@@ -46,7 +46,7 @@ bool TfrmDevoluciones::Lee(const QString &nombre)
     const auto devoluciones = LeeDevoluciones(fichero);
     if (!devoluciones) {
         if (const auto rechazo = LeeFicheroRechazoRemesa(fichero))
-            MostrarMensaje(TextoRechazoRemesa(*rechazo), kAtencion, kBotonOk);
+            MostrarMensaje(TextoRechazoRemesa(*rechazo, RemesaDelFichero(rechazo->idMensaje)), kAtencion, kBotonOk);
         else
             MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return false;

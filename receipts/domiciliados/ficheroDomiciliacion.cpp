@@ -4,9 +4,11 @@
 
 #include <QSaveFile>
 
+#include "core/base/moduloDatos.h"
 #include "core/comun/errores.h"
 #include "core/comun/puntoSalvado.h"
 #include "core/comun/umensajes.h"
+#include "db/statements.h"
 #include "receipts/domiciliados/aplicaDomiciliados.h"
 #include "sys/error.h"
 
@@ -55,18 +57,28 @@ void GrabaFicheroDomiciliacion(const QString &nombre, const TOrigenFichero &orig
     const QList<int> escritos = EscribeDomiciliacion(origen, *escritor);
     if (!escritor->Faltas().isEmpty())
         throw TFicheroIncompleto{escritor->Faltas()};
-    if (origen.tipo != TTipoFichero::Reenvio) {
+    const QString mensaje = escritor->IdMensaje();
+    if (origen.tipo != TTipoFichero::Reenvio && mensaje.isEmpty()) {
         if (!salida.commit())
             FalloFichero("No se ha podido escribir el fichero ", nombre, salida);
         return;
     }
-    // File and collections are one step: booked under a savepoint, kept once the file is in place
-    // and committed with it; a failure before leaves none of them booked.
-    const QDate cargo = FechaCargoFichero(origen);
-    PuntoSalvado punto("FICHERO_REENVIO");
-    punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
-    for (const int recibo : escritos)
-        CobraReciboDevuelto(recibo, cargo);
+    // File and database are one step: a re-presentation's collections, or the identifier a bank's
+    // rejection of the file names, written under a savepoint, kept once the file is in place and
+    // committed with it; a failure before leaves none of them.
+    PuntoSalvado punto("FICHERO_DOMICILIADOS");
+    if (origen.tipo == TTipoFichero::Reenvio) {
+        punto.Writes(QStringLiteral("ALQ_VOLUNTA"));
+        const QDate cargo = FechaCargoFichero(origen);
+        for (const int recibo : escritos)
+            CobraReciboDevuelto(recibo, cargo);
+    } else {
+        // The file's identifier on the batch or grouped remittance it was written for.
+        const QString sql = origen.tipo == TTipoFichero::Remesa
+                                ? QStringLiteral("UPDATE ALQ_REMESAS SET MENSAJE_SEPA = :M WHERE CODREMESAS = :C")
+                                : QStringLiteral("UPDATE REMESAS_BANCARIAS SET MENSAJE_SEPA = :M WHERE CODIGO = :C");
+        db::ExecSql(dm->datos, dm->transacion, sql, {{"M", mensaje}, {"C", origen.codigo}});
+    }
     if (!salida.commit())
         FalloFichero("No se ha podido escribir el fichero ", nombre, salida);
     punto.ConfirmaYGraba();

@@ -27,6 +27,9 @@ public:
     // What would make the file wrong, one line each naming the receipt or creditor: such a file
     // is never put in place.
     const QStringList &Faltas() const { return faltas_; }
+    // The identifier the file carries for the bank to name it by (SEPA's MsgId); empty when its
+    // format has none.
+    virtual QString IdMensaje() const { return {}; }
 
 protected:
     QStringList faltas_;
@@ -47,8 +50,8 @@ struct TFicheroIncompleto
 using TCreaEscritor = std::function<std::unique_ptr<TEscritorDomiciliacion>(QIODevice &)>;
 
 // Writes `nombre` from the selection of `origen`: under a temporary name, put in place once
-// complete and flushed to disk; a re-presentation's collections are booked, and committed, only
-// then. Throws TFicheroIncompleto or std::exception with nothing booked and no file in place (one
+// complete and flushed to disk; a re-presentation's collections are booked, and a batch's or grouped
+// remittance's file identifier recorded, and committed, only then. Throws TFicheroIncompleto or std::exception with nothing booked and no file in place (one
 // of that name from before stays as it was).
 void GrabaFicheroDomiciliacion(const QString &nombre, const TOrigenFichero &origen, const TCreaEscritor &crea);
 

@@ -102,6 +102,8 @@ public:
             throw platform::Refusal(QStringLiteral("No se ha podido escribir el fichero: ") + salida_.errorString());
     }
 
+    QString IdMensaje() const override { return CabeceraSepa(empresa_, total_, momento_, numero_).idMensaje; }
+
     const TTotalesFichero &Total() const { return total_; }
 
 private:

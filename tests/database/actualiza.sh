@@ -1,8 +1,9 @@
 #!/bin/bash
 # actualiza-bases.sh on a database whose TicketBAI result kept QR texts of 150 characters and whose
-# settled expenses and fee invoices had no index by expense code and by number: the column and the
-# procedure's parameter grow, the rows stay, a long text is then kept whole, the indexes are made; a
-# second run changes nothing; a folder without a database is refused.
+# settled expenses and fee invoices had no index by expense code and by number, and whose batches and
+# grouped remittances kept no SEPA file's MsgId: the column and the procedure's parameter grow, the
+# rows stay, a long text is then kept whole, the indexes and the MsgId columns are made; a second run
+# changes nothing; a folder without a database is refused.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -22,12 +23,15 @@ CREATE TABLE TICKETBAI_RESULTADO (CODRECAUDACION INTEGER NOT NULL PRIMARY KEY, E
 CREATE TABLE LIQUIDACION_ALQ_GASTOSINGRESOS (CODIGO INTEGER NOT NULL, CODIGOLIQUIDACION INTEGER NOT NULL,
     PRIMARY KEY (CODIGOLIQUIDACION, CODIGO));
 CREATE TABLE LIQUIDACION_HONORARIOS (CODIGO_PRIMARIO INTEGER NOT NULL PRIMARY KEY, FACTURA_NUMERO VARCHAR(10));
+CREATE TABLE ALQ_REMESAS (CODREMESAS INTEGER NOT NULL PRIMARY KEY, TEXTOREMESA VARCHAR(50));
+CREATE TABLE REMESAS_BANCARIAS (CODIGO INTEGER NOT NULL PRIMARY KEY, TEXTO CHAR(100));
 COMMIT;
 INPUT '$tmp/anterior.sql';
 COMMIT;
 INSERT INTO ALQ_VOLUNTA VALUES (1, 'Correcto');
 INSERT INTO ALQ_VOLUNTA VALUES (2, 'no enviado');
 INSERT INTO TICKETBAI_RESULTADO VALUES (1, 'Correcto', '', '', 'https://qr.test/qr/?id=ANTES');
+INSERT INTO ALQ_REMESAS VALUES (40, 'RECIBOS SEPTIEMBRE');
 COMMIT;
 SQL
 
@@ -37,6 +41,8 @@ igual "columna antes" 150 "$(consulta "$db" "$largo")"
 igual "parámetro antes" 150 "$(consulta "$db" "$parametro")"
 indices="SELECT COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_NAME IN ('IX_LIQUIDACION_GASTOS_CODIGO', 'IX_LIQ_HONORARIOS_NUMERO')"
 igual "índices antes" 0 "$(consulta "$db" "$indices")"
+mensajes="SELECT COUNT(*) FROM RDB\$RELATION_FIELDS WHERE RDB\$FIELD_NAME = 'MENSAJE_SEPA' AND RDB\$RELATION_NAME IN ('ALQ_REMESAS', 'REMESAS_BANCARIAS')"
+igual "columnas del mensaje antes" 0 "$(consulta "$db" "$mensajes")"
 
 for vez in primera segunda; do
     "$src/database/actualiza-bases.sh" "$tmp/inst" > /dev/null || falla "la $vez actualización falló"
@@ -45,6 +51,9 @@ for vez in primera segunda; do
     igual "fila guardada tras la $vez" "https://qr.test/qr/?id=ANTES" \
         "$(consulta "$db" "SELECT CODIGOQR FROM TICKETBAI_RESULTADO WHERE CODRECAUDACION = 1")"
     igual "índices tras la $vez" 2 "$(consulta "$db" "$indices")"
+    igual "columnas del mensaje tras la $vez" 2 "$(consulta "$db" "$mensajes")"
+    igual "remesa guardada tras la $vez" "RECIBOS SEPTIEMBRE|" \
+        "$(consulta "$db" "SELECT TEXTOREMESA || '|' || COALESCE(MENSAJE_SEPA, '') FROM ALQ_REMESAS WHERE CODREMESAS = 40")"
 done
 
 # A text of 400 characters goes through the procedure whole.

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *datos, std::size_t tam
     const QByteArray contenido(reinterpret_cast<const char *>(datos), qsizetype(tamano));
     // A rejection of the whole file names no debit: never both a return file and a rejection.
     const auto rechazo = LeeRechazoRemesa(contenido);
-    if (rechazo && TextoRechazoRemesa(*rechazo).isEmpty())
+    if (rechazo && TextoRechazoRemesa(*rechazo, {}).isEmpty())
         std::abort();
     const auto referencias = LeeReferenciasDevolucion(contenido);
     if (rechazo && referencias)

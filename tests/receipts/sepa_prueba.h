@@ -71,7 +71,7 @@ struct BloqueSepaLeido
 
 struct DocumentoSepaLeido
 {
-    QString idPresentador;
+    QString idMensaje, idPresentador;
     int nbOfTxs = -1;
     qint64 ctrlSum = -1;
     std::vector<BloqueSepaLeido> bloques;
@@ -101,7 +101,8 @@ inline DocumentoSepaLeido LeeDocumentoSepa(const QByteArray &documento)
             const QString camino = ruta.join(u'/');
             const QString t = x.text().toString();
             BloqueSepaLeido *b = d.bloques.empty() ? nullptr : &d.bloques.back();
-            if (camino.endsWith(u"GrpHdr/NbOfTxs")) d.nbOfTxs = t.toInt();
+            if (camino.endsWith(u"GrpHdr/MsgId")) d.idMensaje = t;
+            else if (camino.endsWith(u"GrpHdr/NbOfTxs")) d.nbOfTxs = t.toInt();
             else if (camino.endsWith(u"GrpHdr/CtrlSum")) d.ctrlSum = DiezmilesimasDe(t);
             else if (camino.endsWith(u"InitgPty/Id/PrvtId/Othr/Id")) d.idPresentador = t;
             else if (!b) continue;

@@ -279,6 +279,9 @@ TEST_F(Informe, UnaPlantillaCortadaOConContrasenaSeDiceAsi)
          "La plantilla CORTADA no se puede usar. El documento está incompleto o dañado: no se puede leer como documento de texto"},
         {"CIFRADA", "con-contrasena-libreoffice.doc",
          "No se ha podido convertir la plantilla CIFRADA: el documento está dañado o protegido con contraseña"},
+        {"CIFRADOCX", "con-contrasena-libreoffice.docx",
+         "La plantilla CIFRADOCX no se puede usar. El documento está protegido con contraseña: ábralo en el procesador "
+         "de textos, quítele la contraseña y guárdelo de nuevo"},
     };
     for (const auto &c : casos) {
         Plantilla(QString::fromUtf8(c.nombre), Ajeno(c.fichero));

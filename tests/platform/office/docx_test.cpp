@@ -359,6 +359,17 @@ TEST_F(Documento, UnDocumentoCortadoOConContrasenaSeDiceAsi)
     for (const char c : QByteArray("EncryptedPackage"))
         cifrado += QByteArray(1, c) + QByteArray(1, '\0');
     EXPECT_TRUE(office::UnreadableText(cifrado).startsWith(QStringLiteral("El documento está protegido con contraseña")));
+    // The same as LibreOffice writes a DOCX saved with a password.
+    QFile conContrasena(Ajeno("con-contrasena-libreoffice.docx"));
+    ASSERT_TRUE(conContrasena.open(QIODevice::ReadOnly));
+    const QByteArray protegido = conContrasena.readAll();
+    EXPECT_TRUE(office::UnreadableText(protegido).startsWith(QStringLiteral("El documento está protegido con contraseña")));
+    try {
+        office::Document::FromBytes(protegido);
+        ADD_FAILURE();
+    } catch (const office::Error &e) {
+        EXPECT_EQ(e.Text(), office::UnreadableText(protegido));
+    }
     // What LibreOffice may still read is left to it: the whole package, a legacy document.
     QFile entero(Ajeno("membrete-libreoffice.docx"));
     ASSERT_TRUE(entero.open(QIODevice::ReadOnly));

@@ -121,7 +121,8 @@ TEST_F(Devoluciones, EachReferenceFindsItsCollectedReceipt)
 
 // The window's list looks the file's references up many at a time: each line names what the
 // reference's own look-up finds, in file order, repeated references and all, also past the first
-// group of references and for a stored reference that ends in blanks.
+// group of references, for a stored reference that ends in blanks, and for two references with
+// many collected receipts between them.
 TEST_F(Devoluciones, ReadingAFileListsWhatEachLookUpFinds)
 {
     entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET REFRECIBO = '9402  ' WHERE CODRECAUDACION = 9402"));
@@ -142,6 +143,20 @@ TEST_F(Devoluciones, ReadingAFileListsWhatEachLookUpFinds)
     }
     EXPECT_EQ((*leidas)[5].codrecaudacion, 9402) << "a stored reference ending in blanks";
     EXPECT_EQ((*leidas)[1].codrecaudacion, 9404) << "the first of two by code";
+
+    // Two references far apart, with many more collected receipts between them than the file names.
+    for (int codigo = 9450; codigo < 9480; ++codigo)
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, APEYNOM, REFRECIBO, "
+                                       "EUROPRINCIPAL, AEUROPRINCIPAL, EUROIMPORTE, AEUROIMPORTE) VALUES (%1, 41, "
+                                       "'ENTRE DOS', '%2', 10, 10, 10, 10)").arg(codigo).arg(codigo, 10, 10, QLatin1Char('0')));
+    entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, APEYNOM, REFRECIBO, "
+                                   "EUROPRINCIPAL, AEUROPRINCIPAL, EUROIMPORTE, AEUROIMPORTE) VALUES (9499, 41, 'LEJANO', "
+                                   "'0000009499', 10, 10, 10, 10)"));
+    const auto lejanas = LeeDevoluciones(datos.Fichero({"0000009499", "0000009401"}));
+    ASSERT_TRUE(lejanas.has_value());
+    ASSERT_EQ(lejanas->size(), 2);
+    EXPECT_EQ(TextoDevolucion((*lejanas)[0]), QStringLiteral("0000009499...LEJANO"));
+    EXPECT_EQ(TextoDevolucion((*lejanas)[1]), QStringLiteral("0000009401...ANA RUIZ PONS"));
 }
 
 TEST_F(Devoluciones, ApplyMarksReturnedUndoesTheCollectionAndOnlyOnce)

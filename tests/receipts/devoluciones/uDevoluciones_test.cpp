@@ -89,25 +89,38 @@ TEST_F(VentanaDevoluciones, RibbonCommandsCheckTheFileFirst)
 namespace {
 
 // The bank's rejection of a whole file (tests/fixtures/devoluciones): opened from the ribbon, the
-// user is told the bank rejected the batch and which file it was; nothing changes.
-TEST_F(VentanaDevoluciones, ARejectedWholeFileIsToldByItsIdentifierAndChangesNothing)
+// user is told the bank rejected the batch, which file it was and which of the program's batches
+// wrote it (by the MsgId recorded when the file was written), or that none did; nothing changes.
+TEST_F(VentanaDevoluciones, ARejectedWholeFileIsToldByItsBatchAndChangesNothing)
 {
     RegistraRecibos();
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_REMESAS SET MENSAJE_SEPA = 'PRE20261216093000000410000000093000'"
+                                   " WHERE CODREMESAS = 41"));
+    entorno.Ejecuta(QStringLiteral("INSERT INTO REMESAS_BANCARIAS (CODIGO, TEXTO, FECHACARGO, FECHAEMISION, MENSAJE_SEPA)"
+                                   " VALUES (7, 'AGRUPADA DICIEMBRE', '2026-12-20', '2026-12-18',"
+                                   " 'PRE20261218120000000430000000120000')"));
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET CODREMESA_BANCARIA = 7 WHERE CODRECAUDACION IN (9401, 9402, 9404)"));
+    dm->transacion.CommitRetaining();
     const TAccionCinta &es = *AccionCinta(QStringLiteral("EsFicheroDevoluciones"));
     const QString carpeta = QStringLiteral(QUORVANTE_SOURCE_DIR "/tests/fixtures/devoluciones/");
     const QString pie = QStringLiteral(". El fichero no devuelve ningún recibo y no se ha cambiado nada: los recibos de esa "
                                        "remesa siguen como cobrados. Corrija la causa y presente de nuevo el fichero, o anule "
                                        "sus cobros.");
-    const struct { const char *fichero; QString texto; int tipo; } casos[] = {
+    const struct { const char *fichero; QString texto; } casos[] = {
         {"rechazo-remesa-entera.xml",
          QStringLiteral("El banco ha rechazado la remesa entera: el fichero «PRE20261217101500000420000000101500» (hecho el "
-                        "17/12/2026 a las 10:15, 12 adeudos, 7340,50 euros) no se ha cobrado. Motivo: formato del fichero no "
-                        "válido (FF01). El banco dice: Identificador de acreedor no valido") + pie,
-         kAtencion},
+                        "17/12/2026 a las 10:15, 12 adeudos, 7340,50 euros) no se ha cobrado. Ninguna remesa de este "
+                        "programa tiene ese fichero: compruebe en el banco a qué remesa corresponde. Motivo: formato del "
+                        "fichero no válido (FF01). El banco dice: Identificador de acreedor no valido") + pie},
         {"rechazo-prefijo-sin-motivo.xml",
          QStringLiteral("El banco ha rechazado la remesa entera: el fichero «PRE20261216093000000410000000093000» (hecho el "
-                        "16/12/2026 a las 09:30) no se ha cobrado") + pie,
-         kAtencion},
+                        "16/12/2026 a las 09:30) no se ha cobrado. Es el fichero de la remesa «RECIBOS OCTUBRE 2024» "
+                        "(número 41, fecha de cargo 05/10/2024, 1 recibo, 25,50 euros)") + pie},
+        {"rechazo-por-bloques.xml",
+         QStringLiteral("El banco ha rechazado la remesa entera: el fichero «PRE20261218120000000430000000120000» (hecho el "
+                        "18/12/2026 a las 12:00, 3 adeudos, 210,00 euros) no se ha cobrado. Es el fichero de la remesa "
+                        "agrupada «AGRUPADA DICIEMBRE» (número 7, fecha de cargo 20/12/2026, 3 recibos, 210,00 euros). Motivo: "
+                        "fichero duplicado (AM05). El banco dice: Fichero ya presentado") + pie},
     };
     for (const auto &c : casos) {
         const QString fichero = carpeta + QString::fromUtf8(c.fichero);
@@ -117,7 +130,7 @@ TEST_F(VentanaDevoluciones, ARejectedWholeFileIsToldByItsIdentifierAndChangesNot
         AbreFicheroDevoluciones(fichero);
         ASSERT_EQ(guion.Mostrados().size(), 1u) << c.fichero;
         EXPECT_EQ(guion.Mostrados()[0].texto.toStdString(), c.texto.toStdString()) << c.fichero;
-        EXPECT_EQ(guion.Mostrados()[0].tipo, c.tipo) << c.fichero;
+        EXPECT_EQ(guion.Mostrados()[0].tipo, kAtencion) << c.fichero;
         EXPECT_EQ(datos.Estado(), antes) << c.fichero;
     }
     // A file accepted whole returns nothing and rejects nothing.

@@ -91,6 +91,7 @@ public:
         escritor_->Bloque(bloque);
     }
     void Adeudo(const TAdeudo &adeudo) override { escritor_->Adeudo(adeudo); }
+    QString IdMensaje() const override { return escritor_->IdMensaje(); }
     void Termina() override
     {
         escritor_->Termina();
@@ -448,6 +449,52 @@ TEST_F(FicheroSepa, ReenvioSinFicheroNoCobraNada)
     EXPECT_EQ(pruebas::ErroresEsquemaSepa(Contenido(nombre)), QString());
     EXPECT_EQ(Centimos(ImportePendienteRecibo(9632)), 0);
     EXPECT_EQ(Centimos(ImportePendienteRecibo(9633)), 0);
+}
+
+// The MsgId of a batch's or grouped remittance's file is recorded in it, committed with the file, so
+// that a bank's rejection of the whole file can name it; a file that never reached its place records
+// nothing, and a re-presentation's file is not its batch's.
+TEST_F(FicheroSepa, ElIdentificadorDelFicheroQuedaEnSuRemesa)
+{
+    const auto anotado = [](const char *sql) {
+        pruebas::OtroPuesto otro;
+        db::Dataset q(otro.base, otro.transaccion);
+        q.SetSQL(QString::fromLatin1(sql));
+        q.Open();
+        return q.Fields(0).AsString();
+    };
+    QTemporaryDir carpeta;
+    const struct { TOrigenFichero origen; const char *sql; } casos[] = {
+        {{TTipoFichero::Remesa, 61, {}}, "SELECT MENSAJE_SEPA FROM ALQ_REMESAS WHERE CODREMESAS = 61"},
+        {{TTipoFichero::RemesaBancaria, 61, {}}, "SELECT MENSAJE_SEPA FROM REMESAS_BANCARIAS WHERE CODIGO = 61"},
+    };
+    int numero = 0;
+    for (const auto &c : casos) {
+        const QString subcarpeta = carpeta.filePath(QStringLiteral("sub%1").arg(++numero));
+        ASSERT_TRUE(QDir().mkpath(subcarpeta));
+        const QString nombre = subcarpeta + QStringLiteral("/remesa.xml");
+        const auto crea = [&](bool quitaCarpeta) {
+            return [&, quitaCarpeta](QIODevice &salida) -> std::unique_ptr<TEscritorDomiciliacion> {
+                return std::make_unique<EscritorConPausa>(
+                    EscritorSepa(salida, c.origen.tipo, FechaCargoFichero(c.origen), QStringLiteral("RECIBO"),
+                                 LeeEmpresaSepa(), QDateTime::currentDateTime(), numero),
+                    [&, quitaCarpeta] {
+                        if (quitaCarpeta)
+                            QDir(subcarpeta).removeRecursively();
+                    });
+            };
+        };
+        EXPECT_ANY_THROW(GrabaFicheroDomiciliacion(nombre, c.origen, crea(true)));
+        EXPECT_EQ(anotado(c.sql), QString()) << c.sql;
+        ASSERT_TRUE(QDir().mkpath(subcarpeta));
+        GrabaFicheroDomiciliacion(nombre, c.origen, crea(false));
+        const auto leido = pruebas::LeeDocumentoSepa(Contenido(nombre));
+        ASSERT_EQ(leido.idMensaje.size(), 35) << c.sql;
+        EXPECT_EQ(anotado(c.sql), leido.idMensaje) << c.sql;
+    }
+    GuionMensajes guion({kSi});                                          // the past charge date: go on
+    ASSERT_TRUE(GeneraConDialogos({TTipoFichero::Reenvio, 64, {9632}}, carpeta.filePath(QStringLiteral("devueltos"))));
+    EXPECT_EQ(anotado("SELECT MENSAJE_SEPA FROM ALQ_REMESAS WHERE CODREMESAS = 64"), QString());
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+-- The MsgId of the last SEPA file of a batch and of a grouped remittance, by which a bank's
+-- rejection of a whole file is matched to it. Each column is added only where it is missing.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ALQ_REMESAS'
+                    AND RDB$FIELD_NAME = 'MENSAJE_SEPA')) THEN
+        EXECUTE STATEMENT 'ALTER TABLE ALQ_REMESAS ADD MENSAJE_SEPA VARCHAR(35)';
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'REMESAS_BANCARIAS'
+                    AND RDB$FIELD_NAME = 'MENSAJE_SEPA')) THEN
+        EXECUTE STATEMENT 'ALTER TABLE REMESAS_BANCARIAS ADD MENSAJE_SEPA VARCHAR(35)';
+END ^
+SET TERM ; ^
