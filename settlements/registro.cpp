@@ -1,6 +1,7 @@
 #include "settlements/registro.h"
 
 #include "masterdata/fincas/fincas.h"
+#include "settlements/cierre/cierre.h"
 #include "settlements/cierre/uCierreLiquidaciones.h"
 #include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/gastos/uGastos.h"

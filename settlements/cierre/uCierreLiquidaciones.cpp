@@ -10,6 +10,7 @@
 #include "core/ventanas/ficha.h"
 #include "core/ventanas/listaMarcas.h"
 #include "db/dataset.h"
+#include "masterdata/fincas/fincas.h"
 #include "settlements/cierre/cierre.h"
 #include "settlements/liquidaciones/marcas.h"
 #include "ui/errors.h"
