@@ -129,6 +129,6 @@ void TfrmMunicipio::AltaMunicipio()
 
 void TfrmMunicipio::ModificaMunicipio()
 {
-    if (qryDatos->Active() && !qryDatos->IsEmpty())
+    if (qryDatos->HasCurrentRow())
         editaMunicipio(false);
 }

@@ -252,7 +252,7 @@ void TPaginaRecibos::Cierra()
 
 bool TPaginaRecibos::Abierta() const
 {
-    return qryVolunta->Active() && !qryVolunta->IsEmpty();
+    return qryVolunta->HasCurrentRow();
 }
 
 int TPaginaRecibos::CodRecaudacion() const

@@ -24,11 +24,6 @@ bool Confirma(const QString &texto, int tipo = kConfirmacion)
     return MostrarMensaje(texto, tipo, kBotonesSiNo) == kSi;
 }
 
-bool ListaVacia(db::Dataset &lista)
-{
-    return !lista.Active() || lista.IsEmpty();
-}
-
 QString Texto(db::Dataset &lista, const char *campo)
 {
     const db::Field *f = lista.FindField(QString::fromLatin1(campo));
@@ -100,7 +95,7 @@ void RefrescaTrasAccion(TVentanaRecibos ventana, db::Dataset &lista)
 
 bool AccionCobrarRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.DeBaja())
@@ -122,7 +117,7 @@ bool AccionCobrarRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDial
 
 bool AccionAnularCobro(TVentanaRecibos ventana, db::Dataset &lista)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (!Cobrado(r))
@@ -138,7 +133,7 @@ bool AccionAnularCobro(TVentanaRecibos ventana, db::Dataset &lista)
 
 bool AccionDevolucionRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.Devuelto())
@@ -157,7 +152,7 @@ bool AccionDevolucionRecibo(TVentanaRecibos ventana, db::Dataset &lista, const T
 
 bool AccionBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.DeBaja())
@@ -177,7 +172,7 @@ bool AccionBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 
 void AccionVerBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return;
     const TDatosRecibo r = DesdeLista(lista);
     if (!r.DeBaja()) {
@@ -190,7 +185,7 @@ void AccionVerBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 
 bool AccionAnularBaja(db::Dataset &lista)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (!r.DeBaja())
@@ -204,7 +199,7 @@ bool AccionAnularBaja(db::Dataset &lista)
 
 bool AccionEliminarRecibo(TVentanaRecibos ventana, db::Dataset &lista)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const int codigo = DesdeLista(lista).codrecaudacion;
     // Read again: another workstation may have collected it or sent it to the tax agency.

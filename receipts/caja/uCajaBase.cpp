@@ -192,7 +192,7 @@ void TfrmCajaBase::OrdenaBarra(const QList<ui::BarItem *> &items)
 
 bool TfrmCajaBase::HayRecibo() const
 {
-    return qryDatos->Active() && !qryDatos->IsEmpty();
+    return qryDatos->HasCurrentRow();
 }
 
 int TfrmCajaBase::CodRecaudacion() const
