@@ -8,13 +8,12 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
-#include "core/ventanas/listaMarcas.h"
 #include "db/dataset.h"
+#include "db/field.h"
 #include "masterdata/fincas/fincas.h"
 #include "settlements/cierre/cierre.h"
 #include "settlements/liquidaciones/marcas.h"
 #include "ui/errors.h"
-#include "ui/formats.h"
 
 void CierreLiquidaciones()
 {
@@ -45,27 +44,13 @@ TfrmCierreLiquidaciones::TfrmCierreLiquidaciones(QWidget *parent) : TfrmHijo2A(p
 
 void TfrmCierreLiquidaciones::Abre()
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(SqlLiquidacionesAbiertas());
-    q.Open();
-    QTableWidget *grid = lista->grDatos;
-    grid->setRowCount(0);
     liquidaciones.clear();
-    for (; !q.Eof(); q.Next()) {
-        const int fila = grid->rowCount();
-        grid->insertRow(fila);
-        // A settlement is marked through its building: one open settlement per building.
-        grid->setItem(fila, 0, CeldaMarca(q.FieldByName(QStringLiteral("CODFINCA")).AsInteger(),
-                                          q.FieldByName(QStringLiteral("MARCA")).AsString().trimmed() == QLatin1String("S")));
-        grid->setItem(fila, 1, CeldaTexto(q.FieldByName(QStringLiteral("APEYNOM")).AsString().trimmed()));
-        grid->setItem(fila, 2, CeldaTexto(q.FieldByName(QStringLiteral("NOMBRE_FINCA")).AsString().trimmed()));
-        grid->setItem(fila, 3, CeldaTexto(ui::FormatDate(q.FieldByName(QStringLiteral("FECHA_SALDO")).AsDateTime())));
-        QTableWidgetItem *saldo = CeldaTexto(ui::FormatFloat(q.FieldByName(QStringLiteral("SALDO_TOTAL")).AsFloat(), 2));
-        saldo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->setItem(fila, 4, saldo);
-        liquidaciones.push_back(q.FieldByName(QStringLiteral("CODIGO")).AsInteger());
-    }
-    grid->resizeColumnsToContents();
+    // A settlement is marked through its building: one open settlement per building.
+    lista->Carga(SqlLiquidacionesAbiertas(), QStringLiteral("CODFINCA"),
+                 {QStringLiteral("APEYNOM"), QStringLiteral("NOMBRE_FINCA"), QStringLiteral("FECHA_SALDO"),
+                  QStringLiteral("SALDO_TOTAL")},
+                 {{QStringLiteral("SALDO_TOTAL"), QStringLiteral("#,##0.00")}},
+                 [this](db::Dataset &fila) { liquidaciones.push_back(fila.FieldByName(QStringLiteral("CODIGO")).AsInteger()); });
 }
 
 int TfrmCierreLiquidaciones::bCerrarClick()
