@@ -1,5 +1,7 @@
 #include "receipts/caja/uCajaBase.h"
 
+#include <tuple>
+
 #include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
@@ -158,38 +160,27 @@ TfrmCajaBase::TfrmCajaBase(TDisenoCaja diseno, QWidget *parent)
     };
     const auto [cuentas, panelCuentas] = monta(CamposCuentasCaja(), PaginaCuentasCaja());
     fichaCuentas = cuentas;
-    const auto caja = [](TFicha *ficha, const char *columna) { return ficha->EditorDe<QLineEdit>(QLatin1String(columna)); };
-    edIban = caja(cuentas, "IBAN");
-    edBanco = caja(cuentas, "BANCO");
-    edSucursal = caja(cuentas, "SUCURSAL");
-    edCuenta1 = caja(cuentas, "CUENTA1");
-    edCuenta2 = caja(cuentas, "CUENTA2");
-    edCuenta3 = caja(cuentas, "CUENTA3");
-    edIbanCobro = caja(cuentas, "IBAN_COBRO");
-    edBancoCobro = caja(cuentas, "BANCO_COBRO");
-    edSucursalCobro = caja(cuentas, "SUCURSAL_COBRO");
-    edCuenta1Cobro = caja(cuentas, "CUENTA1_COBRO");
-    edCuenta2Cobro = caja(cuentas, "CUENTA2_COBRO");
-    edCuenta3Cobro = caja(cuentas, "CUENTA3_COBRO");
     grMovimientos = new ui::DBGrid(pnDetalle);
     grMovimientos->setObjectName(QStringLiteral("grMovimientos"));
     grMovimientos->SetDataset(qryMovimientos);
     grMovimientos->SetColumns({{QStringLiteral("FECHAMVTO"), QStringLiteral("Fecha Pago")},
                                {QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), 0, ui::Summary::None, true}});
     const auto [direccion, panelDireccion] = monta(CamposDireccionCaja(), PaginaDireccionCaja());
-    edNombre = caja(direccion, "APEYNOM");
-    edDireccion = caja(direccion, "DIRECCIONCARTA");
-    edPoblacion = caja(direccion, "POBLACION");
-    edCodPostal = caja(direccion, "CODPOSTAL");
-    edProvincia = caja(direccion, "PROVINCIA");
     const auto [recibo, panelRecibo] = monta(CamposReciboCaja(), PaginaReciboCaja());
     fichaRecibo = recibo;
-    edFechaEmision = caja(recibo, "FECHAEMISION");
-    edFechaCargo = caja(recibo, "FECHACARGO");
-    edInmueble = caja(recibo, "INMUEBLE");
-    edRemesa = caja(recibo, "TEXTOREMESA");
-    edFactura = caja(recibo, "NUMEROFACTURA");
-    edPropietario = caja(recibo, "PROPIETARIO");
+    using Caja = std::tuple<QLineEdit **, TFicha *, const char *>;
+    for (const auto &[caja, ficha, columna] : std::initializer_list<Caja>{
+             {&edIban, cuentas, "IBAN"}, {&edBanco, cuentas, "BANCO"}, {&edSucursal, cuentas, "SUCURSAL"},
+             {&edCuenta1, cuentas, "CUENTA1"}, {&edCuenta2, cuentas, "CUENTA2"}, {&edCuenta3, cuentas, "CUENTA3"},
+             {&edIbanCobro, cuentas, "IBAN_COBRO"}, {&edBancoCobro, cuentas, "BANCO_COBRO"},
+             {&edSucursalCobro, cuentas, "SUCURSAL_COBRO"}, {&edCuenta1Cobro, cuentas, "CUENTA1_COBRO"},
+             {&edCuenta2Cobro, cuentas, "CUENTA2_COBRO"}, {&edCuenta3Cobro, cuentas, "CUENTA3_COBRO"},
+             {&edNombre, direccion, "APEYNOM"}, {&edDireccion, direccion, "DIRECCIONCARTA"},
+             {&edPoblacion, direccion, "POBLACION"}, {&edCodPostal, direccion, "CODPOSTAL"},
+             {&edProvincia, direccion, "PROVINCIA"}, {&edFechaEmision, recibo, "FECHAEMISION"},
+             {&edFechaCargo, recibo, "FECHACARGO"}, {&edInmueble, recibo, "INMUEBLE"}, {&edRemesa, recibo, "TEXTOREMESA"},
+             {&edFactura, recibo, "NUMEROFACTURA"}, {&edPropietario, recibo, "PROPIETARIO"}})
+        *caja = ficha->EditorDe<QLineEdit>(QLatin1String(columna));
     edObserva = new QLineEdit(pnDetalle);
     edObserva->setReadOnly(true);
     edObserva->setObjectName(QStringLiteral("edObserva"));
