@@ -2,6 +2,7 @@
 
 #include "masterdata/fincas/fincas.h"
 #include "settlements/cierre/cierre.h"
+#include "settlements/cierre/uCierreLiquidaciones.h"
 #include "settlements/envio/uLiquidacionesEnvio.h"
 #include "settlements/gastos/uGastos.h"
 #include "settlements/impuestos/u110.h"

@@ -83,7 +83,7 @@ void TfrmUsuarios::contrasenaTecleada()
 {
     // Typing a password starts the row's edit, as typing in a bound box does.
     ui::Guarded([this] {
-        if (qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse && !qryDatos->IsEmpty())
+        if (qryDatos->HasCurrentRow() && qryDatos->State() == db::DatasetState::Browse)
             qryDatos->Edit();
     });
 }

@@ -26,7 +26,7 @@ private:
 
 void ReabrirYLocalizar(db::Dataset &consulta, const QString &campo)
 {
-    const bool habiaFila = consulta.Active() && !consulta.IsEmpty();
+    const bool habiaFila = consulta.HasCurrentRow();
     // Read as text, as the windows compare keys; a null stays null so that it finds a null again.
     QVariantList valores;
     for (const QString &nombre : campo.split(u';', Qt::SkipEmptyParts)) {

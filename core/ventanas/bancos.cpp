@@ -154,11 +154,11 @@ void PosicionaPorPrefijo(db::Dataset &lista, const QString &campo, const QString
 TBancoSucursal BancoSucursalActual(db::Dataset &bancos, db::Dataset &sucursales)
 {
     TBancoSucursal actual;
-    if (!bancos.Active() || bancos.IsEmpty())
+    if (!bancos.HasCurrentRow())
         return actual;
     actual.banco = Recorta(bancos.FieldByName(QStringLiteral("CODBANCO")).AsString());
     actual.sufijo = RellenaIzquierda(bancos.FieldByName(QStringLiteral("SUFIJO")).AsString(), 3, u'0');
-    if (sucursales.Active() && !sucursales.IsEmpty())
+    if (sucursales.HasCurrentRow())
         actual.sucursal = Recorta(sucursales.FieldByName(QStringLiteral("CODSUCUR")).AsString());
     return actual;
 }

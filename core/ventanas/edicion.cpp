@@ -79,7 +79,7 @@ void DescartaCambios(db::Dataset &conjunto)
 
 bool BorraRegistro(db::Dataset &conjunto, const QString &textoReferencias, TConfirmacion confirmacion)
 {
-    if (!conjunto.Active() || conjunto.IsEmpty())
+    if (!conjunto.HasCurrentRow())
         return false;
     const db::Bookmark fila = conjunto.GetBookmark();
     try {

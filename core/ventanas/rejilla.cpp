@@ -106,7 +106,7 @@ void TEditoresRejilla::empiezaEdicion() const
 {
     db::Dataset *conjunto = rejilla_->Dataset();
     ui::Guarded([&] {
-        if (conjunto && conjunto->Active() && conjunto->State() == db::DatasetState::Browse && !conjunto->IsEmpty())
+        if (conjunto && conjunto->HasCurrentRow() && conjunto->State() == db::DatasetState::Browse)
             conjunto->Edit();
     });
 }
@@ -238,7 +238,7 @@ void TEditoresRejilla::EditaCelda(const QString &columna)
 {
     db::Dataset *conjunto = rejilla_->Dataset();
     const int col = Columna(columna);
-    if (!conjunto || !conjunto->Active() || conjunto->IsEmpty() || col < 0)
+    if (!conjunto || !conjunto->HasCurrentRow() || col < 0)
         return;
     QTableView *vista = rejilla_->View();
     const QModelIndex celda = vista->model()->index(conjunto->CurrentRow(), col);

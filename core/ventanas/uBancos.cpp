@@ -134,7 +134,7 @@ TfrmBancos::TfrmBancos(QWidget *parent) : ui::Form(parent)
     ui::Enlaza(btnAltaBanco, &QPushButton::clicked, this, [this] { AltaBanco(); });
     ui::Enlaza(btnModiBanco, &QPushButton::clicked, this, [this] { ModificaBanco(); });
     ui::Enlaza(btnAltaSucursal, &QPushButton::clicked, this, [this] {
-        if (!qryBancos->Active() || qryBancos->IsEmpty())
+        if (!qryBancos->HasCurrentRow())
             return;
         AltaSucursal(qryBancos->FieldByName(QStringLiteral("CODBANCO")).AsString());
     });
@@ -208,7 +208,7 @@ void TfrmBancos::AltaBanco()
 
 void TfrmBancos::ModificaBanco()
 {
-    if (!qryBancos->Active() || qryBancos->IsEmpty())
+    if (!qryBancos->HasCurrentRow())
         return;
     ui::Guarded([this] { EditaBanco(fmModificacion); });
 }
@@ -224,7 +224,7 @@ void TfrmBancos::AltaSucursal(const QString &codbanco)
 
 void TfrmBancos::ModificaSucursal()
 {
-    if (!qrySucursales->Active() || qrySucursales->IsEmpty())
+    if (!qrySucursales->HasCurrentRow())
         return;
     ui::Guarded([this] {
         EditaSucursal(fmModificacion, qrySucursales->FieldByName(QStringLiteral("CODBANCO")).AsString().trimmed());

@@ -131,7 +131,7 @@ void TTfrmBuscar::Localiza()
 void TTfrmBuscar::FlatButton1Click()
 {
     busqueda_->Ahora();    // the row chosen is one of what was typed
-    if (!qrybuscar->Active() || qrybuscar->IsEmpty())
+    if (!qrybuscar->HasCurrentRow())
         return;
     btnAceptar = true;
     close();

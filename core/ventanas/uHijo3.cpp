@@ -60,7 +60,7 @@ bool TfrmHijo3::bPostClick()
 
 void TfrmHijo3::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;

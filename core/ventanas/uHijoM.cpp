@@ -209,7 +209,7 @@ void TfrmHijoM::bCancelClick()
 
 void TfrmHijoM::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (MostrarMensaje(kEliminar, kConfirmacion, kBotonesSiNo) != kSi)
         return;

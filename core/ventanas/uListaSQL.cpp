@@ -165,7 +165,7 @@ void TwndListaSQL::btnAClick(ui::DBGrid *grid, const Clase &clase)
 void TwndListaSQL::btnMClick(ui::DBGrid *grid, const Clase &clase)
 {
     db::Dataset *tabla = grid->Dataset();
-    if (!clase || !tabla || !tabla->Active() || tabla->IsEmpty())
+    if (!clase || !tabla || !tabla->HasCurrentRow())
         return;
     editaEnDialogo(grid, clase, fmModificacion);
 }
@@ -191,7 +191,7 @@ void TwndListaSQL::editaEnDialogo(ui::DBGrid *grid, const Clase &clase, TFormMan
 void TwndListaSQL::btnBClick(ui::DBGrid *grid)
 {
     db::Dataset *tabla = grid->Dataset();
-    if (!tabla || !tabla->Active() || tabla->IsEmpty())
+    if (!tabla || !tabla->HasCurrentRow())
         return;
     busqueda_->Ahora();
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), kAtencion, kBotonesSiNo) == kSi)
@@ -219,7 +219,7 @@ void TwndListaSQL::btnModiClick()
 {
     if (accionModi_ && !accionModi_->isEnabled())
         return;
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     grabaConDialogo(fmModificacion);
 }

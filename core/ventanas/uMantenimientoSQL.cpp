@@ -41,7 +41,7 @@ TwndMantenimientoSQL::TwndMantenimientoSQL(QWidget *parent) : TwndListaSQL(paren
 
 void TwndMantenimientoSQL::btnBorrarClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     busqueda_->Ahora();
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual? "), kConfirmacion, kBotonesSiNo) != kSi)

@@ -124,7 +124,7 @@ void TfrmPlantillas::bInsertClick()
 
 void TfrmPlantillas::bDeleteClick()
 {
-    if (qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->FieldByName(QStringLiteral("CODLISTADO")).AsInteger() == tipo_.base) {
+    if (qryDatos->HasCurrentRow() && qryDatos->FieldByName(QStringLiteral("CODLISTADO")).AsInteger() == tipo_.base) {
         MostrarMensaje(QStringLiteral("Esta plantilla no se puede eliminar"), kInformacion, kBotonOk);
         return;
     }
@@ -137,7 +137,7 @@ void TfrmPlantillas::bDisenarClick()
         MostrarMensaje(QString::fromUtf8(tipo_.disenoEditando), kAtencion, kBotonOk);
         return;
     }
-    if (qryDatos->Active() && !qryDatos->IsEmpty())
+    if (qryDatos->HasCurrentRow())
         EditaPlantillaInforme(qryDatos->FieldByName(QStringLiteral("NOMBRECORTO")).AsString().trimmed());
 }
 

@@ -118,7 +118,7 @@ void TfrmContactos::btnMailClick()
 
 bool TfrmContactos::bimprimirClick(const QString &pdf)
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty()) {
+    if (!qryDatos->HasCurrentRow()) {
         MostrarMensaje(QStringLiteral("No existen registros para esta consulta."), kConfirmacion, kBotonOk);
         return false;
     }

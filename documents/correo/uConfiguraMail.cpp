@@ -78,7 +78,7 @@ TfrmConfiguraMail::TfrmConfiguraMail(QWidget *parent) : TfrmHijoM(parent)
     Ficha->Coloca(QStringLiteral("CONTRASENA"), edContrasena, QStringLiteral("Contraseña"));
     // Typing the password puts the row in edit like any bound field.
     ui::Enlaza(edContrasena, &QLineEdit::textEdited, this, [this] {
-        if (qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse && !qryDatos->IsEmpty())
+        if (qryDatos->HasCurrentRow() && qryDatos->State() == db::DatasetState::Browse)
             qryDatos->Edit();
     });
     Listado = new TPaginaLista(*this, QStringLiteral("Listado de cuentas"),
@@ -147,7 +147,7 @@ bool TfrmConfiguraMail::bPostClick()
 
 void TfrmConfiguraMail::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     const TCuentaCorreo cuenta = cuentaActual();
     TfrmHijoM::bDeleteClick();

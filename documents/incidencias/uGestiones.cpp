@@ -348,7 +348,7 @@ TfrmGestiones::TfrmGestiones(int codigo, int codfinca, QWidget *parent)
 
 int TfrmGestiones::Codigo() const
 {
-    return qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert
+    return qryDatos->HasCurrentRow() && qryDatos->State() != db::DatasetState::Insert
                ? qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger()
                : 0;
 }
@@ -429,7 +429,7 @@ void TfrmGestiones::bBuscarClick()
 
 bool TfrmGestiones::bimprimirClick(const QString &pdf)
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return false;
     const int tarea = qryTareas->IsEmpty() ? -1 : qryTareas->FieldByName(QStringLiteral("CODIGO")).AsInteger();
     auto *actual = findChild<db::Dataset *>(QStringLiteral("qryTareaActual"));
@@ -563,7 +563,7 @@ void TfrmGestiones::bEliminaSeguimientoClick()
 {
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro actual?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;
-    if (!qrySeguimiento->Active() || qrySeguimiento->IsEmpty())
+    if (!qrySeguimiento->HasCurrentRow())
         return;
     BorraRegistro(*qrySeguimiento, kImposible, TConfirmacion::Confirmar);
 }

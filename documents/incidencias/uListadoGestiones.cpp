@@ -296,7 +296,7 @@ void TfrmListadoGestiones::relee(int codfinca, int codigo)
 
 void TfrmListadoGestiones::grGestionesDblClick()
 {
-    if (!qryGestiones->Active() || qryGestiones->IsEmpty())
+    if (!qryGestiones->HasCurrentRow())
         return;
     const int codfinca = qryGestiones->FieldByName(QStringLiteral("CODFINCA")).AsInteger();
     const int codigo = qryGestiones->FieldByName(QStringLiteral("CODIGO")).AsInteger();
@@ -313,7 +313,7 @@ void TfrmListadoGestiones::bNuevaClick()
 
 void TfrmListadoGestiones::bImprimirClick()
 {
-    if (!qryGestiones->Active() || qryGestiones->IsEmpty()) {
+    if (!qryGestiones->HasCurrentRow()) {
         MostrarMensaje(QString::fromUtf8(TextoSinGestion), kInformacion, kBotonOk);
         return;
     }
@@ -323,7 +323,7 @@ void TfrmListadoGestiones::bImprimirClick()
 
 void TfrmListadoGestiones::bEliminarClick()
 {
-    if (!qryGestiones->Active() || qryGestiones->IsEmpty())
+    if (!qryGestiones->HasCurrentRow())
         return;
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la gestión actual? "), kConfirmacion, kBotonesSiNo) != kSi)
         return;

@@ -135,7 +135,7 @@ TfrmTipoRevision::TfrmTipoRevision(QWidget *parent) : TfrmCatalogo(CatalogoTipos
 
 void TfrmTipoRevision::bNuevoAnoClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (qryDatos->State() != db::DatasetState::Browse) {
         MostrarMensaje(QStringLiteral("Debe grabar previamente los cambios"), kInformacion, kBotonOk);

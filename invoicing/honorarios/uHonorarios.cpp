@@ -172,7 +172,7 @@ void Tfrmhonorarios::edBuscarCambia()
     sigueEdicion();
 }
 
-bool Tfrmhonorarios::HayFila() const { return qryDatos->Active() && !qryDatos->IsEmpty(); }
+bool Tfrmhonorarios::HayFila() const { return qryDatos->HasCurrentRow(); }
 
 int Tfrmhonorarios::CodigoPrimario() const { return qryDatos->FieldByName(QStringLiteral("CODIGO_PRIMARIO")).AsInteger(); }
 

@@ -1,28 +1,30 @@
 #include "invoicing/ticketbai/uTicketBai.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/base/moduloDatos.h"
+#include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/ventanas/ficha.h"
 #include "db/dataset.h"
 #include "invoicing/ticketbai/ajustesTicketBai.h"
 #include "invoicing/ticketbai/envioTicketBai.h"
 #include "invoicing/verifactu/uVerQr.h"
+#include "ui/dbgrid.h"
 #include "ui/errors.h"
-#include "ui/formats.h"
 
 namespace {
 
@@ -69,16 +71,20 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
         opciones->addWidget(r);
     opciones->addStretch(1);
     centro->addWidget(filtro);
-    regilla = new QTableWidget(0, 5, this);
-    regilla->setHorizontalHeaderLabels({QStringLiteral("Numero Factura"), QStringLiteral("Fecha Factura"),
-                                        QStringLiteral("Descripcion"), QStringLiteral("Importe"), QStringLiteral("Estado")});
-    regilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    regilla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    regilla->setSelectionMode(QAbstractItemView::SingleSelection);
-    regilla->verticalHeader()->hide();
-    for (int c : {0, 1, 3, 4})
-        regilla->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    regilla->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    qryLista = new db::Dataset(dm->datos, dm->transacion, this);
+    // Issue order, so that a mass sending keeps every issuer's chain in the order of its invoices.
+    qryLista->SetSQL(QStringLiteral("SELECT V.CODRECAUDACION, V.ULTFACTURA, V.FECHAEMISION, V.INMUEBLE, V.EUROIMPORTE, V.TICKET_ESTADO "
+                                    "FROM ALQ_VOLUNTA V JOIN TICKETBAI T ON T.CODPROPIETARIO = V.CODPROPIETARIO "
+                                    "WHERE T.ACTIVADO = 'S' AND V.FECHAEMISION >= T.FECHAINICIO "
+                                    "AND (V.TICKET_ESTADO = :E1 OR V.TICKET_ESTADO = :E2) "
+                                    "ORDER BY V.FECHAEMISION, V.ULTFACTURA, V.CODRECAUDACION"));
+    regilla = new ui::DBGrid(this);
+    regilla->SetColumns({{QStringLiteral("ULTFACTURA"), QStringLiteral("Numero Factura")},
+                         {QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Factura")},
+                         {QStringLiteral("INMUEBLE"), QStringLiteral("Descripcion")},
+                         {QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), 0, ui::Summary::None, false, QStringLiteral("#,##0.00")},
+                         {QStringLiteral("TICKET_ESTADO"), QStringLiteral("Estado")}});
+    regilla->SetDataset(qryLista);
     regilla->setCursor(Qt::PointingHandCursor);
     regilla->setToolTip(QStringLiteral("Haz doble click para enviar la factura"));
     centro->addWidget(regilla, 1);
@@ -114,21 +120,21 @@ Tfrmticket::Tfrmticket(QWidget *parent) : ui::Form(parent)
     columna->addWidget(paginas);
 
     ui::Enlaza(bEnviar, [this] { Enviar(); });
-    ui::Enlaza(regilla, &QTableWidget::cellDoubleClicked, this, [this] { Enviar(); });
+    ui::Enlaza(regilla, &ui::DBGrid::doubleClicked, this, [this] { Enviar(); });
     ui::Enlaza(bMasivo, [this] { EnvioMasivo(); });
     ui::Enlaza(bAnular, [this] { Anular(); });
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     ui::Enlaza(bAnterior, &QPushButton::clicked, this, [this] {
-        if (regilla->currentRow() > 0)
-            regilla->selectRow(regilla->currentRow() - 1);
+        if (qryLista->HasCurrentRow())
+            qryLista->Prior();
     });
     ui::Enlaza(bSiguiente, &QPushButton::clicked, this, [this] {
-        if (regilla->currentRow() + 1 < regilla->rowCount())
-            regilla->selectRow(regilla->currentRow() + 1);
+        if (qryLista->HasCurrentRow())
+            qryLista->Next();
     });
     for (QRadioButton *r : {rbEnviadas, rbNoEnviadas, rbAnuladas})
         ui::Enlaza(r, [this] { CargaListaTicketBai(); });
-    ui::Enlaza(regilla, &QTableWidget::currentCellChanged, this, [this] { muestraResultado(); });
+    ui::Enlaza(qryLista, &db::Dataset::currentChanged, this, [this] { muestraResultado(); });
     connect(edQr, &QLineEdit::textChanged, this, [this](const QString &texto) { imgQr->SetImagen(ImagenQr(texto)); });
 }
 
@@ -137,41 +143,16 @@ void Tfrmticket::CargaListaTicketBai()
     const QStringList estados = rbEnviadas->isChecked()   ? QStringList{QStringLiteral("enviado"), QStringLiteral("Correcto")}
                                 : rbAnuladas->isChecked() ? QStringList{QStringLiteral("anulado")}
                                                           : QStringList{QStringLiteral("no enviado"), QStringLiteral("Incorrecto")};
-    db::Dataset q(dm->datos, dm->transacion);
-    // Issue order, so that a mass sending keeps every issuer's chain in the order of its invoices.
-    q.SetSQL(QStringLiteral("SELECT V.CODRECAUDACION, V.ULTFACTURA, V.FECHAEMISION, V.INMUEBLE, V.EUROIMPORTE, V.TICKET_ESTADO "
-                            "FROM ALQ_VOLUNTA V JOIN TICKETBAI T ON T.CODPROPIETARIO = V.CODPROPIETARIO "
-                            "WHERE T.ACTIVADO = 'S' AND V.FECHAEMISION >= T.FECHAINICIO "
-                            "AND (V.TICKET_ESTADO = :E1 OR V.TICKET_ESTADO = :E2) "
-                            "ORDER BY V.FECHAEMISION, V.ULTFACTURA, V.CODRECAUDACION"));
-    q.ParamByName(QStringLiteral("E1")) = estados.value(0);
-    q.ParamByName(QStringLiteral("E2")) = estados.value(estados.size() - 1);
-    q.Open();
-    regilla->setRowCount(0);
-    for (; !q.Eof(); q.Next()) {
-        const int fila = regilla->rowCount();
-        regilla->insertRow(fila);
-        const auto celda = [&](int columna, const QString &texto, Qt::Alignment alineacion = Qt::AlignLeft) {
-            auto *item = new QTableWidgetItem(texto);
-            item->setTextAlignment(alineacion | Qt::AlignVCenter);
-            regilla->setItem(fila, columna, item);
-        };
-        celda(0, q.Fields(1).AsString().trimmed());
-        regilla->item(fila, 0)->setData(Qt::UserRole, q.Fields(0).AsInteger());
-        celda(1, ui::FormatDate(q.Fields(2).AsDateTime()));
-        celda(2, q.Fields(3).AsString().trimmed());
-        celda(3, ui::FormatFloat(q.Fields(4).AsFloat(), 2), Qt::AlignRight);
-        celda(4, q.Fields(5).AsString().trimmed());
-    }
-    if (regilla->rowCount() > 0)
-        regilla->selectRow(0);
+    qryLista->Close();
+    qryLista->ParamByName(QStringLiteral("E1")) = estados.value(0);
+    qryLista->ParamByName(QStringLiteral("E2")) = estados.value(estados.size() - 1);
+    qryLista->Open();
     muestraResultado();
 }
 
 int Tfrmticket::CodigoActual() const
 {
-    const int fila = regilla->currentRow();
-    return fila < 0 || !regilla->item(fila, 0) ? 0 : regilla->item(fila, 0)->data(Qt::UserRole).toInt();
+    return qryLista->HasCurrentRow() ? qryLista->FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger() : 0;
 }
 
 void Tfrmticket::muestraResultado()
@@ -188,11 +169,11 @@ void Tfrmticket::muestraResultado()
     edQr->setText(hay ? q.Fields(3).AsString().trimmed() : QString());
 }
 
-void Tfrmticket::procesa(int fila, TAccionTicketBai accion, bool avisar)
+void Tfrmticket::procesa(int codrecaudacion, TAccionTicketBai accion, bool avisar)
 {
-    if (fila < 0 || !regilla->item(fila, 0))
+    if (codrecaudacion == 0)
         return;
-    const auto datos = CargaReciboTicketBai(regilla->item(fila, 0)->data(Qt::UserRole).toInt());
+    const auto datos = CargaReciboTicketBai(codrecaudacion);
     if (!datos || !LeerConfiguracionTicketBai(datos->codpropietario))
         return;
     const bool enviada = datos->estado == QLatin1String(EstadoCorrectoTicketBai) || datos->estado == QLatin1String(EstadoAnuladoTicketBai);
@@ -208,15 +189,19 @@ void Tfrmticket::procesa(int fila, TAccionTicketBai accion, bool avisar)
     QString log;
     EnviaTicketBai(*datos, accion, log);
     memoLog->setPlainText(log);
-    if (const auto nuevo = CargaReciboTicketBai(datos->codrecaudacion))
-        regilla->item(fila, 4)->setText(nuevo->estado);
-    if (fila == regilla->currentRow())
-        muestraResultado();
 }
 
-void Tfrmticket::Enviar() { procesa(regilla->currentRow(), TAccionTicketBai::Enviar, true); }
+void Tfrmticket::procesaActual(TAccionTicketBai accion)
+{
+    procesa(CodigoActual(), accion, true);
+    // The list read again on the same receipt: its new state, or gone from the filter it left.
+    ReabrirYLocalizar(*qryLista, QStringLiteral("CODRECAUDACION"));
+    muestraResultado();
+}
 
-void Tfrmticket::Anular() { procesa(regilla->currentRow(), TAccionTicketBai::Anular, true); }
+void Tfrmticket::Enviar() { procesaActual(TAccionTicketBai::Enviar); }
+
+void Tfrmticket::Anular() { procesaActual(TAccionTicketBai::Anular); }
 
 void Tfrmticket::EnvioMasivo()
 {
@@ -225,11 +210,16 @@ void Tfrmticket::EnvioMasivo()
         CargaListaTicketBai();
     }
     QApplication::processEvents();
-    for (int fila = 0; fila < regilla->rowCount(); ++fila) {
-        regilla->selectRow(fila);
-        procesa(fila, TAccionTicketBai::Enviar, false);
+    std::vector<int> pendientes;
+    for (qryLista->First(); !qryLista->Eof(); qryLista->Next())
+        pendientes.push_back(qryLista->FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger());
+    // Each one shown as it goes; the list is read again once all are sent.
+    for (const int codigo : pendientes) {
+        qryLista->Locate(QStringLiteral("CODRECAUDACION"), codigo);
+        procesa(codigo, TAccionTicketBai::Enviar, false);
         QApplication::processEvents();
     }
+    CargaListaTicketBai();
 }
 
 void AbreEnvioTicketBai()

@@ -12,9 +12,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
 class TCajaQr;
 enum class TAccionTicketBai;
+namespace db { class Dataset; }
+namespace ui { class DBGrid; }
 
 class Tfrmticket : public ui::Form
 {
@@ -24,7 +25,9 @@ public:
 
     QPushButton *bEnviar, *bMasivo, *bAnular, *bAnterior, *bSiguiente, *bCerrar;
     QRadioButton *rbEnviadas, *rbNoEnviadas, *rbAnuladas;
-    QTableWidget *regilla;
+    // The receipts by the chosen filter, in issue order.
+    db::Dataset *qryLista;
+    ui::DBGrid *regilla;
     QTabWidget *paginas;
     QLineEdit *edEstado, *edCodigo, *edMensaje, *edQr;
     TCajaQr *imgQr;
@@ -40,8 +43,10 @@ public:
 
 private:
     void muestraResultado();
-    // Sends or annuls the current row; `avisar` tells when its state does not allow it.
-    void procesa(int fila, TAccionTicketBai accion, bool avisar);
+    // Sends or annuls the receipt; `avisar` tells when its state does not allow it.
+    void procesa(int codrecaudacion, TAccionTicketBai accion, bool avisar);
+    // procesa on the current row, told, and the list read again.
+    void procesaActual(TAccionTicketBai accion);
 };
 
 // The ribbon's "Enviar facturas a Diputación".

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/base/moduloDatos.h"
@@ -14,9 +14,12 @@
 #include "core/comun/umensajes.h"
 #include "core/ventanas/edicion.h"
 #include "core/ventanas/ficha.h"
+#include "core/ventanas/rejilla.h"
+#include "db/dataset.h"
 #include "invoicing/verifactu/configuraVerifactu.h"
 #include "invoicing/verifactu/uMensajesAeat.h"
 #include "masterdata/empresa/identificacion.h"
+#include "ui/dbgrid.h"
 #include "ui/errors.h"
 
 namespace {
@@ -75,13 +78,24 @@ Tfrmconfiguraverifactu::Tfrmconfiguraverifactu(QWidget *parent) : TfrmHijoM(pare
     bLetra->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Ficha->AnadeJunto(QStringLiteral("EMPRESA_CIF"), bLetra);
 
-    grLogs = new QTableWidget(0, 8, this);
-    grLogs->setHorizontalHeaderLabels({QStringLiteral("Tipo Factura"), QStringLiteral("Impuesto"),
-                                       QStringLiteral("Empresa obligada"), QStringLiteral("Motivo exención"),
-                                       QStringLiteral("Impuesto"), QStringLiteral("Cif"), QStringLiteral("Dispositivo"),
-                                       QStringLiteral("Fecha Logs")});
-    grLogs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grLogs->horizontalHeader()->setStretchLastSection(true);
+    qryLogs = new db::Dataset(dm->datos, dm->transacion, this);
+    qryLogs->SetSQL(QStringLiteral("SELECT TIPOFACTURA, IMPUESTO, EMPRESA_OBLIGADA, MOTIVOEXENCION, EMPRESA_CIF, DISPOSITIVO, "
+                                   "FECHAMODIFICACION FROM VERIFACTU_LOGS ORDER BY CODIGO DESC"));
+    // The moment of each change, to the second.
+    qryLogs->AddCalculatedField(QStringLiteral("MOMENTO"), db::DataType::String, 19);
+    qryLogs->OnCalcFields = [](db::Dataset &fila) {
+        fila.FieldByName(QStringLiteral("MOMENTO")) =
+            fila.FieldByName(QStringLiteral("FECHAMODIFICACION")).AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    grLogs = new ui::DBGrid(this);
+    new TEditoresRejilla(grLogs, {CampoTexto("TIPOFACTURA", "Tipo Factura", SoloLectura),
+                                  CampoTexto("IMPUESTO", "Impuesto", SoloLectura),
+                                  {QStringLiteral("EMPRESA_OBLIGADA"), QStringLiteral("Empresa obligada"), Editor::Casilla, SoloLectura},
+                                  CampoTexto("MOTIVOEXENCION", "Motivo exención", SoloLectura),
+                                  CampoTexto("IMPUESTO", "Impuesto", SoloLectura), CampoTexto("EMPRESA_CIF", "Cif", SoloLectura),
+                                  CampoTexto("DISPOSITIVO", "Dispositivo", SoloLectura),
+                                  CampoTexto("MOMENTO", "Fecha Logs", SoloLectura)});
+    grLogs->View()->horizontalHeader()->setStretchLastSection(true);
     if (QTabWidget *paginas = Ficha->Paginas())
         paginas->addTab(grLogs, QStringLiteral("Histórico de cambios"));
     auto *columna = new QVBoxLayout(Panel3);
@@ -190,23 +204,7 @@ void Tfrmconfiguraverifactu::bLetraClick()
 
 void Tfrmconfiguraverifactu::CargaHistorico()
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT TIPOFACTURA, IMPUESTO, EMPRESA_OBLIGADA, MOTIVOEXENCION, EMPRESA_CIF, DISPOSITIVO, "
-                            "FECHAMODIFICACION FROM VERIFACTU_LOGS ORDER BY CODIGO DESC"));
-    q.Open();
-    grLogs->setRowCount(0);
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int fila = grLogs->rowCount();
-        grLogs->insertRow(fila);
-        const auto texto = [&q](const char *c) { return q.FieldByName(QString::fromLatin1(c)).AsString().trimmed(); };
-        auto *obligada = new QTableWidgetItem;
-        obligada->setCheckState(texto("EMPRESA_OBLIGADA") == QStringLiteral("S") ? Qt::Checked : Qt::Unchecked);
-        const QList<QTableWidgetItem *> celdas = {
-            new QTableWidgetItem(texto("TIPOFACTURA")), new QTableWidgetItem(texto("IMPUESTO")), obligada,
-            new QTableWidgetItem(texto("MOTIVOEXENCION")), new QTableWidgetItem(texto("IMPUESTO")),
-            new QTableWidgetItem(texto("EMPRESA_CIF")), new QTableWidgetItem(texto("DISPOSITIVO")),
-            new QTableWidgetItem(q.FieldByName(QStringLiteral("FECHAMODIFICACION")).AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))};
-        for (int n = 0; n < celdas.size(); ++n)
-            grLogs->setItem(fila, n, celdas[n]);
-    }
+    qryLogs->Close();
+    qryLogs->Open();
+    grLogs->SetDataset(qryLogs);
 }

@@ -6,7 +6,8 @@
 
 class QComboBox;
 class QPushButton;
-class QTableWidget;
+namespace db { class Dataset; }
+namespace ui { class DBGrid; }
 
 // Shows the window modally.
 void ConfiguraVerifactu();
@@ -18,7 +19,9 @@ public:
     explicit Tfrmconfiguraverifactu(QWidget *parent = nullptr);
 
     QPushButton *bLetra;
-    QTableWidget *grLogs;
+    // The history of the settings, the latest change first.
+    db::Dataset *qryLogs;
+    ui::DBGrid *grLogs;
 
     // Opens the row (made from the company's when the table is empty) and the history.
     void FormShow();

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/base/moduloDatos.h"
@@ -21,6 +21,7 @@
 #include "invoicing/verifactu/verifactuRecibos.h"
 #include "masterdata/propietarios/uPropietarios.h"
 #include "report/barcode.h"
+#include "ui/dbgrid.h"
 
 QImage ImagenQr(const QString &texto)
 {
@@ -82,11 +83,12 @@ TfrmVerQrBase::TfrmVerQrBase(const QString &tabla, const QString &columnaClave, 
     campos->addRow(QString(), bAnular);
     PageControl1->addTab(informacion, QStringLiteral("Información encontrada"));
 
-    grMovimientos = new QTableWidget(0, 3, PageControl1);
-    grMovimientos->setHorizontalHeaderLabels({QStringLiteral("Fecha Envio"), QStringLiteral("Movimiento"), QStringLiteral("Huella")});
-    grMovimientos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grMovimientos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grMovimientos->horizontalHeader()->setStretchLastSection(true);
+    qryMovimientos = new db::Dataset(dm->datos, dm->transacion, this);
+    grMovimientos = new ui::DBGrid(PageControl1);
+    grMovimientos->SetColumns({{QStringLiteral("FECHAENVIO"), QStringLiteral("Fecha Envio")},
+                               {QStringLiteral("MOVIMIENTO"), QStringLiteral("Movimiento")},
+                               {QStringLiteral("HUELLA"), QStringLiteral("Huella")}});
+    grMovimientos->View()->horizontalHeader()->setStretchLastSection(true);
     PageControl1->addTab(grMovimientos, QStringLiteral("Movimientos"));
     columna->addWidget(PageControl1, 1);
 
@@ -96,28 +98,21 @@ TfrmVerQrBase::TfrmVerQrBase(const QString &tabla, const QString &columnaClave, 
 
     connect(bCerrar, &QPushButton::clicked, this, &QWidget::close);
     ui::Enlaza(bAnular, [this] { bAnularClick(); });
-    ui::Enlaza(grMovimientos, &QTableWidget::cellDoubleClicked, this, [this] { PageControl1->setCurrentIndex(0); });
+    ui::Enlaza(grMovimientos, &ui::DBGrid::doubleClicked, this, [this] { PageControl1->setCurrentIndex(0); });
     abre(tabla, columnaClave);
 }
 
 void TfrmVerQrBase::abre(const QString &tabla, const QString &columnaClave)
 {
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetSQL(QStringLiteral("SELECT FECHAENVIO, MOVIMIENTO, HUELLA, CODIGOQR FROM %1 WHERE %2 = :clave ORDER BY ID DESC")
-                 .arg(tabla, columnaClave));
-    q.ParamByName(QStringLiteral("clave")) = clave_;
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int fila = grMovimientos->rowCount();
-        grMovimientos->insertRow(fila);
-        int n = 0;
-        for (const char *campo : {"FECHAENVIO", "MOVIMIENTO", "HUELLA"})
-            grMovimientos->setItem(fila, n++, new QTableWidgetItem(q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed()));
-        if (fila == 0) {
-            ultimoMovimiento_ = q.FieldByName(QStringLiteral("MOVIMIENTO")).AsString().trimmed();
-            edHuella->setText(q.FieldByName(QStringLiteral("HUELLA")).AsString().trimmed());
-            imgQr->SetImagen(ImagenQr(q.FieldByName(QStringLiteral("CODIGOQR")).AsString().trimmed()));
-        }
+    qryMovimientos->SetSQL(QStringLiteral("SELECT FECHAENVIO, MOVIMIENTO, HUELLA, CODIGOQR FROM %1 WHERE %2 = :clave ORDER BY ID DESC")
+                               .arg(tabla, columnaClave));
+    qryMovimientos->ParamByName(QStringLiteral("clave")) = clave_;
+    qryMovimientos->Open();
+    grMovimientos->SetDataset(qryMovimientos);
+    if (qryMovimientos->HasCurrentRow()) {
+        ultimoMovimiento_ = qryMovimientos->FieldByName(QStringLiteral("MOVIMIENTO")).AsString().trimmed();
+        edHuella->setText(qryMovimientos->FieldByName(QStringLiteral("HUELLA")).AsString().trimmed());
+        imgQr->SetImagen(ImagenQr(qryMovimientos->FieldByName(QStringLiteral("CODIGOQR")).AsString().trimmed()));
     }
 }
 

@@ -11,7 +11,8 @@
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+namespace db { class Dataset; }
+namespace ui { class DBGrid; }
 
 // The module picture of a QR text: level L, UTF-8, a quiet zone of one module, one pixel a module.
 QImage ImagenQr(const QString &texto);
@@ -49,7 +50,9 @@ public:
     QLineEdit *edHuella;
     TCajaQr *imgQr;
     QPushButton *bAnular;
-    QTableWidget *grMovimientos;
+    // Every record of the invoice, the latest first.
+    db::Dataset *qryMovimientos;
+    ui::DBGrid *grMovimientos;
     QPushButton *bCerrar;
 
     // The latest record's kind ("alta", "subsanacion", "anulacion"); empty without records.

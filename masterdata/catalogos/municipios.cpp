@@ -57,7 +57,7 @@ void BuscaMunicipio(db::Dataset &lista, const QString &texto)
 
 TMunicipio MunicipioActual(db::Dataset &lista)
 {
-    if (!lista.Active() || lista.IsEmpty())
+    if (!lista.HasCurrentRow())
         return {};
     const auto texto = [&](const char *columna, int caracteres) {
         const QString valor = lista.FieldByName(QLatin1String(columna)).AsString();

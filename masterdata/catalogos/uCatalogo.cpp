@@ -94,7 +94,7 @@ bool TfrmCatalogo::bPostClick()
 
 void TfrmCatalogo::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (Catalogo.guardaBorrado)
         if (const std::optional<TAviso> aviso = Catalogo.guardaBorrado(FilaActual())) {

@@ -66,7 +66,7 @@ TfrmCuentaConta::TfrmCuentaConta(QWidget *parent) : TfrmHijoM(parent)
 
 QString TfrmCuentaConta::CuentaActual() const
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return {};
     return Recorta(qryDatos->FieldByName(QStringLiteral("CUENTA")).AsString());
 }
@@ -109,7 +109,7 @@ bool TfrmCuentaConta::valida()
 
 void TfrmCuentaConta::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (CuentaConGastos(CuentaActual())) {
         MostrarMensaje(QString::fromUtf8(TextoCuentaConGastos), kError, kBotonOk);

@@ -130,6 +130,6 @@ void TfrmMunicipio::AltaMunicipio()
 
 void TfrmMunicipio::ModificaMunicipio()
 {
-    if (qryDatos->Active() && !qryDatos->IsEmpty())
+    if (qryDatos->HasCurrentRow())
         editaMunicipio(false);
 }

@@ -250,7 +250,7 @@ void TPaginaRecibos::Cierra()
 
 bool TPaginaRecibos::Abierta() const
 {
-    return qryVolunta->Active() && !qryVolunta->IsEmpty();
+    return qryVolunta->HasCurrentRow();
 }
 
 int TPaginaRecibos::CodRecaudacion() const

@@ -257,7 +257,7 @@ void TfrmConsumo::PonFinca(int codFinca)
 
 void TfrmConsumo::sigueEstado()
 {
-    const bool hojeando = qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse && !qryDatos->IsEmpty();
+    const bool hojeando = qryDatos->HasCurrentRow() && qryDatos->State() == db::DatasetState::Browse;
     grTramos->setEnabled(hojeando);
     BarraTramos->PonActiva(hojeando);
     BarraLecturas->PonActiva(hojeando);

@@ -155,7 +155,7 @@ TfrmFincas::TfrmFincas(QWidget *parent) : TfrmHijoM(parent)
     });
     const auto honorarios = [this](const TServicio<void(int, const QString &)> &servicio) {
         const auto imprime = Servicio(servicio);
-        if (imprime && qryLiquidaciones->Active() && !qryLiquidaciones->IsEmpty())
+        if (imprime && qryLiquidaciones->HasCurrentRow())
             imprime(qryLiquidaciones->FieldByName(QStringLiteral("CODIGO")).AsInteger(), QStringLiteral("N"));
     };
     ui::Enlaza(bHonorarios, [honorarios] { honorarios(ServicioImprimeLiquidacionHonorarios); });
@@ -323,7 +323,7 @@ bool TfrmFincas::bPostClick()
 
 void TfrmFincas::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (MostrarMensaje(QStringLiteral("ATENCION: Está a punto de eliminar una FINCA y todos los REGISTROS que dependen "
                                       "de esta, ¿Está \r\nseguro que desea continuar?"),
@@ -372,7 +372,7 @@ void TfrmFincas::btnPoblacionClick()
 
 void TfrmFincas::bAnadirPropietarioClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert)
+    if (!qryDatos->HasCurrentRow() || qryDatos->State() == db::DatasetState::Insert)
         return;
     QString codigo = QStringLiteral("CODIGO");
     bool encontrado = false;
@@ -401,7 +401,7 @@ void TfrmFincas::bAnadirPropietarioClick()
 
 void TfrmFincas::bQuitarPropietarioClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || !qryProindivisos->Active() || qryProindivisos->IsEmpty())
+    if (!qryDatos->HasCurrentRow() || !qryProindivisos->HasCurrentRow())
         return;
     CeldasProindivisos->EntregaCelda();
     if (qryProindivisos->FieldByName(QStringLiteral("CODPROPIETARIO")).AsString().trimmed() == propietarioFinca()) {
@@ -417,7 +417,7 @@ void TfrmFincas::bNuevaLiquidacionClick()
 {
     const auto genera = Servicio(ServicioGeneraLiquidacionFinca);
     const auto cierra = Servicio(ServicioCierraLiquidacion);
-    if (!genera || !qryDatos->Active() || qryDatos->IsEmpty())
+    if (!genera || !qryDatos->HasCurrentRow())
         return;
     CeldasProindivisos->EntregaCelda();
     if (!GrabaCambios(*qryProindivisos, TConfirmacion::Confirmar))
@@ -446,14 +446,14 @@ void TfrmFincas::bNuevaLiquidacionClick()
 
 int TfrmFincas::liquidacionActual() const
 {
-    if (!qryLiquidaciones->Active() || qryLiquidaciones->IsEmpty())
+    if (!qryLiquidaciones->HasCurrentRow())
         return 0;
     return qryLiquidaciones->FieldByName(QStringLiteral("CODIGO")).AsInteger();
 }
 
 void TfrmFincas::bImprimeLiquidacionClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     CeldasProindivisos->EntregaCelda();
     if (!GrabaCambios(*qryProindivisos, TConfirmacion::Confirmar))
@@ -512,7 +512,7 @@ void TfrmFincas::bEliminarLiquidacionClick()
 
 void TfrmFincas::bConsultarInmueblesClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (Editando(*qryDatos)) {
         MostrarMensaje(QStringLiteral("Debe guardar previamente los datos"), kInformacion, kBotonOk);
@@ -524,7 +524,7 @@ void TfrmFincas::bConsultarInmueblesClick()
 
 void TfrmFincas::grInmueblesDblClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || !qryInmuebles->Active() || qryInmuebles->IsEmpty())
+    if (!qryDatos->HasCurrentRow() || !qryInmuebles->HasCurrentRow())
         return;
     FicheroInmuebles(QString::number(codigoFinca()), qryInmuebles->FieldByName(QStringLiteral("CODIGO")).AsString());
     RefrescarConservandoPosicion(*qryInmuebles);

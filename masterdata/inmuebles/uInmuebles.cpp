@@ -289,7 +289,7 @@ void TfrmInmuebles::montaBotones()
     ImprimirConceptos = menuImprimir->addAction(QStringLiteral("Imprimir listado de conceptos por recibo"));
     SigueServicios(ImprimirContrato, [this] { ImprimirContrato->setEnabled(ServicioRegistrado(ServicioImprimeContrato)); });
     ui::Enlaza(ImprimirContrato, &QAction::triggered, this, [this] {
-        if (const auto imprime = Servicio(ServicioImprimeContrato); imprime && qryDatos->Active() && !qryDatos->IsEmpty())
+        if (const auto imprime = Servicio(ServicioImprimeContrato); imprime && qryDatos->HasCurrentRow())
             imprime(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
     });
     SigueServicios(this, [this] { ImprimirConceptos->setEnabled(ServicioRegistrado(ServicioImprimeConceptosFinca)); });
@@ -343,7 +343,7 @@ void TfrmInmuebles::AbreFinca(int codFinca)
 void TfrmInmuebles::sigueRegistro()
 {
     // A new unit's key changes when it is saved: no folder for it until then.
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert) {
+    if (!qryDatos->HasCurrentRow() || qryDatos->State() == db::DatasetState::Insert) {
         Documentos->QuitaRegistro();
         return;
     }
@@ -354,7 +354,7 @@ void TfrmInmuebles::sigueRegistro()
 
 void TfrmInmuebles::sigueEstado()
 {
-    const bool sinUnidad = !qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert;
+    const bool sinUnidad = !qryDatos->HasCurrentRow() || qryDatos->State() == db::DatasetState::Insert;
     grConceptos->setEnabled(!sinUnidad);
     for (QPushButton *b : {cxButton17, cxButton18, cxButton19})
         b->setEnabled(!sinUnidad);
@@ -390,7 +390,7 @@ void TfrmInmuebles::paginaInterior()
 
 void TfrmInmuebles::abreRecibos()
 {
-    const bool unidad = qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert;
+    const bool unidad = qryDatos->HasCurrentRow() && qryDatos->State() != db::DatasetState::Insert;
     if (unidad)
         Recibos->Abre(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
     else
@@ -434,7 +434,7 @@ void TfrmInmuebles::CalculaCuota()
         if (!GrabaCambios(*qryConceptos, TConfirmacion::SinConfirmar))
             return;
     }
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || PageControl2->currentIndex() != 0
+    if (!qryDatos->HasCurrentRow() || PageControl2->currentIndex() != 0
         || qryDatos->State() == db::DatasetState::Insert)
         return;
     CalculaCuotaInmueble(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
@@ -509,7 +509,7 @@ bool TfrmInmuebles::bPostClick()
 
 void TfrmInmuebles::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
+    if (!qryDatos->HasCurrentRow() || Editando(*qryDatos))
         return;
     if (dm->LeeConfiguracion(QStringLiteral("CLAVE_ELIMINAR")) == u"S" && !ConfirmaEliminacion())
         return;
@@ -529,7 +529,7 @@ void TfrmInmuebles::bimprimirClick() { menuImprimir->popup(QCursor::pos()); }
 
 void TfrmInmuebles::cbInquilinoExit()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     db::Field &inquilino = qryDatos->FieldByName(QStringLiteral("CODINQUILINO1"));
     db::Field &pagador = qryDatos->FieldByName(QStringLiteral("CODPAGADOR"));
@@ -553,7 +553,7 @@ void TfrmInmuebles::recargaInquilinos()
 
 void TfrmInmuebles::EligeInquilino(const QString &columna)
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     const QString antes = Recorta(qryDatos->FieldByName(columna).AsString());
     QString elegido = antes;
@@ -571,7 +571,7 @@ void TfrmInmuebles::EligeInquilino(const QString &columna)
 
 void TfrmInmuebles::completaNif(const QString &columna, const QString &siguiente)
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     const QString texto = Ficha->EditorDe<ui::DBEdit>(columna)->text();
     if (Recorta(texto).isEmpty())
@@ -589,7 +589,7 @@ void TfrmInmuebles::correo(const QString &columna)
 
 void TfrmInmuebles::eligeMunicipio(const QString &municipio, const QString &provincia, const QString &cp)
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (EligeMunicipio(*qryDatos, municipio, provincia))
         Ficha->Enfoca(cp);
@@ -618,7 +618,7 @@ void TfrmInmuebles::FlaTcxButton1Click()
 
 void TfrmInmuebles::cxButton17Click()
 {
-    if (!AltaConcepto || !qryDatos->Active() || qryDatos->IsEmpty())
+    if (!AltaConcepto || !qryDatos->HasCurrentRow())
         return;
     cierraConceptos();
     AltaConcepto(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger());
@@ -627,7 +627,7 @@ void TfrmInmuebles::cxButton17Click()
 
 void TfrmInmuebles::cxButton18Click()
 {
-    if (!ModificaConcepto || !qryConceptos->Active() || qryConceptos->IsEmpty())
+    if (!ModificaConcepto || !qryConceptos->HasCurrentRow())
         return;
     const int codigo = qryConceptos->FieldByName(QStringLiteral("CODIGO")).AsInteger();
     const int concepto = qryConceptos->FieldByName(QStringLiteral("CODCONCEPTO")).AsInteger();
@@ -640,7 +640,7 @@ void TfrmInmuebles::cxButton18Click()
 
 void TfrmInmuebles::cxButton19Click()
 {
-    if (!qryConceptos->Active() || qryConceptos->IsEmpty())
+    if (!qryConceptos->HasCurrentRow())
         return;
     if (MostrarMensaje(QString::fromUtf8(TextoEliminarConcepto), kConfirmacion, kBotonesSiNo) != kSi)
         return;
@@ -671,7 +671,7 @@ bool TfrmInmuebles::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (qryDatos->Active() && !qryDatos->IsEmpty()) {
+    if (qryDatos->HasCurrentRow()) {
         auto *caja = qobject_cast<QWidget *>(watched);
         if (event->type() == QEvent::FocusOut && caja == lista("CODINQUILINO1"))
             ui::Guarded([this] { cbInquilinoExit(); });

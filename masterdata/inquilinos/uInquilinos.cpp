@@ -179,7 +179,7 @@ QString TfrmInquilinos::campo(const char *columna) const { return qryDatos->Fiel
 
 QString TfrmInquilinos::CodigoActual() const
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return {};
     return Recorta(campo("CODIGO"));
 }
@@ -205,7 +205,7 @@ bool TfrmInquilinos::MuestraInquilino(int codigo, int codFinca)
 
 void TfrmInquilinos::paginaInterior()
 {
-    const bool inquilino = qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() != db::DatasetState::Insert;
+    const bool inquilino = qryDatos->HasCurrentRow() && qryDatos->State() != db::DatasetState::Insert;
     if (PageControl2->currentWidget()->isAncestorOf(Recibos) && inquilino)
         Recibos->Abre(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger(), codFinca_);
     else
@@ -215,7 +215,7 @@ void TfrmInquilinos::paginaInterior()
 void TfrmInquilinos::sigueRegistro()
 {
     // A new tenant's code changes when it is saved: no folder for it until then.
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert) {
+    if (!qryDatos->HasCurrentRow() || qryDatos->State() == db::DatasetState::Insert) {
         Documentos->QuitaRegistro();
         return;
     }
@@ -224,7 +224,7 @@ void TfrmInquilinos::sigueRegistro()
 
 void TfrmInquilinos::dsDatosDataChange()
 {
-    const bool nif = qryDatos->Active() && !qryDatos->IsEmpty()
+    const bool nif = qryDatos->HasCurrentRow()
         && qryDatos->FieldByName(QStringLiteral("CODTIPOIDENTICACION")).AsInteger() == TipoIdentificacionNif;
     labelaeat->setEnabled(nif && ServicioRegistrado(ServicioConsultarNifAeat));
     if (PageControl2->currentIndex() != 0)
@@ -269,7 +269,7 @@ bool TfrmInquilinos::bPostClick()
 
 void TfrmInquilinos::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
+    if (!qryDatos->HasCurrentRow() || Editando(*qryDatos))
         return;
     if (MostrarMensaje(kEliminar, kConfirmacion, kBotonesSiNo) != kSi)
         return;
@@ -353,7 +353,7 @@ void TfrmInquilinos::BitBtn1Click()
 
 void TfrmInquilinos::FlatButton1Click()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || !qryFinca->Active() || qryFinca->IsEmpty())
+    if (!qryDatos->HasCurrentRow() || !qryFinca->HasCurrentRow())
         return;
     if (!Editando(*qryDatos))
         qryDatos->Edit();

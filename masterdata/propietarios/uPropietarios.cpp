@@ -62,7 +62,7 @@ void SeleccionaPropietario(QString &codigo)
         ui::Guarded([&] { frm->qryDatos->Locate(QStringLiteral("CODIGO"), clave); });
     frm->exec();
     db::Dataset &datos = *frm->qryDatos;
-    codigo = datos.Active() && !datos.IsEmpty() ? datos.FieldByName(QStringLiteral("CODIGO")).AsString() : QString();
+    codigo = datos.HasCurrentRow() ? datos.FieldByName(QStringLiteral("CODIGO")).AsString() : QString();
 }
 
 TfrmPropietarios::TfrmPropietarios(QWidget *parent) : TfrmHijoM(parent)
@@ -288,7 +288,7 @@ QString TfrmPropietarios::campo(const char *columna) const
 
 void TfrmPropietarios::editaSiNavegando()
 {
-    if (qryDatos->Active() && qryDatos->State() == db::DatasetState::Browse && !qryDatos->IsEmpty())
+    if (qryDatos->HasCurrentRow() && qryDatos->State() == db::DatasetState::Browse)
         qryDatos->Edit();
 }
 
@@ -409,7 +409,7 @@ void TfrmPropietarios::bCancelClick()
 
 void TfrmPropietarios::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     if (const auto impide = ImpideBorrarPropietario(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger())) {
         MostrarMensaje(*impide, kInformacion, kBotonOk);
@@ -489,7 +489,7 @@ void TfrmPropietarios::bImportarCertificadoClick()
 
 void TfrmPropietarios::CargaCertificado()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert ||
+    if (!qryDatos->HasCurrentRow() || qryDatos->State() == db::DatasetState::Insert ||
         !ServicioRegistrado(ServicioPosicionCertificadoPropietario)) {
         cbCertificados->setCurrentIndex(-1);
         return;
@@ -540,7 +540,7 @@ bool TfrmPropietarios::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPropietarios::grdInmueblesDblClick()
 {
-    if (!qryInmuebles->Active() || qryInmuebles->IsEmpty())
+    if (!qryInmuebles->HasCurrentRow())
         return;
     const QString finca = qryInmuebles->FieldByName(QStringLiteral("CODIGO")).AsString();
     const QString inmueble = qryInmuebles->FieldByName(QStringLiteral("CODINMUEBLE")).AsString();

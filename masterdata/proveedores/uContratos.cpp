@@ -112,13 +112,13 @@ TfrmContratos::TfrmContratos(int finca, int codigo, QWidget *parent) : TfrmHijoM
 
 int TfrmContratos::Codigo() const
 {
-    return qryDatos->Active() && !qryDatos->IsEmpty() ? qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger() : 0;
+    return qryDatos->HasCurrentRow() ? qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger() : 0;
 }
 
 void TfrmContratos::sigueContrato()
 {
     // A new contract's code may still change: its folder is made once it is saved.
-    if (qryDatos->Active() && !qryDatos->IsEmpty() && qryDatos->State() == db::DatasetState::Browse)
+    if (qryDatos->HasCurrentRow() && qryDatos->State() == db::DatasetState::Browse)
         Documentos->PonRegistro(TClaveDocumentos{Codigo(), finca_});
     else
         Documentos->QuitaRegistro();
@@ -171,7 +171,7 @@ void TfrmContratos::bCancelClick()
 
 void TfrmContratos::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || qryDatos->State() == db::DatasetState::Insert)
+    if (!qryDatos->HasCurrentRow() || qryDatos->State() == db::DatasetState::Insert)
         return;
     if (!ConfirmaEliminacion())
         return;

@@ -222,7 +222,7 @@ void TfrmListadoContratos::bLimpiarClick()
 
 int TfrmListadoContratos::codigoActual() const
 {
-    return qryContratos->Active() && !qryContratos->IsEmpty() ? qryContratos->FieldByName(QStringLiteral("CODIGO")).AsInteger()
+    return qryContratos->HasCurrentRow() ? qryContratos->FieldByName(QStringLiteral("CODIGO")).AsInteger()
                                                               : 0;
 }
 

@@ -193,7 +193,7 @@ bool TfrmProveedor::bPostClick()
 
 void TfrmProveedor::bDeleteClick()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty() || Editando(*qryDatos))
+    if (!qryDatos->HasCurrentRow() || Editando(*qryDatos))
         return;
     if (const auto impide = ImpideBorrarProveedor(qryDatos->FieldByName(QStringLiteral("CODIGO")).AsInteger())) {
         MostrarMensaje(*impide, kInformacion, kBotonOk);
@@ -237,7 +237,7 @@ void TfrmProveedor::bEliminaServicioClick()
 {
     if (MostrarMensaje(kEliminarProveedor, kConfirmacion, kBotonesSiNo) != kSi)
         return;
-    if (qryServicios->Active() && !qryServicios->IsEmpty())
+    if (qryServicios->HasCurrentRow())
         BorraRegistro(*qryServicios, QStringLiteral("Imposible eliminar el servicio"), TConfirmacion::Confirmar);
 }
 

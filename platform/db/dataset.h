@@ -118,6 +118,8 @@ public:
     bool Bof() const { return bof_; }
     // Fetches at most one row.
     bool IsEmpty() const;
+    // Open with a row to act on: what every handler of the current row checks first.
+    bool HasCurrentRow() const { return Active() && !IsEmpty(); }
     // Every row of the result: fetches the rows not fetched yet.
     int RecordCount() const;
     int RecNo() const { return current_ + 1; }    // 1-based; 0 when empty

@@ -31,7 +31,7 @@ void Dataset::takeMasterParams()
     for (Param &p : params_) {
         Field *f = master_->FindField(p.Name());
         if (f)
-            p.SetValue(master_->Active() && !master_->IsEmpty() ? f->Value() : QVariant());
+            p.SetValue(master_->HasCurrentRow() ? f->Value() : QVariant());
     }
 }
 

@@ -17,6 +17,7 @@
 #include "report/error.h"
 #include "report/export.h"
 #include "report/pdfsplit_p.h"
+#include "xml/writer.h"
 
 namespace report {
 
@@ -30,15 +31,14 @@ QPageLayout Layout(const PreparedPage &page)
 
 QByteArray Xmp(const QString &title, const PdfInfo &info)
 {
-    auto esc = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
     return QByteArray("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
                       "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
                       "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
                       "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
-                      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>") + esc(title) +
-           "</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq><rdf:li>" + esc(info.author) +
-           "</rdf:li></rdf:Seq></dc:creator><dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + esc(info.subject) +
-           "</rdf:li></rdf:Alt></dc:description><xmp:CreatorTool>" + esc(info.creator) +
+                      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>") + xml::Escape(title) +
+           "</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq><rdf:li>" + xml::Escape(info.author) +
+           "</rdf:li></rdf:Seq></dc:creator><dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" + xml::Escape(info.subject) +
+           "</rdf:li></rdf:Alt></dc:description><xmp:CreatorTool>" + xml::Escape(info.creator) +
            "</xmp:CreatorTool></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
 }
 

@@ -68,7 +68,7 @@ public:
     QVariant FieldValue(const QString &dataset, const QString &field) override
     {
         db::Dataset *d = resolve(dataset);
-        if (!d || !d->Active() || d->IsEmpty())
+        if (!d || !d->HasCurrentRow())
             return {};
         db::Field *f = d->FindField(field);
         if (!f)
@@ -332,7 +332,7 @@ private:
                 printBand(*s.footer);
             return;
         }
-        if (!d || !d->Active() || d->IsEmpty())
+        if (!d || !d->HasCurrentRow())
             return;
         d->First();
         if (s.header)
@@ -386,7 +386,7 @@ private:
                 d->Close();
                 d->Open();
             }
-            const bool empty = !d || !d->Active() || d->IsEmpty();
+            const bool empty = !d || !d->HasCurrentRow();
             if (empty && !detail.data->printIfEmpty)
                 continue;
             if (empty) {

@@ -24,11 +24,6 @@ bool Confirma(const QString &texto, int tipo = kConfirmacion)
     return MostrarMensaje(texto, tipo, kBotonesSiNo) == kSi;
 }
 
-bool ListaVacia(db::Dataset &lista)
-{
-    return !lista.Active() || lista.IsEmpty();
-}
-
 QString Texto(db::Dataset &lista, const char *campo)
 {
     const db::Field *f = lista.FindField(QString::fromLatin1(campo));
@@ -98,7 +93,7 @@ void RefrescaTrasAccion(TVentanaRecibos ventana, db::Dataset &lista)
 
 bool AccionCobrarRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.DeBaja())
@@ -120,7 +115,7 @@ bool AccionCobrarRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDial
 
 bool AccionAnularCobro(TVentanaRecibos ventana, db::Dataset &lista)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (!Cobrado(r))
@@ -136,7 +131,7 @@ bool AccionAnularCobro(TVentanaRecibos ventana, db::Dataset &lista)
 
 bool AccionDevolucionRecibo(TVentanaRecibos ventana, db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.Devuelto())
@@ -155,7 +150,7 @@ bool AccionDevolucionRecibo(TVentanaRecibos ventana, db::Dataset &lista, const T
 
 bool AccionBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (r.DeBaja())
@@ -175,7 +170,7 @@ bool AccionBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 
 void AccionVerBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return;
     const TDatosRecibo r = DesdeLista(lista);
     if (!r.DeBaja()) {
@@ -188,7 +183,7 @@ void AccionVerBajaRecibo(db::Dataset &lista, const TDialogosRecibo &dialogos)
 
 bool AccionAnularBaja(db::Dataset &lista)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const TDatosRecibo r = DesdeLista(lista);
     if (!r.DeBaja())
@@ -202,7 +197,7 @@ bool AccionAnularBaja(db::Dataset &lista)
 
 bool AccionEliminarRecibo(TVentanaRecibos ventana, db::Dataset &lista)
 {
-    if (ListaVacia(lista))
+    if (!lista.HasCurrentRow())
         return false;
     const int codigo = DesdeLista(lista).codrecaudacion;
     // Read again: another workstation may have collected it or sent it to the tax agency.

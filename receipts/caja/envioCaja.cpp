@@ -89,7 +89,7 @@ TFilaEnvio LeeFilaEnvio(db::Dataset &lista)
 
 bool EnviaFacturaSeleccionada(db::Dataset &lista, const TServiciosEnvioCaja &s)
 {
-    if (!lista.Active() || lista.IsEmpty())
+    if (!lista.HasCurrentRow())
         return false;
     const int codigo = lista.FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger();
     // Another workstation may have sent it meanwhile.
@@ -120,7 +120,7 @@ bool EnviaFacturaSeleccionada(db::Dataset &lista, const TServiciosEnvioCaja &s)
 TResultadoEnvio EnviaTodasLasFacturas(db::Dataset &lista, const TServiciosEnvioCaja &s)
 {
     TResultadoEnvio resultado;
-    if (!lista.Active() || lista.IsEmpty())
+    if (!lista.HasCurrentRow())
         return resultado;
     const TFilaEnvio actual = LeeFilaEnvio(lista);
     QDate inicio;

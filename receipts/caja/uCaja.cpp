@@ -80,23 +80,11 @@ TfrmCaja::TfrmCaja(QWidget *parent)
     btnCambiaCuenta = new QToolButton(pnDetalle);
     btnCambiaCuenta->setText(QStringLiteral("..."));
     btnCambiaCuenta->setToolTip(QStringLiteral("Cambiar la cuenta de domiciliación"));
-    edCuenta3->parentWidget()->layout()->addWidget(btnCambiaCuenta);
+    fichaCuentas->AnadeJunto(QStringLiteral("CUENTA3"), btnCambiaCuenta);
     btnCambiaFactura = new QToolButton(pnDetalle);
     btnCambiaFactura->setText(QStringLiteral("..."));
     btnCambiaFactura->setToolTip(QStringLiteral("Cambiar el número de factura"));
-    if (auto *formulario = qobject_cast<QFormLayout *>(edFactura->parentWidget()->layout())) {
-        auto *fila = new QWidget(edFactura->parentWidget());
-        auto *capa = new QHBoxLayout(fila);
-        capa->setContentsMargins(0, 0, 0, 0);
-        int donde = -1;
-        QFormLayout::ItemRole papel;
-        formulario->getWidgetPosition(edFactura, &donde, &papel);
-        formulario->removeWidget(edFactura);
-        edFactura->setParent(fila);
-        capa->addWidget(edFactura, 1);
-        capa->addWidget(btnCambiaFactura);
-        formulario->setWidget(donde, QFormLayout::FieldRole, fila);
-    }
+    fichaRecibo->AnadeJunto(QStringLiteral("NUMEROFACTURA"), btnCambiaFactura);
     ui::Enlaza(btnCambiaCuenta, [this] { btnCambiaCuentaClick(); });
     ui::Enlaza(btnCambiaFactura, [this] { btnCambiaFacturaClick(); });
 

@@ -1,10 +1,9 @@
 #include "receipts/caja/uCajaBase.h"
 
+#include <tuple>
+
 #include <QCursor>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +14,7 @@
 #include "core/comun/formularios.h"
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
+#include "core/ventanas/ficha.h"
 #include "core/ventanas/uBuscaFinca.h"
 #include "db/field.h"
 #include "masterdata/inmuebles/inmuebles.h"
@@ -25,18 +25,66 @@
 #include "receipts/impresion/uImprimirRecibosInq.h"
 #include "ui/connect.h"
 #include "ui/errors.h"
-#include "ui/formats.h"
 #include "ui/icons.h"
 
 namespace {
 
-QLineEdit *CajaSoloLectura(QWidget *padre, int ancho = 0)
+// The receipt's two accounts, each as its parts in one row, uncaptioned.
+std::vector<CampoFicha> CamposCuentasCaja()
 {
-    auto *e = new QLineEdit(padre);
-    e->setReadOnly(true);
-    if (ancho > 0)
-        e->setMaximumWidth(ancho);
-    return e;
+    std::vector<CampoFicha> campos;
+    for (const char *sufijo : {"", "_COBRO"})
+        for (const char *parte : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
+            campos.push_back({QLatin1String(parte) + QLatin1String(sufijo), {}, Editor::Texto, Ninguna,
+                              QLatin1String(parte) == QLatin1String("CUENTA3") ? 20 : 4});
+    return campos;
+}
+
+PaginaFicha PaginaCuentasCaja()
+{
+    const auto cuenta = [](const char *sufijo) {
+        QStringList partes;
+        for (const char *parte : {"IBAN", "BANCO", "SUCURSAL", "CUENTA1", "CUENTA2", "CUENTA3"})
+            partes << QLatin1String(parte) + QLatin1String(sufijo);
+        return FilasFicha{{partes.join(u'+')}};
+    };
+    return {{}, {},
+            {{QStringLiteral("Cuenta de Domiciliación"), cuenta("")}, {QStringLiteral("Cuenta de Cobro"), cuenta("_COBRO")}}};
+}
+
+// The tenant's address for letters, the street made of its parts.
+std::vector<CampoFicha> CamposDireccionCaja()
+{
+    return {{QStringLiteral("APEYNOM"), QStringLiteral("Nombre"), Editor::Texto, Ninguna, 30},
+            {QStringLiteral("DIRECCIONCARTA"), QStringLiteral("Dirección"), Editor::Texto, Ninguna, 30},
+            {QStringLiteral("POBLACION"), QStringLiteral("Población"), Editor::Texto, Ninguna, 30},
+            {QStringLiteral("CODPOSTAL"), QStringLiteral("Código postal"), Editor::Texto, Ninguna, 30},
+            {QStringLiteral("PROVINCIA"), QStringLiteral("Provincia"), Editor::Texto, Ninguna, 30}};
+}
+
+PaginaFicha PaginaDireccionCaja()
+{
+    return {{}, {}, {{QStringLiteral("Dirección correspondencia inquilino"),
+                      {{QStringLiteral("APEYNOM")}, {QStringLiteral("DIRECCIONCARTA")}, {QStringLiteral("POBLACION")},
+                       {QStringLiteral("CODPOSTAL")}, {QStringLiteral("PROVINCIA")}}}}};
+}
+
+// The receipt's own data, the invoice number with its prefix.
+std::vector<CampoFicha> CamposReciboCaja()
+{
+    return {{QStringLiteral("FECHAEMISION"), QStringLiteral("Fecha Emisión"), Editor::Texto, Ninguna, 25},
+            {QStringLiteral("FECHACARGO"), QStringLiteral("Fecha Cargo"), Editor::Texto, Ninguna, 25},
+            {QStringLiteral("INMUEBLE"), QStringLiteral("Inmueble"), Editor::Texto, Ninguna, 25},
+            {QStringLiteral("TEXTOREMESA"), QStringLiteral("Remesa a la que pertenece"), Editor::Texto, Ninguna, 25},
+            {QStringLiteral("NUMEROFACTURA"), QStringLiteral("Número Factura"), Editor::Texto, Ninguna, 25},
+            {QStringLiteral("PROPIETARIO"), QStringLiteral("Propietario del inmueble"), Editor::Texto, Ninguna, 25}};
+}
+
+PaginaFicha PaginaReciboCaja()
+{
+    return {{},
+            {{QStringLiteral("FECHAEMISION")}, {QStringLiteral("FECHACARGO")}, {QStringLiteral("INMUEBLE")},
+             {QStringLiteral("TEXTOREMESA")}, {QStringLiteral("NUMEROFACTURA")}, {QStringLiteral("PROPIETARIO")}}};
 }
 
 } // namespace
@@ -87,57 +135,65 @@ TfrmCajaBase::TfrmCajaBase(TDisenoCaja diseno, QWidget *parent)
     qryMovimientos->SetSQL(SqlMovimientosCaja());
     qryMovimientos->SetDataSource(qryDatos);
 
+    // The address and the invoice number as the boxes show them.
+    qryDatos->AddCalculatedField(QStringLiteral("DIRECCIONCARTA"), db::DataType::String, 200);
+    qryDatos->AddCalculatedField(QStringLiteral("NUMEROFACTURA"), db::DataType::String, 40);
+    qryDatos->OnCalcFields = [](db::Dataset &fila) {
+        const auto texto = [&fila](const char *campo) {
+            const db::Field *f = fila.FindField(QLatin1String(campo));
+            return f ? f->AsString().trimmed() : QString();
+        };
+        QStringList direccion;
+        for (const char *parte : {"DIRSIGLA", "DIR", "DIRNUM", "DIRPISO", "DIRLETRA"})
+            if (!texto(parte).isEmpty())
+                direccion << texto(parte);
+        fila.FieldByName(QStringLiteral("DIRECCIONCARTA")) = direccion.join(QLatin1Char(' '));
+        fila.FieldByName(QStringLiteral("NUMEROFACTURA")) = texto("PREFIJO") + texto("ULTFACTURA");
+    };
+
     pnDetalle = new QWidget(this);
     auto *rejilla = new QGridLayout(pnDetalle);
-    const auto cuenta = [this](const QString &titulo, std::initializer_list<QLineEdit **> cajas) {
-        auto *grupo = new QGroupBox(titulo, pnDetalle);
-        auto *fila = new QHBoxLayout(grupo);
-        int n = 0;
-        for (QLineEdit **caja : cajas) {
-            *caja = CajaSoloLectura(grupo, ++n == int(cajas.size()) ? 0 : 60);
-            fila->addWidget(*caja);
-        }
-        return grupo;
+    // The current receipt's boxes, bound to the list and read only: its accounts, its tenant's address, its own data.
+    const auto monta = [this](const std::vector<CampoFicha> &campos, const PaginaFicha &pagina) {
+        TFicha *ficha = TFicha::SoloLecturaSobre(*qryDatos, campos, this);
+        QWidget *panel = ficha->Monta(pnDetalle, {pagina});
+        return std::pair{ficha, panel};
     };
-    QGroupBox *domiciliacion = cuenta(QStringLiteral("Cuenta de Domiciliación"),
-                                      {&edIban, &edBanco, &edSucursal, &edCuenta1, &edCuenta2, &edCuenta3});
-    QGroupBox *cobro = cuenta(QStringLiteral("Cuenta de Cobro"), {&edIbanCobro, &edBancoCobro, &edSucursalCobro,
-                                                                   &edCuenta1Cobro, &edCuenta2Cobro, &edCuenta3Cobro});
+    const auto [cuentas, panelCuentas] = monta(CamposCuentasCaja(), PaginaCuentasCaja());
+    fichaCuentas = cuentas;
     grMovimientos = new ui::DBGrid(pnDetalle);
     grMovimientos->setObjectName(QStringLiteral("grMovimientos"));
     grMovimientos->SetDataset(qryMovimientos);
     grMovimientos->SetColumns({{QStringLiteral("FECHAMVTO"), QStringLiteral("Fecha Pago")},
                                {QStringLiteral("EUROIMPORTE"), QStringLiteral("Importe"), 0, ui::Summary::None, true}});
-    auto *direccion = new QGroupBox(QStringLiteral("Dirección correspondencia inquilino"), pnDetalle);
-    auto *capaDireccion = new QFormLayout(direccion);
-    using Caja = std::pair<const char *, QLineEdit **>;
-    for (auto [texto, caja] : std::initializer_list<Caja>{{"Nombre", &edNombre}, {"Dirección", &edDireccion},
-                                                          {"Población", &edPoblacion}, {"Código postal", &edCodPostal},
-                                                          {"Provincia", &edProvincia}}) {
-        *caja = CajaSoloLectura(direccion);
-        capaDireccion->addRow(QString::fromUtf8(texto), *caja);
-    }
-    auto *recibo = new QWidget(pnDetalle);
-    auto *capaRecibo = new QFormLayout(recibo);
-    for (auto [texto, caja] : std::initializer_list<Caja>{{"Fecha Emisión", &edFechaEmision}, {"Fecha Cargo", &edFechaCargo},
-                                                          {"Inmueble", &edInmueble}, {"Remesa a la que pertenece", &edRemesa},
-                                                          {"Número Factura", &edFactura},
-                                                          {"Propietario del inmueble", &edPropietario}}) {
-        *caja = CajaSoloLectura(recibo);
-        capaRecibo->addRow(QString::fromUtf8(texto), *caja);
-    }
-    edObserva = CajaSoloLectura(pnDetalle);
+    const auto [direccion, panelDireccion] = monta(CamposDireccionCaja(), PaginaDireccionCaja());
+    const auto [recibo, panelRecibo] = monta(CamposReciboCaja(), PaginaReciboCaja());
+    fichaRecibo = recibo;
+    using Caja = std::tuple<QLineEdit **, TFicha *, const char *>;
+    for (const auto &[caja, ficha, columna] : std::initializer_list<Caja>{
+             {&edIban, cuentas, "IBAN"}, {&edBanco, cuentas, "BANCO"}, {&edSucursal, cuentas, "SUCURSAL"},
+             {&edCuenta1, cuentas, "CUENTA1"}, {&edCuenta2, cuentas, "CUENTA2"}, {&edCuenta3, cuentas, "CUENTA3"},
+             {&edIbanCobro, cuentas, "IBAN_COBRO"}, {&edBancoCobro, cuentas, "BANCO_COBRO"},
+             {&edSucursalCobro, cuentas, "SUCURSAL_COBRO"}, {&edCuenta1Cobro, cuentas, "CUENTA1_COBRO"},
+             {&edCuenta2Cobro, cuentas, "CUENTA2_COBRO"}, {&edCuenta3Cobro, cuentas, "CUENTA3_COBRO"},
+             {&edNombre, direccion, "APEYNOM"}, {&edDireccion, direccion, "DIRECCIONCARTA"},
+             {&edPoblacion, direccion, "POBLACION"}, {&edCodPostal, direccion, "CODPOSTAL"},
+             {&edProvincia, direccion, "PROVINCIA"}, {&edFechaEmision, recibo, "FECHAEMISION"},
+             {&edFechaCargo, recibo, "FECHACARGO"}, {&edInmueble, recibo, "INMUEBLE"}, {&edRemesa, recibo, "TEXTOREMESA"},
+             {&edFactura, recibo, "NUMEROFACTURA"}, {&edPropietario, recibo, "PROPIETARIO"}})
+        *caja = ficha->EditorDe<QLineEdit>(QLatin1String(columna));
+    edObserva = new QLineEdit(pnDetalle);
+    edObserva->setReadOnly(true);
     edObserva->setObjectName(QStringLiteral("edObserva"));
     auto *leyenda = new QLabel(QStringLiteral("<span style='color:red'>Rojo Pendiente</span>&nbsp;&nbsp;"
                                               "<span style='color:black'>Negro Pagado</span>&nbsp;&nbsp;"
                                               "<span style='color:darkgreen'>Verde Baja</span>&nbsp;&nbsp;"
                                               "<span style='color:blue'>Azul Devuelto</span>"),
                                pnDetalle);
-    rejilla->addWidget(domiciliacion, 0, 0);
-    rejilla->addWidget(cobro, 1, 0);
+    rejilla->addWidget(panelCuentas, 0, 0, 2, 1);
     rejilla->addWidget(grMovimientos, 2, 0);
-    rejilla->addWidget(direccion, 0, 1, 2, 1);
-    rejilla->addWidget(recibo, 0, 2, 3, 1);
+    rejilla->addWidget(panelDireccion, 0, 1, 2, 1);
+    rejilla->addWidget(panelRecibo, 0, 2, 3, 1);
     rejilla->addWidget(leyenda, 3, 0);
     rejilla->addWidget(edObserva, 3, 1, 1, 2);
     cuerpo_->addWidget(pnDetalle);
@@ -191,7 +247,7 @@ void TfrmCajaBase::OrdenaBarra(const QList<ui::BarItem *> &items)
 
 bool TfrmCajaBase::HayRecibo() const
 {
-    return qryDatos->Active() && !qryDatos->IsEmpty();
+    return qryDatos->HasCurrentRow();
 }
 
 int TfrmCajaBase::CodRecaudacion() const
@@ -227,37 +283,10 @@ void TfrmCajaBase::Refresca()
 
 void TfrmCajaBase::MuestraFila()
 {
-    const bool hay = HayRecibo();
-    const auto texto = [&](const char *campo) {
-        if (!hay)
-            return QString();
-        const db::Field *f = qryDatos->FindField(QLatin1String(campo));
-        return f ? f->AsString().trimmed() : QString();
-    };
-    const auto fecha = [&](const char *campo) {
-        return hay ? ui::FormatDate(qryDatos->FieldByName(QLatin1String(campo)).AsDateTime()) : QString();
-    };
-    const std::pair<QLineEdit *, const char *> campos[] = {
-        {edIban, "IBAN"}, {edBanco, "BANCO"}, {edSucursal, "SUCURSAL"}, {edCuenta1, "CUENTA1"}, {edCuenta2, "CUENTA2"},
-        {edCuenta3, "CUENTA3"}, {edIbanCobro, "IBAN_COBRO"}, {edBancoCobro, "BANCO_COBRO"},
-        {edSucursalCobro, "SUCURSAL_COBRO"}, {edCuenta1Cobro, "CUENTA1_COBRO"}, {edCuenta2Cobro, "CUENTA2_COBRO"},
-        {edCuenta3Cobro, "CUENTA3_COBRO"}, {edNombre, "APEYNOM"}, {edPoblacion, "POBLACION"},
-        {edCodPostal, "CODPOSTAL"}, {edProvincia, "PROVINCIA"}, {edInmueble, "INMUEBLE"}, {edRemesa, "TEXTOREMESA"},
-        {edPropietario, "PROPIETARIO"}};
-    for (const auto &[caja, campo] : campos)
-        caja->setText(texto(campo));
-    QStringList direccion;
-    for (const char *parte : {"DIRSIGLA", "DIR", "DIRNUM", "DIRPISO", "DIRLETRA"})
-        if (!texto(parte).isEmpty())
-            direccion << texto(parte);
-    edDireccion->setText(direccion.join(QLatin1Char(' ')));
-    edFechaEmision->setText(fecha("FECHAEMISION"));
-    edFechaCargo->setText(fecha("FECHACARGO"));
-    edFactura->setText(texto("PREFIJO") + texto("ULTFACTURA"));
-    edObserva->setText(hay ? TextoEstadoCaja(qryDatos->FieldByName(QStringLiteral("EUROIMPORTE")).AsFloat(),
-                                             qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(),
-                                             qryDatos->FieldByName(QStringLiteral("FECHABAJA")).AsDateTime())
-                           : QString());
+    edObserva->setText(HayRecibo() ? TextoEstadoCaja(qryDatos->FieldByName(QStringLiteral("EUROIMPORTE")).AsFloat(),
+                                                     qryDatos->FieldByName(QStringLiteral("AEUROIMPORTE")).AsFloat(),
+                                                     qryDatos->FieldByName(QStringLiteral("FECHABAJA")).AsDateTime())
+                                   : QString());
 }
 
 void TfrmCajaBase::btnComunidadClick()

@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class QMenu;
+class TFicha;
 
 class TfrmCajaBase;
 // Asks for an active building and lists it with `abre` in the open child window of that name, or
@@ -42,6 +43,9 @@ public:
     QLineEdit *edNombre, *edDireccion, *edPoblacion, *edCodPostal, *edProvincia;
     QLineEdit *edFechaEmision, *edFechaCargo, *edInmueble, *edRemesa, *edFactura, *edPropietario;
     QLineEdit *edObserva;
+    // The boxes of the receipt's accounts and of its own data, bound to the list: a window adds its
+    // controls beside them.
+    TFicha *fichaCuentas, *fichaRecibo;
     QMenu *menuImprimir, *menuFiltrar;
     ui::BarItem *btnConsultar, *btnConceptos, *btnInformacion;
     // The filter dialog: its condition, however it was closed.
@@ -68,7 +72,7 @@ public:
     void btnInformacionClick();
     // The export written to `fichero`; false (told) when it could not be.
     bool ExportaExcel(const QString &fichero);
-    // Fills the panels from the current row.
+    // The status line of the current row (the boxes above it follow the row themselves).
     void MuestraFila();
 
 protected:

@@ -76,7 +76,7 @@ TfrmDiscoDevuelto::TfrmDiscoDevuelto(QWidget *parent) : TwndMantenimientoSQL(par
 
 int TfrmDiscoDevuelto::remesaActual() const
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return 0;
     return qryDatos->FieldByName(QStringLiteral("CODREMESAS")).AsInteger();
 }

@@ -78,7 +78,7 @@ void TfrmBaseDomiciliados::Abre()
 
 int TfrmBaseDomiciliados::Actual() const
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return 0;
     return qryDatos->Fields(0).AsInteger();
 }

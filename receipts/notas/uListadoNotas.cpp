@@ -104,7 +104,7 @@ bool TfrmListadoNotas::eventFilter(QObject *watched, QEvent *event)
 
 int TfrmListadoNotas::CodigoActual() const
 {
-    if (!qryNotas->Active() || qryNotas->IsEmpty())
+    if (!qryNotas->HasCurrentRow())
         return 0;
     return qryNotas->FieldByName(QStringLiteral("CODIGO")).AsInteger();
 }
@@ -138,7 +138,7 @@ void TfrmListadoNotas::bAltaClick()
 
 void TfrmListadoNotas::bModificarClick()
 {
-    if (CodigoActual() == 0 && (!qryNotas->Active() || qryNotas->IsEmpty()))
+    if (CodigoActual() == 0 && !qryNotas->HasCurrentRow())
         return;
     ModificaNota(QString::number(CodigoActual()));
     RefrescarConservandoPosicion(*qryNotas);
@@ -146,7 +146,7 @@ void TfrmListadoNotas::bModificarClick()
 
 void TfrmListadoNotas::bBorrarClick()
 {
-    if (!qryNotas->Active() || qryNotas->IsEmpty())
+    if (!qryNotas->HasCurrentRow())
         return;
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar la nota seleccionada?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;

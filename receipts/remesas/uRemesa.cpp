@@ -136,7 +136,7 @@ void TfrmRemesa::Abre()
 
 int TfrmRemesa::remesaActual() const
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return 0;
     return qryDatos->FieldByName(QStringLiteral("CODREMESAS")).AsInteger();
 }
@@ -241,7 +241,7 @@ void TfrmRemesa::btnBorrarClick()
 
 void TfrmRemesa::btnBorrarReciboClick()
 {
-    if (!qryDatos2->Active() || qryDatos2->IsEmpty())
+    if (!qryDatos2->HasCurrentRow())
         return;
     const int recibo = qryDatos2->FieldByName(QStringLiteral("CODRECAUDACION")).AsInteger();
     const QString motivo = MotivoNoBorrarRecibo(recibo);

@@ -77,7 +77,7 @@ void TfrmRemesaCSB34::Abre()
 
 int TfrmRemesaCSB34::remesaActual() const
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return 0;
     return qryDatos->FieldByName(QStringLiteral("CODREMESA")).AsInteger();
 }
@@ -91,7 +91,7 @@ void TfrmRemesaCSB34::btnNuevoClick()
 
 void TfrmRemesaCSB34::btnEliminaLineaClick()
 {
-    if (!qryDatos2->Active() || qryDatos2->IsEmpty())
+    if (!qryDatos2->HasCurrentRow())
         return;
     if (MostrarMensaje(QStringLiteral("¿Está seguro de eliminar el registro seleccionado?"), kConfirmacion, kBotonesSiNo) != kSi)
         return;

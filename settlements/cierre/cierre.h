@@ -1,15 +1,8 @@
 #pragma once
 // Closing settlements: SPLIQUIDACION_CIERRE moves what a settlement took of its receipts and expenses
-// to their settled copies, numbers and dates its fee invoices and marks it closed, as one step; and the window
-// "Liquidaciones Pendientes de Cerrar" (TfrmCierreLiquidaciones) that closes the ticked ones.
-
-#include <vector>
+// to their settled copies, numbers and dates its fee invoices and marks it closed, as one step.
 
 #include <QString>
-
-#include "core/ventanas/uHijo2A.h"
-
-class TListaMarcas;
 
 namespace db { class Database; class Transaction; }
 
@@ -40,23 +33,3 @@ bool CierraLiquidacion(int codliquidacion);
 // Every open settlement with its building's name and mark and the owner's name, by owner name, then
 // building name.
 QString SqlLiquidacionesAbiertas();
-
-// CierreLiquidaciones: shows the window modally.
-void CierreLiquidaciones();
-
-class TfrmCierreLiquidaciones : public TfrmHijo2A
-{
-    Q_OBJECT
-public:
-    explicit TfrmCierreLiquidaciones(QWidget *parent = nullptr);
-
-    TListaMarcas *lista;
-    // The settlement of each listed row, in list order.
-    std::vector<int> liquidaciones;
-
-    // Fills the list from the database.
-    void Abre();
-    // "Cerrar liquidaciones": the ticked settlements closed in list order; how many were (one closed or
-    // made again elsewhere meanwhile is told and not counted). Nothing ticked is told, nothing asked.
-    int bCerrarClick();
-};

@@ -248,7 +248,7 @@ void TfrmGastos::PonFinca(int codfinca)
     edFinca->setText(nombre);
 }
 
-bool TfrmGastos::HayGasto() const { return qryDatos->Active() && !qryDatos->IsEmpty(); }
+bool TfrmGastos::HayGasto() const { return qryDatos->HasCurrentRow(); }
 
 int TfrmGastos::CodGasto() const
 {

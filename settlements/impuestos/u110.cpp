@@ -115,7 +115,7 @@ void Tfrm110::bInsertClick()
 
 bool Tfrm110::escribe111()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return false;
     EscribeFichero111(LeeTrimestreIrpf(codPropietario_, qryDatos->FieldByName(QStringLiteral("EJERCICIO")).AsString().trimmed(),
                                        qryDatos->FieldByName(QStringLiteral("TRIMESTRE")).AsString().trimmed()));
@@ -130,7 +130,7 @@ void Tfrm110::bImpresion111Click()
 
 void Tfrm110::bEnvio111Click()
 {
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     Informa(QStringLiteral("El envío telemático requiere que tenga instalado el certificado de hacienda en su navegador "
                            "de Internet"));
@@ -141,7 +141,7 @@ void Tfrm110::bEnvio111Click()
 void Tfrm110::bGenerar190Click()
 {
     CarpetaAeat();
-    if (!qryDatos->Active() || qryDatos->IsEmpty())
+    if (!qryDatos->HasCurrentRow())
         return;
     const QString ejercicio = qryDatos->FieldByName(QStringLiteral("EJERCICIO")).AsString().trimmed();
     if (TrimestresDelAno(codPropietario_, ejercicio) != 4) {

@@ -14,6 +14,7 @@
 #include "db/statements.h"
 #include "ui/connect.h"
 #include "ui/errors.h"
+#include "ui/formats.h"
 
 void EscribeMarcas(TTablaMarcas tabla, const std::vector<int> &codigos, bool marcada)
 {
@@ -73,7 +74,8 @@ TListaMarcas::TListaMarcas(TTablaMarcas tabla, const QStringList &columnas, QWid
     });
 }
 
-void TListaMarcas::Carga(const QString &sql, const QString &clave, const QStringList &campos)
+void TListaMarcas::Carga(const QString &sql, const QString &clave, const QStringList &campos,
+                         const QHash<QString, QString> &formatos, const std::function<void(db::Dataset &)> &porFila)
 {
     db::Dataset q(dm->datos, dm->transacion);
     q.SetSQL(sql);
@@ -84,8 +86,17 @@ void TListaMarcas::Carga(const QString &sql, const QString &clave, const QString
         grDatos->insertRow(fila);
         grDatos->setItem(fila, 0, CeldaMarca(q.FieldByName(clave).AsInteger(),
                                              q.FieldByName(QStringLiteral("MARCA")).AsString().trimmed() == QLatin1String("S")));
-        for (int c = 0; c < campos.size(); ++c)
-            grDatos->setItem(fila, c + 1, CeldaTexto(q.FieldByName(campos[c]).AsString().trimmed()));
+        for (int c = 0; c < campos.size(); ++c) {
+            const db::Field &campo = q.FieldByName(campos[c]);
+            const auto formato = formatos.constFind(campos[c]);
+            QTableWidgetItem *celda = CeldaTexto(
+                ui::FormatValue(campo.Value(), int(campo.Type()), formato == formatos.cend() ? campo.DisplayFormat : *formato));
+            if (formato != formatos.cend())
+                celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grDatos->setItem(fila, c + 1, celda);
+        }
+        if (porFila)
+            porFila(q);
     }
     grDatos->resizeColumnsToContents();
 }

@@ -14,7 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUrl>
 
 #include "certs/certs.h"
@@ -35,6 +35,7 @@
 #include "platform/certs/secretos_prueba.h"
 #include "platform/net/servidor_https.h"
 #include "support/entorno_prueba.h"
+#include "support/rejilla_prueba.h"
 #include "support_db/servidor_firebird.h"
 #include "ui/dateedit.h"
 #include "xml/signature.h"
@@ -481,14 +482,14 @@ TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
     Tfrmticket frm;
     frm.CargaListaTicketBai();
     QStringList numeros;
-    for (int i = 0; i < frm.regilla->rowCount(); ++i)
-        numeros << frm.regilla->item(i, 0)->text();
+    for (int i = 0; i < FilasRejilla(frm.regilla); ++i)
+        numeros << TextoCelda(frm.regilla, i, 0);
     EXPECT_FALSE(numeros.contains("88003")) << "issued before the owner's start";
     EXPECT_FALSE(numeros.contains("88004")) << "an owner not active";
     ASSERT_TRUE(numeros.indexOf("88002") >= 0 && numeros.indexOf("88002") < numeros.indexOf("88001")) << "issue order";
     const int primera = numeros.indexOf("88002");
-    EXPECT_EQ(frm.regilla->item(primera, 1)->text(), "01/12/2026");
-    EXPECT_EQ(frm.regilla->item(primera, 3)->text(), "1.060,00") << "amounts grouped in thousands, as every grid shows them";
+    EXPECT_EQ(TextoCelda(frm.regilla, primera, 1), "01/12/2026");
+    EXPECT_EQ(TextoCelda(frm.regilla, primera, 3), "1.060,00") << "amounts grouped in thousands, as every grid shows them";
 
     servidor.Responde({200, Ejemplo(QStringLiteral("examples/tbai-valid_response.xml"))});
     {
@@ -503,8 +504,11 @@ TEST_F(EnvioTicketBai, VentanaListaYEnviaEnOrdenDeEmision)
         << "the later invoice names the earlier one";
 
     frm.rbEnviadas->click();
-    const int fila = frm.regilla->findItems("88002", Qt::MatchExactly).value(0)->row();
-    frm.regilla->selectRow(fila);
+    QStringList enviadas;
+    for (int i = 0; i < FilasRejilla(frm.regilla); ++i)
+        enviadas << TextoCelda(frm.regilla, i, 0);
+    ASSERT_TRUE(enviadas.contains("88002"));
+    frm.regilla->View()->selectRow(int(enviadas.indexOf("88002")));
     EXPECT_EQ(frm.CodigoActual(), 88002);
     EXPECT_EQ(frm.edEstado->text(), "CORRECTO");
     EXPECT_TRUE(frm.edQr->text().startsWith("https://qr.gipuzkoa.test/qr/?id=TBAI-"));

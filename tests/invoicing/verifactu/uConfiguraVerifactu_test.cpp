@@ -4,7 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QRegularExpression>
 
 #include "core/arranque/principal.h"
 #include "core/comun/umensajes.h"
@@ -14,6 +14,7 @@
 #include "invoicing/verifactu/uConfiguraVerifactu.h"
 #include "invoicing/verifactu/uMensajesAeat.h"
 #include "support/entorno_prueba.h"
+#include "support/rejilla_prueba.h"
 
 TEST(ConfiguraVerifactu, ComprobacionesEnOrden)
 {
@@ -104,7 +105,11 @@ TEST_F(ConfiguraVerifactuTest, GrabarConfirmadoEscribeLaFilaLaEmpresaYElHistoric
               1)
         << "the company keeps as much as its column holds";
     EXPECT_GT(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM VERIFACTU_LOGS")), logs) << "the database keeps the history";
-    EXPECT_GT(frm.grLogs->rowCount(), 0);
+    ASSERT_GT(FilasRejilla(frm.grLogs), 0);
+    EXPECT_EQ(TextoCelda(frm.grLogs, 0, 0), QStringLiteral("F2")) << "the latest change first";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(TextoCelda(frm.grLogs, 0, 7)).hasMatch())
+        << "each change to the second: " << TextoCelda(frm.grLogs, 0, 7).toStdString();
 }
 
 TEST(ConfiguraVerifactu, ElMenuVerifactuQuedaActivo)

@@ -4,13 +4,13 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "core/comun/umensajes.h"
 #include "invoicing/rutas_prueba.h"
 #include "invoicing/verifactu/uEstadoVerifactu.h"
 #include "invoicing/verifactu/uVerQr.h"
 #include "support/entorno_prueba.h"
+#include "support/rejilla_prueba.h"
 
 TEST(VerQr, TamanoDelDibujoSegunLaCaja)
 {
@@ -60,16 +60,16 @@ TEST_F(VerQrTest, UltimoRegistroEHistorialMasRecientePrimero)
     Tfrmverqr frm(9002, 3);
     EXPECT_EQ(frm.edHuella->text(), QStringLiteral("H3"));
     EXPECT_FALSE(frm.imgQr->Imagen().isNull());
-    ASSERT_EQ(frm.grMovimientos->rowCount(), 3);
+    ASSERT_EQ(FilasRejilla(frm.grMovimientos), 3);
     const char *movimientos[] = {"subsanacion", "anulacion", "alta"};
     for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(frm.grMovimientos->item(n, 1)->text(), QString::fromLatin1(movimientos[n]));
-    EXPECT_EQ(frm.grMovimientos->item(0, 0)->text(), QStringLiteral("03-03-2025"));
+        EXPECT_EQ(TextoCelda(frm.grMovimientos, n, 1), QString::fromLatin1(movimientos[n]));
+    EXPECT_EQ(TextoCelda(frm.grMovimientos, 0, 0), QStringLiteral("03-03-2025"));
 
     Tfrmverqr vacio(9999, 3);
     EXPECT_TRUE(vacio.edHuella->text().isEmpty());
     EXPECT_TRUE(vacio.imgQr->Imagen().isNull());
-    EXPECT_EQ(vacio.grMovimientos->rowCount(), 0);
+    EXPECT_EQ(FilasRejilla(vacio.grMovimientos), 0);
 }
 
 TEST_F(VerQrTest, AnularSoloDeUnRegistroPresentado)
@@ -114,7 +114,7 @@ TEST_F(VerQrTest, FacturaDeHonorariosEnLaCadenaDeLaEmpresa)
                                    "VALUES (5001, 'DE UN RECIBO', 'alta', 3)"));
     Tfrmverqrhonorarios frm(5001);
     EXPECT_EQ(frm.edHuella->text(), QStringLiteral("F1")) << "its own table, not the receipts'";
-    EXPECT_EQ(frm.grMovimientos->rowCount(), 1);
+    EXPECT_EQ(FilasRejilla(frm.grMovimientos), 1);
 
     // The company is not obliged: offered to switch it on, answered No.
     entorno.Ejecuta(QStringLiteral("UPDATE VERIFACTU SET EMPRESA_OBLIGADA = 'N'"));

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "herramientas_pdf.h"
 #include "support_db/zip_prueba.h"
@@ -102,6 +103,36 @@ TEST(ExportacionInforme, UnCaracterDeControlNoEstropeaElDocumento)
     ASSERT_TRUE(leido);
     EXPECT_TRUE(Zip(fichero, QStringLiteral("word/document.xml")).contains(QStringLiteral("Peñíscola &lt;centro&gt; &amp; playa")));
     EXPECT_EQ(pruebas::NombresZip(fichero).contains(QStringLiteral("word/styles.xml")), true) << "the document layer's package";
+}
+
+// The metadata packet stays well-formed XML whatever the title and author hold: markup characters
+// and quotes read back as typed, characters XML cannot hold are left out.
+TEST(ExportacionInforme, MetadatosXmpBienFormadosConCualquierTitulo)
+{
+    PreparedReport r = Ejemplo();
+    r.name = QStringLiteral("Liquidación <2025> & \"Cía\" 'Sur'\u0001\uFFFF fin");
+    PdfInfo info;
+    info.author = QStringLiteral("O'Brien & Hijos <S.L.>\u0008");
+    QTemporaryDir carpeta;
+    const QString fichero = carpeta.filePath(QStringLiteral("metadatos.pdf"));
+    ExportPdf(r, fichero, info);
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    const qsizetype desde = pdf.indexOf("<?xpacket begin=");
+    const QByteArray fin = "<?xpacket end='w'?>";
+    const qsizetype hasta = pdf.indexOf(fin, desde);
+    ASSERT_GE(desde, 0);
+    ASSERT_GT(hasta, desde);
+    QXmlStreamReader lector(pdf.mid(desde, hasta + fin.size() - desde));
+    QStringList textos;
+    while (!lector.atEnd())
+        if (lector.readNext() == QXmlStreamReader::StartElement && lector.qualifiedName() == QLatin1String("rdf:li"))
+            textos << lector.readElementText();
+    ASSERT_FALSE(lector.hasError()) << lector.errorString().toStdString();
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_EQ(textos[0], QStringLiteral("Liquidación <2025> & \"Cía\" 'Sur' fin"));
+    EXPECT_EQ(textos[1], QStringLiteral("O'Brien & Hijos <S.L.>"));
 }
 
 TEST(ExportacionInforme, FicheroQueNoSePuedeEscribirSeDice)

@@ -16,6 +16,7 @@
 #include "invoicing/servidor_prueba.h"
 #include "masterdata/fincas/fincas.h"
 #include "settlements/cierre/cierre.h"
+#include "settlements/cierre/uCierreLiquidaciones.h"
 #include "settlements/liquidaciones/finca_prueba.h"
 #include "settlements/liquidaciones/liquidaciones.h"
 #include "settlements/liquidaciones/marcas.h"
