@@ -245,14 +245,17 @@ const std::vector<TDescriptorListado> &ListadosGastos()
                                     {QStringLiteral("HASTAFECHA"), f.hasta},
                                     {QStringLiteral("DESDEAPEYNOM"), inquilinos.desde},
                                     {QStringLiteral("HASTAAPEYNOM"), inquilinos.hasta}});
-                 // Each owner's declaration apart: whose each tenant's totals are.
+                 // Each owner's declaration apart: whose each tenant's totals are. The rows are grouped
+                 // by the owner's code before his name and tax identifier are joined to them.
                  return TConsultaListado{
-                     QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(P.APEYNOM) AS PROPIETARIO, TRIM(P.NIF) AS PROPIETARIO_NIF, "
-                                    "TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, I.TRIMESTRE, SUM(I.TOTALBASE) AS TOTALBASE, "
-                                    "SUM(I.TOTALIVA) AS TOTALIVA, SUM(I.TOTALIRPF) AS TOTALIRPF, SUM(I.TOTALFACTURA) AS TOTALFACTURA, "
-                                    "SUM(I.TOTALPAGADO) AS TOTALPAGADO FROM IMP347 I LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = I.CODPROPIETARIO "
-                                    "WHERE I.MAYOR3000 = 'S' GROUP BY I.CODPROPIETARIO, TRIM(P.APEYNOM), TRIM(P.NIF), TRIM(I.NIF), "
-                                    "TRIM(I.APEYNOM), I.TRIMESTRE ORDER BY 2, 1, 5, 4, 6"),
+                     QStringLiteral("SELECT G.CODPROPIETARIO, TRIM(P.APEYNOM) AS PROPIETARIO, TRIM(P.NIF) AS PROPIETARIO_NIF, "
+                                    "G.NIF, G.APEYNOM, G.TRIMESTRE, G.TOTALBASE, G.TOTALIVA, G.TOTALIRPF, G.TOTALFACTURA, "
+                                    "G.TOTALPAGADO FROM (SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, "
+                                    "I.TRIMESTRE, SUM(I.TOTALBASE) AS TOTALBASE, SUM(I.TOTALIVA) AS TOTALIVA, "
+                                    "SUM(I.TOTALIRPF) AS TOTALIRPF, SUM(I.TOTALFACTURA) AS TOTALFACTURA, "
+                                    "SUM(I.TOTALPAGADO) AS TOTALPAGADO FROM IMP347 I WHERE I.MAYOR3000 = 'S' "
+                                    "GROUP BY I.CODPROPIETARIO, TRIM(I.NIF), TRIM(I.APEYNOM), I.TRIMESTRE) G "
+                                    "LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = G.CODPROPIETARIO ORDER BY 2, 1, 5, 4, 6"),
                      {}};
              },
          .plantilla = "alq_347inq"},
