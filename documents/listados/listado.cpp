@@ -26,6 +26,7 @@
 #include "core/ventanas/uBuscaInquilino.h"
 #include "core/ventanas/uBuscaPropietario.h"
 #include "core/ventanas/uBuscaProveedor.h"
+#include "sys/error.h"
 #include "ui/dateedit.h"
 #include "ui/formats.h"
 #include "ui/icons.h"
@@ -399,3 +400,120 @@ bool TfrmListado::bImprimirClick()
     AbreDatos(Consulta());
     return ImprimeDatos(this, qryDatos, Plantilla(), Salida, FicheroPdf);
 }
+
+TFiltroListado FiltroRango(const char *desde, const char *hasta, TRango rango)
+{
+    return {.tipo = TFiltroListado::Tipo::Rango, .rotulo = QString::fromUtf8(desde), .rotuloHasta = QString::fromUtf8(hasta),
+            .rango = rango};
+}
+
+TFiltroListado FiltroNombre(const char *rotulo, TRango rango)
+{
+    return {.tipo = TFiltroListado::Tipo::Nombre, .rotulo = QString::fromUtf8(rotulo), .rango = rango};
+}
+
+TFiltroListado FiltroFecha(const char *rotulo) { return {.tipo = TFiltroListado::Tipo::Fecha, .rotulo = QString::fromUtf8(rotulo)}; }
+
+TFiltroListado FiltroFechaDeHoy(const char *rotulo)
+{
+    return {.tipo = TFiltroListado::Tipo::FechaDeHoy, .rotulo = QString::fromUtf8(rotulo)};
+}
+
+TFiltroListado FiltroFechas(const char *desde, const char *hasta)
+{
+    return {.tipo = TFiltroListado::Tipo::Fechas, .rotulo = QString::fromUtf8(desde), .rotuloHasta = QString::fromUtf8(hasta)};
+}
+
+TFiltroListado FiltroOpcion(const char *rotulo, bool marcada)
+{
+    return {.tipo = TFiltroListado::Tipo::Opcion, .rotulo = QString::fromUtf8(rotulo), .marcada = marcada};
+}
+
+TFiltroListado FiltroParCasillas(const char *titulo, const char *uno, const char *otro)
+{
+    return {.tipo = TFiltroListado::Tipo::ParCasillas, .rotulo = QString::fromUtf8(titulo),
+            .opciones = {QString::fromUtf8(uno), QString::fromUtf8(otro)}};
+}
+
+TFiltroListado FiltroLista(const char *rotulo, const char *sql)
+{
+    return {.tipo = TFiltroListado::Tipo::Lista, .rotulo = QString::fromUtf8(rotulo), .sql = QString::fromUtf8(sql)};
+}
+
+TFiltroListado FiltroOrden(QStringList opciones, const char *titulo)
+{
+    return {.tipo = TFiltroListado::Tipo::Orden, .rotulo = QString::fromUtf8(titulo), .opciones = std::move(opciones)};
+}
+
+TFiltroListado FiltroEstadoRecibos() { return {.tipo = TFiltroListado::Tipo::EstadoRecibos}; }
+
+const TDescriptorListado &DescriptorListado(const std::vector<TDescriptorListado> &tabla, const QString &nombre)
+{
+    for (const TDescriptorListado &d : tabla)
+        if (d.nombre == nombre)
+            return d;
+    throw platform::Misuse(QStringLiteral("No hay listado %1").arg(nombre));
+}
+
+TfrmListadoDescrito::TfrmListadoDescrito(const TDescriptorListado &descriptor, QWidget *parent)
+    : TfrmListado(descriptor.titulo, parent), descriptor_(descriptor)
+{
+    setObjectName(descriptor.nombre);
+    std::vector<QLineEdit *> deHoy;
+    for (const TFiltroListado &f : descriptor.filtros)
+        switch (f.tipo) {
+        case TFiltroListado::Tipo::Rango:
+            rangos_.push_back(AnadeRango(f.rotulo, f.rotuloHasta, f.rango));
+            break;
+        case TFiltroListado::Tipo::Nombre:
+            cajas_.push_back(AnadeNombre(f.rotulo, f.rango));
+            break;
+        case TFiltroListado::Tipo::Fecha:
+            cajas_.push_back(AnadeFecha(f.rotulo));
+            break;
+        case TFiltroListado::Tipo::FechaDeHoy:
+            cajas_.push_back(AnadeFecha(f.rotulo));
+            deHoy.push_back(cajas_.back());
+            break;
+        case TFiltroListado::Tipo::Fechas:
+            AnadeFechas(f.rotulo, f.rotuloHasta);
+            break;
+        case TFiltroListado::Tipo::Opcion:
+            opciones_.push_back(AnadeOpcion(f.rotulo, f.marcada));
+            break;
+        case TFiltroListado::Tipo::ParCasillas: {
+            const QList<QCheckBox *> par = AnadeCasillas(f.rotulo, f.opciones);
+            GuardaPar(par[0], par[1]);
+            GuardaPar(par[1], par[0]);
+            opciones_.insert(opciones_.end(), par.begin(), par.end());
+            break;
+        }
+        case TFiltroListado::Tipo::Lista:
+            AnadeLista(f.rotulo, f.sql);
+            break;
+        case TFiltroListado::Tipo::Orden:
+            grupos_.push_back(AnadeOrden(f.opciones, f.rotulo));
+            break;
+        case TFiltroListado::Tipo::EstadoRecibos:
+            casillas_ = AnadeEstadoRecibos();
+            break;
+        }
+    if (!deHoy.empty())
+        OnShow = [this, deHoy, enfoca = OnShow] {
+            enfoca();
+            for (QLineEdit *caja : deHoy)
+                caja->setText(ui::FormatDate(QDateTime::currentDateTime()));
+        };
+}
+
+QString TfrmListadoDescrito::Plantilla() const
+{
+    return descriptor_.eligePlantilla ? descriptor_.eligePlantilla(*this) : descriptor_.plantilla;
+}
+
+bool TfrmListadoDescrito::FechasEnOrden() const
+{
+    return TfrmListado::FechasEnOrden() && (!descriptor_.compruebaAntes || descriptor_.compruebaAntes(*this));
+}
+
+bool TfrmListadoDescrito::PrimeraOpcion(int grupo) const { return grupos_.at(grupo)->checkedId() <= 0; }

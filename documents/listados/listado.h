@@ -3,16 +3,20 @@
 // name ranges, dates and options; "&Imprimir" builds the member's statement, opens it as qryDatos and
 // hands it to the report host as fsDatos with the company as fsEmpresa.
 //
-// A listing derives from TfrmListado, adds its filters in its constructor (AnadeRango, AnadeFecha,
-// AnadeOpcion, AnadeOrden) and gives Consulta() and Plantilla(); a listing with a date range also
-// overrides FechasEnOrden() with CompruebaOrdenFechas(). The rules shared by every listing are free
-// functions below, so that a statement builder of any subsystem applies them the same way:
+// A listing is stated once by its descriptor (TDescriptorListado: name, caption, filter rows, statement,
+// template, the check before printing); TfrmListadoDescrito lays out its filters and prints through it.
+// A named listing class only gives the descriptor's filters their names. The rules shared by every
+// listing are free functions below, so that a statement builder of any subsystem applies them the
+// same way:
 //   - the name range: FiltraNombres (a "Hasta" text takes every name beginning with it);
 //   - the dates: LimitesFechas / FiltraFechas (the "Hasta" day is taken whole), FechaHasta for one date;
 //   - the paid test: CondicionPagado / CondicionPendiente, in whole cents;
 //   - live and settled rows together: ActualesYLiquidados (never merges two equal rows);
 //   - the print step: ImprimeDatos (no rows, the message; else the template through the host).
 // Values always travel as bound parameters, never in the statement text.
+
+#include <functional>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -203,4 +207,83 @@ protected:
 
 private:
     QLineEdit *anadeNombre(const QString &rotulo, TRango rango, QToolButton *&boton);
+};
+
+class TfrmListadoDescrito;
+
+// One filter row of a described listing, laid out in the descriptor's order.
+struct TFiltroListado
+{
+    enum class Tipo { Rango, Nombre, Fecha, FechaDeHoy, Fechas, Opcion, ParCasillas, Lista, Orden, EstadoRecibos };
+    Tipo tipo;
+    QString rotulo = {};            // Rango and Fechas: the "Desde" caption; Orden, ParCasillas: the group's title
+    QString rotuloHasta = {};       // Rango and Fechas
+    TRango rango = TRango::Fincas;  // Rango and Nombre
+    QStringList opciones = {};      // Orden: its buttons; ParCasillas: its two boxes
+    QString sql = {};               // Lista: its rows (CODIGO, DESCRIPCION)
+    bool marcada = false;           // Opcion
+};
+TFiltroListado FiltroRango(const char *desde, const char *hasta, TRango rango);
+TFiltroListado FiltroNombre(const char *rotulo, TRango rango);
+TFiltroListado FiltroFecha(const char *rotulo);
+// A date box that takes today's date each time the dialog is shown.
+TFiltroListado FiltroFechaDeHoy(const char *rotulo);
+TFiltroListado FiltroFechas(const char *desde, const char *hasta);
+TFiltroListado FiltroOpcion(const char *rotulo, bool marcada = false);
+// A titled pair of check boxes, both ticked, one of which always stays ticked (options too).
+TFiltroListado FiltroParCasillas(const char *titulo, const char *uno, const char *otro);
+TFiltroListado FiltroLista(const char *rotulo, const char *sql);
+TFiltroListado FiltroOrden(QStringList opciones, const char *titulo = "Ordenar por");
+TFiltroListado FiltroEstadoRecibos();
+
+struct TDescriptorListado
+{
+    QString nombre = {};                     // the window's component name
+    QString titulo = {};
+    std::vector<TFiltroListado> filtros = {};
+    std::function<TConsultaListado(const TfrmListadoDescrito &)> consulta = {};
+    QString plantilla = {};
+    // The template when the options choose it (else `plantilla`).
+    std::function<QString(const TfrmListadoDescrito &)> eligePlantilla = {};
+    // A check after the dates' order, false with its message.
+    std::function<bool(const TfrmListadoDescrito &)> compruebaAntes = {};
+    // An export: the sheet's headers and the cells of qryDatos' current row.
+    QStringList cabeceras = {};
+    std::function<QVariantList(TfrmListadoDescrito &)> fila = {};
+};
+
+// The descriptor named `nombre` in `tabla` (a programming fault when there is none).
+const TDescriptorListado &DescriptorListado(const std::vector<TDescriptorListado> &tabla, const QString &nombre);
+
+// The one listing window: the descriptor's filters, statement and template.
+class TfrmListadoDescrito : public TfrmListado
+{
+    Q_OBJECT
+public:
+    TfrmListadoDescrito(const TDescriptorListado &descriptor, QWidget *parent);
+    const TDescriptorListado &Descriptor() const { return descriptor_; }
+    TConsultaListado Consulta() const override { return descriptor_.consulta(*this); }
+    QString Plantilla() const override;
+    bool FechasEnOrden() const override;
+
+    // The filters of each kind, numbered from 0 in the descriptor's order.
+    const TParRango &Rango(int n) const { return rangos_.at(n); }
+    const TParFechas &ParFechas(int n) const { return paresFechas_.at(n); }
+    QLineEdit *Caja(int n) const { return cajas_.at(n); }  // Nombre, Fecha and FechaDeHoy
+    QCheckBox *Opcion(int n) const { return opciones_.at(n); }  // Opcion and ParCasillas
+    QComboBox *Lista(int n) const { return listas_.at(n); }
+    QButtonGroup *Grupo(int n) const { return grupos_.at(n); }
+    const TCasillasRecibos &Casillas() const { return casillas_; }
+    // Whether the first option group has its first button chosen.
+    bool PrimeraOpcion(int grupo = 0) const;
+
+    bool SoloLiquidados = false;     // listings of live and settled rows: the settled copies alone
+
+private:
+    const TDescriptorListado &descriptor_;
+    std::vector<TParRango> rangos_;
+    std::vector<QLineEdit *> cajas_;
+    std::vector<QCheckBox *> opciones_;
+    std::vector<QButtonGroup *> grupos_;
+    TCasillasRecibos casillas_{};
 };

@@ -30,158 +30,166 @@ void ListadoConceptosAgrupados() { MuestraListado<TfrmListadoAgrupado>(); }
 void ListadoRecibosCobrados() { MuestraListado<TfrmListadoRecibosFecha>(); }
 void ListadoHonorarios() { MuestraListado<TfrmListadoHonorarios>(); }
 
-// Receipts.
-
-TfrmListadoRecibos::TfrmListadoRecibos(QWidget *parent) : TfrmListado(QStringLiteral("Informe de Recibos"), parent)
+const std::vector<TDescriptorListado> &ListadosRecibos()
 {
-    setObjectName(QStringLiteral("frmListadoRecibos"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la finca"), TRango::Fincas);
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    Inquilinos = AnadeRango(QStringLiteral("Desde Inquilino"), QStringLiteral("Hasta el Inquilino"), TRango::Inquilinos);
-    Fechas = AnadeFechas(QStringLiteral("Desde fecha Emisión"), QStringLiteral("Hasta Fecha Emisión"));
-    cbSerie = AnadeLista(QStringLiteral("Serie de Facturación"), QStringLiteral("SELECT * FROM SERIE_FACTURACION ORDER BY CODIGO"));
-    Estado = AnadeEstadoRecibos();
+    static const std::vector<TDescriptorListado> listados = {
+        {.nombre = "frmListadoRecibos",
+         .titulo = "Informe de Recibos",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la finca", TRango::Fincas),
+                     FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroRango("Desde Inquilino", "Hasta el Inquilino", TRango::Inquilinos),
+                     FiltroFechas("Desde fecha Emisión", "Hasta Fecha Emisión"),
+                     FiltroLista("Serie de Facturación", "SELECT * FROM SERIE_FACTURACION ORDER BY CODIGO"), FiltroEstadoRecibos()},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c{QStringLiteral("SELECT V.PROPIETARIO, V.APEYNOM, V.FECHAEMISION, V.*, S.PREFIJO FROM {TABLA} V "
+                                                   "JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
+                                                   "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA WHERE 1 = 1 "),
+                                    {}};
+                 FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), TfrmListado::Limites(v.Rango(1)));
+                 FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"), TfrmListado::Limites(v.Rango(2)));
+                 FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), TfrmListado::Limites(v.Rango(0)));
+                 FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), TfrmListado::Limites(v.ParFechas(0)));
+                 FiltraEstadoRecibos(c, v.Casillas().Estado(), TfrmListado::Clave(v.Lista(0)));
+                 c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
+                         QStringLiteral(" ORDER BY 1, 2, 3");
+                 return c;
+             },
+         .plantilla = "alq_Recibos"},
+        {.nombre = "frmListadoPendientes",
+         .titulo = "Informe de Recibos pendientes",
+         .filtros = {FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroNombre("Inquilino", TRango::Inquilinos)},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c{QStringLiteral("SELECT V.* FROM ALQ_VOLUNTA V WHERE V.FECHABAJA IS NULL AND ") +
+                                        CondicionPendiente(QStringLiteral("V")),
+                                    {}};
+                 FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), TfrmListado::Limites(v.Rango(0)));
+                 const QString inquilino = v.Caja(0)->text();
+                 FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"),
+                               LimitesNombre(inquilino, inquilino, AnchoRango(TRango::Inquilinos)));
+                 c.sql += QStringLiteral(" ORDER BY V.PROPIETARIO, V.APEYNOM, V.FECHAEMISION");
+                 return c;
+             },
+         .plantilla = "alq_RecibosPendientes"},
+        {.nombre = "frmListadoBajas",
+         .titulo = "Informe de Bajas",
+         .filtros = {FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroFechas("Desde la Fecha", "Hasta la Fecha")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c{QStringLiteral("SELECT V.* FROM ALQ_VOLUNTA V WHERE V.FECHABAJA IS NOT NULL "), {}};
+                 FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), TfrmListado::Limites(v.Rango(0)));
+                 FiltraFechas(c, QStringLiteral("V.FECHABAJA"), QStringLiteral("BAJA"), TfrmListado::Limites(v.ParFechas(0)));
+                 c.sql += QStringLiteral(" ORDER BY V.PROPIETARIO, V.FECHABAJA");
+                 return c;
+             },
+         .plantilla = "alq_Bajas"},
+        {.nombre = "frmListadoAgrupado",
+         .titulo = "Informe de conceptos entre fechas",
+         .filtros = {FiltroRango("Desde la Finca", "Hasta la Finca", TRango::Fincas),
+                     FiltroFechas("Desde fecha Emisión", "Hasta Fecha Emisión")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = RecibosDeFincas(QStringLiteral("SELECT F.NOMBRE_FINCA, V.FECHAEMISION, A.DESCONCEPTO, A.EUROBASE, "
+                                                                     "A.EUROIVA, A.EURORETENCION, A.EUROIMPORTE FROM ALQ_ATRIVAR_R A "
+                                                                     "JOIN {TABLA} V ON V.CODRECAUDACION = A.CODRECAUDACION "
+                                                                     "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA"),
+                                                      v.Rango(0), QStringLiteral("V.FECHAEMISION"), v.ParFechas(0));
+                 // The sums run over every line, live and settled: a group in both parts is one row with its total.
+                 c.sql = QStringLiteral("SELECT NOMBRE_FINCA, FECHAEMISION, DESCONCEPTO, SUM(EUROBASE) AS BASEIMPONIBLE, "
+                                        "SUM(EUROIVA) AS IVA, SUM(EURORETENCION) AS IRPF, SUM(EUROIMPORTE) AS IMPORTE FROM (") +
+                         c.sql +
+                         QStringLiteral(") GROUP BY NOMBRE_FINCA, FECHAEMISION, DESCONCEPTO "
+                                        "ORDER BY NOMBRE_FINCA, DESCONCEPTO, FECHAEMISION");
+                 return c;
+             },
+         .plantilla = "alq_con_agrupado"},
+        {.nombre = "frmListadoRecibosFecha",
+         .titulo = "Listado de facturas cobradas entre fechas",
+         .filtros = {FiltroRango("Desde la Finca", "Hasta la Finca", TRango::Fincas),
+                     FiltroFechas("Desde fecha de pago", "Hasta Fecha de pago")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 // Two equal partial payments of a receipt are two rows.
+                 TConsultaListado c = RecibosDeFincas(QStringLiteral("SELECT V.REFRECIBO, V.APEYNOM, F.CODIGO AS CODFINCA, F.NOMBRE_FINCA, "
+                                                                     "V.INMUEBLE, C.FECHACOBRO, V.EUROIMPORTE AS IMPORTERECIBO, "
+                                                                     "C.EUROIMPORTE AS IMPORTEPAGADO FROM ALQ_COBRO_BASE C "
+                                                                     "JOIN {TABLA} V ON V.CODRECAUDACION = C.CODRECAUDACION "
+                                                                     "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA"),
+                                                      v.Rango(0), QStringLiteral("C.FECHACOBRO"), v.ParFechas(0));
+                 c.sql += QStringLiteral(" ORDER BY 2, 6");
+                 return c;
+             },
+         .plantilla = "alq_RecibosCobrado"},
+        {.nombre = "frmListadoHonorarios",
+         .titulo = "Factura de honorarios entre fechas",
+         .filtros = {FiltroRango("Desde la Finca", "Hasta la Finca", TRango::Fincas),
+                     FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroFechas("Desde fecha Emisión", "Hasta Fecha Emisión"),
+                     FiltroOpcion("Detallar el nombre de los propietarios"), FiltroOpcion("Agrupar datos por fincas")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c{QStringLiteral("SELECT P.NIF AS PROPIETARIO_NIF, P.APEYNOM AS PROPIETARIO_NOMBRE, L.CODFINCA, "
+                                                   "F.NOMBRE_FINCA, H.FACTURA_FECHA, H.FACTURA_NUMERO, H.RESULTADO_PRINCIPAL, "
+                                                   "H.RESULTADO_IVA, H.RESULTADO_IRPF, H.RESULTADO_IMPORTE "
+                                                   "FROM LIQUIDACION_HONORARIOS H JOIN LIQUIDACION L ON L.CODIGO = H.CODIGO "
+                                                   "JOIN ALQ_FINCAS F ON F.CODIGO = L.CODFINCA "
+                                                   "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = H.CODPROPIETARIO WHERE 1 = 1 "),
+                                    {}};
+                 FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), TfrmListado::Limites(v.Rango(0)));
+                 FiltraNombres(c, QStringLiteral("P.APEYNOM"), QStringLiteral("PROPIETARIO"), TfrmListado::Limites(v.Rango(1)));
+                 FiltraFechas(c, QStringLiteral("H.FACTURA_FECHA"), QStringLiteral("FACTURA"), TfrmListado::Limites(v.ParFechas(0)));
+                 // Invoice numbers are digits kept as text: 9 comes before 10.
+                 const QString numero = QStringLiteral("LPAD(TRIM(H.FACTURA_NUMERO), 10, '0')");
+                 c.sql += v.Opcion(1)->isChecked()
+                              ? QStringLiteral(" ORDER BY F.NOMBRE_FINCA, H.FACTURA_FECHA, ") + numero
+                              : QStringLiteral(" ORDER BY H.FACTURA_FECHA, ") + numero + QStringLiteral(", F.NOMBRE_FINCA");
+                 return c;
+             },
+         .eligePlantilla =
+             [](const TfrmListadoDescrito &v) {
+                 if (v.Opcion(1)->isChecked())
+                     return QStringLiteral("alq_honorarios_agr");
+                 return v.Opcion(0)->isChecked() ? QStringLiteral("alq_honorariosD") : QStringLiteral("alq_honorarios");
+             }},
+    };
+    return listados;
 }
 
-TConsultaListado TfrmListadoRecibos::Consulta() const
+TfrmListadoRecibos::TfrmListadoRecibos(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRecibos(), QStringLiteral("frmListadoRecibos")), parent), Fincas(Rango(0)),
+      Propietarios(Rango(1)), Inquilinos(Rango(2)), Fechas(ParFechas(0)), cbSerie(Lista(0)), Estado(Casillas())
 {
-    TConsultaListado c{QStringLiteral("SELECT V.PROPIETARIO, V.APEYNOM, V.FECHAEMISION, V.*, S.PREFIJO FROM {TABLA} V "
-                                      "JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE "
-                                      "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA WHERE 1 = 1 "),
-                       {}};
-    FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), Limites(Propietarios));
-    FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"), Limites(Inquilinos));
-    FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
-    FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), Limites(Fechas));
-    FiltraEstadoRecibos(c, Estado.Estado(), Clave(cbSerie));
-    c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
-            QStringLiteral(" ORDER BY 1, 2, 3");
-    return c;
 }
-
-// Pending receipts.
 
 TfrmListadoPendientes::TfrmListadoPendientes(QWidget *parent)
-    : TfrmListado(QStringLiteral("Informe de Recibos pendientes"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRecibos(), QStringLiteral("frmListadoPendientes")), parent),
+      Propietarios(Rango(0)), edInquilino(Caja(0))
 {
-    setObjectName(QStringLiteral("frmListadoPendientes"));
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    edInquilino = AnadeNombre(QStringLiteral("Inquilino"), TRango::Inquilinos);
 }
 
-TConsultaListado TfrmListadoPendientes::Consulta() const
+TfrmListadoBajas::TfrmListadoBajas(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRecibos(), QStringLiteral("frmListadoBajas")), parent),
+      Propietarios(Rango(0)), Fechas(ParFechas(0))
 {
-    TConsultaListado c{QStringLiteral("SELECT V.* FROM ALQ_VOLUNTA V WHERE V.FECHABAJA IS NULL AND ") +
-                           CondicionPendiente(QStringLiteral("V")),
-                       {}};
-    FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), Limites(Propietarios));
-    FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"),
-                  LimitesNombre(edInquilino->text(), edInquilino->text(), AnchoRango(TRango::Inquilinos)));
-    c.sql += QStringLiteral(" ORDER BY V.PROPIETARIO, V.APEYNOM, V.FECHAEMISION");
-    return c;
 }
-
-// Cancelled receipts.
-
-TfrmListadoBajas::TfrmListadoBajas(QWidget *parent) : TfrmListado(QStringLiteral("Informe de Bajas"), parent)
-{
-    setObjectName(QStringLiteral("frmListadoBajas"));
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    Fechas = AnadeFechas(QStringLiteral("Desde la Fecha"), QStringLiteral("Hasta la Fecha"));
-}
-
-TConsultaListado TfrmListadoBajas::Consulta() const
-{
-    TConsultaListado c{QStringLiteral("SELECT V.* FROM ALQ_VOLUNTA V WHERE V.FECHABAJA IS NOT NULL "), {}};
-    FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), Limites(Propietarios));
-    FiltraFechas(c, QStringLiteral("V.FECHABAJA"), QStringLiteral("BAJA"), Limites(Fechas));
-    c.sql += QStringLiteral(" ORDER BY V.PROPIETARIO, V.FECHABAJA");
-    return c;
-}
-
-// Concepts between dates.
 
 TfrmListadoAgrupado::TfrmListadoAgrupado(QWidget *parent)
-    : TfrmListado(QStringLiteral("Informe de conceptos entre fechas"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRecibos(), QStringLiteral("frmListadoAgrupado")), parent), Fincas(Rango(0)),
+      Fechas(ParFechas(0))
 {
-    setObjectName(QStringLiteral("frmListadoAgrupado"));
-    Fincas = AnadeRango(QStringLiteral("Desde la Finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    Fechas = AnadeFechas(QStringLiteral("Desde fecha Emisión"), QStringLiteral("Hasta Fecha Emisión"));
 }
-
-TConsultaListado TfrmListadoAgrupado::Consulta() const
-{
-    TConsultaListado c = RecibosDeFincas(QStringLiteral("SELECT F.NOMBRE_FINCA, V.FECHAEMISION, A.DESCONCEPTO, A.EUROBASE, "
-                                                        "A.EUROIVA, A.EURORETENCION, A.EUROIMPORTE FROM ALQ_ATRIVAR_R A "
-                                                        "JOIN {TABLA} V ON V.CODRECAUDACION = A.CODRECAUDACION "
-                                                        "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA"),
-                                         Fincas, QStringLiteral("V.FECHAEMISION"), Fechas);
-    // The sums run over every line, live and settled: a group in both parts is one row with its total.
-    c.sql = QStringLiteral("SELECT NOMBRE_FINCA, FECHAEMISION, DESCONCEPTO, SUM(EUROBASE) AS BASEIMPONIBLE, "
-                           "SUM(EUROIVA) AS IVA, SUM(EURORETENCION) AS IRPF, SUM(EUROIMPORTE) AS IMPORTE FROM (") +
-            c.sql +
-            QStringLiteral(") GROUP BY NOMBRE_FINCA, FECHAEMISION, DESCONCEPTO ORDER BY NOMBRE_FINCA, DESCONCEPTO, FECHAEMISION");
-    return c;
-}
-
-// Collected invoices.
 
 TfrmListadoRecibosFecha::TfrmListadoRecibosFecha(QWidget *parent)
-    : TfrmListado(QStringLiteral("Listado de facturas cobradas entre fechas"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRecibos(), QStringLiteral("frmListadoRecibosFecha")), parent),
+      Fincas(Rango(0)), Fechas(ParFechas(0))
 {
-    setObjectName(QStringLiteral("frmListadoRecibosFecha"));
-    Fincas = AnadeRango(QStringLiteral("Desde la Finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    Fechas = AnadeFechas(QStringLiteral("Desde fecha de pago"), QStringLiteral("Hasta Fecha de pago"));
 }
-
-TConsultaListado TfrmListadoRecibosFecha::Consulta() const
-{
-    // Two equal partial payments of a receipt are two rows.
-    TConsultaListado c = RecibosDeFincas(QStringLiteral("SELECT V.REFRECIBO, V.APEYNOM, F.CODIGO AS CODFINCA, F.NOMBRE_FINCA, "
-                                                        "V.INMUEBLE, C.FECHACOBRO, V.EUROIMPORTE AS IMPORTERECIBO, "
-                                                        "C.EUROIMPORTE AS IMPORTEPAGADO FROM ALQ_COBRO_BASE C "
-                                                        "JOIN {TABLA} V ON V.CODRECAUDACION = C.CODRECAUDACION "
-                                                        "JOIN ALQ_FINCAS F ON F.CODIGO = V.CODFINCA"),
-                                         Fincas, QStringLiteral("C.FECHACOBRO"), Fechas);
-    c.sql += QStringLiteral(" ORDER BY 2, 6");
-    return c;
-}
-
-// Fee invoices.
 
 TfrmListadoHonorarios::TfrmListadoHonorarios(QWidget *parent)
-    : TfrmListado(QStringLiteral("Factura de honorarios entre fechas"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRecibos(), QStringLiteral("frmListadoHonorarios")), parent),
+      Fincas(Rango(0)), Propietarios(Rango(1)), Fechas(ParFechas(0)), chkDetallar(Opcion(0)), chkAgrupar(Opcion(1))
 {
-    setObjectName(QStringLiteral("frmListadoHonorarios"));
-    Fincas = AnadeRango(QStringLiteral("Desde la Finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    Fechas = AnadeFechas(QStringLiteral("Desde fecha Emisión"), QStringLiteral("Hasta Fecha Emisión"));
-    chkDetallar = AnadeOpcion(QStringLiteral("Detallar el nombre de los propietarios"));
-    chkAgrupar = AnadeOpcion(QStringLiteral("Agrupar datos por fincas"));
-}
-
-TConsultaListado TfrmListadoHonorarios::Consulta() const
-{
-    TConsultaListado c{QStringLiteral("SELECT P.NIF AS PROPIETARIO_NIF, P.APEYNOM AS PROPIETARIO_NOMBRE, L.CODFINCA, "
-                                      "F.NOMBRE_FINCA, H.FACTURA_FECHA, H.FACTURA_NUMERO, H.RESULTADO_PRINCIPAL, "
-                                      "H.RESULTADO_IVA, H.RESULTADO_IRPF, H.RESULTADO_IMPORTE "
-                                      "FROM LIQUIDACION_HONORARIOS H JOIN LIQUIDACION L ON L.CODIGO = H.CODIGO "
-                                      "JOIN ALQ_FINCAS F ON F.CODIGO = L.CODFINCA "
-                                      "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = H.CODPROPIETARIO WHERE 1 = 1 "),
-                       {}};
-    FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
-    FiltraNombres(c, QStringLiteral("P.APEYNOM"), QStringLiteral("PROPIETARIO"), Limites(Propietarios));
-    FiltraFechas(c, QStringLiteral("H.FACTURA_FECHA"), QStringLiteral("FACTURA"), Limites(Fechas));
-    // Invoice numbers are digits kept as text: 9 comes before 10.
-    const QString numero = QStringLiteral("LPAD(TRIM(H.FACTURA_NUMERO), 10, '0')");
-    c.sql += chkAgrupar->isChecked() ? QStringLiteral(" ORDER BY F.NOMBRE_FINCA, H.FACTURA_FECHA, ") + numero
-                                     : QStringLiteral(" ORDER BY H.FACTURA_FECHA, ") + numero + QStringLiteral(", F.NOMBRE_FINCA");
-    return c;
-}
-
-QString TfrmListadoHonorarios::Plantilla() const
-{
-    if (chkAgrupar->isChecked())
-        return QStringLiteral("alq_honorarios_agr");
-    return chkDetallar->isChecked() ? QStringLiteral("alq_honorariosD") : QStringLiteral("alq_honorarios");
 }

@@ -15,64 +15,59 @@ void ListadoConceptosAgrupados();
 void ListadoRecibosCobrados();
 void ListadoHonorarios();
 
-class TfrmListadoRecibos : public TfrmListado
+// The descriptors of these listings, by the windows' component names.
+const std::vector<TDescriptorListado> &ListadosRecibos();
+
+// Each listing names its descriptor's filters.
+
+class TfrmListadoRecibos : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoRecibos(QWidget *parent = nullptr);
-    TParRango Propietarios, Inquilinos, Fincas;
+    TParRango Fincas, Propietarios, Inquilinos;
     TParFechas Fechas;
     QComboBox *cbSerie;              // "Serie de Facturación"
     TCasillasRecibos Estado;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_Recibos"); }
 };
 
-class TfrmListadoPendientes : public TfrmListado
+class TfrmListadoPendientes : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoPendientes(QWidget *parent = nullptr);
     TParRango Propietarios;
     QLineEdit *edInquilino;          // the payers whose name begins with it
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_RecibosPendientes"); }
 };
 
-class TfrmListadoBajas : public TfrmListado
+class TfrmListadoBajas : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoBajas(QWidget *parent = nullptr);
     TParRango Propietarios;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_Bajas"); }
 };
 
-class TfrmListadoAgrupado : public TfrmListado
+class TfrmListadoAgrupado : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoAgrupado(QWidget *parent = nullptr);
     TParRango Fincas;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_con_agrupado"); }
 };
 
-class TfrmListadoRecibosFecha : public TfrmListado
+class TfrmListadoRecibosFecha : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoRecibosFecha(QWidget *parent = nullptr);
     TParRango Fincas;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_RecibosCobrado"); }
 };
 
-class TfrmListadoHonorarios : public TfrmListado
+class TfrmListadoHonorarios : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
@@ -81,6 +76,4 @@ public:
     TParFechas Fechas;
     QCheckBox *chkDetallar;          // "Detallar el nombre de los propietarios"
     QCheckBox *chkAgrupar;           // "Agrupar datos por fincas"
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override;
 };

@@ -29,8 +29,6 @@ TConsultaListado ConRango(const QString &sql, const QString &columna, const Tfrm
     return c;
 }
 
-bool Primera(const QButtonGroup *grupo) { return grupo->checkedId() <= 0; }
-
 void PonHoy(QLineEdit *caja) { caja->setText(ui::FormatDate(QDateTime::currentDateTime())); }
 
 const char kConceptos[] =
@@ -87,170 +85,232 @@ bool GuardaRentasPendientesFinca(int codfinca, const QDate &fecha, const QString
                                                 ficheroPdf);
 }
 
-// Owners.
-
-TfrmListadoPropi::TfrmListadoPropi(QWidget *parent) : TfrmListado(QStringLiteral("Listado de propietarios"), parent)
+const std::vector<TDescriptorListado> &ListadosRegistros()
 {
-    setObjectName(QStringLiteral("frmListadoPropi"));
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    chkCuenta = AnadeOpcion(QStringLiteral("Imprimir cuenta bancaria"));
-    Orden = AnadeOrden({QStringLiteral("Apellidos y nombre"), QStringLiteral("Código")});
+    static const std::vector<TDescriptorListado> listados = {
+        {.nombre = "frmListadoPropi",
+         .titulo = "Listado de propietarios",
+         .filtros = {FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroOpcion("Imprimir cuenta bancaria"), FiltroOrden({"Apellidos y nombre", "Código"})},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(QStringLiteral("SELECT P.* FROM ALQ_PROPIETARIOS P WHERE 1 = 1 "),
+                                               QStringLiteral("P.APEYNOM"), v.Rango(0));
+                 // The visible code may hold letters: codes of digits sort as numbers, the rest after them.
+                 c.sql += v.PrimeraOpcion() ? QStringLiteral("ORDER BY P.APEYNOM")
+                                            : QStringLiteral("ORDER BY LPAD(TRIM(P.CODIGOPROPIETARIO), 10, '0'), P.APEYNOM");
+                 return c;
+             },
+         .eligePlantilla =
+             [](const TfrmListadoDescrito &v) {
+                 return v.Opcion(0)->isChecked() ? QStringLiteral("alq_propietariosCuentas") : QStringLiteral("alq_propietarios");
+             }},
+        {.nombre = "frmListadoCliente",
+         .titulo = "Informe de Inquilinos",
+         .filtros = {FiltroRango("Desde la Finca", "Hasta la Finca", TRango::Fincas), FiltroOrden({"Apellidos y nombre", "Código"})},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(QStringLiteral("SELECT I.*, F.* FROM ALQ_INQUILINOS I JOIN ALQ_FINCAS F ON F.CODIGO = I.CODFINCA "
+                                                              "WHERE F.ACTIVA = 'S' "),
+                                               QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.sql += v.PrimeraOpcion() ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.APEYNOM")
+                                            : QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.CODIGO");
+                 return c;
+             },
+         .plantilla = "alq_clientes"},
+        {.nombre = "frmListadoFincas",
+         .titulo = "Listado de fincas",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la Finca", TRango::Fincas),
+                     FiltroOrden({"Solo fincas activas", "Solo fincas inactivas"}, "Estado de las fincas "),
+                     FiltroOrden({"Finca", "Propietarios"})},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(
+                     QStringLiteral("SELECT F.NOMBRE_FINCA, F.CODIGO AS CODIGOFINCA, F.EUROULTLIQUI, F.FECHAULTLIQUI, P.APEYNOM, "
+                                    "X.PARTICIPACION FROM ALQ_FINCAS F JOIN ALQ_INMUEBLES_INDIVISOS X ON X.CODFINCA = F.CODIGO "
+                                    "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = X.CODPROPIETARIO WHERE F.ACTIVA = :ACTIVA "),
+                     QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.parametros[QStringLiteral("ACTIVA")] = v.PrimeraOpcion(0) ? QStringLiteral("S") : QStringLiteral("N");
+                 c.sql += v.PrimeraOpcion(1) ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, P.APEYNOM")
+                                             : QStringLiteral("ORDER BY P.APEYNOM, F.NOMBRE_FINCA");
+                 return c;
+             },
+         .plantilla = "alq_fincas"},
+        {.nombre = "frmListadoInmuebles",
+         .titulo = "Listado de Inmuebles por propietario",
+         .filtros = {FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios)},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(
+                     QStringLiteral("SELECT P.CODIGO AS CODPROPIETARIO, P.APEYNOM, F.CODIGO AS CODIGOFINCA, F.NOMBRE_FINCA, "
+                                    "F.FORMALIQUIDACION, U.DIRNUM, U.DIRSIGLA, U.DIR, U.DIRPISO, U.DIRLETRA, U.RENTA, X.PARTICIPACION "
+                                    "FROM ALQ_INMUEBLES_INDIVISOS X JOIN ALQ_FINCAS F ON F.CODIGO = X.CODFINCA "
+                                    "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = X.CODPROPIETARIO "
+                                    "JOIN ALQ_INMUEBLES U ON U.CODFINCA = F.CODIGO WHERE F.ACTIVA = 'S' "),
+                     QStringLiteral("P.APEYNOM"), v.Rango(0));
+                 c.sql += QStringLiteral("ORDER BY P.APEYNOM, F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA");
+                 return c;
+             },
+         .plantilla = "alq_inmuebles"},
+        {.nombre = "frmListadoPropietarios",
+         .titulo = "Listado de propietarios y fincas",
+         .filtros = {FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroOrden({"Apellidos y nombre", "Código"})},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(QStringLiteral("SELECT P.*, X.*, F.* FROM ALQ_PROPIETARIOS P "
+                                                              "JOIN ALQ_INMUEBLES_INDIVISOS X ON X.CODPROPIETARIO = P.CODIGO "
+                                                              "JOIN ALQ_FINCAS F ON F.CODIGO = X.CODFINCA WHERE F.ACTIVA = 'S' "),
+                                               QStringLiteral("P.APEYNOM"), v.Rango(0));
+                 c.sql += v.PrimeraOpcion() ? QStringLiteral("ORDER BY P.APEYNOM, F.NOMBRE_FINCA")
+                                            : QStringLiteral("ORDER BY P.CODIGO, F.NOMBRE_FINCA");
+                 return c;
+             },
+         .plantilla = "alq_propietariosinmuebles"},
+        {.nombre = "frmDomiciliados",
+         .titulo = "Listado de domiciliados",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la Finca", TRango::Fincas),
+                     FiltroOrden({"Apellidos y Nombre", "Ordena por Banco"})},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 // An empty bank is a tenant who is not domiciled, as much as one whose bank was never set.
+                 TConsultaListado c = ConRango(QStringLiteral("SELECT I.*, F.NOMBRE_FINCA FROM ALQ_INQUILINOS I "
+                                                              "JOIN ALQ_FINCAS F ON F.CODIGO = I.CODFINCA "
+                                                              "WHERE COALESCE(TRIM(I.BANCO), '') <> '' AND F.ACTIVA = 'S' "),
+                                               QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.sql += v.PrimeraOpcion() ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.APEYNOM")
+                                            : QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.BANCO, I.SUCURSAL, I.DC, I.CUENTA");
+                 return c;
+             },
+         .plantilla = "alq_domiciliados"},
+        {.nombre = "frmListadoVacios",
+         .titulo = "Listado de inmuebles vacios",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la finca", TRango::Fincas)},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(QStringLiteral("SELECT F.NOMBRE_FINCA, U.DIRNUM, U.DIRPISO, U.DIRLETRA, U.LOCAL, "
+                                                              "U.FECHA_1ER_RECIBO, U.FECHA_ULT_RECIBO FROM ALQ_INMUEBLES U "
+                                                              "JOIN ALQ_FINCAS F ON F.CODIGO = U.CODFINCA "
+                                                              "WHERE (U.VACIO = 'S' OR U.CODINQUILINO1 IS NULL) AND F.ACTIVA = 'S' "),
+                                               QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.sql += QStringLiteral("ORDER BY F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA");
+                 return c;
+             },
+         .plantilla = "alq_vacios"},
+        {.nombre = "frmListadoConceptos",
+         .titulo = "Listado de conceptos a pagar por recibo",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la finca", TRango::Fincas),
+                     FiltroOrden({"Por nombre de finca", "Por codigo de finca, e inmueble"})},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(QLatin1String(kConceptos) + QStringLiteral("WHERE F.ACTIVA = 'S' "),
+                                               QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.sql += v.PrimeraOpcion()
+                              ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA, U.CODIGO, C.CODIGO, F.CODIGO")
+                              : QStringLiteral("ORDER BY F.CODIGO, U.CODIGOINMUEBLE, U.DIRPISO, U.DIRLETRA, U.CODIGO, C.CODIGO");
+                 return c;
+             },
+         .plantilla = "alq_inmueblesconceptos"},
+        {.nombre = "frmListadoFianzas",
+         .titulo = "Listado de fianzas",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la Finca", TRango::Fincas),
+                     FiltroLista("Estado de la fianza", "SELECT * FROM FIANZA_ESTADOS ORDER BY DESCRIPCION")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(
+                     QStringLiteral("SELECT P.APEYNOM AS PROPIETARIO, U.NUMEROCONTRATO, F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA, "
+                                    "U.FIANZA_NUMREGISTO, U.FIANZA_NUMEROFIANZA, U.FIANZA_IMPORTE, E.DESCRIPCION "
+                                    "FROM ALQ_INMUEBLES U JOIN ALQ_FINCAS F ON F.CODIGO = U.CODFINCA "
+                                    "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO "
+                                    "LEFT JOIN FIANZA_ESTADOS E ON E.CODIGO = U.FIANZA_CODESTADO "
+                                    "WHERE U.FIANZA_IMPORTE > 0 AND F.ACTIVA = 'S' "),
+                     QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 if (const QVariant estado = TfrmListado::Clave(v.Lista(0)); !estado.isNull()) {
+                     c.sql += QStringLiteral("AND U.FIANZA_CODESTADO = :ESTADO ");
+                     c.parametros[QStringLiteral("ESTADO")] = estado;
+                 }
+                 c.sql += QStringLiteral("ORDER BY F.NOMBRE_FINCA");
+                 return c;
+             },
+         .plantilla = "alq_fianzas"},
+        {.nombre = "frmListadoContratosVencidos",
+         .titulo = "Listado de contratos",
+         .filtros = {FiltroRango("Desde la Finca", "Hasta la Finca", TRango::Fincas), FiltroFechaDeHoy("Fecha Vencimiento")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(
+                     QStringLiteral("SELECT U.CODIGO, F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA, I.APEYNOM AS NOMBREINQUILINO, "
+                                    "U.FECHAINICIO, U.FECHAVENCIMIENTO FROM ALQ_INMUEBLES U "
+                                    "JOIN ALQ_FINCAS F ON F.CODIGO = U.CODFINCA JOIN ALQ_INQUILINOS I ON I.CODIGO = U.CODINQUILINO1 "
+                                    "WHERE U.FECHAVENCIMIENTO IS NOT NULL AND U.FECHAVENCIMIENTO < :FECHA AND U.VACIO <> 'S' "
+                                    "AND F.ACTIVA = 'S' "),
+                     QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.parametros[QStringLiteral("FECHA")] = FechaHasta(TfrmListado::Fecha(v.Caja(0)));
+                 c.sql += QStringLiteral("ORDER BY U.FECHAVENCIMIENTO, F.NOMBRE_FINCA");
+                 return c;
+             },
+         .plantilla = "alq_contratosvencidos"},
+        {.nombre = "frmListadoRentas",
+         .titulo = "Listado de rentas pendientes de actualizar",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la Finca", TRango::Fincas), FiltroFecha("Fecha")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c = ConRango(QLatin1String(kRentas) + QStringLiteral("AND U.VACIO <> 'S' AND F.ACTIVA = 'S' "),
+                                               QStringLiteral("F.NOMBRE_FINCA"), v.Rango(0));
+                 c.parametros[QStringLiteral("FECHA")] = FechaHasta(TfrmListado::Fecha(v.Caja(0)));
+                 c.sql += QStringLiteral("ORDER BY U.FECHAPROXREVISION");
+                 return c;
+             },
+         .plantilla = "alq_rentaspendientes"},
+    };
+    return listados;
 }
 
-TConsultaListado TfrmListadoPropi::Consulta() const
+TfrmListadoPropi::TfrmListadoPropi(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoPropi")), parent),
+      Propietarios(Rango(0)), chkCuenta(Opcion(0)), Orden(Grupo(0))
 {
-    TConsultaListado c = ConRango(QStringLiteral("SELECT P.* FROM ALQ_PROPIETARIOS P WHERE 1 = 1 "), QStringLiteral("P.APEYNOM"),
-                                  Propietarios);
-    // The visible code may hold letters: codes of digits sort as numbers, the rest after them.
-    c.sql += Primera(Orden) ? QStringLiteral("ORDER BY P.APEYNOM")
-                            : QStringLiteral("ORDER BY LPAD(TRIM(P.CODIGOPROPIETARIO), 10, '0'), P.APEYNOM");
-    return c;
 }
 
-QString TfrmListadoPropi::Plantilla() const
+TfrmListadoCliente::TfrmListadoCliente(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoCliente")), parent), Fincas(Rango(0)),
+      Orden(Grupo(0))
 {
-    return chkCuenta->isChecked() ? QStringLiteral("alq_propietariosCuentas") : QStringLiteral("alq_propietarios");
 }
 
-// Tenants.
-
-TfrmListadoCliente::TfrmListadoCliente(QWidget *parent) : TfrmListado(QStringLiteral("Informe de Inquilinos"), parent)
+TfrmListadoFincas::TfrmListadoFincas(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoFincas")), parent), Fincas(Rango(0)),
+      Estado(Grupo(0)), Orden(Grupo(1))
 {
-    setObjectName(QStringLiteral("frmListadoCliente"));
-    Fincas = AnadeRango(QStringLiteral("Desde la Finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    Orden = AnadeOrden({QStringLiteral("Apellidos y nombre"), QStringLiteral("Código")});
 }
-
-TConsultaListado TfrmListadoCliente::Consulta() const
-{
-    TConsultaListado c = ConRango(QStringLiteral("SELECT I.*, F.* FROM ALQ_INQUILINOS I JOIN ALQ_FINCAS F ON F.CODIGO = I.CODFINCA "
-                                                 "WHERE F.ACTIVA = 'S' "),
-                                  QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.sql += Primera(Orden) ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.APEYNOM") : QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.CODIGO");
-    return c;
-}
-
-// Buildings.
-
-TfrmListadoFincas::TfrmListadoFincas(QWidget *parent) : TfrmListado(QStringLiteral("Listado de fincas"), parent)
-{
-    setObjectName(QStringLiteral("frmListadoFincas"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    Estado = AnadeOrden({QStringLiteral("Solo fincas activas"), QStringLiteral("Solo fincas inactivas")},
-                        QStringLiteral("Estado de las fincas "));
-    Orden = AnadeOrden({QStringLiteral("Finca"), QStringLiteral("Propietarios")});
-}
-
-TConsultaListado TfrmListadoFincas::Consulta() const
-{
-    TConsultaListado c = ConRango(
-        QStringLiteral("SELECT F.NOMBRE_FINCA, F.CODIGO AS CODIGOFINCA, F.EUROULTLIQUI, F.FECHAULTLIQUI, P.APEYNOM, "
-                       "X.PARTICIPACION FROM ALQ_FINCAS F JOIN ALQ_INMUEBLES_INDIVISOS X ON X.CODFINCA = F.CODIGO "
-                       "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = X.CODPROPIETARIO WHERE F.ACTIVA = :ACTIVA "),
-        QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.parametros[QStringLiteral("ACTIVA")] = Primera(Estado) ? QStringLiteral("S") : QStringLiteral("N");
-    c.sql += Primera(Orden) ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, P.APEYNOM") : QStringLiteral("ORDER BY P.APEYNOM, F.NOMBRE_FINCA");
-    return c;
-}
-
-// Units by owner.
 
 TfrmListadoInmuebles::TfrmListadoInmuebles(QWidget *parent)
-    : TfrmListado(QStringLiteral("Listado de Inmuebles por propietario"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoInmuebles")), parent),
+      Propietarios(Rango(0))
 {
-    setObjectName(QStringLiteral("frmListadoInmuebles"));
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
 }
-
-TConsultaListado TfrmListadoInmuebles::Consulta() const
-{
-    TConsultaListado c = ConRango(
-        QStringLiteral("SELECT P.CODIGO AS CODPROPIETARIO, P.APEYNOM, F.CODIGO AS CODIGOFINCA, F.NOMBRE_FINCA, "
-                       "F.FORMALIQUIDACION, U.DIRNUM, U.DIRSIGLA, U.DIR, U.DIRPISO, U.DIRLETRA, U.RENTA, X.PARTICIPACION "
-                       "FROM ALQ_INMUEBLES_INDIVISOS X JOIN ALQ_FINCAS F ON F.CODIGO = X.CODFINCA "
-                       "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = X.CODPROPIETARIO "
-                       "JOIN ALQ_INMUEBLES U ON U.CODFINCA = F.CODIGO WHERE F.ACTIVA = 'S' "),
-        QStringLiteral("P.APEYNOM"), Propietarios);
-    c.sql += QStringLiteral("ORDER BY P.APEYNOM, F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA");
-    return c;
-}
-
-// Owners and their buildings.
 
 TfrmListadoPropietarios::TfrmListadoPropietarios(QWidget *parent)
-    : TfrmListado(QStringLiteral("Listado de propietarios y fincas"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoPropietarios")), parent),
+      Propietarios(Rango(0)), Orden(Grupo(0))
 {
-    setObjectName(QStringLiteral("frmListadoPropietarios"));
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    Orden = AnadeOrden({QStringLiteral("Apellidos y nombre"), QStringLiteral("Código")});
 }
 
-TConsultaListado TfrmListadoPropietarios::Consulta() const
+TfrmDomiciliados::TfrmDomiciliados(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmDomiciliados")), parent), Fincas(Rango(0)),
+      Orden(Grupo(0))
 {
-    TConsultaListado c = ConRango(QStringLiteral("SELECT P.*, X.*, F.* FROM ALQ_PROPIETARIOS P "
-                                                 "JOIN ALQ_INMUEBLES_INDIVISOS X ON X.CODPROPIETARIO = P.CODIGO "
-                                                 "JOIN ALQ_FINCAS F ON F.CODIGO = X.CODFINCA WHERE F.ACTIVA = 'S' "),
-                                  QStringLiteral("P.APEYNOM"), Propietarios);
-    c.sql += Primera(Orden) ? QStringLiteral("ORDER BY P.APEYNOM, F.NOMBRE_FINCA") : QStringLiteral("ORDER BY P.CODIGO, F.NOMBRE_FINCA");
-    return c;
 }
 
-// Domiciled tenants.
-
-TfrmDomiciliados::TfrmDomiciliados(QWidget *parent) : TfrmListado(QStringLiteral("Listado de domiciliados"), parent)
+TfrmListadoVacios::TfrmListadoVacios(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoVacios")), parent), Fincas(Rango(0))
 {
-    setObjectName(QStringLiteral("frmDomiciliados"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    Orden = AnadeOrden({QStringLiteral("Apellidos y Nombre"), QStringLiteral("Ordena por Banco")});
 }
-
-TConsultaListado TfrmDomiciliados::Consulta() const
-{
-    // An empty bank is a tenant who is not domiciled, as much as one whose bank was never set.
-    TConsultaListado c = ConRango(QStringLiteral("SELECT I.*, F.NOMBRE_FINCA FROM ALQ_INQUILINOS I "
-                                                 "JOIN ALQ_FINCAS F ON F.CODIGO = I.CODFINCA "
-                                                 "WHERE COALESCE(TRIM(I.BANCO), '') <> '' AND F.ACTIVA = 'S' "),
-                                  QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.sql += Primera(Orden) ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.APEYNOM")
-                            : QStringLiteral("ORDER BY F.NOMBRE_FINCA, I.BANCO, I.SUCURSAL, I.DC, I.CUENTA");
-    return c;
-}
-
-// Vacant units.
-
-TfrmListadoVacios::TfrmListadoVacios(QWidget *parent) : TfrmListado(QStringLiteral("Listado de inmuebles vacios"), parent)
-{
-    setObjectName(QStringLiteral("frmListadoVacios"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la finca"), TRango::Fincas);
-}
-
-TConsultaListado TfrmListadoVacios::Consulta() const
-{
-    TConsultaListado c = ConRango(QStringLiteral("SELECT F.NOMBRE_FINCA, U.DIRNUM, U.DIRPISO, U.DIRLETRA, U.LOCAL, "
-                                                 "U.FECHA_1ER_RECIBO, U.FECHA_ULT_RECIBO FROM ALQ_INMUEBLES U "
-                                                 "JOIN ALQ_FINCAS F ON F.CODIGO = U.CODFINCA "
-                                                 "WHERE (U.VACIO = 'S' OR U.CODINQUILINO1 IS NULL) AND F.ACTIVA = 'S' "),
-                                  QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.sql += QStringLiteral("ORDER BY F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA");
-    return c;
-}
-
-// Billing concepts.
 
 TfrmListadoConceptos::TfrmListadoConceptos(QWidget *parent)
-    : TfrmListado(QStringLiteral("Listado de conceptos a pagar por recibo"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoConceptos")), parent),
+      Fincas(Rango(0)), Orden(Grupo(0))
 {
-    setObjectName(QStringLiteral("frmListadoConceptos"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la finca"), TRango::Fincas);
-    Orden = AnadeOrden({QStringLiteral("Por nombre de finca"), QStringLiteral("Por codigo de finca, e inmueble")});
-}
-
-TConsultaListado TfrmListadoConceptos::Consulta() const
-{
-    TConsultaListado c = ConRango(QLatin1String(kConceptos) + QStringLiteral("WHERE F.ACTIVA = 'S' "), QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.sql += Primera(Orden) ? QStringLiteral("ORDER BY F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA, U.CODIGO, C.CODIGO, F.CODIGO")
-                            : QStringLiteral("ORDER BY F.CODIGO, U.CODIGOINMUEBLE, U.DIRPISO, U.DIRLETRA, U.CODIGO, C.CODIGO");
-    return c;
 }
 
 TConsultaListado TfrmListadoConceptos::ConsultaFinca(int codfinca)
@@ -260,76 +320,22 @@ TConsultaListado TfrmListadoConceptos::ConsultaFinca(int codfinca)
             {{QStringLiteral("CODFINCA"), codfinca}}};
 }
 
-// Deposits.
-
-TfrmListadoFianzas::TfrmListadoFianzas(QWidget *parent) : TfrmListado(QStringLiteral("Listado de fianzas"), parent)
+TfrmListadoFianzas::TfrmListadoFianzas(QWidget *parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoFianzas")), parent), Fincas(Rango(0)),
+      cbEstado(Lista(0))
 {
-    setObjectName(QStringLiteral("frmListadoFianzas"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    cbEstado = AnadeLista(QStringLiteral("Estado de la fianza"),
-                          QStringLiteral("SELECT * FROM FIANZA_ESTADOS ORDER BY DESCRIPCION"));
 }
-
-TConsultaListado TfrmListadoFianzas::Consulta() const
-{
-    TConsultaListado c = ConRango(
-        QStringLiteral("SELECT P.APEYNOM AS PROPIETARIO, U.NUMEROCONTRATO, F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA, "
-                       "U.FIANZA_NUMREGISTO, U.FIANZA_NUMEROFIANZA, U.FIANZA_IMPORTE, E.DESCRIPCION "
-                       "FROM ALQ_INMUEBLES U JOIN ALQ_FINCAS F ON F.CODIGO = U.CODFINCA "
-                       "JOIN ALQ_PROPIETARIOS P ON P.CODIGO = F.CODPROPIETARIO "
-                       "LEFT JOIN FIANZA_ESTADOS E ON E.CODIGO = U.FIANZA_CODESTADO "
-                       "WHERE U.FIANZA_IMPORTE > 0 AND F.ACTIVA = 'S' "),
-        QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    if (const QVariant estado = Clave(cbEstado); !estado.isNull()) {
-        c.sql += QStringLiteral("AND U.FIANZA_CODESTADO = :ESTADO ");
-        c.parametros[QStringLiteral("ESTADO")] = estado;
-    }
-    c.sql += QStringLiteral("ORDER BY F.NOMBRE_FINCA");
-    return c;
-}
-
-// Expiring contracts.
 
 TfrmListadoContratosVencidos::TfrmListadoContratosVencidos(QWidget *parent)
-    : TfrmListado(QStringLiteral("Listado de contratos"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoContratosVencidos")), parent),
+      Fincas(Rango(0)), edFecha(Caja(0))
 {
-    setObjectName(QStringLiteral("frmListadoContratosVencidos"));
-    Fincas = AnadeRango(QStringLiteral("Desde la Finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    edFecha = AnadeFecha(QStringLiteral("Fecha Vencimiento"));
-    OnShow = [this] { PonHoy(edFecha); };
 }
-
-TConsultaListado TfrmListadoContratosVencidos::Consulta() const
-{
-    TConsultaListado c = ConRango(
-        QStringLiteral("SELECT U.CODIGO, F.NOMBRE_FINCA, U.DIRPISO, U.DIRLETRA, I.APEYNOM AS NOMBREINQUILINO, "
-                       "U.FECHAINICIO, U.FECHAVENCIMIENTO FROM ALQ_INMUEBLES U "
-                       "JOIN ALQ_FINCAS F ON F.CODIGO = U.CODFINCA JOIN ALQ_INQUILINOS I ON I.CODIGO = U.CODINQUILINO1 "
-                       "WHERE U.FECHAVENCIMIENTO IS NOT NULL AND U.FECHAVENCIMIENTO < :FECHA AND U.VACIO <> 'S' "
-                       "AND F.ACTIVA = 'S' "),
-        QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.parametros[QStringLiteral("FECHA")] = FechaHasta(Fecha(edFecha));
-    c.sql += QStringLiteral("ORDER BY U.FECHAVENCIMIENTO, F.NOMBRE_FINCA");
-    return c;
-}
-
-// Rents due for review.
 
 TfrmListadoRentas::TfrmListadoRentas(QWidget *parent)
-    : TfrmListado(QStringLiteral("Listado de rentas pendientes de actualizar"), parent)
+    : TfrmListadoDescrito(DescriptorListado(ListadosRegistros(), QStringLiteral("frmListadoRentas")), parent), Fincas(Rango(0)),
+      edFecha(Caja(0))
 {
-    setObjectName(QStringLiteral("frmListadoRentas"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la Finca"), TRango::Fincas);
-    edFecha = AnadeFecha(QStringLiteral("Fecha"));
-}
-
-TConsultaListado TfrmListadoRentas::Consulta() const
-{
-    TConsultaListado c = ConRango(QLatin1String(kRentas) + QStringLiteral("AND U.VACIO <> 'S' AND F.ACTIVA = 'S' "),
-                                  QStringLiteral("F.NOMBRE_FINCA"), Fincas);
-    c.parametros[QStringLiteral("FECHA")] = FechaHasta(Fecha(edFecha));
-    c.sql += QStringLiteral("ORDER BY U.FECHAPROXREVISION");
-    return c;
 }
 
 TConsultaListado TfrmListadoRentas::ConsultaFinca(int codfinca, const QDate &fecha)

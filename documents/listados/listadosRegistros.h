@@ -33,7 +33,12 @@ void ImprimeRentasPendientesFinca(int codfinca, const QDate &fecha);
 bool GuardaConceptosFinca(int codfinca, const QString &ficheroPdf);
 bool GuardaRentasPendientesFinca(int codfinca, const QDate &fecha, const QString &ficheroPdf);
 
-class TfrmListadoPropi : public TfrmListado
+// The descriptors of these listings, by the windows' component names.
+const std::vector<TDescriptorListado> &ListadosRegistros();
+
+// Each listing names its descriptor's filters.
+
+class TfrmListadoPropi : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
@@ -41,22 +46,18 @@ public:
     TParRango Propietarios;
     QCheckBox *chkCuenta;            // "Imprimir cuenta bancaria"
     QButtonGroup *Orden;             // "Apellidos y nombre", "Código"
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override;
 };
 
-class TfrmListadoCliente : public TfrmListado
+class TfrmListadoCliente : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoCliente(QWidget *parent = nullptr);
     TParRango Fincas;
     QButtonGroup *Orden;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_clientes"); }
 };
 
-class TfrmListadoFincas : public TfrmListado
+class TfrmListadoFincas : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
@@ -64,96 +65,78 @@ public:
     TParRango Fincas;
     QButtonGroup *Estado;            // "Solo fincas activas", "Solo fincas inactivas"
     QButtonGroup *Orden;             // "Finca", "Propietarios"
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_fincas"); }
 };
 
-class TfrmListadoInmuebles : public TfrmListado
+class TfrmListadoInmuebles : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoInmuebles(QWidget *parent = nullptr);
     TParRango Propietarios;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_inmuebles"); }
 };
 
-class TfrmListadoPropietarios : public TfrmListado
+class TfrmListadoPropietarios : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoPropietarios(QWidget *parent = nullptr);
     TParRango Propietarios;
     QButtonGroup *Orden;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_propietariosinmuebles"); }
 };
 
-class TfrmDomiciliados : public TfrmListado
+class TfrmDomiciliados : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmDomiciliados(QWidget *parent = nullptr);
     TParRango Fincas;
     QButtonGroup *Orden;             // "Apellidos y Nombre", "Ordena por Banco"
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_domiciliados"); }
 };
 
-class TfrmListadoVacios : public TfrmListado
+class TfrmListadoVacios : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoVacios(QWidget *parent = nullptr);
     TParRango Fincas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_vacios"); }
 };
 
-class TfrmListadoConceptos : public TfrmListado
+class TfrmListadoConceptos : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoConceptos(QWidget *parent = nullptr);
     TParRango Fincas;
     QButtonGroup *Orden;             // "Por nombre de finca", "Por codigo de finca, e inmueble"
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_inmueblesconceptos"); }
     // The concepts of one building, active or not.
     static TConsultaListado ConsultaFinca(int codfinca);
 };
 
-class TfrmListadoFianzas : public TfrmListado
+class TfrmListadoFianzas : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoFianzas(QWidget *parent = nullptr);
     TParRango Fincas;
     QComboBox *cbEstado;             // "Estado de la fianza": empty, or a state (its CODIGO as data)
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_fianzas"); }
 };
 
-class TfrmListadoContratosVencidos : public TfrmListado
+class TfrmListadoContratosVencidos : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoContratosVencidos(QWidget *parent = nullptr);
     TParRango Fincas;
     QLineEdit *edFecha;              // "Fecha Vencimiento", today when shown
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_contratosvencidos"); }
 };
 
-class TfrmListadoRentas : public TfrmListado
+class TfrmListadoRentas : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoRentas(QWidget *parent = nullptr);
     TParRango Fincas;
     QLineEdit *edFecha;              // "Fecha", today from the entry procedure
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_rentaspendientes"); }
     // The units of one building due for review on `fecha`, empty ones and inactive buildings included.
     static TConsultaListado ConsultaFinca(int codfinca, const QDate &fecha);
 };

@@ -11,6 +11,7 @@
 #include "core/comun/umensajes.h"
 #include "core/informes/hojaRejilla.h"
 #include "core/ventanas/ficha.h"
+#include "ui/connect.h"
 
 namespace {
 
@@ -28,79 +29,7 @@ QVariant FechaCelda(const db::Field &campo) { return campo.IsNull() ? QVariant()
 
 constexpr int kLineasExportadas = 10;
 
-} // namespace
-
-void ExportaFacturasContabilidad() { MuestraListado<Tfrmexportarecibos>(); }
-void ExportaGastosContabilidad() { MuestraListado<Tfrmexportargastos>(); }
-
-TfrmExportaContable::TfrmExportaContable(QWidget *parent)
-    : TfrmListado(QStringLiteral("Exportar a formato contable"), parent), bExportar(bImprimir)
-{
-    bExportar->setText(QStringLiteral("&Exportar"));
-    bExportar->disconnect();
-    ui::Enlaza(bExportar, [this] { bExportarClick(); });
-    Modelo = new QStandardItemModel(this);
-    Rejilla = new QTableView(this);
-    Rejilla->setModel(Modelo);
-    Rejilla->hide();
-}
-
-bool TfrmExportaContable::bExportarClick()
-{
-    if (!FechasValidas() || !FechasEnOrden())
-        return false;
-    AbreDatos(Consulta());
-    if (qryDatos.Eof()) {
-        MostrarMensaje(TextoSinRegistros(), kConfirmacion, kBotonOk);
-        return false;
-    }
-    Modelo->clear();
-    Modelo->setHorizontalHeaderLabels(Cabeceras());
-    for (qryDatos.First(); !qryDatos.Eof(); qryDatos.Next()) {
-        QList<QStandardItem *> celdas;
-        for (const QVariant &v : Fila())
-            celdas.append(Celda(v));
-        Modelo->appendRow(celdas);
-    }
-    // Each export a new file of its own.
-    UltimoFichero = FicheroTemporal(QStringLiteral("xlsx"));
-    if (UltimoFichero.isEmpty()) {
-        MostrarMensaje(QStringLiteral("No se ha podido crear el fichero temporal"), kError, kBotonOk);
-        return false;
-    }
-    if (!ExportaRejilla(*Rejilla, UltimoFichero))
-        return false;
-    return !AbrirHoja || AbreHoja(UltimoFichero);
-}
-
-// Issued invoices.
-
-Tfrmexportarecibos::Tfrmexportarecibos(QWidget *parent) : TfrmExportaContable(parent)
-{
-    setObjectName(QStringLiteral("frmexportarecibos"));
-    Propietarios = AnadeRango(QStringLiteral("Desde el Propietario"), QStringLiteral("Hasta el Propietario"), TRango::Propietarios);
-    Inquilinos = AnadeRango(QStringLiteral("Desde Inquilino"), QStringLiteral("Hasta el Inquilino"), TRango::Inquilinos);
-    Fechas = AnadeFechas(QStringLiteral("Desde fecha Emisión"), QStringLiteral("Hasta Fecha Emisión"));
-    cbSerie = AnadeLista(QStringLiteral("Serie de Facturación"), QStringLiteral("SELECT * FROM SERIE_FACTURACION ORDER BY CODIGO"));
-    Estado = AnadeEstadoRecibos();
-}
-
-TConsultaListado Tfrmexportarecibos::Consulta() const
-{
-    TConsultaListado c{QStringLiteral("SELECT TRIM(COALESCE(S.PREFIJO, '')) || TRIM(COALESCE(V.ULTFACTURA, '')) AS FACTURA, "
-                                      "V.PROPIETARIO, V.APEYNOM, V.FECHAEMISION, V.*, S.PREFIJO FROM {TABLA} V JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE WHERE 1 = 1 "),
-                       {}};
-    FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), Limites(Propietarios));
-    FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"), Limites(Inquilinos));
-    FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), Limites(Fechas));
-    FiltraEstadoRecibos(c, Estado.Estado(), Clave(cbSerie));
-    // The invoice leads, then owner, payer and issue date.
-    c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
-            QStringLiteral(" ORDER BY 1, 2, 3, 4");
-    return c;
-}
-
-QStringList Tfrmexportarecibos::Cabeceras() const
+QStringList CabecerasRecibos()
 {
     QStringList c{QStringLiteral("Factura"), QStringLiteral("Recibo"), QStringLiteral("Fecha"), QStringLiteral("Nif"),
                   QStringLiteral("Pagador"), QStringLiteral("Propietario"), QStringLiteral("Codigo_inmueble"),
@@ -113,9 +42,9 @@ QStringList Tfrmexportarecibos::Cabeceras() const
     return c;
 }
 
-QVariantList Tfrmexportarecibos::Fila()
+QVariantList FilaRecibo(TfrmListadoDescrito &v)
 {
-    auto campo = [this](const char *nombre) -> db::Field & { return qryDatos.FieldByName(QString::fromLatin1(nombre)); };
+    auto campo = [&v](const char *nombre) -> db::Field & { return v.qryDatos.FieldByName(QString::fromLatin1(nombre)); };
     QVariantList fila{Texto(campo("FACTURA")), Texto(campo("REFRECIBO")), FechaCelda(campo("FECHAEMISION")), Texto(campo("NIF")),
                       Texto(campo("APEYNOM")), Texto(campo("PROPIETARIO")), campo("CODINMUEBLE").Value(),
                       Texto(campo("INMUEBLE"))};
@@ -138,51 +67,9 @@ QVariantList Tfrmexportarecibos::Fila()
     return fila;
 }
 
-// Expenses.
-
-Tfrmexportargastos::Tfrmexportargastos(QWidget *parent) : TfrmExportaContable(parent)
+QVariantList FilaGasto(TfrmListadoDescrito &v)
 {
-    setObjectName(QStringLiteral("frmexportargastos"));
-    Fincas = AnadeRango(QStringLiteral("Desde la finca"), QStringLiteral("Hasta la finca"), TRango::Fincas);
-    Fechas = AnadeFechas(QStringLiteral("Desde Fecha Alta"), QStringLiteral("Hasta Fecha Alta"));
-    const QList<QCheckBox *> estado = AnadeCasillas(QStringLiteral("Estado de los gastos"),
-                                                    {QStringLiteral("Facturas Cobradas"), QStringLiteral("Facturas Pendientes")});
-    chkCobradas = estado[0];
-    chkPendientes = estado[1];
-    GuardaPar(chkCobradas, chkPendientes);
-    GuardaPar(chkPendientes, chkCobradas);
-}
-
-TConsultaListado Tfrmexportargastos::Consulta() const
-{
-    TConsultaListado c{QStringLiteral("SELECT F.NOMBRE_FINCA, G.FECHAALTA, S.NOMBREFISCAL, G.TIPO, G.CUENTACONTABLE, "
-                                      "G.DESCRIPCION, G.EUROIMPORTE, G.AEUROIMPORTE, G.EUROPRINCIPAL, G.EUROIVA, I.DIR, "
-                                      "I.DIRNUM, I.DIRPISO, I.DIRLETRA, G.EUROIRPF, G.CODINMUEBLE, G.PORCENTAJEIVA, "
-                                      "G.PORCENTAJEIRPF, G.NUMFACTURA FROM {TABLA} G JOIN ALQ_FINCAS F ON F.CODIGO = G.CODFINCA "
-                                      "LEFT JOIN PROVEEDORES S ON S.CODIGO = G.CODPROVEEDOR "
-                                      "LEFT JOIN ALQ_INMUEBLES I ON I.CODIGO = G.CODINMUEBLE WHERE 1 = 1 "),
-                       {}};
-    FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), Limites(Fincas));
-    FiltraFechas(c, QStringLiteral("G.FECHAALTA"), QStringLiteral("ALTA"), Limites(Fechas));
-    if (chkCobradas->isChecked() != chkPendientes->isChecked())
-        c.sql += QStringLiteral(" AND ") +
-                 (chkCobradas->isChecked() ? CondicionPagado(QStringLiteral("G")) : CondicionPendiente(QStringLiteral("G")));
-    c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasGastos, QStringLiteral("G")) +
-            QStringLiteral(" ORDER BY 1, 2");
-    return c;
-}
-
-QStringList Tfrmexportargastos::Cabeceras() const
-{
-    return {QStringLiteral("Nombre finca"), QStringLiteral("Inmueble"), QStringLiteral("Fecha Alta"), QStringLiteral("Proveedor"),
-            QStringLiteral("Tipo"), QStringLiteral("Descripcion"), QStringLiteral("Cuenta contable"), QStringLiteral("EuroTotal"),
-            QStringLiteral("Pagado"), QStringLiteral("Base"), QStringLiteral("Iva"), QStringLiteral("Irpf"),
-            QStringLiteral("%Iva"), QStringLiteral("%Irpf"), QStringLiteral("Numero factura")};
-}
-
-QVariantList Tfrmexportargastos::Fila()
-{
-    auto campo = [this](const char *nombre) -> db::Field & { return qryDatos.FieldByName(QString::fromLatin1(nombre)); };
+    auto campo = [&v](const char *nombre) -> db::Field & { return v.qryDatos.FieldByName(QString::fromLatin1(nombre)); };
     const QString inmueble = QStringList{campo("DIR").AsString().trimmed(), campo("DIRNUM").AsString().trimmed(),
                                          campo("DIRPISO").AsString().trimmed(), campo("DIRLETRA").AsString().trimmed()}
                                  .join(u' ');
@@ -191,4 +78,117 @@ QVariantList Tfrmexportargastos::Fila()
             Importe(campo("AEUROIMPORTE")), Importe(campo("EUROPRINCIPAL")), Importe(campo("EUROIVA")),
             Importe(campo("EUROIRPF")), Importe(campo("PORCENTAJEIVA")), Importe(campo("PORCENTAJEIRPF")),
             Texto(campo("NUMFACTURA"))};
+}
+
+} // namespace
+
+void ExportaFacturasContabilidad() { MuestraListado<Tfrmexportarecibos>(); }
+void ExportaGastosContabilidad() { MuestraListado<Tfrmexportargastos>(); }
+
+const std::vector<TDescriptorListado> &ExportacionesContables()
+{
+    static const std::vector<TDescriptorListado> exportaciones = {
+        {.nombre = "frmexportarecibos",
+         .titulo = "Exportar a formato contable",
+         .filtros = {FiltroRango("Desde el Propietario", "Hasta el Propietario", TRango::Propietarios),
+                     FiltroRango("Desde Inquilino", "Hasta el Inquilino", TRango::Inquilinos),
+                     FiltroFechas("Desde fecha Emisión", "Hasta Fecha Emisión"),
+                     FiltroLista("Serie de Facturación", "SELECT * FROM SERIE_FACTURACION ORDER BY CODIGO"), FiltroEstadoRecibos()},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c{QStringLiteral("SELECT TRIM(COALESCE(S.PREFIJO, '')) || TRIM(COALESCE(V.ULTFACTURA, '')) AS FACTURA, "
+                                                   "V.PROPIETARIO, V.APEYNOM, V.FECHAEMISION, V.*, S.PREFIJO FROM {TABLA} V "
+                                                   "JOIN SERIE_FACTURACION S ON S.CODIGO = V.CODSERIE WHERE 1 = 1 "),
+                                    {}};
+                 FiltraNombres(c, QStringLiteral("V.PROPIETARIO"), QStringLiteral("PROPIETARIO"), TfrmListado::Limites(v.Rango(0)));
+                 FiltraNombres(c, QStringLiteral("V.APEYNOM"), QStringLiteral("INQUILINO"), TfrmListado::Limites(v.Rango(1)));
+                 FiltraFechas(c, QStringLiteral("V.FECHAEMISION"), QStringLiteral("EMISION"), TfrmListado::Limites(v.ParFechas(0)));
+                 FiltraEstadoRecibos(c, v.Casillas().Estado(), TfrmListado::Clave(v.Lista(0)));
+                 // The invoice leads, then owner, payer and issue date.
+                 c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasRecibos, QStringLiteral("V")) +
+                         QStringLiteral(" ORDER BY 1, 2, 3, 4");
+                 return c;
+             },
+         .cabeceras = CabecerasRecibos(),
+         .fila = FilaRecibo},
+        {.nombre = "frmexportargastos",
+         .titulo = "Exportar a formato contable",
+         .filtros = {FiltroRango("Desde la finca", "Hasta la finca", TRango::Fincas), FiltroFechas("Desde Fecha Alta", "Hasta Fecha Alta"),
+                     FiltroParCasillas("Estado de los gastos", "Facturas Cobradas", "Facturas Pendientes")},
+         .consulta =
+             [](const TfrmListadoDescrito &v) {
+                 TConsultaListado c{QStringLiteral("SELECT F.NOMBRE_FINCA, G.FECHAALTA, S.NOMBREFISCAL, G.TIPO, G.CUENTACONTABLE, "
+                                                   "G.DESCRIPCION, G.EUROIMPORTE, G.AEUROIMPORTE, G.EUROPRINCIPAL, G.EUROIVA, I.DIR, "
+                                                   "I.DIRNUM, I.DIRPISO, I.DIRLETRA, G.EUROIRPF, G.CODINMUEBLE, G.PORCENTAJEIVA, "
+                                                   "G.PORCENTAJEIRPF, G.NUMFACTURA FROM {TABLA} G JOIN ALQ_FINCAS F ON F.CODIGO = G.CODFINCA "
+                                                   "LEFT JOIN PROVEEDORES S ON S.CODIGO = G.CODPROVEEDOR "
+                                                   "LEFT JOIN ALQ_INMUEBLES I ON I.CODIGO = G.CODINMUEBLE WHERE 1 = 1 "),
+                                    {}};
+                 FiltraNombres(c, QStringLiteral("F.NOMBRE_FINCA"), QStringLiteral("FINCA"), TfrmListado::Limites(v.Rango(0)));
+                 FiltraFechas(c, QStringLiteral("G.FECHAALTA"), QStringLiteral("ALTA"), TfrmListado::Limites(v.ParFechas(0)));
+                 const bool cobradas = v.Opcion(0)->isChecked(), pendientes = v.Opcion(1)->isChecked();
+                 if (cobradas != pendientes)
+                     c.sql += QStringLiteral(" AND ") +
+                              (cobradas ? CondicionPagado(QStringLiteral("G")) : CondicionPendiente(QStringLiteral("G")));
+                 c.sql = ActualesYLiquidados(c.sql + QStringLiteral(" {PAGADO}"), kTablasGastos, QStringLiteral("G")) +
+                         QStringLiteral(" ORDER BY 1, 2");
+                 return c;
+             },
+         .cabeceras = {"Nombre finca", "Inmueble", "Fecha Alta", "Proveedor", "Tipo", "Descripcion", "Cuenta contable", "EuroTotal",
+                       "Pagado", "Base", "Iva", "Irpf", "%Iva", "%Irpf", "Numero factura"},
+         .fila = FilaGasto},
+    };
+    return exportaciones;
+}
+
+TfrmExportaContable::TfrmExportaContable(const TDescriptorListado &descriptor, QWidget *parent)
+    : TfrmListadoDescrito(descriptor, parent), bExportar(bImprimir)
+{
+    bExportar->setText(QStringLiteral("&Exportar"));
+    bExportar->disconnect();
+    ui::Enlaza(bExportar, [this] { bExportarClick(); });
+    Modelo = new QStandardItemModel(this);
+    Rejilla = new QTableView(this);
+    Rejilla->setModel(Modelo);
+    Rejilla->hide();
+}
+
+bool TfrmExportaContable::bExportarClick()
+{
+    if (!FechasValidas() || !FechasEnOrden())
+        return false;
+    AbreDatos(Consulta());
+    if (qryDatos.Eof()) {
+        MostrarMensaje(TextoSinRegistros(), kConfirmacion, kBotonOk);
+        return false;
+    }
+    Modelo->clear();
+    Modelo->setHorizontalHeaderLabels(Descriptor().cabeceras);
+    for (qryDatos.First(); !qryDatos.Eof(); qryDatos.Next()) {
+        QList<QStandardItem *> celdas;
+        for (const QVariant &v : Descriptor().fila(*this))
+            celdas.append(Celda(v));
+        Modelo->appendRow(celdas);
+    }
+    // Each export a new file of its own.
+    UltimoFichero = FicheroTemporal(QStringLiteral("xlsx"));
+    if (UltimoFichero.isEmpty()) {
+        MostrarMensaje(QStringLiteral("No se ha podido crear el fichero temporal"), kError, kBotonOk);
+        return false;
+    }
+    if (!ExportaRejilla(*Rejilla, UltimoFichero))
+        return false;
+    return !AbrirHoja || AbreHoja(UltimoFichero);
+}
+
+Tfrmexportarecibos::Tfrmexportarecibos(QWidget *parent)
+    : TfrmExportaContable(DescriptorListado(ExportacionesContables(), QStringLiteral("frmexportarecibos")), parent),
+      Propietarios(Rango(0)), Inquilinos(Rango(1)), Fechas(ParFechas(0)), cbSerie(Lista(0)), Estado(Casillas())
+{
+}
+
+Tfrmexportargastos::Tfrmexportargastos(QWidget *parent)
+    : TfrmExportaContable(DescriptorListado(ExportacionesContables(), QStringLiteral("frmexportargastos")), parent),
+      Fincas(Rango(0)), Fechas(ParFechas(0)), chkCobradas(Opcion(0)), chkPendientes(Opcion(1))
+{
 }

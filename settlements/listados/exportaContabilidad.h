@@ -13,27 +13,26 @@ class QTableView;
 void ExportaFacturasContabilidad();
 void ExportaGastosContabilidad();
 
-// What both dialogs share: "&Exportar" in place of the print, the grid its rows fill.
-class TfrmExportaContable : public TfrmListado
+// The descriptors of both exports, by the windows' component names.
+const std::vector<TDescriptorListado> &ExportacionesContables();
+
+// An export's dialog: "&Exportar" in place of the print, the grid its rows fill with the
+// descriptor's headers and cells.
+class TfrmExportaContable : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
-    explicit TfrmExportaContable(QWidget *parent);
+    TfrmExportaContable(const TDescriptorListado &descriptor, QWidget *parent);
     QPushButton *bExportar;          // the base's print button, renamed
     QTableView *Rejilla;             // columns and headers of the sheet
     QStandardItemModel *Modelo;
     bool AbrirHoja = true;           // false: the sheet is written only (runs without a user)
     QString UltimoFichero;           // the sheet of the last export
-    QString Plantilla() const override { return {}; }
     // Steps 1 to 5: the date check, the rows, none: the message; else the sheet, then opened.
     bool bExportarClick();
-
-protected:
-    virtual QStringList Cabeceras() const = 0;
-    // The sheet's cells of the current row of qryDatos.
-    virtual QVariantList Fila() = 0;
 };
 
+// Each export names its descriptor's filters.
 class Tfrmexportarecibos : public TfrmExportaContable
 {
     Q_OBJECT
@@ -43,11 +42,6 @@ public:
     TParFechas Fechas;
     QComboBox *cbSerie;              // "Serie de Facturación"
     TCasillasRecibos Estado;
-    TConsultaListado Consulta() const override;
-
-protected:
-    QStringList Cabeceras() const override;
-    QVariantList Fila() override;
 };
 
 class Tfrmexportargastos : public TfrmExportaContable
@@ -58,9 +52,4 @@ public:
     TParRango Fincas;
     TParFechas Fechas;
     QCheckBox *chkCobradas, *chkPendientes;
-    TConsultaListado Consulta() const override;
-
-protected:
-    QStringList Cabeceras() const override;
-    QVariantList Fila() override;
 };

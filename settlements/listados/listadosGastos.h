@@ -23,120 +23,93 @@ void ListadoRetencionesProveedores();
 void ListadoIvaRepercutido();
 void ListadoIvaSoportado();
 
-// What the three expense listings share: the emission dates and the supplier detail box.
-class TfrmListadoGastosBase : public TfrmListado
-{
-    Q_OBJECT
-public:
-    TfrmListadoGastosBase(const QString &titulo, QWidget *parent);
-    TParFechas Fechas;
-    QCheckBox *chkProveedor;         // "Desglosar los datos del proveedor": the detailed template
-    bool lHistorico = false;         // only the settled copies
+// The descriptors of these listings, by the windows' component names.
+const std::vector<TDescriptorListado> &ListadosGastos();
 
-protected:
-    // `plantilla` with "2" when the supplier detail is asked for.
-    QString ConDetalle(const QString &plantilla) const;
-};
-
-class TfrmListadoGastos : public TfrmListadoGastosBase
+// Each listing names its descriptor's filters.
+class TfrmListadoGastos : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoGastos(QWidget *parent = nullptr);
     TParRango Fincas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return ConDetalle(QStringLiteral("alq_gastos")); }
+    TParFechas Fechas;
+    QCheckBox *chkProveedor;         // "Desglosar los datos del proveedor": the detailed template
+    bool &lHistorico = SoloLiquidados;
 };
 
-class TfrmListadoGastosInmuebles : public TfrmListadoGastosBase
+class TfrmListadoGastosInmuebles : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoGastosInmuebles(QWidget *parent = nullptr);
     TParRango Fincas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return ConDetalle(QStringLiteral("alq_gastosInmuebles")); }
+    TParFechas Fechas;
+    QCheckBox *chkProveedor;
+    bool &lHistorico = SoloLiquidados;
 };
 
-class TfrmListadoGastosPropietarios : public TfrmListadoGastosBase
+class TfrmListadoGastosPropietarios : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmListadoGastosPropietarios(QWidget *parent = nullptr);
     QLineEdit *edPropietario;        // the owner, by the whole name
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return ConDetalle(QStringLiteral("alq_Gastospropietarios")); }
-    bool FechasEnOrden() const override;
+    TParFechas Fechas;
+    QCheckBox *chkProveedor;
 };
 
 // Invoices received per supplier.
-class Tfrm347 : public TfrmListado
+class Tfrm347 : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit Tfrm347(QWidget *parent = nullptr);
     TParRango Fincas;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_347"); }
 };
 
 // Invoices received per supplier and quarter.
-class TfrmTrim347 : public TfrmListado
+class TfrmTrim347 : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmTrim347(QWidget *parent = nullptr);
     TParRango Propietarios, Fincas;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_347trim"); }
 };
 
 // Amounts invoiced to each tenant per quarter, over the threshold (CALCULA347 fills IMP347 first).
-class Tfrm34 : public TfrmListado
+class Tfrm34 : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit Tfrm34(QWidget *parent = nullptr);
     TParRango Fincas, Inquilinos;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_347inq"); }
 };
 
 // Paid withholdings of the live and the settled expenses, by owner or by supplier.
-class TfrmRetencion : public TfrmListado
-{
-    Q_OBJECT
-public:
-    TfrmRetencion(const QString &titulo, bool porProveedor, QWidget *parent);
-    TParRango Nombres;               // owners or suppliers
-    TParFechas Fechas;               // on the payment date
-    TConsultaListado Consulta() const override;
-
-private:
-    bool porProveedor_;
-};
-
-class TfrmRetencionPropietarios : public TfrmRetencion
+class TfrmRetencionPropietarios : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmRetencionPropietarios(QWidget *parent = nullptr);
-    QString Plantilla() const override { return QStringLiteral("alq_RetPropietarios"); }
+    TParRango Nombres;               // the owners
+    TParFechas Fechas;               // on the payment date
 };
 
-class TfrmRetencionProveedor : public TfrmRetencion
+class TfrmRetencionProveedor : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmRetencionProveedor(QWidget *parent = nullptr);
-    QString Plantilla() const override { return QStringLiteral("alq_RetProveedor"); }
+    TParRango Nombres;               // the suppliers
+    TParFechas Fechas;
 };
 
-// The VAT books: the procedure fills the work table for the dates, the owner range reads it.
-class TfrmIvaRepercutido : public TfrmListado
+// The VAT books: the procedure states the request for the dates, the owner range reads it.
+class TfrmIvaRepercutido : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
@@ -144,19 +117,15 @@ public:
     TParRango Propietarios;
     TParFechas Fechas;
     QComboBox *cbSerie;              // "Serie de Facturación"
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_IvaRepercutido"); }
 };
 
-class TfrmIvaSoportado : public TfrmListado
+class TfrmIvaSoportado : public TfrmListadoDescrito
 {
     Q_OBJECT
 public:
     explicit TfrmIvaSoportado(QWidget *parent = nullptr);
     TParRango Propietarios;
     TParFechas Fechas;
-    TConsultaListado Consulta() const override;
-    QString Plantilla() const override { return QStringLiteral("alq_IvaSoportado"); }
 };
 
 // The dates a work-table procedure receives: "Desde" as typed (empty: the zero date, no lower

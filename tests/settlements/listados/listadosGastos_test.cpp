@@ -237,6 +237,54 @@ TEST_F(ListadosGastos, Modelo347CadaPropietarioConSuUmbral)
     }
 }
 
+// Each quarter's totals in whole cents by the one rounding rule, REDONDEA_UNIDADES, whatever the
+// work table's own arithmetic: sums that fall on a half cent, or a hair under one in binary, a credit
+// note's negative half, a large amount.
+TEST_F(ListadosGastos, Modelo347RedondeaCadaTrimestreComoLaReglaDeRedondeo)
+{
+    const struct { int codigo; const char *fecha, *base, *iva, *irpf, *importe, *pagado; } recibos[] = {
+        {9201, "2025-02-01 10:00", "0.125", "1.005", "-2.675", "1.005", "0.015"},
+        {9202, "2025-03-01 10:00", "0.2", "0.1", "0", "0.7", "1.1"},
+        {9203, "2025-05-01 10:00", "12345.675", "-0.005", "0.045", "4000.115", "2.675"},
+        {9204, "2025-08-01 10:00", "-1.005", "0.285", "-0.125", "-1.015", "-0.005"},
+        {9205, "2025-11-01 10:00", "1000.005", "8.345", "0.335", "10.075", "0.555"}};
+    for (const auto &r : recibos)
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, APEYNOM, NIF, FECHAEMISION, CODREMESAS, "
+                                       "EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE, AEUROIMPORTE, CODINMUEBLE, CODPROPIETARIO, "
+                                       "CODFINCA, CODSERIE, ULTFACTURA) VALUES (%1, 'REDONDEOS', '44444444A', '%2', 1, %3, %4, %5, "
+                                       "%6, %7, 101, 1, 12, 1, '%1')")
+                            .arg(r.codigo)
+                            .arg(QString::fromLatin1(r.fecha), QString::fromLatin1(r.base), QString::fromLatin1(r.iva),
+                                 QString::fromLatin1(r.irpf), QString::fromLatin1(r.importe), QString::fromLatin1(r.pagado)));
+    Tfrm34 frm;
+    FechasDe(frm.Fechas, "01/01/2025", "31/12/2025");
+    frm.Consulta();
+    const QString trimestre = QStringLiteral("CASE WHEN EXTRACT(MONTH FROM FECHAEMISION) <= 3 THEN 1 WHEN EXTRACT(MONTH FROM "
+                                             "FECHAEMISION) <= 6 THEN 2 WHEN EXTRACT(MONTH FROM FECHAEMISION) <= 9 THEN 3 ELSE 4 END");
+    db::Dataset regla(dm->datos, dm->transacion);
+    regla.SetSQL(QStringLiteral("SELECT ") + trimestre +
+                 QStringLiteral(" AS TRIMESTRE, REDONDEA_UNIDADES(SUM(EUROPRINCIPAL) * 100) AS TOTALBASE, "
+                                "REDONDEA_UNIDADES(SUM(EUROIVA) * 100) AS TOTALIVA, REDONDEA_UNIDADES(SUM(EUROIRPF) * 100) AS TOTALIRPF, "
+                                "REDONDEA_UNIDADES(SUM(EUROIMPORTE) * 100) AS TOTALFACTURA, "
+                                "REDONDEA_UNIDADES(SUM(AEUROIMPORTE) * 100) AS TOTALPAGADO "
+                                "FROM ALQ_VOLUNTA WHERE NIF = '44444444A' GROUP BY 1 ORDER BY 1"));
+    regla.Open();
+    db::Dataset tabla(dm->datos, dm->transacion);
+    tabla.SetSQL(QStringLiteral("SELECT * FROM IMP347 WHERE NIF = '44444444A' ORDER BY TRIMESTRE"));
+    tabla.Open();
+    int trimestres = 0;
+    for (regla.First(), tabla.First(); !regla.Eof(); regla.Next(), tabla.Next(), ++trimestres) {
+        ASSERT_FALSE(tabla.Eof());
+        EXPECT_EQ(tabla.FieldByName(QStringLiteral("TRIMESTRE")).AsInteger(), regla.FieldByName(QStringLiteral("TRIMESTRE")).AsInteger());
+        for (const char *columna : {"TOTALBASE", "TOTALIVA", "TOTALIRPF", "TOTALFACTURA", "TOTALPAGADO"})
+            EXPECT_EQ(qRound64(tabla.FieldByName(QString::fromLatin1(columna)).AsFloat() * 100),
+                      qRound64(regla.FieldByName(QString::fromLatin1(columna)).AsFloat()))
+                << columna << ", quarter " << regla.FieldByName(QStringLiteral("TRIMESTRE")).AsInteger();
+    }
+    EXPECT_EQ(trimestres, 4);
+    EXPECT_TRUE(tabla.Eof());
+}
+
 TEST_F(ListadosGastos, LasTablasDeTrabajoSonDeCadaConexion)
 {
     Tfrm34 frm;
