@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs the Debian packages of a package list (scripts/paquetes.txt by default) that are missing.
 # The list holds package names separated by blanks or lines; "#" starts a comment.
+# Packages a listed one only recommends are not installed: the list names those that are needed.
 # Runs as root (a Debian root shell has no sudo) or as a user through sudo.
 #   scripts/install-deps.sh [--simular] [LISTA]
 # --simular asks apt for what it would do (apt-get -s) and changes nothing.
@@ -41,7 +42,7 @@ fi
 
 echo "Instalando: ${missing[*]}"
 if [ $simular -eq 1 ]; then
-    "${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -s -y -qq "${missing[@]}"
+    "${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -s -y -qq --no-install-recommends "${missing[@]}"
     exit 0
 fi
 "${como[@]}" apt-get update -qq
@@ -55,6 +56,6 @@ if [ ! -e "$policy" ]; then
     created=1
 fi
 status=0
-"${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" || status=$?
+"${como[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
 [ $created -eq 1 ] && "${como[@]}" rm -f "$policy"
 exit $status
