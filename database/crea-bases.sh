@@ -1,10 +1,12 @@
 #!/bin/bash
 # Creates the installation's two databases in a folder:
-#   database/crea-bases.sh [--muestra] DEST
+#   database/crea-bases.sh [--muestra] [--escritura-asincrona] DEST
 # makes DEST/DATOS/datvsp33.IB (main) and DEST/DATOS/LISTADOSib.IB (report
 # templates): SQL dialect 1, UTF8, page size 8192, owner SYSDBA, built by the
 # scripts of datvsp33/ and listados/ in name order; --muestra also loads the
-# sample data of muestra/ into the main database.
+# sample data of muestra/ into the main database. --escritura-asincrona turns
+# forced writes off before the scripts run (a commit no longer waits for the
+# disk): for databases that tests throw away, never for an installation.
 #
 # Runs the embedded engine: with FIREBIRD set it uses that root (and
 # FIREBIRD_LOCK, or FIREBIRD/lock when it exists); otherwise it makes a private
@@ -17,13 +19,15 @@ set -euo pipefail
 shopt -s nullglob
 
 prog=$(basename "$0")
-usage() { echo "uso: $prog [--muestra] CARPETA" >&2; exit 2; }
+usage() { echo "uso: $prog [--muestra] [--escritura-asincrona] CARPETA" >&2; exit 2; }
 
 muestra=0
+asincrona=0
 dest=
 while [ $# -gt 0 ]; do
     case $1 in
         --muestra) muestra=1 ;;
+        --escritura-asincrona) asincrona=1 ;;
         -h|--help) usage ;;
         --) shift; [ $# -eq 1 ] || usage; dest=$1 ;;
         -*) echo "$prog: opción desconocida: $1" >&2; usage ;;
@@ -90,14 +94,24 @@ sql_text() { printf "'%s'" "${1//\'/\'\'}"; }
 
 # crea FILE SCRIPT_DIR...: one isql-fb run that creates FILE and feeds it every
 # script of the folders, so that the first failing statement stops the run.
+# With --escritura-asincrona FILE is created empty first and set async.
 crea() {
     local db=$1; shift
-    local driver
+    local driver create
     driver="$work/$(basename "$db").sql"
+    create="CREATE DATABASE $(sql_text "$db") USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+    if [ $asincrona -eq 1 ]; then
+        if ! printf 'SET SQL DIALECT 1;\nSET NAMES UTF8;\n%s\n' "$create" | isql-fb -q -bail ||
+            ! gfix -write async -user SYSDBA "$db"; then
+            echo "$prog: falló la creación de $datos/$(basename "$db")" >&2
+            exit 1
+        fi
+        create="CONNECT $(sql_text "$db") USER 'SYSDBA';"
+    fi
     {
         echo "SET SQL DIALECT 1;"
         echo "SET NAMES UTF8;"
-        echo "CREATE DATABASE $(sql_text "$db") USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+        echo "$create"
         local dir f
         for dir in "$@"; do
             for f in "$dir"/*.sql; do

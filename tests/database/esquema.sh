@@ -19,6 +19,8 @@ for f in "$db" "$li"; do
     igual "dueño de $f" SYSDBA "$(consulta "$f" "SELECT MON\$OWNER FROM MON\$DATABASE")"
     igual "juego de caracteres de $f" UTF8 \
         "$(consulta "$f" "SELECT RDB\$CHARACTER_SET_NAME FROM RDB\$DATABASE")"
+    # Every commit reaches the disk before it returns.
+    fbstat -h "$f" | grep -q 'Attributes.*force write' || falla "$f sin escrituras forzadas"
 done
 
 # Seed rows: query => expected.

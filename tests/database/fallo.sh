@@ -17,7 +17,7 @@ while IFS= read -r caso; do
     rm -f "$copia"/database/*/99-roto.sql
     printf '%s\n' "$sentencia" > "$copia/database/$carpeta/99-roto.sql"
     rc=0
-    err=$("$copia/database/crea-bases.sh" --muestra "$tmp/dest" 2>&1 > /dev/null) || rc=$?
+    err=$("$copia/database/crea-bases.sh" --muestra --escritura-asincrona "$tmp/dest" 2>&1 > /dev/null) || rc=$?
     [ $rc -ne 0 ] || falla "$carpeta: no falló con [$sentencia]"
     grep -q "99-roto.sql" <<< "$err" || falla "$carpeta: el error no nombra el script: $err"
     [ ! -e "$tmp/dest" ] || falla "$carpeta: quedó $(find "$tmp/dest")"
@@ -31,7 +31,7 @@ CASOS
 mkdir -p "$tmp/otra/DATOS"
 echo otro > "$tmp/otra/DATOS/otro.txt"
 rc=0
-"$copia/database/crea-bases.sh" "$tmp/otra" 2> /dev/null || rc=$?
+"$copia/database/crea-bases.sh" --escritura-asincrona "$tmp/otra" 2> /dev/null || rc=$?
 [ $rc -ne 0 ] || falla "no falló en una carpeta existente"
 igual "carpeta existente" "otro.txt" "$(ls -A "$tmp/otra/DATOS")"
 igual "otro.txt intacto" otro "$(cat "$tmp/otra/DATOS/otro.txt")"

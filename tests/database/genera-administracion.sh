@@ -6,7 +6,7 @@
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
-"$src/database/crea-bases.sh" --muestra "$tmp/inst"
+"$src/database/crea-bases.sh" --muestra --escritura-asincrona "$tmp/inst"
 db=$tmp/inst/DATOS/datvsp33.IB
 antes() { consulta "$db" "SELECT COUNT(*) FROM $1"; }
 declare -A base=()

@@ -5,7 +5,7 @@
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
-"$src/database/crea-bases.sh" --muestra "$tmp/inst"
+"$src/database/crea-bases.sh" --muestra --escritura-asincrona "$tmp/inst"
 db=$tmp/inst/DATOS/datvsp33.IB
 
 casos "$db" <<'CASOS'
@@ -22,6 +22,12 @@ SELECT MIN(CODIGO) FROM ALQ_EXPEDIDOR => 1
 SELECT CODIGO FROM ALQ_CODEXPEDIDOR => 2
 SELECT MUNICIPIO FROM EMPRESA => ALCALÁ DE HENARES
 CASOS
+
+# --escritura-asincrona leaves both without forced writes (an installation's have them: esquema.sh).
+for f in datvsp33.IB LISTADOSib.IB; do
+    atributos=$(fbstat -h "$tmp/inst/DATOS/$f" | grep 'Attributes' || true)
+    ! grep -q 'force write' <<< "$atributos" || falla "$f con escrituras forzadas: $atributos"
+done
 
 igual "LISTADOS sin muestra" 4 "$(consulta "$tmp/inst/DATOS/LISTADOSib.IB" "SELECT COUNT(*) FROM LIST_FUENTES")"
 

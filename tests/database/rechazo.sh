@@ -7,7 +7,7 @@
 huella() { (cd "$1" && find . -exec stat -c '%n %s %Y %a' {} + | sort && find . -type f -exec sha256sum {} + | sort); }
 
 # folder preparation => which files exist before the second run
-"$src/database/crea-bases.sh" "$tmp/a"
+"$src/database/crea-bases.sh" --escritura-asincrona "$tmp/a"
 mkdir -p "$tmp/b/DATOS" "$tmp/c/DATOS"
 echo "no es una base" > "$tmp/b/DATOS/LISTADOSib.IB"
 echo "no es una base" > "$tmp/c/DATOS/datvsp33.IB"

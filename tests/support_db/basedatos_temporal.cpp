@@ -4,11 +4,27 @@
 
 #include <QFile>
 
+#include <ibase.h>
+
 namespace {
+
+// Turns forced writes off, as `gfix -write async` does: a commit then leaves its pages to the kernel.
+void SinEscriturasForzadas(const QString &ruta)
+{
+    const QByteArray nombre = ruta.toUtf8();
+    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                        isc_dpb_force_write, 1, 0};
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, short(nombre.size()), nombre.constData(), &handle, short(sizeof dpb), dpb) ||
+        isc_detach_database(status, &handle))
+        throw std::runtime_error("cannot turn forced writes off in " + nombre.toStdString());
+}
 
 void Crea(const QString &ruta, const QStringList &ddl)
 {
     db::CreateDatabase(ruta, QStringLiteral("SYSDBA"), QString());
+    SinEscriturasForzadas(ruta);
     db::Database database;
     database.SetDatabaseName(ruta);
     database.Open();
@@ -21,7 +37,8 @@ void Crea(const QString &ruta, const QStringList &ddl)
     database.Close();
 }
 
-// Creating a database costs a second or two of synchronous writes: each schema is made once per process and copied.
+// Creating a database costs a second or two: each schema is made once per process and copied, forced
+// writes off like the template databases of the build.
 QString Plantilla(const QStringList &ddl)
 {
     static QTemporaryDir carpeta;
