@@ -7,7 +7,9 @@
 # owner. Every tenant has a valid NIF and every owner a valid CIF of its own, drawn from its code, and
 # every unit its postal address (a receipt takes it from its unit). Keys follow the highest ones the database holds, so it can run on the sample data or on an
 # empty database, and more than once. Every row goes in from one block in one transaction: a failure
-# leaves the database as it was.
+# leaves the database as it was. A database with forced writes has them off while the block runs
+# (each page the engine allocates would otherwise be written through to the disk at once) and on
+# again afterwards, failed or not. Nobody else may have the database open meanwhile.
 #
 # Runs the embedded engine as crea-bases.sh does: FIREBIRD (and FIREBIRD_LOCK) when set, otherwise
 # a private root made with scripts/firebird-root.sh and removed at the end.
@@ -23,13 +25,26 @@ unidades=${2:-10000}
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fbroot=
-trap '[ -z "$fbroot" ] || rm -rf "$fbroot"' EXIT
+forzada=
+termina() {
+    if [ -n "$forzada" ] && ! gfix -write sync "$db"; then
+        echo "$prog: no se pudo volver a activar la escritura forzada de $db" >&2
+        exit 1
+    fi
+    [ -z "$fbroot" ] || rm -rf "$fbroot"
+}
+trap termina EXIT
 if [ -z "${FIREBIRD-}" ]; then
     fbroot=$(mktemp -d "${TMPDIR:-/tmp}/genera-administracion-firebird.XXXXXX")
     "$(dirname "$here")/scripts/firebird-root.sh" "$fbroot"
     export FIREBIRD="$fbroot" FIREBIRD_LOCK="$fbroot/lock"
 elif [ -z "${FIREBIRD_LOCK-}" ] && [ -d "$FIREBIRD/lock" ]; then
     export FIREBIRD_LOCK="$FIREBIRD/lock"
+fi
+
+if [ "$(printf 'SET HEADING OFF;\nSELECT MON$FORCED_WRITES FROM MON$DATABASE;\n' | isql-fb -q -bail "$db" | tr -d '[:space:]')" = 1 ]; then
+    forzada=1
+    gfix -write async "$db"
 fi
 
 # The rates and receipt concepts named are the seed rows of datvsp33/15-catalogos.sql (VAT 1 = 0 %,

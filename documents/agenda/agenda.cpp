@@ -133,9 +133,15 @@ int EscribeCita(TCita &c, const QString &usuario) { return EscritorCitas().Escri
 EscritorCitas::EscritorCitas() = default;
 EscritorCitas::~EscritorCitas() = default;
 
-int EscritorCitas::Escribe(TCita &c, const QString &usuario)
+int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guardada)
 {
     const bool nueva = c.id <= 0;
+    c.caption = c.caption.left(LargoAsunto);
+    c.mensage = c.mensage.left(LargoMensajeColumna);
+    if (c.recordatorio() && !c.reminderDate.isValid())
+        c.reminderDate = c.inicio.addSecs(-qint64(c.reminderMinutes) * 60);
+    if (!nueva && guardada && c == *guardada)
+        return c.id;
     PuntoSalvado punto("ESCRIBE_CITA");
     std::unique_ptr<db::Dataset> &sentencia = nueva ? alta_ : cambio_;
     const bool preparar = !sentencia;
@@ -171,10 +177,6 @@ int EscritorCitas::Escribe(TCita &c, const QString &usuario)
             " codusuario = :CODUSUARIO, codcliente = :CODCLIENTE, actdemo = :ACTDEMO, codactuacion = :CODACTUACION,"
             " cod_contrato = :COD_CONTRATO where id = :ID"));
     }
-    c.caption = c.caption.left(LargoAsunto);
-    c.mensage = c.mensage.left(LargoMensajeColumna);
-    if (c.recordatorio() && !c.reminderDate.isValid())
-        c.reminderDate = c.inicio.addSecs(-qint64(c.reminderMinutes) * 60);
     const auto [desde, hasta] = SpanFila(c);
     q.ParamByName(QStringLiteral("ID")) = c.id;
     q.ParamByName(QStringLiteral("PARENTID")) = c.parentId;

@@ -74,6 +74,7 @@ struct TCita
     bool recordatorio() const { return options & OpcionRecordatorio; }
     bool editable() const { return options & OpcionEditable; }
     bool serie() const { return tipe == TipoSerie; }
+    bool operator==(const TCita &) const = default;
 };
 
 // The owner of the rows shown: the logged-in user, trimmed; "TODOS" when the installation has none.
@@ -93,13 +94,14 @@ QString MotivoCitaNoGrabable(const TCita &cita);
 int GrabaCita(TCita &cita, const QString &usuario);
 // GrabaCita without the commit, for a writer that saves several rows as a whole.
 int EscribeCita(TCita &cita, const QString &usuario);
-// EscribeCita for many rows in turn, each statement prepared once (a calendar file's load).
+// EscribeCita for many rows in turn, each statement prepared once (a calendar file's load). Given
+// the row as stored (`guardada`), a row that would store the same is not written again.
 class EscritorCitas
 {
 public:
     EscritorCitas();
     ~EscritorCitas();
-    int Escribe(TCita &cita, const QString &usuario);
+    int Escribe(TCita &cita, const QString &usuario, const TCita *guardada = nullptr);
 
 private:
     std::unique_ptr<db::Dataset> codigo_, alta_, cambio_;

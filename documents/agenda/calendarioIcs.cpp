@@ -467,11 +467,26 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
     for (const QString &zona : tiempos.desconocidas)
         r.avisos << QStringLiteral("la zona horaria «%1» no se conoce y sus horas se han tomado como locales").arg(zona);
 
+    // A series of the file takes the starts its changed occurrences replace before it is written,
+    // so that a series stored with them is not written twice, without them and with them again.
+    std::map<QString, TCita *> series;
+    for (TCita &c : pendientes)
+        if (c.serie())
+            series[c.syncId] = &c;
+    for (const auto &[uid, inicio] : sustituidas)
+        if (const auto it = series.find(uid); it != series.end() && !Excepciones(it->second->recurrenceInfo).contains(inicio))
+            it->second->recurrenceInfo = AnadeExcepcion(it->second->recurrenceInfo, inicio);
+
     PuntoSalvado punto("CARGA_ICS");
     EscritorCitas escritor;
+    // A row the file leaves as it is stored is not written again.
+    const auto guardada = [&](const TCita &c) {
+        const auto it = porClave.find(c.syncId);
+        return it != porClave.end() ? &it->second : nullptr;
+    };
     for (TCita &c : pendientes) {
         (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
-        escritor.Escribe(c, usuario);
+        escritor.Escribe(c, usuario, guardada(c));
         porClave[c.syncId] = c;
     }
     // A changed occurrence is its series' row of TIPE 3, the series no longer showing the start it
@@ -491,7 +506,7 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
             c.recurrenceIndex = IndiceOcurrencia(serie.recurrenceInfo, serie.inicio, inicio);
         }
         (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
-        escritor.Escribe(c, usuario);
+        escritor.Escribe(c, usuario, guardada(c));
     }
     punto.ConfirmaYGraba();
     return r;

@@ -1,6 +1,7 @@
 #!/bin/bash
 # actualiza-bases.sh on a database whose TicketBAI result kept QR texts of 150 characters and whose
-# settled expenses and fee invoices had no index by expense code and by number, and whose batches and
+# settled expenses and fee invoices had no index by expense code and by number, whose receipts and
+# units had none by mandate reference, and whose batches and
 # grouped remittances kept no SEPA file's MsgId: the column and the procedure's parameter grow, the
 # rows stay, a long text is then kept whole, the indexes and the MsgId columns are made; a second run
 # changes nothing; a folder without a database is refused.
@@ -14,7 +15,8 @@ isql-fb -q -bail <<SQL
 SET SQL DIALECT 1;
 SET NAMES UTF8;
 CREATE DATABASE '$db' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;
-CREATE TABLE ALQ_VOLUNTA (CODRECAUDACION INTEGER NOT NULL PRIMARY KEY, TICKET_ESTADO VARCHAR(10));
+CREATE TABLE ALQ_VOLUNTA (CODRECAUDACION INTEGER NOT NULL PRIMARY KEY, TICKET_ESTADO VARCHAR(10), REFDOMICI VARCHAR(11));
+CREATE TABLE ALQ_INMUEBLES (CODIGO INTEGER NOT NULL PRIMARY KEY, REFDOMICI VARCHAR(11));
 CREATE TABLE TICKETBAI_ENCADENAMIENTO (NIFEMISOR VARCHAR(15) NOT NULL, DISPOSITIVO VARCHAR(30) NOT NULL,
     SERIEANTERIOR VARCHAR(20), FACTURAANTERIOR VARCHAR(20), FECHAANTERIOR VARCHAR(10), FIRMAANTERIOR VARCHAR(100),
     PRIMARY KEY (NIFEMISOR, DISPOSITIVO));
@@ -28,8 +30,8 @@ CREATE TABLE REMESAS_BANCARIAS (CODIGO INTEGER NOT NULL PRIMARY KEY, TEXTO CHAR(
 COMMIT;
 INPUT '$tmp/anterior.sql';
 COMMIT;
-INSERT INTO ALQ_VOLUNTA VALUES (1, 'Correcto');
-INSERT INTO ALQ_VOLUNTA VALUES (2, 'no enviado');
+INSERT INTO ALQ_VOLUNTA VALUES (1, 'Correcto', NULL);
+INSERT INTO ALQ_VOLUNTA VALUES (2, 'no enviado', NULL);
 INSERT INTO TICKETBAI_RESULTADO VALUES (1, 'Correcto', '', '', 'https://qr.test/qr/?id=ANTES');
 INSERT INTO ALQ_REMESAS VALUES (40, 'RECIBOS SEPTIEMBRE');
 COMMIT;
@@ -39,7 +41,7 @@ largo="SELECT RDB\$CHARACTER_LENGTH FROM RDB\$FIELDS F JOIN RDB\$RELATION_FIELDS
 parametro="SELECT RDB\$CHARACTER_LENGTH FROM RDB\$FIELDS F JOIN RDB\$PROCEDURE_PARAMETERS P ON P.RDB\$FIELD_SOURCE = F.RDB\$FIELD_NAME WHERE P.RDB\$PROCEDURE_NAME = 'TICKETBAI_ANOTA_RESPUESTA' AND P.RDB\$PARAMETER_NAME = 'CODIGOQR'"
 igual "columna antes" 150 "$(consulta "$db" "$largo")"
 igual "parámetro antes" 150 "$(consulta "$db" "$parametro")"
-indices="SELECT COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_NAME IN ('IX_LIQUIDACION_GASTOS_CODIGO', 'IX_LIQ_HONORARIOS_NUMERO')"
+indices="SELECT COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_NAME IN ('IX_LIQUIDACION_GASTOS_CODIGO', 'IX_LIQ_HONORARIOS_NUMERO', 'IX_ALQ_VOLUNTA_REFDOMICI', 'IX_ALQ_INMUEBLES_REFDOMICI')"
 igual "índices antes" 0 "$(consulta "$db" "$indices")"
 mensajes="SELECT COUNT(*) FROM RDB\$RELATION_FIELDS WHERE RDB\$FIELD_NAME = 'MENSAJE_SEPA' AND RDB\$RELATION_NAME IN ('ALQ_REMESAS', 'REMESAS_BANCARIAS')"
 igual "columnas del mensaje antes" 0 "$(consulta "$db" "$mensajes")"
@@ -50,7 +52,7 @@ for vez in primera segunda; do
     igual "parámetro tras la $vez" 400 "$(consulta "$db" "$parametro")"
     igual "fila guardada tras la $vez" "https://qr.test/qr/?id=ANTES" \
         "$(consulta "$db" "SELECT CODIGOQR FROM TICKETBAI_RESULTADO WHERE CODRECAUDACION = 1")"
-    igual "índices tras la $vez" 2 "$(consulta "$db" "$indices")"
+    igual "índices tras la $vez" 4 "$(consulta "$db" "$indices")"
     igual "columnas del mensaje tras la $vez" 2 "$(consulta "$db" "$mensajes")"
     igual "remesa guardada tras la $vez" "RECIBOS SEPTIEMBRE|" \
         "$(consulta "$db" "SELECT TEXTOREMESA || '|' || COALESCE(MENSAJE_SEPA, '') FROM ALQ_REMESAS WHERE CODREMESAS = 40")"

@@ -2,7 +2,8 @@
 # genera-administracion.sh on the sample database, twice: the rows it adds, keys after those already
 # there, every reference among them resolved (units to buildings, tenants and payers in the unit's
 # building, buildings to owners, concepts to units, receipt concepts and rates), tax identifiers
-# distinct and valid, units with their postal address.
+# distinct and valid, units with their postal address; forced writes kept through a generation and a
+# failed one; a new mandate reference found without reading receipts or units whole.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -63,8 +64,28 @@ for nif in open(sys.argv[1]).read().split():
         sys.exit(1)
 PY
 
+# The database keeps its forced writes, after a generation and after one that fails (a unit refused
+# by a trigger made for it), and the failed one adds nothing.
+forzada="SELECT MON\$FORCED_WRITES FROM MON\$DATABASE"
+igual "escritura forzada antes" 1 "$(consulta "$db" "$forzada")"
+"$src/database/genera-administracion.sh" "$db" 1
+igual "escritura forzada tras generar" 1 "$(consulta "$db" "$forzada")"
+ejecuta "$db" "CREATE EXCEPTION PRUEBA_RECHAZO 'rechazada'; COMMIT;
+SET TERM ^ ; CREATE TRIGGER PRUEBA_RECHAZO FOR ALQ_CONCEPTOS BEFORE INSERT AS BEGIN EXCEPTION PRUEBA_RECHAZO; END ^ SET TERM ; ^"
+if "$src/database/genera-administracion.sh" "$db" 5 2> /dev/null; then falla "se generó con un concepto rechazado"; fi
+igual "escritura forzada tras el fallo" 1 "$(consulta "$db" "$forzada")"
+igual "nada añadido tras el fallo" "$((base[ALQ_INMUEBLES] + 76))" "$(antes ALQ_INMUEBLES)"
+ejecuta "$db" "DROP TRIGGER PRUEBA_RECHAZO; DROP EXCEPTION PRUEBA_RECHAZO;"
+
+# A new mandate reference reads neither the receipts nor the units whole (the engine's own counters
+# of the connection).
+igual "lecturas secuenciales de una referencia nueva" "$(printf '1\n0')" "$(consulta "$db" "SELECT COUNT(*) FROM REFDOMICI;
+SELECT CAST(COALESCE(SUM(S.MON\$RECORD_SEQ_READS), 0) AS INTEGER) FROM MON\$TABLE_STATS T
+ JOIN MON\$RECORD_STATS S ON S.MON\$STAT_ID = T.MON\$RECORD_STAT_ID JOIN MON\$ATTACHMENTS A ON A.MON\$STAT_ID = T.MON\$STAT_ID
+ WHERE A.MON\$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON\$TABLE_NAME IN ('ALQ_VOLUNTA', 'ALQ_INMUEBLES')")"
+
 # A count that is no number is refused and adds nothing.
 if "$src/database/genera-administracion.sh" "$db" 0 2> /dev/null; then falla "se aceptaron 0 unidades"; fi
-igual "nada añadido tras el rechazo" "$((base[ALQ_INMUEBLES] + 75))" "$(antes ALQ_INMUEBLES)"
+igual "nada añadido tras el rechazo" "$((base[ALQ_INMUEBLES] + 76))" "$(antes ALQ_INMUEBLES)"
 
 termina

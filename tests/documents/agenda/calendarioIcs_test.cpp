@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "core/base/moduloDatos.h"
+#include "db/dataset.h"
 #include "documents/agenda/calendarioIcs.h"
 #include "documents/agenda/recurrencia.h"
 #include "prueba_agenda.h"
@@ -29,6 +31,18 @@ protected:
         f.write(texto);
     }
     int Filas() { return entorno.Entero(QStringLiteral("select count(*) from agendax")); }
+    // Each of the user's rows by its UID: the transaction that wrote the version stored.
+    std::map<QString, qint64> Versiones()
+    {
+        db::Dataset q(dm->datos, dm->transacion);
+        q.SetSQL(QStringLiteral("select syncidfield, rdb$record_version from agendax where codusuario = :U"));
+        q.ParamByName(QStringLiteral("U")) = UsuarioAgenda();
+        q.Open();
+        std::map<QString, qint64> v;
+        for (; !q.Eof(); q.Next())
+            v[QString::fromUtf8(q.Fields(0).AsBytes())] = q.Fields(1).AsFloat();
+        return v;
+    }
     QTemporaryDir carpeta;
 };
 
@@ -143,8 +157,25 @@ TEST_F(CalendarioIcs, UnCalendarioAjenoEntraUnaVezYNadaSeBorra)
     const TResultadoIcs r = CargaIcs(f, UsuarioAgenda());
     EXPECT_EQ(r.anadidas, 5);
     const int filas = Filas();
+    const std::map<QString, qint64> versiones = Versiones();
     EXPECT_EQ(CargaIcs(f, UsuarioAgenda()).anadidas, 0);
     EXPECT_EQ(Filas(), filas);
+    // Nothing in the file changed: no row is written again, zoned, UTC, all-day, series, changed
+    // occurrence or alarm. With one event changed, only its row is.
+    EXPECT_EQ(Versiones(), versiones);
+    const QString cambiado = Fichero("cambiado.ics");
+    QFile original(f);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    Escribe(cambiado, original.readAll().replace("SUMMARY:Fiesta\r\n", "SUMMARY:Fiesta mayor\r\n"));
+    const TResultadoIcs otraVez = CargaIcs(cambiado, UsuarioAgenda());
+    EXPECT_EQ(otraVez.anadidas, 0);
+    EXPECT_EQ(otraVez.actualizadas, 5);
+    std::map<QString, qint64> esperadas = versiones;
+    esperadas.erase(QStringLiteral("dia@otro"));
+    std::map<QString, qint64> ahora = Versiones();
+    EXPECT_NE(ahora[QStringLiteral("dia@otro")], versiones.at(QStringLiteral("dia@otro")));
+    ahora.erase(QStringLiteral("dia@otro"));
+    EXPECT_EQ(ahora, esperadas);
 
     std::map<QString, TCita> porUid;
     for (const TCita &c : LeeCitas(UsuarioAgenda()))
