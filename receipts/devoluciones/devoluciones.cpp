@@ -1,11 +1,12 @@
 #include "receipts/devoluciones/devoluciones.h"
 
 #include <algorithm>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <QDateTime>
-#include <QHash>
 
 #include "core/base/moduloDatos.h"
 #include "core/comun/puntoSalvado.h"
@@ -23,6 +24,9 @@ constexpr int AnchoReferencia = 10;
 constexpr int ReferenciasPorConsulta = 20;
 // References of one range of the index, between the least and the greatest of them.
 constexpr int ReferenciasPorTramo = 1000;
+// Receipts of a range handed over in one row: each row fetched costs the engine and its client far
+// more than the receipts' three columns.
+constexpr int RecibosPorFila = 20;
 
 bool ReferenciaValida(const QString &referencia)
 {
@@ -37,29 +41,53 @@ QByteArray ClaveReferencia(const QString &referencia)
     return clave;
 }
 
-// The file's lines with the receipts found for them, each reference looked up once: `primera`
-// holds, for each valid reference, its first line (plus one).
+// A reference of the file looked up, with its key and its first line.
+struct TBuscada
+{
+    QByteArray clave;
+    QString referencia;
+    qsizetype linea;
+};
+
+// The file's lines with the receipts found for them, each reference looked up once: `tramo` holds
+// the sorted references of the statement being read, and the rows it gives name them or others.
 struct TLecturaDevoluciones
 {
     QList<TDevolucionLeida> &lineas;
-    QHash<QString, qsizetype> primera;
+    std::span<const TBuscada> tramo;
+    size_t siguiente = 0;       // the reference after the last one found: a batch's rows come in order
 
-    // A row found for a reference: the first collected receipt by code is kept.
-    void Anota(db::Dataset &q)
+    // The reference of `tramo` a row names, tried first at `siguiente`; none when it names another.
+    const TBuscada *Busca(const QString &referencia)
+    {
+        if (siguiente < tramo.size() && tramo[siguiente].referencia == referencia)
+            return &tramo[siguiente++];
+        const QByteArray clave = ClaveReferencia(referencia);
+        const auto hallada = std::lower_bound(tramo.begin(), tramo.end(), clave,
+                                              [](const TBuscada &b, const QByteArray &c) { return b.clave < c; });
+        if (hallada == tramo.end() || hallada->clave != clave)
+            return nullptr;
+        siguiente = size_t(hallada - tramo.begin()) + 1;
+        return &*hallada;
+    }
+
+    // A receipt found for a reference, its code, reference and payer in the row's columns from
+    // `columna` on: the first collected receipt by code is kept.
+    void Anota(db::Dataset &q, int columna = 0)
     {
         // The column compares blank-padded: a stored reference may end in blanks the file's lacks.
-        QString referencia = q.Fields(1).AsString();
+        QString referencia = q.Fields(columna + 1).AsString();
         while (referencia.endsWith(QLatin1Char(' ')))
             referencia.chop(1);
-        const auto linea = primera.constFind(referencia);
-        if (linea == primera.cend())
+        const TBuscada *buscada = Busca(referencia);
+        if (!buscada)
             return;
-        TDevolucionLeida &hallada = lineas[*linea - 1];
-        const int codigo = q.Fields(0).AsInteger();
+        TDevolucionLeida &hallada = lineas[buscada->linea];
+        const int codigo = q.Fields(columna).AsInteger();
         if (hallada.codrecaudacion && hallada.codrecaudacion < codigo)
             return;
         hallada.codrecaudacion = codigo;
-        hallada.apeynom = q.Fields(2).AsString().trimmed();
+        hallada.apeynom = q.Fields(columna + 2).AsString().trimmed();
     }
 };
 
@@ -86,50 +114,77 @@ void BuscaEnListas(TLecturaDevoluciones &lectura, const QStringList &buscadas)
     }
 }
 
+// The collected receipts of a range of references, the first :LIMITE of them in the order they are
+// stored, RecibosPorFila to a row: code, reference and payer of each, the code NULL past the last.
+QString SqlTramo()
+{
+    QStringList salidas, vacias, lecturas;
+    for (int i = 0; i < RecibosPorFila; ++i) {
+        salidas << QStringLiteral("C%1 INTEGER, R%1 VARCHAR(10), A%1 VARCHAR(50)").arg(i);
+        vacias << QStringLiteral("C%1 = NULL;").arg(i);
+        lecturas << QStringLiteral("FETCH RECIBOS INTO C%1, R%1, A%1; IF (ROW_COUNT = 0) THEN BEGIN %2 LEAVE; END")
+                        .arg(i)
+                        .arg(i ? QStringLiteral("SUSPEND;") : QString());
+    }
+    // The cursor names the block's inputs as ": NAME": a colon and a word with no blank between is
+    // taken for a parameter of the statement.
+    return QStringLiteral("EXECUTE BLOCK (LIMITE INTEGER = :LIMITE, DESDE VARCHAR(10) = :DESDE, HASTA VARCHAR(10) = :HASTA)"
+                          " RETURNS (%1) AS DECLARE RECIBOS CURSOR FOR (SELECT FIRST (: LIMITE) CODRECAUDACION, REFRECIBO,"
+                          " APEYNOM FROM ALQ_VOLUNTA WHERE REFRECIBO BETWEEN : DESDE AND : HASTA AND AEUROPRINCIPAL > 0);"
+                          " BEGIN OPEN RECIBOS; WHILE (1 = 1) DO BEGIN %2 %3 SUSPEND; END CLOSE RECIBOS; END")
+        .arg(salidas.join(QStringLiteral(", ")), vacias.join(QLatin1Char(' ')), lecturas.join(QLatin1Char(' ')));
+}
+
 // The collected receipt of each line's reference, the first by code when several share it. The
 // sorted references are taken ReferenciasPorTramo at a time, and the receipts between the least and
-// the greatest of them read by one range of the column's index, in the order they are stored: the
-// references of a batch's receipts are consecutive, so a file of its returns reads little else. A
-// range that holds many more collected receipts than references (references far apart) is left
-// after four times as many rows, and its references looked up by IN lists.
+// the greatest of them read by one range of the column's index, in the order they are stored and
+// many to a row (SqlTramo): the references of a batch's receipts are consecutive, so a file of its
+// returns reads little else. A range that holds many more collected receipts than references
+// (references far apart) is read no further than four times as many, and its references looked up
+// by IN lists.
 void BuscaRecibosDevueltos(QList<TDevolucionLeida> &lineas)
 {
-    TLecturaDevoluciones lectura{lineas, {}};
-    lectura.primera.reserve(lineas.size());
-    std::vector<std::pair<QByteArray, QString>> buscadas;
+    // Sorted by key, and a key's lines in file order: the first of each is looked up.
+    std::vector<TBuscada> validas;
+    validas.reserve(size_t(lineas.size()));
+    for (qsizetype i = 0; i < lineas.size(); ++i)
+        if (ReferenciaValida(lineas[i].referencia))
+            validas.push_back({ClaveReferencia(lineas[i].referencia), lineas[i].referencia, i});
+    std::sort(validas.begin(), validas.end(),
+              [](const TBuscada &a, const TBuscada &b) { return std::tie(a.clave, a.linea) < std::tie(b.clave, b.linea); });
+    std::vector<TBuscada> buscadas;
+    buscadas.reserve(validas.size());
     std::vector<std::pair<qsizetype, qsizetype>> repetidas;      // a line and the first of its reference
-    for (qsizetype i = 0; i < lineas.size(); ++i) {
-        const QString &r = lineas[i].referencia;
-        if (!ReferenciaValida(r))
-            continue;
-        qsizetype &primera = lectura.primera[r];
-        if (primera) {
-            repetidas.emplace_back(i, primera - 1);
-        } else {
-            primera = i + 1;
-            buscadas.emplace_back(ClaveReferencia(r), r);
-        }
+    for (TBuscada &b : validas) {
+        if (!buscadas.empty() && buscadas.back().clave == b.clave)
+            repetidas.emplace_back(b.linea, buscadas.back().linea);
+        else
+            buscadas.push_back(std::move(b));
     }
-    std::sort(buscadas.begin(), buscadas.end());
+    TLecturaDevoluciones lectura{lineas, {}};
     db::Dataset q(dm->datos, dm->transacion);
     q.SetUniDirectional(true);
-    q.SetSQL(QStringLiteral("SELECT CODRECAUDACION, REFRECIBO, APEYNOM FROM ALQ_VOLUNTA WHERE REFRECIBO BETWEEN :DESDE"
-                            " AND :HASTA AND AEUROPRINCIPAL > 0"));
+    q.SetSQL(SqlTramo());
+    db::Param &limite = q.ParamByName(QStringLiteral("LIMITE"));
     db::Param &desde = q.ParamByName(QStringLiteral("DESDE"));
     db::Param &hasta = q.ParamByName(QStringLiteral("HASTA"));
     for (size_t primera = 0; primera < buscadas.size(); primera += ReferenciasPorTramo) {
         const size_t ultima = std::min(buscadas.size(), primera + ReferenciasPorTramo) - 1;
-        desde = buscadas[primera].second;
-        hasta = buscadas[ultima].second;
-        const size_t limite = 4 * (ultima - primera + 1);
-        size_t leidas = 0;
-        for (q.Open(); !q.Eof() && leidas <= limite; q.Next(), ++leidas)
-            lectura.Anota(q);
+        desde = buscadas[primera].referencia;
+        hasta = buscadas[ultima].referencia;
+        lectura.tramo = std::span<const TBuscada>(buscadas).subspan(primera, ultima - primera + 1);
+        lectura.siguiente = 0;
+        const int maximo = 4 * int(ultima - primera + 1);
+        limite = maximo + 1;
+        int leidas = 0;
+        for (q.Open(); !q.Eof(); q.Next())
+            for (int c = 0; c < 3 * RecibosPorFila && !q.Fields(c).IsNull(); c += 3, ++leidas)
+                lectura.Anota(q, c);
         q.Close();
-        if (leidas > limite) {
+        if (leidas > maximo) {
             QStringList tramo;
             for (size_t i = primera; i <= ultima; ++i)
-                tramo.append(buscadas[i].second);
+                tramo.append(buscadas[i].referencia);
             BuscaEnListas(lectura, tramo);
         }
     }

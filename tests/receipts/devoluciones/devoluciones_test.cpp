@@ -159,6 +159,33 @@ TEST_F(Devoluciones, ReadingAFileListsWhatEachLookUpFinds)
     EXPECT_EQ(TextoDevolucion((*lejanas)[1]), QStringLiteral("0000009401...ANA RUIZ PONS"));
 }
 
+// A batch's returns: many consecutive receipts of one range, handed over many to a row, each line
+// naming its own receipt whatever the order of the file, the last row only partly filled, and a
+// receipt among them not collected left unfound.
+TEST_F(Devoluciones, ABatchsReturnsFindEachItsOwnReceipt)
+{
+    QStringList referencias;
+    for (int codigo = 20000; codigo < 20047; ++codigo) {
+        const QString referencia = QStringLiteral("%1").arg(codigo, 10, 10, QLatin1Char('0'));
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, APEYNOM, REFRECIBO, "
+                                       "EUROPRINCIPAL, AEUROPRINCIPAL, EUROIMPORTE, AEUROIMPORTE) VALUES (%1, 41, "
+                                       "'PAGADOR %1', '%2', 10, %3, 10, 10)")
+                            .arg(codigo)
+                            .arg(referencia)
+                            .arg(codigo == 20031 ? 0 : 10));
+        referencias.prepend(referencia);
+    }
+    const auto leidas = LeeDevoluciones(datos.Fichero(referencias));
+    ASSERT_TRUE(leidas.has_value());
+    ASSERT_EQ(leidas->size(), referencias.size());
+    for (qsizetype i = 0; i < referencias.size(); ++i) {
+        const int codigo = 20046 - int(i);
+        EXPECT_EQ((*leidas)[i].codrecaudacion, codigo == 20031 ? 0 : codigo) << referencias[i].toStdString();
+        EXPECT_EQ(TextoDevolucion((*leidas)[i]), codigo == 20031 ? TextoDevolucion({referencias[i], 0, {}})
+                                                                 : referencias[i] + QStringLiteral("...PAGADOR %1").arg(codigo));
+    }
+}
+
 TEST_F(Devoluciones, ApplyMarksReturnedUndoesTheCollectionAndOnlyOnce)
 {
     const QString fichero = datos.Fichero({"0000009401", "0000009403", "DUPLICADA1", "0000009406", "NOEXISTE",
