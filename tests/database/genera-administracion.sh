@@ -66,7 +66,9 @@ PY
 
 # The database keeps its forced writes, after a generation and after one that fails (a unit refused
 # by a trigger made for it), and the failed one adds nothing.
+# The database was made without them, to be quick; an installation has them.
 forzada="SELECT MON\$FORCED_WRITES FROM MON\$DATABASE"
+gfix -write sync "$db"
 igual "escritura forzada antes" 1 "$(consulta "$db" "$forzada")"
 "$src/database/genera-administracion.sh" "$db" 1
 igual "escritura forzada tras generar" 1 "$(consulta "$db" "$forzada")"
