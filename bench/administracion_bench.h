@@ -26,7 +26,7 @@ inline void AnadeUnidades(const QString &ruta, int unidades)
     genera.setProcessChannelMode(QProcess::ForwardedChannels);
     genera.start(QStringLiteral("bash"), {QStringLiteral(QUORVANTE_SOURCE_DIR "/database/genera-administracion.sh"), ruta,
                                           QString::number(unidades)});
-    // Half an hour: it takes minutes for 10,000 units on a machine others load.
+    // Seconds for 10,000 units; the half hour is room for a machine others load.
     if (!genera.waitForFinished(1800000) || genera.exitCode() != 0)
         qFatal("genera-administracion.sh failed");
 }

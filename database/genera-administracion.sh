@@ -42,7 +42,11 @@ elif [ -z "${FIREBIRD_LOCK-}" ] && [ -d "$FIREBIRD/lock" ]; then
     export FIREBIRD_LOCK="$FIREBIRD/lock"
 fi
 
-if [ "$(printf 'SET HEADING OFF;\nSELECT MON$FORCED_WRITES FROM MON$DATABASE;\n' | isql-fb -q -bail "$db" | tr -d '[:space:]')" = 1 ]; then
+if [ "$(isql-fb -q -bail "$db" <<SQL | tr -d '[:space:]'
+SET HEADING OFF;
+SELECT MON\$FORCED_WRITES FROM MON\$DATABASE;
+SQL
+)" = 1 ]; then
     forzada=1
     gfix -write async "$db"
 fi

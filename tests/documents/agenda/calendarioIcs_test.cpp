@@ -164,9 +164,9 @@ TEST_F(CalendarioIcs, UnCalendarioAjenoEntraUnaVezYNadaSeBorra)
     // occurrence or alarm. With one event changed, only its row is.
     EXPECT_EQ(Versiones(), versiones);
     const QString cambiado = Fichero("cambiado.ics");
-    QFile original(f);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    Escribe(cambiado, original.readAll().replace("SUMMARY:Fiesta\r\n", "SUMMARY:Fiesta mayor\r\n"));
+    QFile primero(f);
+    ASSERT_TRUE(primero.open(QIODevice::ReadOnly));
+    Escribe(cambiado, primero.readAll().replace("SUMMARY:Fiesta\r\n", "SUMMARY:Fiesta mayor\r\n"));
     const TResultadoIcs otraVez = CargaIcs(cambiado, UsuarioAgenda());
     EXPECT_EQ(otraVez.anadidas, 0);
     EXPECT_EQ(otraVez.actualizadas, 5);

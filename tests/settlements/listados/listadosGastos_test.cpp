@@ -376,6 +376,40 @@ TEST_F(ListadosGastos, LibrosDeIvaSumanLoCobradoYLoPagado)
     EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM TMP_SOPORTADO")), soportado.qryDatos.RecordCount() + 1);
 }
 
+// The input VAT book reads its request once, not once per expense: with 50 expenses more the
+// request's table is read a few times, by the engine's own counters of this connection.
+TEST_F(ListadosGastos, ElLibroDeIvaSoportadoLeeSuPeticionUnaVez)
+{
+    // A block's own variables are not parameters: it goes to the engine as it stands.
+    dm->datos.ExecuteImmediate(dm->transacion, QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 50) DO BEGIN"
+        " INSERT INTO ALQ_GASTOSINGRESOS (CODIGO, TIPO, DESCRIPCION, FECHAALTA, CODFINCA, CUENTACONTABLE, EUROPRINCIPAL,"
+        "  EUROIVA, EUROIMPORTE, AEUROIMPORTE, AEUROPRINCIPAL, AEUROIVA)"
+        "  VALUES (900000 + :I, 'GASTO', 'LIMPIEZA', '2025-03-01', 12, '6220000', 100, 21, 121, 121, 100, 21);"
+        " I = I + 1; END END"));
+    dm->transacion.CommitRetaining();
+    // Read in a transaction of its own so that the engine takes its counters afresh.
+    const auto lecturas = [] {
+        db::Transaction t;
+        t.AddDatabase(dm->datos);
+        t.StartTransaction();
+        const int n = db::VariantToInteger(db::ReadValue(
+            dm->datos, t,
+            QStringLiteral("SELECT CAST(COALESCE(SUM(S.MON$RECORD_SEQ_READS), 0) AS INTEGER) FROM MON$TABLE_STATS T"
+                           " JOIN MON$RECORD_STATS S ON S.MON$STAT_ID = T.MON$RECORD_STAT_ID"
+                           " JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID"
+                           " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'TMP_SOPORTADO_PETICION'")));
+        t.Commit();
+        return n;
+    };
+    const int antes = lecturas();
+    TfrmIvaSoportado soportado;
+    soportado.AbreDatos(soportado.Consulta());
+    soportado.qryDatos.Last();
+    EXPECT_GE(soportado.qryDatos.RecordCount(), 50);
+    EXPECT_LE(lecturas() - antes, 5);
+}
+
 TEST_F(ListadosGastos, GastosVivosLiquidadosEHistorico)
 {
     TfrmListadoGastos fincas;
