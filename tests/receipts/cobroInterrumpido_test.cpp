@@ -1,6 +1,8 @@
 // A process killed while it books payments leaves each payment whole or absent: the receipt's
 // collected amount, its collections and its movements always agree afterwards.
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -15,9 +17,13 @@ namespace {
 TEST(CobroInterrumpido, AKilledProcessLeavesNoHalfPayment)
 {
     EntornoPrueba entorno;
-    // Two kill points: soon after the first booking, and after many. Each kill costs the engine's
-    // wait before it drops the dead process's locks.
+    // Two kill points: soon after the first booking, and after many.
     for (const int espera : {20, 200}) {
+        // The child books alone: this process detaches while it runs and dies, and attaches again
+        // afterwards, as the next session would. An embedded engine attached to the same file while
+        // its peer is killed mid-commit can deadlock inside itself (two of its threads on two of its
+        // mutexes), which says nothing of the payments.
+        CierraBasesDatos();
         QProcess hijo;
         hijo.start(QStringLiteral(QUORVANTE_COBRO_EN_BUCLE), {entorno.Ubicacion(), QStringLiteral("9002")});
         ASSERT_TRUE(hijo.waitForStarted(10000));
@@ -25,6 +31,8 @@ TEST(CobroInterrumpido, AKilledProcessLeavesNoHalfPayment)
         QThread::msleep(espera);
         hijo.kill();
         ASSERT_TRUE(hijo.waitForFinished(10000));
+        const std::optional<QString> error = AbreBasesDatos();
+        ASSERT_FALSE(error.has_value()) << error->toStdString();
 
         db::Dataset q(dm->datos, dm->transacion);
         q.SetSQL(QStringLiteral(
