@@ -365,7 +365,7 @@ QString TextoDevolucion(const TDevolucionLeida &devolucion)
            (nombre.isEmpty() ? QStringLiteral("RECIBO NO ENCONTRADO EN LA BASE DE DATOS") : nombre);
 }
 
-std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero)
+std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero, const AvisoDevoluciones &conocidas)
 {
     QList<TDevolucionLeida> devoluciones;
     TLecturaDevoluciones lectura{devoluciones, {}};
@@ -376,15 +376,19 @@ std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero)
     std::vector<TBuscada> aparte;
     std::vector<std::pair<qsizetype, qsizetype>> repetidasAparte;
     int gruposAparte = 0;
+    qsizetype aparteLineas = 0;
     TLectorGrupos lector(fichero);
     while (std::optional<TGrupo> grupo = lector.Siguiente()) {
         for (const QString &referencia : std::as_const(grupo->referencias))
             devoluciones.append({referencia, 0, {}});
         if (!gruposAparte && tramos.Lee(grupo->ordenadas.buscadas)) {
             CopiaRepetidas(devoluciones, grupo->ordenadas.repetidas);
+            if (conocidas)
+                conocidas(devoluciones, devoluciones.size() - grupo->referencias.size(), devoluciones.size());
             continue;
         }
         ++gruposAparte;
+        aparteLineas += grupo->referencias.size();
         std::move(grupo->ordenadas.buscadas.begin(), grupo->ordenadas.buscadas.end(), std::back_inserter(aparte));
         repetidasAparte.insert(repetidasAparte.end(), grupo->ordenadas.repetidas.begin(), grupo->ordenadas.repetidas.end());
     }
@@ -400,6 +404,8 @@ std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero)
     }
     // A reference named again in its group takes what its first line there found.
     CopiaRepetidas(devoluciones, repetidasAparte);
+    if (conocidas && gruposAparte)
+        conocidas(devoluciones, devoluciones.size() - aparteLineas, devoluciones.size());
     return devoluciones;
 }
 

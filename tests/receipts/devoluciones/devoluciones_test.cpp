@@ -164,13 +164,8 @@ TEST_F(Devoluciones, ReadingAFileListsWhatEachLookUpFinds)
 // also a reference named again in a later thousand, or twice in the same one.
 TEST_F(Devoluciones, AFileOutOfTheReceiptsOrderFindsWhatEachLookUpFinds)
 {
-    // ": I": a colon and a word with no blank between is taken for a parameter of the statement.
-    entorno.Ejecuta(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 30000; BEGIN WHILE (I < 35000) DO BEGIN "
-        "INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, APEYNOM, REFRECIBO, EUROPRINCIPAL, AEUROPRINCIPAL, "
-        "EUROIMPORTE, AEUROIMPORTE) VALUES (: I, 41, 'PAGADOR ' || : I, LPAD(: I, 10, '0'), 10, 10, 10, 10); "
-        "I = I + 1; END END"));
-    const auto referencia = [](int codigo) { return QStringLiteral("%1").arg(codigo, 10, 10, QLatin1Char('0')); };
+    datos.Consecutivos(entorno, 30000, 35000);
+    const auto referencia = &DevolucionesDePrueba::Referencia;
     QStringList referencias = {"DUPLICADA1"};
     for (int k = 0; k < 999; ++k)
         referencias.append(referencia(30000 + 5 * k));
