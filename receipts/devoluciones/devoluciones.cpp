@@ -1,6 +1,8 @@
 #include "receipts/devoluciones/devoluciones.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -29,7 +31,8 @@ constexpr int AnchoReferencia = 10;
 // References looked up by one IN list, prepared once for the whole file (20 measured fastest: the
 // engine checks each row it finds against the whole list).
 constexpr int ReferenciasPorConsulta = 20;
-// References of one range of the index, between the least and the greatest of them.
+// References of one range of the index, between the least and the greatest of them; and the lines
+// of the file handed over at a time while it is read.
 constexpr int ReferenciasPorTramo = 1000;
 // Receipts of a range handed over in one row: each row fetched costs the engine and its client far
 // more than the receipts' three columns.
@@ -41,17 +44,31 @@ bool ReferenciaValida(const QString &referencia)
 }
 
 // The references of the file as the engine orders the column: its UTF-8 bytes, blank-padded.
-QByteArray ClaveReferencia(const QString &referencia)
+// Held in place: no allocation for each reference of the file, compared as unsigned bytes.
+using TClave = std::array<unsigned char, 4 * AnchoReferencia>;
+
+TClave ClaveReferencia(const QString &referencia)
 {
-    QByteArray clave = referencia.toUtf8();
-    clave.resize(4 * AnchoReferencia, ' ');
+    TClave clave;
+    clave.fill(' ');
+    const qsizetype ancho = std::min<qsizetype>(referencia.size(), clave.size());
+    for (qsizetype i = 0; i < ancho; ++i) {
+        const char16_t c = referencia[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = referencia.toUtf8();
+            clave.fill(' ');
+            std::memcpy(clave.data(), utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), clave.size())));
+            break;
+        }
+        clave[size_t(i)] = static_cast<unsigned char>(c);
+    }
     return clave;
 }
 
 // A reference of the file looked up, with its key and its first line.
 struct TBuscada
 {
-    QByteArray clave;
+    TClave clave;
     QString referencia;
     qsizetype linea;
 };
@@ -69,9 +86,9 @@ struct TLecturaDevoluciones
     {
         if (siguiente < tramo.size() && tramo[siguiente].referencia == referencia)
             return &tramo[siguiente++];
-        const QByteArray clave = ClaveReferencia(referencia);
+        const TClave clave = ClaveReferencia(referencia);
         const auto hallada = std::lower_bound(tramo.begin(), tramo.end(), clave,
-                                              [](const TBuscada &b, const QByteArray &c) { return b.clave < c; });
+                                              [](const TBuscada &b, const TClave &c) { return b.clave < c; });
         if (hallada == tramo.end() || hallada->clave != clave)
             return nullptr;
         siguiente = size_t(hallada - tramo.begin()) + 1;
