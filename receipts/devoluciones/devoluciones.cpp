@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <iterator>
@@ -412,7 +412,7 @@ std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero, c
     if (!lector.Valido())
         return std::nullopt;
     if (gruposAparte == 1) {
-        // The only range set aside has been read as far as it may: its references one by one.
+        // The only range set aside has been read as far as it may: its references by IN lists.
         BuscaEnListas(lectura, aparte);
     } else if (gruposAparte > 1) {
         const TOrdenadas juntas = Ordena(std::move(aparte));
