@@ -1,7 +1,16 @@
 #include "receipts/devoluciones/devoluciones.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -22,7 +31,8 @@ constexpr int AnchoReferencia = 10;
 // References looked up by one IN list, prepared once for the whole file (20 measured fastest: the
 // engine checks each row it finds against the whole list).
 constexpr int ReferenciasPorConsulta = 20;
-// References of one range of the index, between the least and the greatest of them.
+// References of one range of the index, between the least and the greatest of them; and the lines
+// of the file handed over at a time while it is read.
 constexpr int ReferenciasPorTramo = 1000;
 // Receipts of a range handed over in one row: each row fetched costs the engine and its client far
 // more than the receipts' three columns.
@@ -34,17 +44,31 @@ bool ReferenciaValida(const QString &referencia)
 }
 
 // The references of the file as the engine orders the column: its UTF-8 bytes, blank-padded.
-QByteArray ClaveReferencia(const QString &referencia)
+// Held in place: no allocation for each reference of the file, compared as unsigned bytes.
+using TClave = std::array<unsigned char, 4 * AnchoReferencia>;
+
+TClave ClaveReferencia(const QString &referencia)
 {
-    QByteArray clave = referencia.toUtf8();
-    clave.resize(4 * AnchoReferencia, ' ');
+    TClave clave;
+    clave.fill(' ');
+    const qsizetype ancho = std::min<qsizetype>(referencia.size(), clave.size());
+    for (qsizetype i = 0; i < ancho; ++i) {
+        const char16_t c = referencia[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = referencia.toUtf8();
+            clave.fill(' ');
+            std::memcpy(clave.data(), utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), clave.size())));
+            break;
+        }
+        clave[size_t(i)] = static_cast<unsigned char>(c);
+    }
     return clave;
 }
 
 // A reference of the file looked up, with its key and its first line.
 struct TBuscada
 {
-    QByteArray clave;
+    TClave clave;
     QString referencia;
     qsizetype linea;
 };
@@ -62,9 +86,9 @@ struct TLecturaDevoluciones
     {
         if (siguiente < tramo.size() && tramo[siguiente].referencia == referencia)
             return &tramo[siguiente++];
-        const QByteArray clave = ClaveReferencia(referencia);
+        const TClave clave = ClaveReferencia(referencia);
         const auto hallada = std::lower_bound(tramo.begin(), tramo.end(), clave,
-                                              [](const TBuscada &b, const QByteArray &c) { return b.clave < c; });
+                                              [](const TBuscada &b, const TClave &c) { return b.clave < c; });
         if (hallada == tramo.end() || hallada->clave != clave)
             return nullptr;
         siguiente = size_t(hallada - tramo.begin()) + 1;
@@ -91,8 +115,9 @@ struct TLecturaDevoluciones
     }
 };
 
-// The references `buscadas` looked up ReferenciasPorConsulta at a time by an IN list.
-void BuscaEnListas(TLecturaDevoluciones &lectura, const QStringList &buscadas)
+// The references of `buscadas` (sorted, each once) looked up ReferenciasPorConsulta at a time by an
+// IN list.
+void BuscaEnListas(TLecturaDevoluciones &lectura, std::span<const TBuscada> buscadas)
 {
     QStringList marcas;
     for (int i = 0; i < ReferenciasPorConsulta; ++i)
@@ -104,10 +129,12 @@ void BuscaEnListas(TLecturaDevoluciones &lectura, const QStringList &buscadas)
     std::vector<db::Param *> valores;
     for (const QString &marca : marcas)
         valores.push_back(&q.ParamByName(marca.mid(1)));
-    for (qsizetype desde = 0; desde < buscadas.size(); desde += ReferenciasPorConsulta) {
+    lectura.tramo = buscadas;
+    lectura.siguiente = 0;
+    for (size_t desde = 0; desde < buscadas.size(); desde += ReferenciasPorConsulta) {
         // The last group repeats its first reference in the places it does not fill.
-        for (int i = 0; i < ReferenciasPorConsulta; ++i)
-            *valores[size_t(i)] = buscadas[desde + i < buscadas.size() ? desde + i : desde];
+        for (size_t i = 0; i < ReferenciasPorConsulta; ++i)
+            *valores[i] = buscadas[desde + i < buscadas.size() ? desde + i : desde].referencia;
         for (q.Open(); !q.Eof(); q.Next())
             lectura.Anota(q);
         q.Close();
@@ -135,63 +162,169 @@ QString SqlTramo()
         .arg(salidas.join(QStringLiteral(", ")), vacias.join(QLatin1Char(' ')), lecturas.join(QLatin1Char(' ')));
 }
 
-// The collected receipt of each line's reference, the first by code when several share it. The
-// sorted references are taken ReferenciasPorTramo at a time, and the receipts between the least and
-// the greatest of them read by one range of the column's index, in the order they are stored and
-// many to a row (SqlTramo): the references of a batch's receipts are consecutive, so a file of its
-// returns reads little else. A range that holds many more collected receipts than references
-// (references far apart) is read no further than four times as many, and its references looked up
-// by IN lists.
-void BuscaRecibosDevueltos(QList<TDevolucionLeida> &lineas)
+// Valid references sorted by key, a key's lines in file order: the first line of each key is looked
+// up, the others take what it found.
+struct TOrdenadas
 {
-    // Sorted by key, and a key's lines in file order: the first of each is looked up.
-    std::vector<TBuscada> validas;
-    validas.reserve(size_t(lineas.size()));
-    for (qsizetype i = 0; i < lineas.size(); ++i)
-        if (ReferenciaValida(lineas[i].referencia))
-            validas.push_back({ClaveReferencia(lineas[i].referencia), lineas[i].referencia, i});
+    std::vector<TBuscada> buscadas;
+    std::vector<std::pair<qsizetype, qsizetype>> repetidas;     // a line and the first of its reference
+};
+
+TOrdenadas Ordena(std::vector<TBuscada> validas)
+{
     std::sort(validas.begin(), validas.end(),
               [](const TBuscada &a, const TBuscada &b) { return std::tie(a.clave, a.linea) < std::tie(b.clave, b.linea); });
-    std::vector<TBuscada> buscadas;
-    buscadas.reserve(validas.size());
-    std::vector<std::pair<qsizetype, qsizetype>> repetidas;      // a line and the first of its reference
+    TOrdenadas ordenadas;
+    ordenadas.buscadas.reserve(validas.size());
     for (TBuscada &b : validas) {
-        if (!buscadas.empty() && buscadas.back().clave == b.clave)
-            repetidas.emplace_back(b.linea, buscadas.back().linea);
+        if (!ordenadas.buscadas.empty() && ordenadas.buscadas.back().clave == b.clave)
+            ordenadas.repetidas.emplace_back(b.linea, ordenadas.buscadas.back().linea);
         else
-            buscadas.push_back(std::move(b));
+            ordenadas.buscadas.push_back(std::move(b));
     }
-    TLecturaDevoluciones lectura{lineas, {}};
-    db::Dataset q(dm->datos, dm->transacion);
-    q.SetUniDirectional(true);
-    q.SetSQL(SqlTramo());
-    db::Param &limite = q.ParamByName(QStringLiteral("LIMITE"));
-    db::Param &desde = q.ParamByName(QStringLiteral("DESDE"));
-    db::Param &hasta = q.ParamByName(QStringLiteral("HASTA"));
-    for (size_t primera = 0; primera < buscadas.size(); primera += ReferenciasPorTramo) {
-        const size_t ultima = std::min(buscadas.size(), primera + ReferenciasPorTramo) - 1;
-        desde = buscadas[primera].referencia;
-        hasta = buscadas[ultima].referencia;
-        lectura.tramo = std::span<const TBuscada>(buscadas).subspan(primera, ultima - primera + 1);
-        lectura.siguiente = 0;
-        const int maximo = 4 * int(ultima - primera + 1);
-        limite = maximo + 1;
-        int leidas = 0;
-        for (q.Open(); !q.Eof(); q.Next())
-            for (int c = 0; c < 3 * RecibosPorFila && !q.Fields(c).IsNull(); c += 3, ++leidas)
-                lectura.Anota(q, c);
-        q.Close();
-        if (leidas > maximo) {
-            QStringList tramo;
-            for (size_t i = primera; i <= ultima; ++i)
-                tramo.append(buscadas[i].referencia);
-            BuscaEnListas(lectura, tramo);
-        }
-    }
-    // A reference named again takes what its first line found.
+    return ordenadas;
+}
+
+void CopiaRepetidas(QList<TDevolucionLeida> &lineas, const std::vector<std::pair<qsizetype, qsizetype>> &repetidas)
+{
     for (const auto &[linea, primera] : repetidas)
         lineas[linea] = lineas[primera];
 }
+
+// The receipts between the least and the greatest of a range of sorted references, read by one
+// range of the column's index in the order they are stored and many to a row (SqlTramo): the
+// references of a batch's receipts are consecutive, so a file of its returns reads little else. The
+// statement is prepared once for every range.
+class TLectorTramos
+{
+public:
+    explicit TLectorTramos(TLecturaDevoluciones &lectura)
+        : lectura_(lectura), q_(dm->datos, dm->transacion)
+    {
+        q_.SetUniDirectional(true);
+        q_.SetSQL(SqlTramo());
+        limite_ = &q_.ParamByName(QStringLiteral("LIMITE"));
+        desde_ = &q_.ParamByName(QStringLiteral("DESDE"));
+        hasta_ = &q_.ParamByName(QStringLiteral("HASTA"));
+    }
+
+    // False when the range holds many more collected receipts than references (references far
+    // apart): it is read no further than four times as many, and some of them may be left unfound.
+    bool Lee(std::span<const TBuscada> tramo)
+    {
+        if (tramo.empty())
+            return true;
+        *desde_ = tramo.front().referencia;
+        *hasta_ = tramo.back().referencia;
+        lectura_.tramo = tramo;
+        lectura_.siguiente = 0;
+        const int maximo = 4 * int(tramo.size());
+        *limite_ = maximo + 1;
+        int leidas = 0;
+        for (q_.Open(); !q_.Eof(); q_.Next())
+            for (int c = 0; c < 3 * RecibosPorFila && !q_.Fields(c).IsNull(); c += 3, ++leidas)
+                lectura_.Anota(q_, c);
+        q_.Close();
+        return leidas <= maximo;
+    }
+
+    // Every reference of `buscadas` (sorted, each once), ReferenciasPorTramo to a range; a range that
+    // holds too many receipts is looked up by IN lists.
+    void Busca(std::span<const TBuscada> buscadas)
+    {
+        for (size_t primera = 0; primera < buscadas.size(); primera += ReferenciasPorTramo) {
+            const auto tramo = buscadas.subspan(primera, std::min<size_t>(ReferenciasPorTramo, buscadas.size() - primera));
+            if (!Lee(tramo))
+                BuscaEnListas(lectura_, tramo);
+        }
+    }
+
+private:
+    TLecturaDevoluciones &lectura_;
+    db::Dataset q_;
+    db::Param *limite_, *desde_, *hasta_;
+};
+
+// A group of the file's lines as its reader hands them over: ReferenciasPorTramo of them but the last.
+struct TGrupo
+{
+    QStringList referencias;        // in file order
+    TOrdenadas ordenadas;           // with the file's line numbers
+};
+
+// The file read and its lines grouped on a thread of its own, while the receipts of the groups read
+// so far are looked up on the caller's: the parse costs about as much as the look-up.
+class TLectorGrupos
+{
+public:
+    explicit TLectorGrupos(const QString &fichero) : hilo_([this, fichero] { Lee(fichero); }) {}
+    ~TLectorGrupos() { hilo_.join(); }
+
+    // The next group, waiting for it; none when the file is read to its end.
+    std::optional<TGrupo> Siguiente()
+    {
+        std::unique_lock<std::mutex> cerrojo(m_);
+        hay_.wait(cerrojo, [this] { return !listos_.empty() || terminado_; });
+        if (fallo_)
+            std::rethrow_exception(fallo_);
+        if (listos_.empty())
+            return std::nullopt;
+        TGrupo grupo = std::move(listos_.front());
+        listos_.pop_front();
+        return grupo;
+    }
+    // After the last group: whether it was a return file.
+    bool Valido()
+    {
+        std::lock_guard<std::mutex> cerrojo(m_);
+        return valido_;
+    }
+
+private:
+    void Lee(const QString &fichero)
+    {
+        bool valido = false;
+        std::exception_ptr fallo;
+        try {
+            TGrupo grupo;
+            std::vector<TBuscada> validas;
+            qsizetype linea = 0;
+            const auto entrega = [&] {
+                grupo.ordenadas = Ordena(std::move(validas));
+                validas = {};
+                std::lock_guard<std::mutex> cerrojo(m_);
+                listos_.push_back(std::move(grupo));
+                grupo = {};
+                hay_.notify_one();
+            };
+            valido = RecorreFicheroDevoluciones(fichero, [&](const QString &referencia) {
+                grupo.referencias.append(referencia);
+                if (ReferenciaValida(referencia))
+                    validas.push_back({ClaveReferencia(referencia), referencia, linea});
+                ++linea;
+                if (grupo.referencias.size() == ReferenciasPorTramo)
+                    entrega();
+            });
+            if (!grupo.referencias.isEmpty())
+                entrega();
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        std::lock_guard<std::mutex> cerrojo(m_);
+        valido_ = valido;
+        fallo_ = fallo;
+        terminado_ = true;
+        hay_.notify_one();
+    }
+
+    std::mutex m_;
+    std::condition_variable hay_;
+    std::deque<TGrupo> listos_;
+    bool terminado_ = false;
+    bool valido_ = false;
+    std::exception_ptr fallo_;
+    std::thread hilo_;              // last: it starts once the rest is built
+};
 
 } // namespace
 
@@ -249,16 +382,47 @@ QString TextoDevolucion(const TDevolucionLeida &devolucion)
            (nombre.isEmpty() ? QStringLiteral("RECIBO NO ENCONTRADO EN LA BASE DE DATOS") : nombre);
 }
 
-std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero)
+std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero, const AvisoDevoluciones &conocidas)
 {
-    const auto referencias = LeeFicheroDevoluciones(fichero);
-    if (!referencias)
-        return std::nullopt;
     QList<TDevolucionLeida> devoluciones;
-    devoluciones.reserve(referencias->size());
-    for (const QString &referencia : *referencias)
-        devoluciones.append({referencia, 0, {}});
-    BuscaRecibosDevueltos(devoluciones);
+    TLecturaDevoluciones lectura{devoluciones, {}};
+    TLectorTramos tramos(lectura);
+    // Each group's references are one range. Once a range holds too many receipts (references far
+    // apart, or the file's order not theirs), the groups from it on are looked up together at the
+    // end, sorted as a whole.
+    std::vector<TBuscada> aparte;
+    std::vector<std::pair<qsizetype, qsizetype>> repetidasAparte;
+    int gruposAparte = 0;
+    qsizetype aparteLineas = 0;
+    TLectorGrupos lector(fichero);
+    while (std::optional<TGrupo> grupo = lector.Siguiente()) {
+        for (const QString &referencia : std::as_const(grupo->referencias))
+            devoluciones.append({referencia, 0, {}});
+        if (!gruposAparte && tramos.Lee(grupo->ordenadas.buscadas)) {
+            CopiaRepetidas(devoluciones, grupo->ordenadas.repetidas);
+            if (conocidas)
+                conocidas(devoluciones, devoluciones.size() - grupo->referencias.size(), devoluciones.size());
+            continue;
+        }
+        ++gruposAparte;
+        aparteLineas += grupo->referencias.size();
+        std::move(grupo->ordenadas.buscadas.begin(), grupo->ordenadas.buscadas.end(), std::back_inserter(aparte));
+        repetidasAparte.insert(repetidasAparte.end(), grupo->ordenadas.repetidas.begin(), grupo->ordenadas.repetidas.end());
+    }
+    if (!lector.Valido())
+        return std::nullopt;
+    if (gruposAparte == 1) {
+        // The only range set aside has been read as far as it may: its references by IN lists.
+        BuscaEnListas(lectura, aparte);
+    } else if (gruposAparte > 1) {
+        const TOrdenadas juntas = Ordena(std::move(aparte));
+        tramos.Busca(juntas.buscadas);
+        CopiaRepetidas(devoluciones, juntas.repetidas);
+    }
+    // A reference named again in its group takes what its first line there found.
+    CopiaRepetidas(devoluciones, repetidasAparte);
+    if (conocidas && gruposAparte)
+        conocidas(devoluciones, devoluciones.size() - aparteLineas, devoluciones.size());
     return devoluciones;
 }
 

@@ -2,6 +2,7 @@
 // The bank's return file against the receipts: which collected receipt each returned debit names,
 // and the marking of those receipts as returned with their collection undone.
 
+#include <functional>
 #include <optional>
 
 #include <QDate>
@@ -34,7 +35,11 @@ TDevolucionLeida BuscaReciboDevuelto(const QString &referencia);
 // there is no receipt or its payer is blank.
 QString TextoDevolucion(const TDevolucionLeida &devolucion);
 // Every debit of the file with its receipt, in file order; nothing when it is not a return file.
-std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero);
+// `conocidas`, when given, is told of the lines from `desde` to before `hasta` as soon as their
+// receipts are known, in file order, while the rest of the file is still being read: what it was
+// told counts for nothing when the file then turns out not to be a return file.
+using AvisoDevoluciones = std::function<void(const QList<TDevolucionLeida> &lineas, qsizetype desde, qsizetype hasta)>;
+std::optional<QList<TDevolucionLeida>> LeeDevoluciones(const QString &fichero, const AvisoDevoluciones &conocidas = {});
 
 // Marks as returned on `fecha` every collected receipt the file names and undoes its collection,
 // all of them or none, without a commit of its own. Nothing when it is not a return file (then

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 
 #include <QFile>
 #include <QHash>
@@ -56,21 +57,21 @@ bool EstadoDevuelto(const QString &estado)
     return estado.isEmpty() || estado == u"RJCT" || estado == u"PART";
 }
 
+// Before any thread reads a file: libxml2's own setting up is not safe in two threads at once.
+[[maybe_unused]] const bool LibxmlPreparada = (xmlInitParser(), true);
+
 } // namespace
 
-std::optional<QStringList> LeeReferenciasDevolucion(const QByteArray &contenido)
+bool RecorreReferenciasDevolucion(const QByteArray &contenido, const std::function<void(const QString &)> &cada)
 {
     const auto lector = AbreLector(contenido);
     if (!lector)
-        return std::nullopt;
-    QStringList referencias;
+        return false;
     bool alguna = false;
     QString estadoGrupo, estadoBloque, estadoAdeudo;
     QStringList delAdeudo;          // the identifiers of the transaction being read
     bool enAdeudo = false;
     int paso;
-    // The whole document is read before any reference is given back: a file broken past its last
-    // reference is refused as a whole.
     while ((paso = xmlTextReaderRead(lector.get())) == 1) {
         xmlTextReader *l = lector.get();
         const int tipo = xmlTextReaderNodeType(l);
@@ -79,7 +80,8 @@ std::optional<QStringList> LeeReferenciasDevolucion(const QByteArray &contenido)
                 const QString &estado = !estadoAdeudo.isEmpty() ? estadoAdeudo
                                         : !estadoBloque.isEmpty() ? estadoBloque : estadoGrupo;
                 if (EstadoDevuelto(estado))
-                    referencias += delAdeudo;
+                    for (const QString &referencia : std::as_const(delAdeudo))
+                        cada(referencia);
                 enAdeudo = false;
             } else if (EsElemento(l, "OrgnlPmtInfAndSts")) {
                 estadoBloque.clear();
@@ -104,20 +106,32 @@ std::optional<QStringList> LeeReferenciasDevolucion(const QByteArray &contenido)
             if (enAdeudo)
                 delAdeudo.append(referencia);
             else if (EstadoDevuelto(!estadoBloque.isEmpty() ? estadoBloque : estadoGrupo))
-                referencias.append(referencia);
+                cada(referencia);
         }
     }
-    if (paso != 0 || !alguna)
+    return paso == 0 && alguna;
+}
+
+std::optional<QStringList> LeeReferenciasDevolucion(const QByteArray &contenido)
+{
+    QStringList referencias;
+    if (!RecorreReferenciasDevolucion(contenido, [&referencias](const QString &r) { referencias.append(r); }))
         return std::nullopt;
     return referencias;
 }
 
-std::optional<QStringList> LeeFicheroDevoluciones(const QString &fichero)
+bool RecorreFicheroDevoluciones(const QString &fichero, const std::function<void(const QString &)> &cada)
 {
     QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly))
+    return f.open(QIODevice::ReadOnly) && RecorreReferenciasDevolucion(f.readAll(), cada);
+}
+
+std::optional<QStringList> LeeFicheroDevoluciones(const QString &fichero)
+{
+    QStringList referencias;
+    if (!RecorreFicheroDevoluciones(fichero, [&referencias](const QString &r) { referencias.append(r); }))
         return std::nullopt;
-    return LeeReferenciasDevolucion(f.readAll());
+    return referencias;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // end-to-end identifiers of the returned debits, which are the receipts' references. Values in,
 // values out: no database here, so that the reader can be fuzzed on its own.
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -16,9 +17,14 @@
 // text is not well-formed XML or holds no such element at all: such a file is not a return file,
 // and nothing of it may be applied.
 std::optional<QStringList> LeeReferenciasDevolucion(const QByteArray &contenido);
+// The same references handed to `cada` one by one, each as soon as the document decides it, while
+// the rest is still unread: false when the text turns out not to be a return file, and then what
+// was handed over counts for nothing. Safe on any thread, one reader per text.
+bool RecorreReferenciasDevolucion(const QByteArray &contenido, const std::function<void(const QString &)> &cada);
 
 // The same for a file; nothing as well when it cannot be read.
 std::optional<QStringList> LeeFicheroDevoluciones(const QString &fichero);
+bool RecorreFicheroDevoluciones(const QString &fichero, const std::function<void(const QString &)> &cada);
 
 // A report by which the bank rejects a whole file (GrpSts RJCT) and names no debit: nothing of it was
 // collected, and no receipt is returned by it. What the report says of the file it rejects.

@@ -43,16 +43,19 @@ bool TfrmDevoluciones::Lee(const QString &nombre)
 {
     fichero = nombre;
     libro->clear();
-    const auto devoluciones = LeeDevoluciones(fichero);
+    // Each line listed as soon as its receipt is known, while the rest of the file is read.
+    const auto devoluciones = LeeDevoluciones(fichero, [this](const QList<TDevolucionLeida> &lineas, qsizetype desde, qsizetype hasta) {
+        for (qsizetype i = desde; i < hasta; ++i)
+            libro->addItem(TextoDevolucion(lineas[i]));
+    });
     if (!devoluciones) {
+        libro->clear();
         if (const auto rechazo = LeeFicheroRechazoRemesa(fichero))
             MostrarMensaje(TextoRechazoRemesa(*rechazo, RemesaDelFichero(rechazo->idMensaje)), kAtencion, kBotonOk);
         else
             MostrarMensaje(QString::fromUtf8(TextoFicheroDevolucionesIncorrecto), kError, kBotonOk);
         return false;
     }
-    for (const TDevolucionLeida &d : *devoluciones)
-        libro->addItem(TextoDevolucion(d));
     return true;
 }
 

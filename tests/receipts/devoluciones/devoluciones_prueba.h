@@ -67,8 +67,22 @@ struct DevolucionesDePrueba
         dm->transacion.CommitRetaining();
     }
 
+    // Collected receipts `desde` to before `hasta` of batch 41, each its code as reference (ten digits)
+    // and "PAGADOR " and its code as payer.
+    void Consecutivos(EntornoPrueba &entorno, int desde, int hasta)
+    {
+        // ": I": a colon and a word with no blank between is taken for a parameter of the statement.
+        entorno.Ejecuta(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I < %2) DO BEGIN "
+            "INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, CODREMESAS, APEYNOM, REFRECIBO, EUROPRINCIPAL, AEUROPRINCIPAL, "
+            "EUROIMPORTE, AEUROIMPORTE) VALUES (: I, 41, 'PAGADOR ' || : I, LPAD(: I, 10, '0'), 10, 10, 10, 10); "
+            "I = I + 1; END END").arg(desde).arg(hasta));
+    }
+    static QString Referencia(int codigo) { return QStringLiteral("%1").arg(codigo, 10, 10, QLatin1Char('0')); }
+
     // A return file naming `referencias`, each on a line of its own or all on one line.
-    QString Fichero(const QStringList &referencias, bool unaLinea = false)
+    QString Fichero(const QStringList &referencias, bool unaLinea = false) { return Escribe(Contenido(referencias, unaLinea)); }
+    QByteArray Contenido(const QStringList &referencias, bool unaLinea = false)
     {
         const QString salto = unaLinea ? QString() : QStringLiteral("\n");
         QString texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + salto +
@@ -78,7 +92,7 @@ struct DevolucionesDePrueba
             texto += QStringLiteral("<TxInfAndSts>") + salto + QStringLiteral("<OrgnlEndToEndId>") + r +
                      QStringLiteral("</OrgnlEndToEndId>") + salto + QStringLiteral("<TxSts>RJCT</TxSts></TxInfAndSts>") + salto;
         texto += QStringLiteral("</OrgnlPmtInfAndSts></CstmrPmtStsRpt></Document>") + salto;
-        return Escribe(texto.toUtf8());
+        return texto.toUtf8();
     }
     // A file of these bytes.
     QString Escribe(const QByteArray &contenido)

@@ -159,6 +159,33 @@ TEST_F(Devoluciones, ReadingAFileListsWhatEachLookUpFinds)
     EXPECT_EQ(TextoDevolucion((*lejanas)[1]), QStringLiteral("0000009401...ANA RUIZ PONS"));
 }
 
+// A file that names its references in an order far from theirs, so that its first thousand span
+// many more collected receipts than they are: each line still names what its own look-up finds,
+// also a reference named again in a later thousand, or twice in the same one.
+TEST_F(Devoluciones, AFileOutOfTheReceiptsOrderFindsWhatEachLookUpFinds)
+{
+    datos.Consecutivos(entorno, 30000, 35000);
+    const auto referencia = &DevolucionesDePrueba::Referencia;
+    QStringList referencias = {"DUPLICADA1"};
+    for (int k = 0; k < 999; ++k)
+        referencias.append(referencia(30000 + 5 * k));
+    for (int k = 0; k < 1000; ++k)
+        referencias.append(referencia(30001 + 5 * k));
+    referencias += QStringList{"DUPLICADA1", referencia(30005), "NOEXISTE", "0000009403", referencia(30005),
+                               referencia(30002), "", "0000009401"};
+    const auto leidas = LeeDevoluciones(datos.Fichero(referencias));
+    ASSERT_TRUE(leidas.has_value());
+    ASSERT_EQ(leidas->size(), referencias.size());
+    for (qsizetype i = 0; i < referencias.size(); ++i) {
+        const TDevolucionLeida sola = BuscaReciboDevuelto(referencias[i]);
+        EXPECT_EQ((*leidas)[i].referencia, referencias[i]);
+        EXPECT_EQ((*leidas)[i].codrecaudacion, sola.codrecaudacion) << i << " " << referencias[i].toStdString();
+        EXPECT_EQ(TextoDevolucion((*leidas)[i]), TextoDevolucion(sola)) << i;
+    }
+    EXPECT_EQ(TextoDevolucion(leidas->at(2000)), QStringLiteral("DUPLICADA1...DIANA FERRER GIL"));
+    EXPECT_EQ(TextoDevolucion(leidas->at(2004)), QStringLiteral("0000030005...PAGADOR 30005"));
+}
+
 // A batch's returns: many consecutive receipts of one range, handed over many to a row, each line
 // naming its own receipt whatever the order of the file, the last row only partly filled, and a
 // receipt among them not collected left unfound.

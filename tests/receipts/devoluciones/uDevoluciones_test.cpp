@@ -69,6 +69,36 @@ TEST_F(VentanaDevoluciones, AFileBrokenSinceItWasListedAppliesNothing)
     EXPECT_EQ(datos.Estado(), antes);
 }
 
+// A long file: its first thousand lines listed while the rest is read, then a thousand whose receipts
+// lie far apart and are looked up at the end, all in file order; a long file broken near its end
+// lists nothing.
+TEST_F(VentanaDevoluciones, ListsALongFileInItsOrderOrNothingOfABrokenOne)
+{
+    datos.Consecutivos(entorno, 30000, 35000);
+    QStringList referencias;
+    for (int k = 0; k < 1000; ++k)
+        referencias.append(DevolucionesDePrueba::Referencia(30000 + k));
+    for (int k = 0; k < 999; ++k)
+        referencias.append(DevolucionesDePrueba::Referencia(31001 + 4 * k));
+    referencias += QStringList{"0000009401", "DUPLICADA1", "NOEXISTE", DevolucionesDePrueba::Referencia(30001),
+                               DevolucionesDePrueba::Referencia(31005), "DUPLICADA1"};
+    QStringList esperadas;
+    for (const QString &r : std::as_const(referencias))
+        esperadas.append(TextoDevolucion(BuscaReciboDevuelto(r)));
+    TfrmDevoluciones ventana;
+    ASSERT_TRUE(ventana.Lee(datos.Fichero(referencias)));
+    EXPECT_EQ(Lineas(ventana.libro), esperadas);
+    EXPECT_EQ(ventana.libro->item(2003)->text(), QStringLiteral("0000031005...PAGADOR 31005"));
+
+    QByteArray roto = datos.Contenido(referencias);
+    roto.chop(20);
+    GuionMensajes guion({});
+    EXPECT_FALSE(ventana.Lee(datos.Escribe(roto)));
+    EXPECT_EQ(ventana.libro->count(), 0);
+    ASSERT_EQ(guion.Mostrados().size(), 1u);
+    EXPECT_EQ(guion.Mostrados()[0].texto, QString::fromUtf8(TextoFicheroDevolucionesIncorrecto));
+}
+
 TEST_F(VentanaDevoluciones, RibbonCommandsCheckTheFileFirst)
 {
     RegistraRecibos();
