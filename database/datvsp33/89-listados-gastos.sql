@@ -19,7 +19,9 @@ CREATE GLOBAL TEMPORARY TABLE IMP347 (
     TOTALPAGADO     DOUBLE PRECISION,
     MAYOR3000       CHAR(1)
 ) ON COMMIT PRESERVE ROWS;
-CREATE INDEX IX_IMP347_PROPIETARIO_NIF ON IMP347 (CODPROPIETARIO, NIF);
+-- The few rows below the threshold are found by their owner: an index by owner and tax identifier
+-- cost a quarter of the procedure's insert.
+CREATE INDEX IX_IMP347_PROPIETARIO ON IMP347 (CODPROPIETARIO);
 
 -- The output VAT book's request: the period and series of the connection's latest run of
 -- SP_RELLENA_TMPREPERCUTIDO. The book is read straight from the receipts through it: a copy of them

@@ -245,17 +245,29 @@ const std::vector<TDescriptorListado> &ListadosGastos()
                                     {QStringLiteral("HASTAFECHA"), f.hasta},
                                     {QStringLiteral("DESDEAPEYNOM"), inquilinos.desde},
                                     {QStringLiteral("HASTAAPEYNOM"), inquilinos.hasta}});
-                 // Each owner's declaration apart: whose each tenant's totals are. The rows are grouped
-                 // by the owner's code before his name and tax identifier are joined to them.
+                 // Each owner's declaration apart: whose each tenant's totals are. The work table's rows
+                 // are grouped as the engine compares texts, trailing blanks aside; the listing groups
+                 // them by the trimmed texts, which joins rows apart only where a text begins with a
+                 // blank. Without such a row each row is already the listing's, read as it is.
+                 const bool agrupa = db::VariantToInteger(db::ReadValue(
+                                         dm->datos, dm->transacion,
+                                         QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM IMP347 "
+                                                        "WHERE MAYOR3000 = 'S' AND (NIF STARTING WITH ' ' OR APEYNOM "
+                                                        "STARTING WITH ' '))"))) > 0;
+                 const QString filas =
+                     agrupa ? QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, "
+                                             "I.TRIMESTRE, SUM(I.TOTALBASE) AS TOTALBASE, SUM(I.TOTALIVA) AS TOTALIVA, "
+                                             "SUM(I.TOTALIRPF) AS TOTALIRPF, SUM(I.TOTALFACTURA) AS TOTALFACTURA, "
+                                             "SUM(I.TOTALPAGADO) AS TOTALPAGADO FROM IMP347 I WHERE I.MAYOR3000 = 'S' "
+                                             "GROUP BY I.CODPROPIETARIO, TRIM(I.NIF), TRIM(I.APEYNOM), I.TRIMESTRE")
+                            : QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, "
+                                             "I.TRIMESTRE, I.TOTALBASE, I.TOTALIVA, I.TOTALIRPF, I.TOTALFACTURA, "
+                                             "I.TOTALPAGADO FROM IMP347 I WHERE I.MAYOR3000 = 'S'");
                  return TConsultaListado{
                      QStringLiteral("SELECT G.CODPROPIETARIO, TRIM(P.APEYNOM) AS PROPIETARIO, TRIM(P.NIF) AS PROPIETARIO_NIF, "
                                     "G.NIF, G.APEYNOM, G.TRIMESTRE, G.TOTALBASE, G.TOTALIVA, G.TOTALIRPF, G.TOTALFACTURA, "
-                                    "G.TOTALPAGADO FROM (SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, "
-                                    "I.TRIMESTRE, SUM(I.TOTALBASE) AS TOTALBASE, SUM(I.TOTALIVA) AS TOTALIVA, "
-                                    "SUM(I.TOTALIRPF) AS TOTALIRPF, SUM(I.TOTALFACTURA) AS TOTALFACTURA, "
-                                    "SUM(I.TOTALPAGADO) AS TOTALPAGADO FROM IMP347 I WHERE I.MAYOR3000 = 'S' "
-                                    "GROUP BY I.CODPROPIETARIO, TRIM(I.NIF), TRIM(I.APEYNOM), I.TRIMESTRE) G "
-                                    "LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = G.CODPROPIETARIO ORDER BY 2, 1, 5, 4, 6"),
+                                    "G.TOTALPAGADO FROM (") +
+                         filas + QStringLiteral(") G LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = G.CODPROPIETARIO ORDER BY 2, 1, 5, 4, 6"),
                      {}};
              },
          .plantilla = "alq_347inq"},

@@ -2,9 +2,10 @@
 # actualiza-bases.sh on a database whose TicketBAI result kept QR texts of 150 characters and whose
 # settled expenses and fee invoices had no index by expense code and by number, whose receipts and
 # units had none by mandate reference, whose input VAT book joined its request to every expense, and whose batches and
-# grouped remittances kept no SEPA file's MsgId: the column and the procedure's parameter grow, the
-# rows stay, a long text is then kept whole, the indexes and the MsgId columns are made; a second run
-# changes nothing; a folder without a database is refused.
+# grouped remittances kept no SEPA file's MsgId, and whose form 347 work table was indexed by owner and
+# tax identifier: the column and the procedure's parameter grow, the rows stay, a long text is then
+# kept whole, the indexes and the MsgId columns are made, the work table's index is by owner alone; a
+# second run changes nothing; a folder without a database is refused.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -34,6 +35,8 @@ CREATE TABLE LIQUIDACION (CODIGO INTEGER NOT NULL PRIMARY KEY, CODPROPIETARIO IN
 CREATE TABLE ALQ_PROPIETARIOS (CODIGO INTEGER NOT NULL PRIMARY KEY, APEYNOM VARCHAR(100), NIF VARCHAR(15));
 CREATE TABLE PROVEEDORES (CODIGO INTEGER NOT NULL PRIMARY KEY, NOMBREFISCAL VARCHAR(50), CIF VARCHAR(15));
 CREATE GLOBAL TEMPORARY TABLE TMP_SOPORTADO_PETICION (FECHADESDE TIMESTAMP, ANTES_DE TIMESTAMP) ON COMMIT PRESERVE ROWS;
+CREATE GLOBAL TEMPORARY TABLE IMP347 (CODPROPIETARIO INTEGER, NIF VARCHAR(15), MAYOR3000 CHAR(1)) ON COMMIT PRESERVE ROWS;
+CREATE INDEX IX_IMP347_PROPIETARIO_NIF ON IMP347 (CODPROPIETARIO, NIF);
 COMMIT;
 CREATE VIEW TMP_SOPORTADO (CODGASTO, CODPROPIETARIO, PROPIETARIO, PROPIETARIO_NIF, CODINMUEBLE, DESCRIPCION,
         NUMFACTURA, FECHAALTA, PROVEEDOR_NOMBRE, PROVEEDOR_NIF, AEUROPRINCIPAL, AEUROIVA, AEUROIRPF, AEUROIMPORTE) AS
@@ -66,6 +69,9 @@ igual "índices antes" 0 "$(consulta "$db" "$indices")"
 # The input VAT book of before joined its request to every expense; the update reads it by subqueries.
 libro="SELECT COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'TMP_SOPORTADO' AND RDB\$VIEW_SOURCE CONTAINING 'FROM TMP_SOPORTADO_PETICION Q'"
 igual "libro de IVA soportado antes" 1 "$(consulta "$db" "$libro")"
+# Each index of form 347's work table with its number of columns, one a line.
+indice347="SELECT TRIM(I.RDB\$INDEX_NAME) || ':' || COUNT(*) FROM RDB\$INDICES I JOIN RDB\$INDEX_SEGMENTS S ON S.RDB\$INDEX_NAME = I.RDB\$INDEX_NAME WHERE I.RDB\$RELATION_NAME = 'IMP347' GROUP BY I.RDB\$INDEX_NAME"
+igual "índice de IMP347 antes" "IX_IMP347_PROPIETARIO_NIF:2" "$(consulta "$db" "$indice347")"
 mensajes="SELECT COUNT(*) FROM RDB\$RELATION_FIELDS WHERE RDB\$FIELD_NAME = 'MENSAJE_SEPA' AND RDB\$RELATION_NAME IN ('ALQ_REMESAS', 'REMESAS_BANCARIAS')"
 igual "columnas del mensaje antes" 0 "$(consulta "$db" "$mensajes")"
 
@@ -83,6 +89,7 @@ FECHAALTA, AEUROIVA) VALUES (70, 'GASTO', 7, '2026-02-10', 21);"
     igual "libro de IVA soportado leído tras la $vez" "70|3|21" "$(consulta "$db" "INSERT INTO TMP_SOPORTADO_PETICION
 VALUES ('2026-01-01', '2026-04-01'); SELECT CODGASTO || '|' || CODPROPIETARIO || '|' || CAST(AEUROIVA AS INTEGER) FROM TMP_SOPORTADO")"
     ejecuta "$db" "DELETE FROM ALQ_GASTOSINGRESOS; DELETE FROM ALQ_FINCAS;"
+    igual "índice de IMP347 tras la $vez" "IX_IMP347_PROPIETARIO:1" "$(consulta "$db" "$indice347")"
     igual "columnas del mensaje tras la $vez" 2 "$(consulta "$db" "$mensajes")"
     igual "remesa guardada tras la $vez" "RECIBOS SEPTIEMBRE|" \
         "$(consulta "$db" "SELECT TEXTOREMESA || '|' || COALESCE(MENSAJE_SEPA, '') FROM ALQ_REMESAS WHERE CODREMESAS = 40")"

@@ -285,6 +285,44 @@ TEST_F(ListadosGastos, Modelo347RedondeaCadaTrimestreComoLaReglaDeRedondeo)
     EXPECT_TRUE(tabla.Eof());
 }
 
+// The listing's rows are the tenant's trimmed tax identifier and name: rows that differ only by a
+// leading blank are one row, the sum of each one's whole cents (each over the threshold by itself);
+// a trailing blank was never a row of its own. Every other tenant keeps his row.
+TEST_F(ListadosGastos, Modelo347JuntaLasFilasQueDifierenEnUnBlancoInicial)
+{
+    const struct { int codigo; const char *nif, *nombre, *importe; } recibos[] = {
+        {9301, "55555555K", "BLANCOS", "3100.005"}, {9302, " 55555555K", " BLANCOS", "3200.005"},
+        {9303, "66666666Q", "AL FINAL", "3100.005"}, {9304, "66666666Q ", "AL FINAL ", "3200.005"}};
+    for (const auto &r : recibos)
+        entorno.Ejecuta(QStringLiteral("INSERT INTO ALQ_VOLUNTA (CODRECAUDACION, APEYNOM, NIF, FECHAEMISION, CODREMESAS, "
+                                       "EUROPRINCIPAL, EUROIVA, EUROIRPF, EUROIMPORTE, AEUROIMPORTE, CODINMUEBLE, CODPROPIETARIO, "
+                                       "CODFINCA, CODSERIE, ULTFACTURA) VALUES (%1, '%2', '%3', '2025-02-01 10:00', 1, %4, 0, 0, "
+                                       "%4, %4, 101, 1, 12, 1, '%1')")
+                            .arg(r.codigo)
+                            .arg(QString::fromLatin1(r.nombre), QString::fromLatin1(r.nif), QString::fromLatin1(r.importe)));
+    Tfrm34 frm;
+    FechasDe(frm.Fechas, "01/01/2025", "31/12/2025");
+    const auto filas = [&frm] {
+        frm.AbreDatos(frm.Consulta());
+        QMap<QString, QList<long long>> porNif;
+        for (frm.qryDatos.First(); !frm.qryDatos.Eof(); frm.qryDatos.Next())
+            porNif[frm.qryDatos.FieldByName(QStringLiteral("NIF")).AsString() + u'|' +
+                   frm.qryDatos.FieldByName(QStringLiteral("APEYNOM")).AsString()]
+                .append(qRound64(frm.qryDatos.FieldByName(QStringLiteral("TOTALFACTURA")).AsFloat() * 100));
+        return porNif;
+    };
+    const QMap<QString, QList<long long>> conBlancos = filas();
+    EXPECT_EQ(conBlancos.value(QStringLiteral("55555555K|BLANCOS")), QList<long long>{630002});
+    EXPECT_EQ(conBlancos.value(QStringLiteral("66666666Q|AL FINAL")), QList<long long>{630001});
+    // Without a leading blank anywhere in the year, the same rows for everybody else.
+    entorno.Ejecuta(QStringLiteral("UPDATE ALQ_VOLUNTA SET FECHAEMISION = '2024-02-01 10:00' WHERE CODRECAUDACION = 9302"));
+    QMap<QString, QList<long long>> sinBlancos = filas();
+    EXPECT_EQ(sinBlancos.take(QStringLiteral("55555555K|BLANCOS")), QList<long long>{310001});
+    QMap<QString, QList<long long>> otros = conBlancos;
+    otros.remove(QStringLiteral("55555555K|BLANCOS"));
+    EXPECT_EQ(sinBlancos, otros);
+}
+
 TEST_F(ListadosGastos, LasTablasDeTrabajoSonDeCadaConexion)
 {
     Tfrm34 frm;

@@ -1,0 +1,12 @@
+-- Form 347's work table is indexed by owner alone: the index by owner and tax identifier is
+-- replaced where it is still there, and the new one made only where it is missing.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_IMP347_PROPIETARIO_NIF')) THEN
+        EXECUTE STATEMENT 'DROP INDEX IX_IMP347_PROPIETARIO_NIF';
+    IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_IMP347_PROPIETARIO')) THEN
+        EXECUTE STATEMENT 'CREATE INDEX IX_IMP347_PROPIETARIO ON IMP347 (CODPROPIETARIO)';
+END ^
+SET TERM ; ^
+COMMIT;
