@@ -26,7 +26,7 @@ TEST(CobroInterrumpido, AKilledProcessLeavesNoHalfPayment)
         CierraBasesDatos();
         QProcess hijo;
         hijo.start(QStringLiteral(QUORVANTE_COBRO_EN_BUCLE), {entorno.Ubicacion(), QStringLiteral("9002")});
-        ASSERT_TRUE(hijo.waitForStarted(10000));
+        ASSERT_TRUE(hijo.waitForStarted(10000)) << hijo.errorString().toStdString();
         ASSERT_TRUE(hijo.waitForReadyRead(30000)) << hijo.readAllStandardError().toStdString();
         QThread::msleep(espera);
         hijo.kill();
