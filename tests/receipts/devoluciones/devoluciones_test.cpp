@@ -119,6 +119,18 @@ TEST_F(Devoluciones, EachReferenceFindsItsCollectedReceipt)
     }
 }
 
+// Each line of the file read names, in its order, what the look-up of its reference alone finds.
+void EsperaLoQueCadaBusquedaEncuentra(const QStringList &referencias, const QList<TDevolucionLeida> &leidas)
+{
+    ASSERT_EQ(leidas.size(), referencias.size());
+    for (qsizetype i = 0; i < referencias.size(); ++i) {
+        const TDevolucionLeida sola = BuscaReciboDevuelto(referencias[i]);
+        EXPECT_EQ(leidas[i].referencia, referencias[i]);
+        EXPECT_EQ(leidas[i].codrecaudacion, sola.codrecaudacion) << i << " " << referencias[i].toStdString();
+        EXPECT_EQ(TextoDevolucion(leidas[i]), TextoDevolucion(sola)) << i;
+    }
+}
+
 // The window's list looks the file's references up many at a time: each line names what the
 // reference's own look-up finds, in file order, repeated references and all, also past the first
 // group of references, for a stored reference that ends in blanks, and for two references with
@@ -134,13 +146,7 @@ TEST_F(Devoluciones, ReadingAFileListsWhatEachLookUpFinds)
     referencias += nombradas;
     const auto leidas = LeeDevoluciones(datos.Fichero(referencias));
     ASSERT_TRUE(leidas.has_value());
-    ASSERT_EQ(leidas->size(), referencias.size());
-    for (qsizetype i = 0; i < referencias.size(); ++i) {
-        const TDevolucionLeida sola = BuscaReciboDevuelto(referencias[i]);
-        EXPECT_EQ((*leidas)[i].referencia, referencias[i]);
-        EXPECT_EQ((*leidas)[i].codrecaudacion, sola.codrecaudacion) << referencias[i].toStdString();
-        EXPECT_EQ(TextoDevolucion((*leidas)[i]), TextoDevolucion(sola));
-    }
+    EsperaLoQueCadaBusquedaEncuentra(referencias, *leidas);
     EXPECT_EQ((*leidas)[5].codrecaudacion, 9402) << "a stored reference ending in blanks";
     EXPECT_EQ((*leidas)[1].codrecaudacion, 9404) << "the first of two by code";
 
@@ -175,13 +181,7 @@ TEST_F(Devoluciones, AFileOutOfTheReceiptsOrderFindsWhatEachLookUpFinds)
                                referencia(30002), "", "0000009401"};
     const auto leidas = LeeDevoluciones(datos.Fichero(referencias));
     ASSERT_TRUE(leidas.has_value());
-    ASSERT_EQ(leidas->size(), referencias.size());
-    for (qsizetype i = 0; i < referencias.size(); ++i) {
-        const TDevolucionLeida sola = BuscaReciboDevuelto(referencias[i]);
-        EXPECT_EQ((*leidas)[i].referencia, referencias[i]);
-        EXPECT_EQ((*leidas)[i].codrecaudacion, sola.codrecaudacion) << i << " " << referencias[i].toStdString();
-        EXPECT_EQ(TextoDevolucion((*leidas)[i]), TextoDevolucion(sola)) << i;
-    }
+    EsperaLoQueCadaBusquedaEncuentra(referencias, *leidas);
     EXPECT_EQ(TextoDevolucion(leidas->at(2000)), QStringLiteral("DUPLICADA1...DIANA FERRER GIL"));
     EXPECT_EQ(TextoDevolucion(leidas->at(2004)), QStringLiteral("0000030005...PAGADOR 30005"));
 }
