@@ -43,11 +43,18 @@ bool TfrmDevoluciones::Lee(const QString &nombre)
 {
     fichero = nombre;
     libro->clear();
-    // Each line listed as soon as its receipt is known, while the rest of the file is read.
-    const auto devoluciones = LeeDevoluciones(fichero, [this](const QList<TDevolucionLeida> &lineas, qsizetype desde, qsizetype hasta) {
-        for (qsizetype i = desde; i < hasta; ++i)
-            libro->addItem(TextoDevolucion(lineas[i]));
-    });
+    // Each line listed as soon as its receipt is known, while the rest of the file is read; a read
+    // that fails leaves nothing listed.
+    std::optional<QList<TDevolucionLeida>> devoluciones;
+    try {
+        devoluciones = LeeDevoluciones(fichero, [this](const QList<TDevolucionLeida> &lineas, qsizetype desde, qsizetype hasta) {
+            for (qsizetype i = desde; i < hasta; ++i)
+                libro->addItem(TextoDevolucion(lineas[i]));
+        });
+    } catch (...) {
+        libro->clear();
+        throw;
+    }
     if (!devoluciones) {
         libro->clear();
         if (const auto rechazo = LeeFicheroRechazoRemesa(fichero))

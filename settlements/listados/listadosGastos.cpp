@@ -254,15 +254,13 @@ const std::vector<TDescriptorListado> &ListadosGastos()
                                          QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM IMP347 "
                                                         "WHERE MAYOR3000 = 'S' AND (NIF STARTING WITH ' ' OR APEYNOM "
                                                         "STARTING WITH ' '))"))) > 0;
+                 QStringList totales;
+                 for (const char *total : {"TOTALBASE", "TOTALIVA", "TOTALIRPF", "TOTALFACTURA", "TOTALPAGADO"})
+                     totales << (agrupa ? QStringLiteral("SUM(I.%1) AS %1") : QStringLiteral("I.%1")).arg(QLatin1String(total));
                  const QString filas =
-                     agrupa ? QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, "
-                                             "I.TRIMESTRE, SUM(I.TOTALBASE) AS TOTALBASE, SUM(I.TOTALIVA) AS TOTALIVA, "
-                                             "SUM(I.TOTALIRPF) AS TOTALIRPF, SUM(I.TOTALFACTURA) AS TOTALFACTURA, "
-                                             "SUM(I.TOTALPAGADO) AS TOTALPAGADO FROM IMP347 I WHERE I.MAYOR3000 = 'S' "
-                                             "GROUP BY I.CODPROPIETARIO, TRIM(I.NIF), TRIM(I.APEYNOM), I.TRIMESTRE")
-                            : QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, "
-                                             "I.TRIMESTRE, I.TOTALBASE, I.TOTALIVA, I.TOTALIRPF, I.TOTALFACTURA, "
-                                             "I.TOTALPAGADO FROM IMP347 I WHERE I.MAYOR3000 = 'S'");
+                     QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, I.TRIMESTRE, ") +
+                     totales.join(QStringLiteral(", ")) + QStringLiteral(" FROM IMP347 I WHERE I.MAYOR3000 = 'S'") +
+                     (agrupa ? QStringLiteral(" GROUP BY I.CODPROPIETARIO, TRIM(I.NIF), TRIM(I.APEYNOM), I.TRIMESTRE") : QString());
                  return TConsultaListado{
                      QStringLiteral("SELECT G.CODPROPIETARIO, TRIM(P.APEYNOM) AS PROPIETARIO, TRIM(P.NIF) AS PROPIETARIO_NIF, "
                                     "G.NIF, G.APEYNOM, G.TRIMESTRE, G.TOTALBASE, G.TOTALIVA, G.TOTALIRPF, G.TOTALFACTURA, "
