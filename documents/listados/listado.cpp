@@ -391,6 +391,10 @@ void TfrmListado::AbreDatos(const TConsultaListado &consulta)
     for (auto p = consulta.parametros.cbegin(); p != consulta.parametros.cend(); ++p)
         qryDatos.ParamByName(p.key()) = p.value();
     qryDatos.Open();
+    if (consulta.leeYConfirma) {
+        qryDatos.FetchAll();
+        qryDatos.transaction().CommitRetaining();
+    }
 }
 
 bool TfrmListado::bImprimirClick()

@@ -42,6 +42,9 @@ struct TConsultaListado
 {
     QString sql;
     QMap<QString, QVariant> parametros;
+    // Rows of a work table that the transaction's commit empties: read whole once opened, then the
+    // transaction committed retaining, before anything else can commit.
+    bool leeYConfirma = false;
 };
 
 // What a name range ranges over: its picker and the width names are compared at.
@@ -190,7 +193,8 @@ public:
     // The date check: every pair in order (CompruebaOrdenFechas).
     virtual bool FechasEnOrden() const;
 
-    // Step 2: the statement set (the query closed first), bound and opened.
+    // Step 2: the statement set (the query closed first), bound and opened (and read whole and
+    // committed when the statement asks it).
     void AbreDatos(const TConsultaListado &consulta);
     // The whole print step; false when nothing was printed.
     bool bImprimirClick();

@@ -235,7 +235,8 @@ const std::vector<TDescriptorListado> &ListadosGastos()
                      FiltroFechas("Desde fecha Emisión", "Hasta Fecha Emisión")},
          .consulta =
              [](const TfrmListadoDescrito &v) {
-                 // The work table is filled for this request first; it holds this request's rows only.
+                 // The work table is filled for this request first; it holds this request's rows only until
+                 // the transaction's next commit.
                  const TFechasProcedimiento f = FechasProcedimiento(v.ParFechas(0), QDate(2000, 1, 1));
                  const TLimitesNombre fincas = TfrmListado::Limites(v.Rango(0)), inquilinos = TfrmListado::Limites(v.Rango(1));
                  db::ExecProcedure(dm->datos, dm->transacion, QStringLiteral("CALCULA347"),
@@ -261,12 +262,15 @@ const std::vector<TDescriptorListado> &ListadosGastos()
                      QStringLiteral("SELECT I.CODPROPIETARIO, TRIM(I.NIF) AS NIF, TRIM(I.APEYNOM) AS APEYNOM, I.TRIMESTRE, ") +
                      totales.join(QStringLiteral(", ")) + QStringLiteral(" FROM IMP347 I WHERE I.MAYOR3000 = 'S'") +
                      (agrupa ? QStringLiteral(" GROUP BY I.CODPROPIETARIO, TRIM(I.NIF), TRIM(I.APEYNOM), I.TRIMESTRE") : QString());
+                 // The work table is the transaction's own: its rows are read at once, and the commit
+                 // that follows empties it whole, leaving nothing for the next run to read through.
                  return TConsultaListado{
                      QStringLiteral("SELECT G.CODPROPIETARIO, TRIM(P.APEYNOM) AS PROPIETARIO, TRIM(P.NIF) AS PROPIETARIO_NIF, "
                                     "G.NIF, G.APEYNOM, G.TRIMESTRE, G.TOTALBASE, G.TOTALIVA, G.TOTALIRPF, G.TOTALFACTURA, "
                                     "G.TOTALPAGADO FROM (") +
                          filas + QStringLiteral(") G LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = G.CODPROPIETARIO ORDER BY 2, 1, 5, 4, 6"),
-                     {}};
+                     {},
+                     true};
              },
          .plantilla = "alq_347inq"},
         {.nombre = "frmRetencionPropietarios",

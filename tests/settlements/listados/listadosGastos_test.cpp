@@ -218,7 +218,11 @@ TEST_F(ListadosGastos, Modelo347CadaPropietarioConSuUmbral)
                             .arg(r.propietario));
     Tfrm34 frm;
     FechasDe(frm.Fechas, "01/01/2025", "31/12/2025");
-    frm.AbreDatos(frm.Consulta());
+    const TConsultaListado consulta = frm.Consulta();
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP347 WHERE NIF = '33333333P' AND CODPROPIETARIO = 1 "
+                                            "AND MAYOR3000 = 'N'")),
+              1);
+    frm.AbreDatos(consulta);
     QMap<QString, long long> porPropietario;
     for (frm.qryDatos.First(); !frm.qryDatos.Eof(); frm.qryDatos.Next())
         if (frm.qryDatos.FieldByName(QStringLiteral("APEYNOM")).AsString() == QStringLiteral("DOS DUEÑOS"))
@@ -226,9 +230,6 @@ TEST_F(ListadosGastos, Modelo347CadaPropietarioConSuUmbral)
                 qRound64(frm.qryDatos.FieldByName(QStringLiteral("TOTALFACTURA")).AsFloat() * 100);
     EXPECT_EQ(porPropietario, (QMap<QString, long long>{{QStringLiteral("O'BRIEN MARTÍN, JUAN"), 307339}}))
         << "the first owner's 1,773.39 is below the threshold, whatever the second billed";
-    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP347 WHERE NIF = '33333333P' AND CODPROPIETARIO = 1 "
-                                            "AND MAYOR3000 = 'N'")),
-              1);
     // Every other tenant of the sample is the first owner's: under his name.
     for (frm.qryDatos.First(); !frm.qryDatos.Eof(); frm.qryDatos.Next()) {
         if (frm.qryDatos.FieldByName(QStringLiteral("APEYNOM")).AsString() == QStringLiteral("UMBRAL PASADO")) {
@@ -323,15 +324,23 @@ TEST_F(ListadosGastos, Modelo347JuntaLasFilasQueDifierenEnUnBlancoInicial)
     EXPECT_EQ(sinBlancos, otros);
 }
 
+// The VAT books' requests are the connection's own; form 347's work table is the transaction's, read
+// whole by its listing and emptied by the commit that follows, so that no run leaves rows behind for
+// the next to read through.
 TEST_F(ListadosGastos, LasTablasDeTrabajoSonDeCadaConexion)
 {
     Tfrm34 frm;
     FechasDe(frm.Fechas, "01/01/2025", "31/12/2025");
     frm.AbreDatos(frm.Consulta());
+    const int filas = frm.qryDatos.RecordCount();
+    ASSERT_GT(filas, 0);
+    EXPECT_TRUE(frm.qryDatos.AllFetched());
+    EXPECT_EQ(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP347")), 0);
+    frm.AbreDatos(frm.Consulta());
+    EXPECT_EQ(frm.qryDatos.RecordCount(), filas);
     TfrmIvaSoportado soportado;
     soportado.AbreDatos(soportado.Consulta());
     dm->transacion.CommitRetaining();
-    ASSERT_GT(entorno.Entero(QStringLiteral("SELECT COUNT(*) FROM IMP347")), 0);
     {
         Puesto otro(dm->datos.DatabaseName());
         otro.transaccion.StartTransaction();
