@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -80,6 +81,15 @@ void TfrmRecordatorios::bDescartarClick()
     delete item;
     if (lista->count() == 0)
         close();
+}
+
+void TfrmRecordatorios::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmRecordatorios::bPosponerClick()

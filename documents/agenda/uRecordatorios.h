@@ -11,6 +11,7 @@
 #include "documents/agenda/recordatorios.h"
 
 class QComboBox;
+class QKeyEvent;
 class QListWidget;
 class QPushButton;
 
@@ -26,6 +27,10 @@ public:
     QComboBox *cbPosponer;
     void bDescartarClick();
     void bPosponerClick();
+
+protected:
+    // Esc closes the window as its title bar does: what is still due shows again at the next check.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QSet<QString> mostrados_;

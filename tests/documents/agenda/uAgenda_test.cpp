@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/arranque/ventanasHijas.h"
 #include "core/ventanas/ficha.h"
@@ -313,6 +314,15 @@ TEST_F(VentanasAgenda, ElRecordatorioVencidoSeMuestraYSeDescarta)
     // Looking again adds nothing to the window.
     CompruebaRecordatorios(QDateTime::currentDateTime());
     EXPECT_EQ(ventana->lista->count(), 1);
+    // Esc closes it as the title bar does; the reminder, still due, shows at the next check.
+    QPointer<TfrmRecordatorios> cerrada = ventana;
+    QTest::keyClick(ventana->lista, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(cerrada);
+    CompruebaRecordatorios(QDateTime::currentDateTime());
+    ventana = visible();
+    ASSERT_TRUE(ventana);
+    ASSERT_EQ(ventana->lista->count(), 1);
     ventana->bDescartarClick();
     EXPECT_FALSE(LeeCita(c.id)->recordatorio());
     EXPECT_TRUE(RecordatoriosVencidos(LeeCitas(UsuarioAgenda()), QDateTime::currentDateTime().addDays(1)).empty());
