@@ -2,11 +2,14 @@
 // The benchmark programs' entry: the build's embedded engine root and a time zone loaded once (see
 // sys::KeepTimeZoneLoaded) before the first database call, and an offscreen application for the
 // windows and reports they measure; the memory figures they report; the ratio of each figure to
-// its anchor, printed after the runs.
+// its anchor, printed after the runs, or measured pair by pair (MideEnPareja).
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +50,49 @@ struct Cociente
     std::string figura;
     std::string ancla;
 };
+
+// One side of a pair: what is made ready off the clock, then what is timed.
+struct LadoPareja
+{
+    std::function<void()> prepara;
+    std::function<void()> mide;
+};
+
+// A figure and its anchor timed one after the other in each iteration, which goes first alternating.
+// This host moves between a quick and a slow state for seconds at a time: both sides of a pair meet
+// the same one, and the median of the pairs' ratios leaves out the pairs that straddle a change.
+// Counters: each side's median in seconds (figura_s, ancla_s) and the median ratio (cociente); the
+// iteration's time is the pair's.
+inline void MideEnPareja(benchmark::State &state, const LadoPareja &figura, const LadoPareja &ancla)
+{
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    std::vector<double> tiemposFigura, tiemposAncla, cocientes;
+    bool figuraPrimero = true;
+    for (auto _ : state) {
+        double segundos[2] = {0, 0};
+        for (int turno = 0; turno < 2; ++turno) {
+            const bool esFigura = (turno == 0) == figuraPrimero;
+            const LadoPareja &lado = esFigura ? figura : ancla;
+            if (lado.prepara)
+                lado.prepara();
+            const auto inicio = std::chrono::steady_clock::now();
+            lado.mide();
+            segundos[esFigura ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        }
+        state.SetIterationTime(segundos[0] + segundos[1]);
+        tiemposFigura.push_back(segundos[0]);
+        tiemposAncla.push_back(segundos[1]);
+        cocientes.push_back(segundos[0] / segundos[1]);
+        figuraPrimero = !figuraPrimero;
+    }
+    state.counters["figura_s"] = mediana(tiemposFigura);
+    state.counters["ancla_s"] = mediana(tiemposAncla);
+    state.counters["cociente"] = mediana(cocientes);
+}
 
 // The console's report, keeping each benchmark's real time (the median when it repeats) to print
 // the ratios at the end: "Cociente FIGURA / ANCLA = R".

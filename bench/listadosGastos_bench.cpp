@@ -3,7 +3,8 @@
 // a receipt a unit and month and an expense a unit made off the clock. Each listing runs its
 // procedure, opens its rows and fetches those of its first page; beside them one aggregate query
 // over the same year's rows, and form 347's and each VAT book's rows read in their order by one
-// query each, in one run.
+// query each, in one run; then, at 10,000 units, each listing and its query timed in pairs, the
+// median of the pairs' ratios as the counter "cociente".
 // Each figure's growth from 2,500 units is printed at the end.
 #include <benchmark/benchmark.h>
 
@@ -70,19 +71,24 @@ Administracion &Datos(int unidades) { return AdministracionDe<Administracion>(un
 
 // The listing's procedure and statement, its rows opened and those of its first page fetched.
 template <class T>
+void UnaPrimeraPagina()
+{
+    T frm;
+    frm.Fechas.desde->setText(QStringLiteral("01/01/2025"));
+    frm.Fechas.hasta->setText(QStringLiteral("31/12/2025"));
+    frm.AbreDatos(frm.Consulta());
+    int filas = 0;
+    for (frm.qryDatos.First(); !frm.qryDatos.Eof() && filas < kFilasPagina; frm.qryDatos.Next())
+        ++filas;
+    benchmark::DoNotOptimize(filas);
+}
+
+template <class T>
 void PrimeraPagina(benchmark::State &state)
 {
     Administracion &a = Datos(int(state.range(0)));
-    for (auto _ : state) {
-        T frm;
-        frm.Fechas.desde->setText(QStringLiteral("01/01/2025"));
-        frm.Fechas.hasta->setText(QStringLiteral("31/12/2025"));
-        frm.AbreDatos(frm.Consulta());
-        int filas = 0;
-        for (frm.qryDatos.First(); !frm.qryDatos.Eof() && filas < kFilasPagina; frm.qryDatos.Next())
-            ++filas;
-        benchmark::DoNotOptimize(filas);
-    }
+    for (auto _ : state)
+        UnaPrimeraPagina<T>();
     state.counters["recibos"] = a.recibos;
     state.counters["gastos"] = a.gastos;
 }
@@ -104,28 +110,32 @@ void BM_ConsultaAgregadaDelAno(benchmark::State &state)
 }
 
 // `sql` over the year 2025 (its :D and :H), opened and the rows of its first page fetched.
+void UnaPrimeraPaginaDeConsulta(const QString &sql)
+{
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(sql);
+    q.ParamByName(QStringLiteral("D")) = QDateTime(QDate(2025, 1, 1), QTime());
+    q.ParamByName(QStringLiteral("H")) = QDateTime(QDate(2026, 1, 1), QTime());
+    q.Open();
+    int filas = 0;
+    for (q.First(); !q.Eof() && filas < kFilasPagina; q.Next())
+        ++filas;
+    benchmark::DoNotOptimize(filas);
+}
+
 void PrimeraPaginaDeConsulta(benchmark::State &state, const QString &sql)
 {
     Datos(int(state.range(0)));
-    for (auto _ : state) {
-        db::Dataset q(dm->datos, dm->transacion);
-        q.SetSQL(sql);
-        q.ParamByName(QStringLiteral("D")) = QDateTime(QDate(2025, 1, 1), QTime());
-        q.ParamByName(QStringLiteral("H")) = QDateTime(QDate(2026, 1, 1), QTime());
-        q.Open();
-        int filas = 0;
-        for (q.First(); !q.Eof() && filas < kFilasPagina; q.Next())
-            ++filas;
-        benchmark::DoNotOptimize(filas);
-    }
+    for (auto _ : state)
+        UnaPrimeraPaginaDeConsulta(sql);
 }
 
 // Form 347's reference: the same year's receipts, live and settled, summed per owner, tax identifier,
 // name and quarter in whole cents by one query, with the owner's name, in the listing's order, and the
 // first page fetched.
-void BM_Consulta347(benchmark::State &state)
+QString Sql347()
 {
-    PrimeraPaginaDeConsulta(state, QStringLiteral(
+    return QStringLiteral(
         "SELECT R.CODPROPIETARIO, TRIM(P.APEYNOM) AS PROPIETARIO, TRIM(P.NIF) AS PROPIETARIO_NIF, TRIM(R.NIF) AS NIF,"
         " TRIM(R.APEYNOM) AS APEYNOM, R.TRIMESTRE, REDONDEA_UNIDADES(SUM(R.EUROPRINCIPAL) * 100) / 100 AS TOTALBASE,"
         " REDONDEA_UNIDADES(SUM(R.EUROIVA) * 100) / 100 AS TOTALIVA, REDONDEA_UNIDADES(SUM(R.EUROIRPF) * 100) / 100 AS TOTALIRPF,"
@@ -144,14 +154,16 @@ void BM_Consulta347(benchmark::State &state)
         "  FROM LIQUIDACION_ALQ_VOLUNTA V WHERE V.FECHAEMISION >= :D AND V.FECHAEMISION < :H) R"
         " LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = R.CODPROPIETARIO"
         " GROUP BY R.CODPROPIETARIO, TRIM(P.APEYNOM), TRIM(P.NIF), TRIM(R.NIF), TRIM(R.APEYNOM), R.TRIMESTRE"
-        " ORDER BY 2, 1, 5, 4, 6"));
+        " ORDER BY 2, 1, 5, 4, 6");
 }
+
+void BM_Consulta347(benchmark::State &state) { PrimeraPaginaDeConsulta(state, Sql347()); }
 
 // The output VAT book's reference: its rows read straight from the receipts, live and settled, in
 // the listing's order, with every column the listing reads and the first page fetched.
-void BM_ConsultaIvaRepercutido(benchmark::State &state)
+QString SqlIvaRepercutido()
 {
-    PrimeraPaginaDeConsulta(state, QStringLiteral(
+    return QStringLiteral(
         "SELECT R.CODRECAUDACION, R.CODPROPIETARIO, R.PROPIETARIO, P.NIF AS PROPIETARIO_NIF, R.CODFINCA, R.CODINMUEBLE,"
         " R.INMUEBLE, R.APEYNOM AS INQUILINO, R.NIF AS INQUILINO_NIF, R.ULTFACTURA AS ULT_FACTURA, R.FECHAEMISION,"
         " COALESCE(R.AEUROPRINCIPAL, 0) AS AEUROPRINCIPAL, COALESCE(R.AEUROIVA, 0) AS AEUROIVA,"
@@ -165,14 +177,16 @@ void BM_ConsultaIvaRepercutido(benchmark::State &state)
         "  V.APEYNOM, V.NIF, V.ULTFACTURA, V.FECHAEMISION, V.AEUROPRINCIPAL, V.AEUROIVA, V.AEUROIRPF, V.AEUROIMPORTE"
         "  FROM LIQUIDACION_ALQ_VOLUNTA V WHERE V.FECHAEMISION >= :D AND V.FECHAEMISION < :H) R"
         " LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = R.CODPROPIETARIO"
-        " ORDER BY R.PROPIETARIO, R.INMUEBLE, R.APEYNOM, R.ULTFACTURA, R.FECHAEMISION"));
+        " ORDER BY R.PROPIETARIO, R.INMUEBLE, R.APEYNOM, R.ULTFACTURA, R.FECHAEMISION");
 }
+
+void BM_ConsultaIvaRepercutido(benchmark::State &state) { PrimeraPaginaDeConsulta(state, SqlIvaRepercutido()); }
 
 // The input VAT book's reference: its rows read straight from the expenses, live and settled, in the
 // listing's order, with every column the listing reads and the first page fetched.
-void BM_ConsultaIvaSoportado(benchmark::State &state)
+QString SqlIvaSoportado()
 {
-    PrimeraPaginaDeConsulta(state, QStringLiteral(
+    return QStringLiteral(
         "SELECT G.CODIGO AS CODGASTO, G.CODPROPIETARIO, P.APEYNOM AS PROPIETARIO, P.NIF AS PROPIETARIO_NIF,"
         " G.CODINMUEBLE, G.DESCRIPCION, G.NUMFACTURA, G.FECHAALTA, S.NOMBREFISCAL AS PROVEEDOR_NOMBRE,"
         " S.CIF AS PROVEEDOR_NIF, COALESCE(G.AEUROPRINCIPAL, 0) AS AEUROPRINCIPAL, COALESCE(G.AEUROIVA, 0) AS AEUROIVA,"
@@ -189,8 +203,22 @@ void BM_ConsultaIvaSoportado(benchmark::State &state)
         "   AND NOT EXISTS (SELECT 1 FROM ALQ_GASTOSINGRESOS V WHERE V.CODIGO = A.CODIGO)) G"
         " LEFT JOIN ALQ_PROPIETARIOS P ON P.CODIGO = G.CODPROPIETARIO"
         " LEFT JOIN PROVEEDORES S ON S.CODIGO = G.CODPROVEEDOR"
-        " WHERE COALESCE(G.AEUROPRINCIPAL, 0) <> 0 ORDER BY P.APEYNOM, G.FECHAALTA"));
+        " WHERE COALESCE(G.AEUROPRINCIPAL, 0) <> 0 ORDER BY P.APEYNOM, G.FECHAALTA");
 }
+
+void BM_ConsultaIvaSoportado(benchmark::State &state) { PrimeraPaginaDeConsulta(state, SqlIvaSoportado()); }
+
+// Each listing and its query in pairs at 10,000 units (MideEnPareja).
+template <class T>
+void EnParejaConSuConsulta(benchmark::State &state, const QString &sql)
+{
+    Datos(int(state.range(0)));
+    MideEnPareja(state, {{}, [] { UnaPrimeraPagina<T>(); }}, {{}, [&sql] { UnaPrimeraPaginaDeConsulta(sql); }});
+}
+
+void BM_Pareja347(benchmark::State &state) { EnParejaConSuConsulta<Tfrm34>(state, Sql347()); }
+void BM_ParejaIvaRepercutido(benchmark::State &state) { EnParejaConSuConsulta<TfrmIvaRepercutido>(state, SqlIvaRepercutido()); }
+void BM_ParejaIvaSoportado(benchmark::State &state) { EnParejaConSuConsulta<TfrmIvaSoportado>(state, SqlIvaSoportado()); }
 
 BENCHMARK(BM_Modelo347Inquilinos)->Apply(PorTamano)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Consulta347)->Apply(PorTamano)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -199,6 +227,9 @@ BENCHMARK(BM_ConsultaIvaRepercutido)->Apply(PorTamano)->Unit(benchmark::kMillise
 BENCHMARK(BM_IvaSoportado)->Apply(PorTamano)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConsultaIvaSoportado)->Apply(PorTamano)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConsultaAgregadaDelAno)->Apply(PorTamano)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pareja347)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_ParejaIvaRepercutido)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_ParejaIvaSoportado)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // A month's batch over the large administration (10,000 units with three concepts each, made by
 // database/genera-administracion.sh on a copy of the template databases), embedded: the program's
 // generation (a range of units at a time) beside one EXECUTE BLOCK that copies the same rows inside
-// the engine, and beside the receipt-by-receipt form, in one run.
+// the engine, and beside the receipt-by-receipt form, in one run; then the batch and the block in
+// pairs, the median of the pairs' ratios as the counter "cociente".
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -155,18 +156,24 @@ void BM_RemesaReciboARecibo(benchmark::State &state)
 }
 
 // The rows of a generated batch copied by one block: the engine's own rate of inserting them,
-// with nothing worked out.
-void BM_MismasFilasEnUnBloque(benchmark::State &state)
+// with nothing worked out. The model batch is made once, kept as con-modelo.IB; the block copies it
+// into a new batch.
+struct BloqueModelo
 {
-    Administracion &b = Banco();
-    b.Restaura(QStringLiteral("administracion.IB"));
-    const TNuevaRemesa modelo = b.Remesa();
-    GeneraRemesa(b.datos, b.transaccion, modelo, {b.fincas, 0});
-    b.Guarda(QStringLiteral("con-modelo.IB"));
-    const QString recibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA")).replace(QStringLiteral("CODREMESAS"), QStringLiteral("%2"));
-    const QString columnasRecibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA"));
-    const QString linea = b.Columnas(QStringLiteral("ALQ_ATRIVAR_R"));
-    const auto prepara = [&](const TNuevaRemesa &remesa) {
+    BloqueModelo()
+    {
+        Administracion &b = Banco();
+        b.Restaura(QStringLiteral("administracion.IB"));
+        modelo = b.Remesa();
+        GeneraRemesa(b.datos, b.transaccion, modelo, {b.fincas, 0});
+        b.Guarda(QStringLiteral("con-modelo.IB"));
+        recibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA")).replace(QStringLiteral("CODREMESAS"), QStringLiteral("%2"));
+        columnasRecibo = b.Columnas(QStringLiteral("ALQ_VOLUNTA"));
+        linea = b.Columnas(QStringLiteral("ALQ_ATRIVAR_R"));
+    }
+
+    QString Texto(const TNuevaRemesa &remesa) const
+    {
         return QStringLiteral(
                    "EXECUTE BLOCK AS DECLARE ORIGEN INTEGER; DECLARE C INTEGER; BEGIN"
                    " INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS, EUROTOTAL, FALTA)"
@@ -181,17 +188,57 @@ void BM_MismasFilasEnUnBloque(benchmark::State &state)
             .arg(modelo.codremesas)
             .arg(remesa.codremesas)
             .arg(columnasRecibo, QString(recibo).arg(remesa.codremesas), QString(linea).remove(QStringLiteral("CODRECAUDACION, ")));
-    };
-    Mide(state, QStringLiteral("con-modelo.IB"), prepara, [&b](const TNuevaRemesa &, const QString &bloque) {
+    }
+
+    static void Copia(const QString &bloque)
+    {
+        Administracion &b = Banco();
         b.datos.ExecuteImmediate(b.transaccion, bloque);
         b.transaccion.CommitRetaining();
-    });
+    }
+
+    TNuevaRemesa modelo;
+    QString recibo, columnasRecibo, linea;
+};
+
+const BloqueModelo &Bloque()
+{
+    static const BloqueModelo bloque;
+    return bloque;
+}
+
+void BM_MismasFilasEnUnBloque(benchmark::State &state)
+{
+    const BloqueModelo &bloque = Bloque();
+    Mide(state, QStringLiteral("con-modelo.IB"), [&bloque](const TNuevaRemesa &remesa) { return bloque.Texto(remesa); },
+         [](const TNuevaRemesa &, const QString &texto) { BloqueModelo::Copia(texto); });
+}
+
+// The program's batch and the block in pairs (MideEnPareja), each on a fresh copy of its database.
+void BM_ParejaRemesa(benchmark::State &state)
+{
+    Administracion &b = Banco();
+    const BloqueModelo &bloque = Bloque();
+    TNuevaRemesa remesa;
+    QString texto;
+    MideEnPareja(state,
+                 {[&] {
+                      b.Restaura(QStringLiteral("administracion.IB"));
+                      remesa = b.Remesa();
+                  },
+                  [&] { GeneraRemesa(b.datos, b.transaccion, remesa, {b.fincas, 0}); }},
+                 {[&] {
+                      b.Restaura(QStringLiteral("con-modelo.IB"));
+                      texto = bloque.Texto(b.Remesa());
+                  },
+                  [&] { BloqueModelo::Copia(texto); }});
 }
 
 // The host's load moves both sides from run to run: each is repeated and summed up by its median.
 BENCHMARK(BM_RemesaDelPrograma)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_RemesaReciboARecibo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MismasFilasEnUnBloque)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_ParejaRemesa)->Unit(benchmark::kMillisecond)->Iterations(12)->UseManualTime();
 
 } // namespace
 

@@ -32,7 +32,7 @@ corre cierre ./bench/bench_cierre
 corre devoluciones ./bench/bench_devoluciones
 corre listados ./bench/bench_listados_gastos --benchmark_repetitions=3
 corre modelo303 ./bench/bench_modelo303
-corre remesa ./bench/bench_remesa --benchmark_filter='Programa|Bloque'
+corre remesa ./bench/bench_remesa --benchmark_filter='Programa|Bloque|Pareja'
 corre sepa ./bench/bench_sepa --benchmark_counters_tabular=true
 corre db ./bench/bench_db
 corre report ./bench/bench_report
