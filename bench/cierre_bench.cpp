@@ -5,7 +5,8 @@
 // once over one with five years of closed months behind March (60 a building: their settlements,
 // fee invoices numbered year by year, settled receipts and expenses and their settlement rows).
 // Off the clock: the month's batch, its payments and expenses, the history and the open settlements;
-// before every pass the database file goes back to that state.
+// before every pass the database file goes back to that state. Then the closing with five years
+// behind and with none in pairs, the median of the pairs' ratios as the counter "cociente".
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -202,8 +203,25 @@ void BM_CierreEnIsql(benchmark::State &state)
     CompruebaCerradas(state, cerradas);
 }
 
+// The program's closing with five years behind and with none, in pairs (MideEnPareja).
+void BM_ParejaCierre(benchmark::State &state)
+{
+    Cierres &b = Banco();
+    std::vector<int> abiertas;
+    const auto lado = [&b, &abiertas](int anos) {
+        return LadoPareja{[&b, &abiertas, anos] { abiertas = b.Restaura(anos); },
+                          [&abiertas] {
+                              for (int codigo : abiertas)
+                                  CierraLiquidacion(dm->datos, dm->transacion, codigo);
+                          }};
+    };
+    MideEnPareja(state, lado(5), lado(0));
+    CompruebaCerradas(state, abiertas.size());
+}
+
 BENCHMARK(BM_CierreDelPrograma)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_CierreEnIsql)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(BM_ParejaCierre)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 
