@@ -1,6 +1,6 @@
 #!/bin/bash
-# Installs what is missing, builds with warnings as errors and runs every test through CTest, saying
-# how long each step took.
+# Installs what is missing, builds with warnings as errors (the benchmarks too) and runs every test
+# through CTest, saying how long each step took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -11,8 +11,8 @@ inicio=$(date +%s)
 paso "instalación de paquetes" "$inicio"
 
 t=$(date +%s)
-# The benchmarks are not built: no test runs them (scripts/build.sh -DQUORVANTE_BENCH=ON builds them).
-BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON -DQUORVANTE_BENCH=OFF
+# The benchmarks are built, so that each still builds, and not run: no test runs them (bench/todos.sh does).
+BUILD_DIR=$build "$root/scripts/build.sh" -DQUORVANTE_WERROR=ON -DQUORVANTE_BENCH=ON
 paso "compilación" "$t"
 
 t=$(date +%s)
