@@ -6,7 +6,8 @@
 # commits and was indexed by owner and tax identifier: the column and the procedure's parameter grow,
 # the rows stay, a long text is then kept whole, the indexes and the MsgId columns are made, the work
 # table is the transaction's, indexed by owner alone, and its procedure fills it; a second run changes
-# nothing; a folder without a database is refused.
+# nothing; a folder without a database is refused. A whole installation whose batch procedure is of
+# before gets the procedure of this checkout, and every script runs on it twice.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -91,8 +92,13 @@ igual "IMP347 de la conexión antes" 4 "$(consulta "$db" "$tipo347")"
 mensajes="SELECT COUNT(*) FROM RDB\$RELATION_FIELDS WHERE RDB\$FIELD_NAME = 'MENSAJE_SEPA' AND RDB\$RELATION_NAME IN ('ALQ_REMESAS', 'REMESAS_BANCARIAS')"
 igual "columnas del mensaje antes" 0 "$(consulta "$db" "$mensajes")"
 
+# This database has only what the scripts up to form 347's touch: they run on it from a copy of the
+# tool that holds them alone. The later ones are run on a whole installation below.
+mkdir "$tmp/hasta347"
+cp -r "$src/database/actualiza-bases.sh" "$src/database/datvsp33" "$src/database/actualizaciones" "$tmp/hasta347/"
+find "$tmp/hasta347/actualizaciones" -name '*.sql' ! -name '0[1-7]-*' -delete
 for vez in primera segunda; do
-    "$src/database/actualiza-bases.sh" "$tmp/inst" > /dev/null || falla "la $vez actualización falló"
+    "$tmp/hasta347/actualiza-bases.sh" "$tmp/inst" > /dev/null || falla "la $vez actualización falló"
     igual "columna tras la $vez" 400 "$(consulta "$db" "$largo")"
     igual "parámetro tras la $vez" 400 "$(consulta "$db" "$parametro")"
     igual "fila guardada tras la $vez" "https://qr.test/qr/?id=ANTES" \
@@ -128,5 +134,34 @@ ejecuta "$db" "EXECUTE PROCEDURE TICKETBAI_ANOTA_RESPUESTA 2, 'Correcto', '', ''
 igual "texto largo entero" 400 "$(consulta "$db" "SELECT CHAR_LENGTH(CODIGOQR) FROM TICKETBAI_RESULTADO WHERE CODRECAUDACION = 2")"
 
 if "$src/database/actualiza-bases.sh" "$tmp/vacia" 2> /dev/null; then falla "se aceptó una carpeta sin base"; fi
+
+# A whole installation of this checkout, with sample data, whose batch procedure is one of before
+# (here one that writes nothing): every script runs on it, twice, and its batches are written again.
+"$src/database/crea-bases.sh" --muestra --escritura-asincrona "$tmp/completa" > /dev/null 2>&1 ||
+    falla "no se pudo crear la instalación completa"
+completa=$tmp/completa/DATOS/datvsp33.IB
+ejecuta "$completa" "SET TERM ^ ;
+CREATE OR ALTER PROCEDURE ALQ_VOLUNTA_TRAMO (CODREMESAS INTEGER, FECHAEMISION TIMESTAMP, FECHACARGO TIMESTAMP,
+    MESEMISION SMALLINT, ANOEMISION SMALLINT, TRIMESTRE SMALLINT, DESDE INTEGER, HASTA INTEGER)
+RETURNS (HECHOS INTEGER) AS BEGIN HECHOS = 0; SUSPEND; END ^
+SET TERM ; ^"
+# remesa CODE: the units a batch of code CODE bills and the receipts the procedure writes, as
+# UNITS|RECEIPTS.
+remesa() {
+    consulta "$completa" "INSERT INTO ALQ_REMESAS (CODREMESAS, TEXTOREMESA, FECHAEMISION, FECHACARGO, NUMERORECIBOS,
+EUROTOTAL) VALUES ($1, 'PRUEBA', '2026-03-01', '2026-03-05', 0, 0);
+INSERT INTO REMESA_FINCAS (CODFINCA) SELECT CODIGO FROM ALQ_FINCAS;
+SELECT (SELECT TOTAL FROM ALQ_REMESA_UNIDADES (0)) || '|' || (SELECT HECHOS FROM ALQ_VOLUNTA_TRAMO
+($1, '2026-03-01', '2026-03-05', 3, 2026, 1, 1, 100000)) FROM RDB\$DATABASE"
+}
+igual "remesa de antes" 0 "$(remesa 99000 | cut -d'|' -f2)"
+n=99000
+for vez in primera segunda; do
+    "$src/database/actualiza-bases.sh" "$tmp/completa" > /dev/null || falla "la $vez actualización completa falló"
+    n=$((n + 1))
+    hechos=$(remesa $n)
+    [ "${hechos%%|*}" -gt 0 ] && [ "${hechos%%|*}" = "${hechos##*|}" ] ||
+        falla "remesa tras la $vez actualización completa: unidades|recibos $hechos"
+done
 
 termina
