@@ -154,7 +154,7 @@ BEGIN
             GRAVADO = 'N';
         END
         -- LINEA_RECIBO's rule and REDONDEA_UNIDADES's rounding, written out: a call of each for
-        -- every concept cost a sixth of the batch. Both rates are never null here.
+        -- every concept cost a tenth of the batch. Both rates are never null here.
         X = COALESCE(IMPORTE, 0) * 100;
         BASE = TRUNC(X);
         IF (ABS(X - BASE) >= 0.5 - MAXVALUE(ABS(X), 1) * 1.4210854715202004e-14) THEN

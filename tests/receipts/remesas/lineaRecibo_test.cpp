@@ -149,7 +149,7 @@ TEST_F(LineaRecibo, UnCobroYSuPendienteRedondeanComoElPrograma)
 }
 
 // Every line a batch writes, over the whole table, is LINEA_RECIBO's for its concept: the batch's
-// loop hands the routine each concept's amount and rates as they stand.
+// loop works each line out by the routine's rule written out, from the amount and rates as they stand.
 TEST_F(LineaRecibo, CadaLineaDeUnaRemesaEsLaDelMotor)
 {
     entorno.Ejecuta(QStringLiteral("INSERT INTO COMUN_IVA (CODIGO, PORCENTAJE) VALUES (101, 15)"));
