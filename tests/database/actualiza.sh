@@ -6,8 +6,8 @@
 # commits and was indexed by owner and tax identifier: the column and the procedure's parameter grow,
 # the rows stay, a long text is then kept whole, the indexes and the MsgId columns are made, the work
 # table is the transaction's, indexed by owner alone, and its procedure fills it; a second run changes
-# nothing; a folder without a database is refused. A whole installation whose batch procedure is of
-# before gets the procedure of this checkout, and every script runs on it twice.
+# nothing; a folder without a database is refused. A whole installation whose batch and closing
+# procedures are of before gets those of this checkout, and every script runs on it twice.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -144,7 +144,11 @@ ejecuta "$completa" "SET TERM ^ ;
 CREATE OR ALTER PROCEDURE ALQ_VOLUNTA_TRAMO (CODREMESAS INTEGER, FECHAEMISION TIMESTAMP, FECHACARGO TIMESTAMP,
     MESEMISION SMALLINT, ANOEMISION SMALLINT, TRIMESTRE SMALLINT, DESDE INTEGER, HASTA INTEGER)
 RETURNS (HECHOS INTEGER) AS BEGIN HECHOS = 0; SUSPEND; END ^
+CREATE OR ALTER PROCEDURE SPLIQUIDACION_CIERRE (CODLIQUIDACION INTEGER) RETURNS (HECHO SMALLINT) AS
+BEGIN HECHO = -1; END ^
 SET TERM ; ^"
+abierta=$(consulta "$completa" "SELECT FIRST 1 CODIGO FROM LIQUIDACION WHERE CERRADA <> 'S' ORDER BY CODIGO")
+[ -n "$abierta" ] || falla "la muestra no tiene una liquidación abierta"
 # remesa CODE: the units a batch of code CODE bills and the receipts the procedure writes, as
 # UNITS|RECEIPTS.
 remesa() {
@@ -162,6 +166,9 @@ for vez in primera segunda; do
     hechos=$(remesa $n)
     [ "${hechos%%|*}" -gt 0 ] && [ "${hechos%%|*}" = "${hechos##*|}" ] ||
         falla "remesa tras la $vez actualización completa: unidades|recibos $hechos"
+    # Closed by the first round, already closed in the second.
+    igual "cierre tras la $vez actualización completa" "$([ $vez = primera ] && echo 1 || echo 0)" \
+        "$(consulta "$completa" "EXECUTE PROCEDURE SPLIQUIDACION_CIERRE $abierta")"
 done
 
 termina
