@@ -7,7 +7,8 @@
 # the rows stay, a long text is then kept whole, the indexes and the MsgId columns are made, the work
 # table is the transaction's, indexed by owner alone, and its procedure fills it; a second run changes
 # nothing; a folder without a database is refused. A whole installation whose batch and closing
-# procedures are of before gets those of this checkout, and every script runs on it twice.
+# procedures are of before, and whose VeriFactu chains have no index by their last record, gets those
+# of this checkout, and every script runs on it twice.
 # shellcheck source-path=SCRIPTDIR source=comun.sh
 . "$(dirname "$0")/comun.sh"
 
@@ -146,7 +147,10 @@ CREATE OR ALTER PROCEDURE ALQ_VOLUNTA_TRAMO (CODREMESAS INTEGER, FECHAEMISION TI
 RETURNS (HECHOS INTEGER) AS BEGIN HECHOS = 0; SUSPEND; END ^
 CREATE OR ALTER PROCEDURE SPLIQUIDACION_CIERRE (CODLIQUIDACION INTEGER) RETURNS (HECHO SMALLINT) AS
 BEGIN HECHO = -1; END ^
-SET TERM ; ^"
+SET TERM ; ^
+DROP INDEX IX_HUELLAS_PROP_ULTIMA;
+DROP INDEX IX_HUELLAS_ULTIMA;"
+huellas="SELECT COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_NAME IN ('IX_HUELLAS_PROP_ULTIMA', 'IX_HUELLAS_ULTIMA') AND RDB\$INDEX_TYPE = 1"
 abierta=$(consulta "$completa" "SELECT FIRST 1 CODIGO FROM LIQUIDACION WHERE CERRADA <> 'S' ORDER BY CODIGO")
 [ -n "$abierta" ] || falla "la muestra no tiene una liquidación abierta"
 # remesa CODE: the units a batch of code CODE bills and the receipts the procedure writes, as
@@ -166,6 +170,7 @@ for vez in primera segunda; do
     hechos=$(remesa $n)
     [ "${hechos%%|*}" -gt 0 ] && [ "${hechos%%|*}" = "${hechos##*|}" ] ||
         falla "remesa tras la $vez actualización completa: unidades|recibos $hechos"
+    igual "índices de las huellas tras la $vez actualización completa" 2 "$(consulta "$completa" "$huellas")"
     # Closed by the first round, already closed in the second.
     igual "cierre tras la $vez actualización completa" "$([ $vez = primera ] && echo 1 || echo 0)" \
         "$(consulta "$completa" "EXECUTE PROCEDURE SPLIQUIDACION_CIERRE $abierta")"
