@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -160,15 +161,7 @@ char *PonImporte(char *p, qint64 diezmilesimas)
     quint64 valor = quint64(diezmilesimas);
     if (diezmilesimas < 0)
         *p++ = '-', valor = 0 - valor;
-    char entera[20];
-    char *e = entera + sizeof entera;
-    quint64 unidades = valor / 10000;
-    do
-        *--e = char('0' + unidades % 10), unidades /= 10;
-    while (unidades);
-    const qsizetype n = entera + sizeof entera - e;
-    std::memcpy(p, e, std::size_t(n));
-    p += n;
+    p = std::to_chars(p, p + 20, valor / 10000).ptr;
     // Two decimals at least; the third and the fourth only when they are not trailing zeros.
     const int decimales = int(valor % 10000);
     *p++ = '.', *p++ = char('0' + decimales / 1000), *p++ = char('0' + decimales / 100 % 10);
