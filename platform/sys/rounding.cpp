@@ -1,5 +1,6 @@
 #include "sys/rounding.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -26,7 +27,7 @@ long double RoundWhole(long double x)
     if (!std::isfinite(x))
         return x;
     long double whole = std::trunc(x);
-    if (std::fabs(x - whole) >= 0.5L - kHalfGuard * std::fmax(std::fabs(x), 1.0L))
+    if (std::fabs(x - whole) >= 0.5L - kHalfGuard * std::max(std::fabs(x), 1.0L))
         whole += x < 0 ? -1.0L : 1.0L;
     return whole;
 }
