@@ -350,17 +350,9 @@ bool TEscritorSepa::Entrega()
     return !error_;
 }
 
-char *TEscritorSepa::Hueco(qsizetype n)
+void TEscritorSepa::Crece(qsizetype n)
 {
-    if (qsizetype(buffer_.size()) - usados_ < n)
-        buffer_.resize(std::max(2 * buffer_.size(), std::size_t(usados_ + n)));
-    return buffer_.data() + usados_;
-}
-
-char *TEscritorSepa::Pon(char *p, Fijo texto)
-{
-    std::memcpy(p, texto.datos, std::size_t(texto.n));
-    return p + texto.n;
+    buffer_.resize(std::max(2 * buffer_.size(), std::size_t(usados_ + n)));
 }
 
 void TEscritorSepa::Abre(Fijo etiqueta)

@@ -6,6 +6,7 @@
 // copied into their block once its totals are known.
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -100,9 +101,19 @@ private:
     void Linea(Fijo texto);
     void Agente(const QString &bic);
     // Room for `n` more bytes after those buffered; Avanza then takes in what was written there.
-    char *Hueco(qsizetype n);
+    char *Hueco(qsizetype n)
+    {
+        if (qsizetype(buffer_.size()) - usados_ < n)
+            Crece(n);
+        return buffer_.data() + usados_;
+    }
+    void Crece(qsizetype n);
     void Avanza(const char *fin) { usados_ = fin - buffer_.data(); }
-    char *Pon(char *p, Fijo texto);
+    static char *Pon(char *p, Fijo texto)
+    {
+        std::memcpy(p, texto.datos, std::size_t(texto.n));
+        return p + texto.n;
+    }
     char *PonValor(char *p, const QString &valor);
     void Vuelca(bool siempre);
 
