@@ -125,11 +125,11 @@ constexpr std::array<Salida, 256> kSalida = TablaSalida();
 // The most bytes one UTF-16 unit of a value takes once written: an entity of four.
 constexpr qsizetype kBytesPorUnidad = 4;
 
-// yyyy-MM-dd, or its digits alone, with a year before the era as "-0044".
+// yyyy-MM-dd and its terminator; a year before the era takes a sign ("-044", "-1234").
 constexpr qsizetype kBytesFecha = 12;
 
-// The text of a valid date into `p` (room for kBytesFecha); returns the end. By hand, as a date is
-// written with every debit.
+// yyyy-MM-dd of a valid date, or the digits alone, into `p` (room for kBytesFecha); returns the
+// end. By hand, as a date is written with every debit.
 char *PonFecha(char *p, const QDate &fecha, bool separado = true)
 {
     int y = 0, m = 0, d = 0;
