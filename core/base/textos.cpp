@@ -44,13 +44,19 @@ char ByteWindows1252(char32_t c)
 
 QString Recorta(const QString &texto)
 {
+    const QStringView recortado = RecortaVista(texto);
+    return recortado.size() == texto.size() ? texto : recortado.toString();
+}
+
+QStringView RecortaVista(QStringView texto)
+{
     qsizetype inicio = 0;
     qsizetype fin = texto.size();
-    while (inicio < fin && texto.at(inicio).unicode() <= u' ')
+    while (inicio < fin && texto[inicio].unicode() <= u' ')
         ++inicio;
-    while (fin > inicio && texto.at(fin - 1).unicode() <= u' ')
+    while (fin > inicio && texto[fin - 1].unicode() <= u' ')
         --fin;
-    return texto.mid(inicio, fin - inicio);
+    return texto.sliced(inicio, fin - inicio);
 }
 
 QString RellenaIzquierda(const QString &texto, int n, QChar relleno)

@@ -26,6 +26,8 @@ TRangoNombres RangoNombres(const QString &desde, const QString &hasta, int ancho
 // Leading and trailing blanks removed: every character up to the space (control characters too),
 // as the file formats count them; a non-breaking space is text.
 QString Recorta(const QString &texto);
+// The same, as a view of the text: nothing copied.
+QStringView RecortaVista(QStringView texto);
 QString Espacios(int n);
 int LongitudRecortada(const QString &texto);
 

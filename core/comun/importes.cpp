@@ -30,9 +30,9 @@ qint64 RedondeaDiezmilesimas(int decimales, double valor)
     decimales = std::clamp(decimales, 0, 255);
     const long double redondeado = sys::RoundedUnits(valor, decimales);   // whole units of 10^-decimales
     if (decimales <= 4)
-        return Satura(redondeado * std::pow(10.0L, 4 - decimales));
+        return Satura(redondeado * sys::Power10(4 - decimales));
     // More places than a currency value holds: the value rounded at `decimales` is rounded again to 4.
-    return Satura(sys::RoundWhole(redondeado / std::pow(10.0L, decimales - 4)));
+    return Satura(sys::RoundWhole(redondeado / sys::Power10(decimales - 4)));
 }
 
 double Redondea(int decimales, double valor)

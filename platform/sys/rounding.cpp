@@ -1,24 +1,33 @@
 #include "sys/rounding.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace sys {
 
-namespace {
-
 long double Power10(int exponent)
 {
-    return std::pow(10.0L, exponent);
+    // 5^27 takes 63 bits: up to 10^27 each product of the table is exact in an 80-bit long double.
+    // Where long double is a double, 5^22 is the last to fit in 53 bits.
+    constexpr int kExactas = std::numeric_limits<long double>::digits >= 64 ? 28 : 23;
+    static constexpr std::array<long double, kExactas> kTabla = [] {
+        std::array<long double, kExactas> t{};
+        long double p = 1.0L;
+        for (long double &x : t)
+            x = p, p *= 10.0L;
+        return t;
+    }();
+    return exponent >= 0 && exponent < kExactas ? kTabla[exponent] : std::pow(10.0L, exponent);
 }
-
-} // namespace
 
 long double RoundWhole(long double x)
 {
     if (!std::isfinite(x))
         return x;
     long double whole = std::trunc(x);
-    if (std::fabs(x - whole) >= 0.5L - kHalfGuard * std::fmax(std::fabs(x), 1.0L))
+    if (std::fabs(x - whole) >= 0.5L - kHalfGuard * std::max(std::fabs(x), 1.0L))
         whole += x < 0 ? -1.0L : 1.0L;
     return whole;
 }

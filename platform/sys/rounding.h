@@ -19,6 +19,10 @@ long double RoundWhole(long double x);
 // two places). decimals may be negative (tens, hundreds).
 long double RoundedUnits(double value, int decimals);
 
+// 10^exponent; exact where long double holds it exactly (up to 10^27), from a table as every
+// rounding takes one or two of them.
+long double Power10(int exponent);
+
 // value rounded at `decimals` places: the nearest double to the rounded decimal (1.01 for 1.005).
 double Round(double value, int decimals);
 

@@ -1,7 +1,10 @@
 #include "receipts/domiciliados/sepa.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include <QIODevice>
 
@@ -88,37 +91,90 @@ void Convierte(const QString &texto, Emite &&emite)
     }
 }
 
-// UTF-8 with the three predefined entities a value can need; no surrogate reaches here.
-void AnadeEscapado(QByteArray &destino, char16_t c)
+// What a character below 256 becomes in a value, as UTF-8 with the predefined entities it needs.
+struct Salida
 {
-    if (c < 0x80) {
-        switch (c) {
-        case u'<': destino += "&lt;"; break;
-        case u'>': destino += "&gt;"; break;
-        case u'&': destino += "&amp;"; break;
-        default: destino += char(c);
-        }
-    } else if (c < 0x800) {
-        destino += char(0xC0 | (c >> 6));
-        destino += char(0x80 | (c & 0x3F));
-    } else {
-        destino += char(0xE0 | (c >> 12));
-        destino += char(0x80 | ((c >> 6) & 0x3F));
-        destino += char(0x80 | (c & 0x3F));
+    char bytes[4];
+    unsigned char n;
+};
+
+constexpr std::array<Salida, 256> TablaSalida()
+{
+    std::array<Salida, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char16_t r = kTabla[c] ? kTabla[c] : char16_t(c);
+        Salida &s = t[c];
+        if (r == u'<')
+            s = {{'&', 'l', 't', ';'}, 4};
+        else if (r == u'>')
+            s = {{'&', 'g', 't', ';'}, 4};
+        else if (r < 0x80)
+            s = {{char(r)}, 1};
+        else if (r < 0x800)
+            s = {{char(0xC0 | (r >> 6)), char(0x80 | (r & 0x3F))}, 2};
+        else
+            s = {{char(0xE0 | (r >> 12)), char(0x80 | ((r >> 6) & 0x3F)), char(0x80 | (r & 0x3F))}, 3};
     }
+    return t;
 }
 
-// yyyy-MM-dd, or the digits alone; by hand, as a date is written with every debit.
+// "&amp;" would not fit in an entry: the list replaces the ampersand before any escaping.
+static_assert(kTabla[u'&'] != 0 && kTabla[u'&'] != u'&');
+constexpr std::array<Salida, 256> kSalida = TablaSalida();
+
+// The most bytes one UTF-16 unit of a value takes once written: an entity of four.
+constexpr qsizetype kBytesPorUnidad = 4;
+
+// yyyy-MM-dd and its terminator; a year before the era takes a sign ("-044", "-1234").
+constexpr qsizetype kBytesFecha = 12;
+
+// yyyy-MM-dd of a valid date, or the digits alone, into `p` (room for kBytesFecha); returns the
+// end. By hand, as a date is written with every debit.
+char *PonFecha(char *p, const QDate &fecha, bool separado = true)
+{
+    int y = 0, m = 0, d = 0;
+    fecha.getDate(&y, &m, &d);
+    if (y < 0)
+        return p + std::snprintf(p, kBytesFecha, separado ? "%04d-%02d-%02d" : "%04d%02d%02d", y % 10000, m, d);
+    y %= 10000;
+    *p++ = char('0' + y / 1000), *p++ = char('0' + y / 100 % 10), *p++ = char('0' + y / 10 % 10), *p++ = char('0' + y % 10);
+    if (separado)
+        *p++ = '-';
+    *p++ = char('0' + m / 10), *p++ = char('0' + m % 10);
+    if (separado)
+        *p++ = '-';
+    *p++ = char('0' + d / 10), *p++ = char('0' + d % 10);
+    return p;
+}
+
 QString Fecha(const QDate &fecha, bool separado = true)
 {
     if (!fecha.isValid())
         return {};
-    int y = 0, m = 0, d = 0;
-    fecha.getDate(&y, &m, &d);
-    char texto[11];
-    const int n = std::snprintf(texto, sizeof texto, separado ? "%04d-%02d-%02d" : "%04d%02d%02d", y % 10000, m, d);
-    return QString::fromLatin1(texto, n);
+    char texto[kBytesFecha];
+    return QString::fromLatin1(texto, PonFecha(texto, fecha, separado) - texto);
 }
+
+// ImporteSepa's text into `p`; returns the end.
+char *PonImporte(char *p, qint64 diezmilesimas)
+{
+    quint64 valor = quint64(diezmilesimas);
+    if (diezmilesimas < 0)
+        *p++ = '-', valor = 0 - valor;
+    p = std::to_chars(p, p + 20, valor / 10000).ptr;
+    // Two decimals at least; the third and the fourth only when they are not trailing zeros.
+    const int decimales = int(valor % 10000);
+    *p++ = '.', *p++ = char('0' + decimales / 1000), *p++ = char('0' + decimales / 100 % 10);
+    if (decimales % 100) {
+        *p++ = char('0' + decimales / 10 % 10);
+        if (decimales % 10)
+            *p++ = char('0' + decimales % 10);
+    }
+    return p;
+}
+
+// A sign, 15 digits of units, the point and four decimals.
+constexpr qsizetype kBytesImporte = 24;
 
 constexpr qsizetype kVolcado = 64 * 1024;
 
@@ -134,23 +190,14 @@ QString TextoBancario(const QString &texto)
 
 QString ImporteSepa(qint64 diezmilesimas)
 {
-    const bool negativo = diezmilesimas < 0;
-    const quint64 valor = negativo ? quint64(-diezmilesimas) : quint64(diezmilesimas);
-    QString texto = (negativo ? QStringLiteral("-") : QString()) + QString::number(valor / 10000);
-    QString decimales = QString::number(valor % 10000).rightJustified(4, u'0');
-    while (decimales.endsWith(u'0'))
-        decimales.chop(1);
-    if (!decimales.isEmpty())
-        texto += u'.' + decimales;
-    FormateaImporte(texto);
-    return texto;
+    char texto[kBytesImporte];
+    return QString::fromLatin1(texto, PonImporte(texto, diezmilesimas) - texto);
 }
 
 TEscritorSepa::TEscritorSepa(QIODevice &salida, const TCabeceraSepa &cabecera)
-    : salida_(salida), creacion_(cabecera.creacion)
+    : salida_(salida), buffer_(kVolcado + 4096), creacion_(cabecera.creacion)
 {
-    buffer_.reserve(kVolcado + 4096);
-    buffer_ += "\xEF\xBB\xBF";
+    Avanza(Pon(Hueco(3), "\xEF\xBB\xBF"));
     Linea(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)");
     Linea(R"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:pain.008.001.02")"
           R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)");
@@ -171,9 +218,9 @@ TEscritorSepa::TEscritorSepa(QIODevice &salida, const TCabeceraSepa &cabecera)
     Cierra("GrpHdr");
 }
 
-TEscritorSepa::TEscritorSepa(QIODevice &salida) : salida_(salida), bloqueAbierto_(true), soloAdeudos_(true)
+TEscritorSepa::TEscritorSepa(QIODevice &salida)
+    : salida_(salida), buffer_(kVolcado + 4096), bloqueAbierto_(true), soloAdeudos_(true)
 {
-    buffer_.reserve(kVolcado + 4096);
 }
 
 void TEscritorSepa::Bloque(const TBloqueSepa &bloque)
@@ -204,7 +251,7 @@ void TEscritorSepa::AbrePendiente()
     Abre("LclInstrm"), Literal("Cd", "CORE"), Cierra("LclInstrm");
     Literal("SeqTp", "RCUR");
     Cierra("PmtTpInf");
-    Simple("ReqdColltnDt", Fecha(b.fechaCargo));
+    ElementoFecha("ReqdColltnDt", b.fechaCargo);
     Abre("Cdtr");
     Simple("Nm", b.nombre);
     Abre("PstlAdr"), Literal("Ctry", "ES"), Literal("AdrLine", "...."), Cierra("PstlAdr");
@@ -225,10 +272,13 @@ void TEscritorSepa::Adeudo(const TAdeudoSepa &a)
         return;    // a debit outside any block has nowhere to go
     Abre("DrctDbtTxInf");
     Abre("PmtId"), Simple("EndToEndId", a.referencia), Cierra("PmtId");
-    buffer_ += "<InstdAmt Ccy=\"EUR\">" + ImporteSepa(a.importe).toLatin1() + "</InstdAmt>\r\n";
+    {
+        char *p = Pon(Hueco(kBytesImporte + 40), "<InstdAmt Ccy=\"EUR\">");
+        Avanza(Pon(PonImporte(p, a.importe), "</InstdAmt>\r\n"));
+    }
     Abre("DrctDbtTx"), Abre("MndtRltdInf");
     Simple("MndtId", a.mandato);
-    Simple("DtOfSgntr", Fecha(a.firma));
+    ElementoFecha("DtOfSgntr", a.firma);
     Literal("AmdmntInd", "false");
     Cierra("MndtRltdInf"), Cierra("DrctDbtTx");
     Abre("DbtrAgt"), Agente(a.bic), Cierra("DbtrAgt");
@@ -300,53 +350,101 @@ bool TEscritorSepa::Entrega()
     return !error_;
 }
 
-void TEscritorSepa::Abre(const char *etiqueta)
+void TEscritorSepa::Crece(qsizetype n)
 {
-    buffer_ += '<';
-    buffer_ += etiqueta;
-    buffer_ += ">\r\n";
+    buffer_.resize(std::max(2 * buffer_.size(), std::size_t(usados_ + n)));
 }
 
-void TEscritorSepa::Cierra(const char *etiqueta)
+void TEscritorSepa::Abre(Fijo etiqueta)
 {
-    buffer_ += "</";
-    buffer_ += etiqueta;
-    buffer_ += ">\r\n";
+    char *p = Hueco(etiqueta.n + 4);
+    *p++ = '<';
+    Avanza(Pon(Pon(p, etiqueta), ">\r\n"));
 }
 
-void TEscritorSepa::Simple(const char *etiqueta, const QString &valor)
+void TEscritorSepa::Cierra(Fijo etiqueta)
+{
+    char *p = Hueco(etiqueta.n + 5);
+    *p++ = '<', *p++ = '/';
+    Avanza(Pon(Pon(p, etiqueta), ">\r\n"));
+}
+
+void TEscritorSepa::Simple(Fijo etiqueta, const QString &valor)
 {
     if (valor.isEmpty())
         return;
-    buffer_ += '<';
-    buffer_ += etiqueta;
-    buffer_ += '>';
-    Valor(valor);
-    buffer_ += "</";
-    buffer_ += etiqueta;
-    buffer_ += ">\r\n";
+    char *p = Hueco(2 * etiqueta.n + 7 + kBytesPorUnidad * valor.size());
+    *p++ = '<';
+    p = Pon(p, etiqueta);
+    *p++ = '>';
+    p = PonValor(p, valor);
+    *p++ = '<', *p++ = '/';
+    Avanza(Pon(Pon(p, etiqueta), ">\r\n"));
 }
 
-void TEscritorSepa::Literal(const char *etiqueta, const char *valor)
+void TEscritorSepa::Literal(Fijo etiqueta, Fijo valor)
 {
-    buffer_ += '<';
-    buffer_ += etiqueta;
-    buffer_ += '>';
-    buffer_ += valor;
-    buffer_ += "</";
-    buffer_ += etiqueta;
-    buffer_ += ">\r\n";
+    char *p = Hueco(2 * etiqueta.n + valor.n + 7);
+    *p++ = '<';
+    p = Pon(p, etiqueta);
+    *p++ = '>';
+    p = Pon(p, valor);
+    *p++ = '<', *p++ = '/';
+    Avanza(Pon(Pon(p, etiqueta), ">\r\n"));
 }
 
-void TEscritorSepa::Linea(const char *texto)
+void TEscritorSepa::ElementoFecha(Fijo etiqueta, const QDate &fecha)
 {
-    buffer_ += texto;
-    buffer_ += "\r\n";
+    if (!fecha.isValid())
+        return;
+    char *p = Hueco(2 * etiqueta.n + 7 + kBytesFecha);
+    *p++ = '<';
+    p = Pon(p, etiqueta);
+    *p++ = '>';
+    p = PonFecha(p, fecha);
+    *p++ = '<', *p++ = '/';
+    Avanza(Pon(Pon(p, etiqueta), ">\r\n"));
 }
 
-void TEscritorSepa::Valor(const QString &valor)
+void TEscritorSepa::Linea(Fijo texto)
 {
-    Convierte(valor, [this](char16_t c) { AnadeEscapado(buffer_, c); });
+    Avanza(Pon(Pon(Hueco(texto.n + 2), texto), "\r\n"));
+}
+
+// The value as the bank receives it (as Convierte gives it), in UTF-8 and escaped, in one pass:
+// `p` has room for kBytesPorUnidad bytes a unit.
+char *TEscritorSepa::PonValor(char *p, const QString &valor)
+{
+    const qsizetype n = valor.size();
+    const char16_t *datos = reinterpret_cast<const char16_t *>(valor.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = datos[i];
+        if (c < 256) {
+            if (c == u'°' && i + 1 < n && datos[i + 1] == u'_') {
+                *p++ = ' ';
+                ++i;
+                continue;
+            }
+            const Salida &s = kSalida[c];
+            std::memcpy(p, s.bytes, 4);    // within the room of the unit, whatever of it counts
+            p += s.n;
+        } else if (c == u'\u20AC') {
+            *p++ = ' ';
+        } else if (EnWindows1252(c)) {
+            if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+            } else {
+                *p++ = char(0xE0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            }
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(datos[i + 1]))
+                ++i;
+            *p++ = '?';
+        }
+    }
+    return p;
 }
 
 // Without a BIC the schema takes the agent's identification as not provided; an empty or
@@ -365,9 +463,9 @@ void TEscritorSepa::Agente(const QString &bic)
 
 void TEscritorSepa::Vuelca(bool siempre)
 {
-    if (!siempre && buffer_.size() < kVolcado)
+    if (!siempre && usados_ < kVolcado)
         return;
-    if (!buffer_.isEmpty() && salida_.write(buffer_) != buffer_.size())
+    if (usados_ > 0 && salida_.write(buffer_.data(), usados_) != usados_)
         error_ = true;
-    buffer_.resize(0);
+    usados_ = 0;
 }

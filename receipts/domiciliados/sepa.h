@@ -5,9 +5,11 @@
 // whatever the number of debits. Debits may also be written ahead into a body of their own and
 // copied into their block once its totals are known.
 
+#include <cstddef>
+#include <cstring>
 #include <optional>
+#include <vector>
 
-#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -77,19 +79,47 @@ public:
     bool Termina();
 
 private:
+    // A fixed text of the writer (a tag, a literal value) with its length, known where it is written.
+    struct Fijo
+    {
+        template <std::size_t N>
+        constexpr Fijo(const char (&texto)[N]) : datos(texto), n(N - 1)
+        {
+        }
+        const char *datos;
+        qsizetype n;
+    };
+
     void AbrePendiente();
-    void Abre(const char *etiqueta);
-    void Cierra(const char *etiqueta);
+    void Abre(Fijo etiqueta);
+    void Cierra(Fijo etiqueta);
     // An element with text; nothing at all when the text is empty.
-    void Simple(const char *etiqueta, const QString &valor);
-    void Literal(const char *etiqueta, const char *valor);
-    void Linea(const char *texto);
-    void Valor(const QString &valor);
+    void Simple(Fijo etiqueta, const QString &valor);
+    void Literal(Fijo etiqueta, Fijo valor);
+    // An element whose text is a date (yyyy-MM-dd); nothing when the date is not valid.
+    void ElementoFecha(Fijo etiqueta, const QDate &fecha);
+    void Linea(Fijo texto);
     void Agente(const QString &bic);
+    // Room for `n` more bytes after those buffered; Avanza then takes in what was written there.
+    char *Hueco(qsizetype n)
+    {
+        if (qsizetype(buffer_.size()) - usados_ < n)
+            Crece(n);
+        return buffer_.data() + usados_;
+    }
+    void Crece(qsizetype n);
+    void Avanza(const char *fin) { usados_ = fin - buffer_.data(); }
+    static char *Pon(char *p, Fijo texto)
+    {
+        std::memcpy(p, texto.datos, std::size_t(texto.n));
+        return p + texto.n;
+    }
+    char *PonValor(char *p, const QString &valor);
     void Vuelca(bool siempre);
 
     QIODevice &salida_;
-    QByteArray buffer_;
+    std::vector<char> buffer_;
+    qsizetype usados_ = 0;
     QDate creacion_;
     std::optional<TBloqueSepa> pendiente_;
     bool bloqueAbierto_ = false;

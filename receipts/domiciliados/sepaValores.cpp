@@ -1,5 +1,7 @@
 #include "receipts/domiciliados/sepaValores.h"
 
+#include <charconv>
+
 #include "core/comun/cuentas.h"
 #include "core/comun/importes.h"
 #include "core/base/textos.h"
@@ -24,7 +26,13 @@ constexpr int kNombreSepa = 70;
 // The receipt's IBAN start, bank and branch, each trimmed, then the account groups as stored.
 QString IbanDeudor(const TAdeudo &a)
 {
-    return Recorta(a.iban) + Recorta(a.banco) + Recorta(a.sucursal) + a.cuenta1 + a.cuenta2 + a.cuenta3;
+    const QStringView partes[] = {RecortaVista(a.iban), RecortaVista(a.banco), RecortaVista(a.sucursal),
+                                  a.cuenta1, a.cuenta2, a.cuenta3};
+    QString iban;
+    iban.reserve(34);
+    for (QStringView parte : partes)
+        iban += parte;
+    return iban;
 }
 
 QString Receptor(const TAdeudo &a)
@@ -32,9 +40,31 @@ QString Receptor(const TAdeudo &a)
     return QStringLiteral("El recibo ") + Recorta(a.refrecibo) + QStringLiteral(" de ") + Recorta(a.apeynom);
 }
 
-QString ParteImporte(const QString &etiqueta, double importe)
+// ImporteConcepto's text into `p`, which has room for kBytesImporteConcepto; returns the end.
+char *PonImporteConcepto(char *p, double importe)
 {
-    return etiqueta + ImporteConcepto(importe) + QStringLiteral(" Eur.");
+    const qint64 centimos = RedondeaDiezmilesimas(4, importe) / 100;    // cut, not rounded
+    const quint64 absoluto = centimos < 0 ? 0 - quint64(centimos) : quint64(centimos);
+    if (centimos < 0)
+        *p++ = '-';
+    p = std::to_chars(p, p + 20, absoluto / 100).ptr;
+    const int resto = int(absoluto % 100);
+    if (resto % 10)
+        *p++ = ',', *p++ = char('0' + resto / 10), *p++ = char('0' + resto % 10);
+    else if (resto)
+        *p++ = ',', *p++ = char('0' + resto / 10);
+    return p;
+}
+
+// A sign, 17 digits of euros, the comma and two digits.
+constexpr int kBytesImporteConcepto = 24;
+
+// An amount of the remittance text, then " Eur.".
+void AnadeImporte(QString &texto, double importe)
+{
+    char cifras[kBytesImporteConcepto];
+    texto += QLatin1String(cifras, PonImporteConcepto(cifras, importe));
+    texto += u" Eur.";
 }
 
 } // namespace
@@ -66,39 +96,47 @@ TBloqueSepa BloqueSepa(const TAcreedorSepa &a, const TTotalesFichero &totales, c
 
 QString ImporteConcepto(double importe)
 {
-    const qint64 centimos = RedondeaDiezmilesimas(4, importe) / 100;    // cut, not rounded
-    const qint64 absoluto = centimos < 0 ? -centimos : centimos;
-    QString texto = (centimos < 0 ? QStringLiteral("-") : QString()) + QString::number(absoluto / 100);
-    const qint64 resto = absoluto % 100;
-    if (resto % 10)
-        texto += u',' + QString::number(resto).rightJustified(2, u'0');
-    else if (resto)
-        texto += u',' + QString::number(resto / 10);
-    return texto;
+    char cifras[kBytesImporteConcepto];
+    return QString::fromLatin1(cifras, PonImporteConcepto(cifras, importe) - cifras);
 }
 
+// Built in one text: each part trimmed as a view, the blanks between them as they would be left by
+// trimming each join.
 QString ConceptoAdeudo(const TAdeudo &a, TTipoFichero tipo, const QString &concepto)
 {
-    const QString inmueble = Recorta(QStringLiteral("INMUEBLE:") + Recorta(a.dir) + u' ' + Recorta(a.dirnum) + u' '
-                                     + Recorta(Recorta(a.dirpiso) + u'-' + Recorta(a.dirletra) + u'-'
-                                               + Recorta(a.poblacion)));
-    QString texto = Recorta(Recorta(concepto) + u' ' + inmueble);
+    QString texto;
+    texto.reserve(256);
+    const QStringView cabeza = RecortaVista(concepto);
+    if (!cabeza.isEmpty())
+        texto += cabeza, texto += u' ';
+    texto += u"INMUEBLE:";
+    texto += RecortaVista(a.dir), texto += u' ', texto += RecortaVista(a.dirnum), texto += u' ';
+    texto += RecortaVista(a.dirpiso), texto += u'-', texto += RecortaVista(a.dirletra), texto += u'-';
+    texto += RecortaVista(a.poblacion);
     if (tipo != TTipoFichero::RemesaBancaria) {
-        QString importes = ParteImporte(QStringLiteral("BASE:"), a.europrincipal);
+        texto += u" BASE:";
+        AnadeImporte(texto, a.europrincipal);
         if (a.euroiva > 0)
-            importes += u' ' + ParteImporte(QStringLiteral("IVA/IGIC:"), a.euroiva);
+            texto += u" IVA/IGIC:", AnadeImporte(texto, a.euroiva);
         if (a.euroirpf > 0)
-            importes += u' ' + ParteImporte(QStringLiteral("RETENCION: "), a.euroirpf);
+            texto += u" RETENCION: ", AnadeImporte(texto, a.euroirpf);
         // A re-presented receipt states what each line charges; a first one, each line's base.
         const bool reenvio = tipo == TTipoFichero::Reenvio;
         for (const TLineaAdeudo &l : a.lineas) {
             const double valor = reenvio ? l.euroimporte : l.eurobase;
-            if (valor != 0)
-                importes += u' ' + ParteImporte(Recorta(l.desconcepto) + u' ', valor);
+            if (valor != 0) {
+                texto += u' ', texto += RecortaVista(l.desconcepto), texto += u' ';
+                AnadeImporte(texto, valor);
+            }
         }
-        texto += u' ' + Recorta(importes);
     }
-    return Recorta(texto.left(140));
+    // At most 140 characters, with no blank left at the cut.
+    texto.truncate(140);
+    qsizetype fin = texto.size();
+    while (fin > 0 && texto.at(fin - 1).unicode() <= u' ')
+        --fin;
+    texto.truncate(fin);
+    return texto;
 }
 
 TAdeudoSepa AdeudoSepa(const TAdeudo &a, TTipoFichero tipo, const QString &concepto)

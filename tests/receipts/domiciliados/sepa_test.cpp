@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QBuffer>
 #include <QSet>
 
@@ -33,14 +35,38 @@ TEST(TextoBancario, CaracteresQueElBancoNoAdmite)
         EXPECT_EQ(TextoBancario(QString::fromUtf8(c.texto)), QString::fromUtf8(c.esperado)) << c.por_que;
 }
 
+// The text of the first `etiqueta` element of a debit written alone, as a block's body.
+QByteArray TextoEscrito(const TAdeudoSepa &adeudo, const QByteArray &etiqueta)
+{
+    QBuffer salida;
+    salida.open(QIODevice::WriteOnly);
+    TEscritorSepa escritor(salida);
+    escritor.Adeudo(adeudo);
+    EXPECT_TRUE(escritor.Termina());
+    const QByteArray &doc = salida.data();
+    const QByteArray abre = '<' + etiqueta + '>', cierra = "</" + etiqueta.split(' ').first() + '>';
+    const qsizetype inicio = doc.indexOf(abre);
+    if (inicio < 0)
+        return "(no element)";
+    const qsizetype desde = inicio + abre.size();
+    return doc.mid(desde, doc.indexOf(cierra, desde) - desde);
+}
+
 TEST(ImporteSepa, DosDecimalesOLosQueTenga)
 {
     const struct { qint64 diezmilesimas; const char *esperado; } casos[] = {
         {1'200'000, "120.00"}, {855'000, "85.50"}, {855'500, "85.55"}, {1'250, "0.125"},
         {12'345'678, "1234.5678"}, {0, "0.00"}, {100'000'000'000, "10000000.00"},
+        {5, "0.0005"}, {50, "0.005"}, {1'000, "0.10"}, {10'001, "1.0001"}, {-1'250, "-0.125"}, {-5, "-0.0005"},
+        {-1'200'000, "-120.00"}, {std::numeric_limits<qint64>::max(), "922337203685477.5807"},
+        {-std::numeric_limits<qint64>::max(), "-922337203685477.5807"},
     };
-    for (const auto &c : casos)
+    for (const auto &c : casos) {
         EXPECT_EQ(ImporteSepa(c.diezmilesimas), QLatin1String(c.esperado)) << c.diezmilesimas;
+        TAdeudoSepa a;
+        a.importe = c.diezmilesimas;
+        EXPECT_EQ(TextoEscrito(a, "InstdAmt Ccy=\"EUR\""), QByteArray(c.esperado)) << "in the document: " << c.diezmilesimas;
+    }
 }
 
 TEST(ImporteConcepto, CortadoACentimosConComa)
@@ -234,6 +260,50 @@ TEST(EscritorSepa, ValoresConvertidosYEscapados)
     EXPECT_TRUE(doc.contains("<ReqdColltnDt>2025-03-05</ReqdColltnDt>"));
     EXPECT_TRUE(doc.contains("<DtOfSgntr>2020-02-14</DtOfSgntr>"));
     EXPECT_TRUE(doc.contains("<SeqTp>RCUR</SeqTp>"));
+}
+
+TEST(EscritorSepa, CadaValorComoLaListaDelBancoYEscapado)
+{
+    // The rule the writer keeps in its single pass: the bank's list, UTF-8, the entities of < > &.
+    const auto regla = [](const QString &valor) {
+        return TextoBancario(valor).toUtf8().replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    };
+    QString todas;
+    for (char32_t c = 0; c <= 0xFFFF; ++c)
+        todas += QChar(char16_t(c));
+    const char16_t altaSola[] = {u'a', 0xD83D}, altaYLetra[] = {0xD83D, u'x'}, bajaSola[] = {u'a', 0xDE00, u'b'};
+    const struct { QString valor; const char *por_que; } casos[] = {
+        {QStringLiteral("GARCÍA PEÑA, MARÍA güe"), "accents and the eñe"},
+        {QStringLiteral("10 € ÷ 3 ½"), "the euro sign goes, Latin-1 signs stay"},
+        {QStringLiteral("Œuvre “x” – ƒ ˆ Ÿ ™"), "Windows-1252 above 255, of two and of three bytes"},
+        {QStringLiteral("Łódź 北 \uFFFD"), "outside Windows-1252"},
+        {QStringLiteral("a😀b😀"), "a surrogate pair is one ?"},
+        {QStringView(altaSola).toString(), "a high surrogate at the end"},
+        {QStringView(altaYLetra).toString(), "a high surrogate before a letter"},
+        {QStringView(bajaSola).toString(), "a low surrogate alone"},
+        {QStringLiteral("<PEÑA & HIJOS> \"S.L.\" 'X'"), "markup characters; quotes stay"},
+        {QStringLiteral("N°_5 °°_ ° _"), "a degree sign with a low line"},
+        {QStringLiteral("a\tb\r\nc\x7F\u0085\u009F"), "control characters"},
+        {todas, "every UTF-16 unit, beyond the size of the buffer"},
+    };
+    for (const auto &c : casos) {
+        TAdeudoSepa a;
+        a.nombre = c.valor;
+        EXPECT_EQ(TextoEscrito(a, "Nm"), regla(c.valor)) << c.por_que;
+    }
+}
+
+TEST(EscritorSepa, FechasDelAdeudo)
+{
+    const struct { QDate firma; const char *esperado; } casos[] = {
+        {QDate(2020, 2, 14), "2020-02-14"}, {QDate(1999, 12, 31), "1999-12-31"}, {QDate(5, 1, 9), "0005-01-09"},
+        {QDate(-44, 3, 15), "-044-03-15"}, {QDate(-1234, 5, 6), "-1234-05-06"}, {QDate(), "(no element)"},
+    };
+    for (const auto &c : casos) {
+        TAdeudoSepa a;
+        a.firma = c.firma;
+        EXPECT_EQ(TextoEscrito(a, "DtOfSgntr"), QByteArray(c.esperado)) << c.esperado;
+    }
 }
 
 // A device that takes only so many bytes, as a full disk does.
