@@ -24,6 +24,7 @@
 //   SYNCIDFIELD      the UID of the event paired in an exchanged calendar file (calendarioIcs.h).
 //   CODUSUARIO       the owner; CODCLIENTE, ACTDEMO, CODACTUACION and COD_CONTRATO are carried through.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,7 +36,10 @@
 
 #include "platform/ui/schedulerlayout.h"
 
-namespace db { class Dataset; }
+namespace db {
+class Dataset;
+class Savepoint;
+}
 
 inline constexpr int TipoSimple = 0;
 inline constexpr int TipoSerie = 1;
@@ -95,16 +99,23 @@ int GrabaCita(TCita &cita, const QString &usuario);
 // GrabaCita without the commit, for a writer that saves several rows as a whole.
 int EscribeCita(TCita &cita, const QString &usuario);
 // EscribeCita for many rows in turn, each statement prepared once (a calendar file's load). Given
-// the row as stored (`guardada`), a row that would store the same is not written again.
+// the row as stored (`guardada`), a row that would store the same is not written again. Under the
+// caller's savepoint `punto` the rows are declared on it and take no savepoint of their own.
 class EscritorCitas
 {
 public:
-    EscritorCitas();
+    explicit EscritorCitas(db::Savepoint *punto = nullptr);
     ~EscritorCitas();
+    // Takes the keys of the next `n` new rows at once, the keys CODAGENDA would give them one by one.
+    void ReservaCodigos(int n);
     int Escribe(TCita &cita, const QString &usuario, const TCita *guardada = nullptr);
 
 private:
-    std::unique_ptr<db::Dataset> codigo_, alta_, cambio_;
+    struct Sentencia;
+    db::Savepoint *punto_;
+    std::deque<int> codigos_;
+    std::unique_ptr<db::Dataset> codigo_;
+    std::unique_ptr<Sentencia> alta_, cambio_;
 };
 // Deletes the row (a series with its changed occurrences) and commits retaining; all or nothing.
 void BorraCita(int id);
