@@ -27,15 +27,6 @@ const QDateTime &SinFin()
 
 qint64 Duracion(const TCita &c) { return std::max<qint64>(0, c.inicio.secsTo(c.finish)); }
 
-// The span the row covers, for ACTUALSTART and ACTUALFINISH.
-std::pair<QDateTime, QDateTime> SpanFila(const TCita &c)
-{
-    if (!c.serie())
-        return {c.inicio, c.finish};
-    const std::optional<QDateTime> ultima = UltimaOcurrencia(c.recurrenceInfo, c.inicio);
-    return {c.inicio, ultima ? ultima->addSecs(Duracion(c)) : SinFin()};
-}
-
 void Confirma() { dm->transacion.CommitRetaining(); }
 
 } // namespace
@@ -105,14 +96,22 @@ std::optional<TCita> LeeCita(int id)
     return CitaDeFila(q);
 }
 
-QString MotivoCitaNoGrabable(const TCita &c)
+TSpanCita SpanFila(const TCita &c)
+{
+    if (!c.serie())
+        return {c.inicio, c.finish};
+    const std::optional<QDateTime> ultima = UltimaOcurrencia(c.recurrenceInfo, c.inicio);
+    return {c.inicio, ultima ? ultima->addSecs(Duracion(c)) : SinFin()};
+}
+
+QString MotivoCitaNoGrabable(const TCita &c, const TSpanCita &span)
 {
     if (!c.inicio.isValid())
         return QStringLiteral("no tiene fecha de inicio");
     // A TIMESTAMP holds the years 1 to 9999.
     const QDateTime primera(QDate(1, 1, 1), QTime(0, 0)), ultima(QDate(9999, 12, 31), QTime(23, 59, 59));
     const auto fuera = [&](const QDateTime &f) { return f.isValid() && (f < primera || f > ultima); };
-    const auto [desde, hasta] = SpanFila(c);
+    const auto &[desde, hasta] = span;
     if (fuera(c.inicio) || fuera(desde))
         return QStringLiteral("empieza el %1, fuera de los años 1 a 9999").arg(ui::FormatDate(c.inicio));
     if (fuera(c.finish) || fuera(hasta))
@@ -141,9 +140,9 @@ struct EscritorCitas::Sentencia
         for (std::size_t i = 0; i < std::size(kColumnas); ++i)
             p[i] = &q.ParamByName(QString::fromLatin1(kColumnas[i]));
     }
-    void Escribe(const TCita &c)
+    void Escribe(const TCita &c, const TSpanCita &span)
     {
-        const auto [desde, hasta] = SpanFila(c);
+        const auto &[desde, hasta] = span;
         const QVariant valores[] = {c.id, c.parentId, c.tipe, Fecha(c.inicio), Fecha(c.finish), c.options, c.caption,
                                     c.recurrenceIndex, Bytes(c.serie() ? c.recurrenceInfo : QString()), Texto(c.location),
                                     Texto(c.mensage), Fecha(c.reminderDate), c.reminderMinutes, c.state, c.labelColor,
@@ -193,7 +192,7 @@ void EscritorCitas::ReservaCodigos(int n)
     }
 }
 
-int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guardada)
+int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guardada, const TSpanCita *span)
 {
     const bool nueva = c.id <= 0;
     c.caption = c.caption.left(LargoAsunto);
@@ -242,7 +241,7 @@ int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guarda
                         " syncidfield = :SYNCIDFIELD, taskcomplete = :TASKCOMPLETE, taskindex = :TASKINDEX,"
                         " taskstatus = :TASKSTATUS, codusuario = :CODUSUARIO, codcliente = :CODCLIENTE,"
                         " actdemo = :ACTDEMO, codactuacion = :CODACTUACION, cod_contrato = :COD_CONTRATO where id = :ID"));
-    sentencia->Escribe(c);
+    sentencia->Escribe(c, span ? *span : SpanFila(c));
     if (propio) {
         propio->Writes(QStringLiteral("AGENDAX"), c.id);
         propio->Confirma();

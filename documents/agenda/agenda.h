@@ -89,9 +89,14 @@ std::vector<TCita> LeeCitas(const QString &usuario);
 std::optional<TCita> LeeCita(int id);
 TCita CitaDeFila(db::Dataset &fila);
 
+// The span the row covers, as ACTUALSTART and ACTUALFINISH keep it: a series' first start and the
+// finish of its rule's last occurrence (31/12/9999 when it has no end).
+using TSpanCita = std::pair<QDateTime, QDateTime>;
+TSpanCita SpanFila(const TCita &cita);
 // Why the row cannot be stored, in the words shown to the user: a date missing, or outside the years
-// the database holds (1 to 9999), also the last finish of a series and the reminder. Empty when it can.
-QString MotivoCitaNoGrabable(const TCita &cita);
+// the database holds (1 to 9999), also the last finish of a series and the reminder. Empty when it
+// can. `span` is the row's SpanFila.
+QString MotivoCitaNoGrabable(const TCita &cita, const TSpanCita &span);
 // Saves the row and commits retaining: a new one takes its ID from CODAGENDA and the user given as
 // owner. The subject keeps its first 200 characters, the message its first 3000 (the column's
 // width). Returns the ID.
@@ -100,7 +105,8 @@ int GrabaCita(TCita &cita, const QString &usuario);
 int EscribeCita(TCita &cita, const QString &usuario);
 // EscribeCita for many rows in turn, each statement prepared once (a calendar file's load). Given
 // the row as stored (`guardada`), a row that would store the same is not written again. Under the
-// caller's savepoint `punto` the rows are declared on it and take no savepoint of their own.
+// caller's savepoint `punto` the rows are declared on it and take no savepoint of their own. `span`
+// is the row's SpanFila as written, when worked out already.
 class EscritorCitas
 {
 public:
@@ -108,7 +114,7 @@ public:
     ~EscritorCitas();
     // Takes the keys of the next `n` new rows at once, the keys CODAGENDA would give them one by one.
     void ReservaCodigos(int n);
-    int Escribe(TCita &cita, const QString &usuario, const TCita *guardada = nullptr);
+    int Escribe(TCita &cita, const QString &usuario, const TCita *guardada = nullptr, const TSpanCita *span = nullptr);
 
 private:
     struct Sentencia;

@@ -280,8 +280,9 @@ QString ReglaDeEvento(icalcomponent *ev, const QDateTime &inicio, bool todoElDia
     return info;
 }
 
-// The event into the row; the reason it cannot be one, in the words shown to the user, or nothing.
-QString CitaDeEvento(icalcomponent *ev, TCita &c, Tiempos &tiempos)
+// The event into the row, and the span it covers; the reason it cannot be one, in the words shown to
+// the user, or nothing.
+QString CitaDeEvento(icalcomponent *ev, TCita &c, TSpanCita &span, Tiempos &tiempos)
 {
     icalproperty *ps = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
     const icaltimetype ts = ps ? icalproperty_get_dtstart(ps) : icaltime_null_time();
@@ -318,7 +319,8 @@ QString CitaDeEvento(icalcomponent *ev, TCita &c, Tiempos &tiempos)
     if (c.inicio.isValid() && c.finish < c.inicio)
         return QStringLiteral("termina (%1) antes de empezar (%2)")
             .arg(c.finish.toString(u"dd/MM/yyyy HH:mm"), c.inicio.toString(u"dd/MM/yyyy HH:mm"));
-    return MotivoCitaNoGrabable(c);
+    span = SpanFila(c);
+    return MotivoCitaNoGrabable(c, span);
 }
 
 // Writes a time of the row: in the zone the series of `info` follows (with its TZID), or as the
@@ -473,6 +475,7 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
     // Series and single events first, the occurrences changed on their own (RECURRENCE-ID) after
     // the series they belong to.
     std::vector<TCita> pendientes, cambiadas;
+    std::vector<TSpanCita> spans;   // of each row of `pendientes`
     std::vector<std::pair<QString, QDateTime>> sustituidas;   // the series' UID and the start replaced
     for (const auto &[clave, ev] : orden) {
         auto it = porClave.constFind(clave);
@@ -480,7 +483,8 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY); it == porClave.cend() && rid)
             it = porClave.constFind(clave.section(u'#', 0, -2) + u'#' + Texto(icaltime_as_ical_string(icalproperty_get_recurrenceid(rid))));
         TCita c = it != porClave.cend() ? *it : TCita{};
-        const QString motivo = CitaDeEvento(ev, c, tiempos);
+        TSpanCita span;
+        const QString motivo = CitaDeEvento(ev, c, span, tiempos);
         c.syncId = clave;
         if (!motivo.isEmpty()) {
             r.rechazadas.append(QStringLiteral("«%1»: %2").arg(c.caption.trimmed().isEmpty() ? clave : c.caption.trimmed(), motivo));
@@ -489,21 +493,28 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY)) {
             sustituidas.emplace_back(clave.section(u'#', 0, -2), tiempos.Local(rid, icalproperty_get_recurrenceid(rid)));
             cambiadas.push_back(std::move(c));
-        } else
+        } else {
             pendientes.push_back(std::move(c));
+            spans.push_back(std::move(span));
+        }
     }
     for (const QString &zona : tiempos.desconocidas)
         r.avisos << QStringLiteral("la zona horaria «%1» no se conoce y sus horas se han tomado como locales").arg(zona);
 
     // A series of the file takes the starts its changed occurrences replace before it is written,
     // so that a series stored with them is not written twice, without them and with them again.
-    QHash<QString, TCita *> series;
-    for (TCita &c : pendientes)
-        if (c.serie())
-            series[c.syncId] = &c;
+    QHash<QString, std::size_t> series;
+    for (std::size_t i = 0; i < pendientes.size(); ++i)
+        if (pendientes[i].serie())
+            series[pendientes[i].syncId] = i;
     for (const auto &[uid, inicio] : sustituidas)
-        if (const auto it = series.constFind(uid); it != series.cend() && !Excepciones((*it)->recurrenceInfo).contains(inicio))
-            (*it)->recurrenceInfo = AnadeExcepcion((*it)->recurrenceInfo, inicio);
+        if (const auto it = series.constFind(uid); it != series.cend()) {
+            TCita &serie = pendientes[*it];
+            if (!Excepciones(serie.recurrenceInfo).contains(inicio)) {
+                serie.recurrenceInfo = AnadeExcepcion(serie.recurrenceInfo, inicio);
+                spans[*it] = SpanFila(serie);
+            }
+        }
 
     PuntoSalvado punto("CARGA_ICS");
     EscritorCitas escritor(&punto);
@@ -516,10 +527,13 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         const auto it = porClave.constFind(c.syncId);
         return it != porClave.cend() ? &*it : nullptr;
     };
-    for (TCita &c : pendientes) {
+    for (std::size_t i = 0; i < pendientes.size(); ++i) {
+        TCita &c = pendientes[i];
         (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
-        escritor.Escribe(c, usuario, guardada(c));
-        porClave[c.syncId] = c;
+        escritor.Escribe(c, usuario, guardada(c), &spans[i]);
+        // The changed occurrences look their series up among the rows as written.
+        if (!cambiadas.empty())
+            porClave[c.syncId] = c;
     }
     // A changed occurrence is its series' row of TIPE 3, the series no longer showing the start it
     // replaces; without its series in the agenda it is an appointment of its own.
