@@ -201,7 +201,8 @@ int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guarda
         c.reminderDate = c.inicio.addSecs(-qint64(c.reminderMinutes) * 60);
     if (!nueva && guardada && c == *guardada)
         return c.id;
-    // A row is one statement, all or nothing of itself; the savepoint announces it.
+    // A row is one statement, whole by itself: alone it takes a savepoint to be announced by, under
+    // the caller's it is declared on that one.
     std::optional<PuntoSalvado> propio;
     if (!punto_)
         propio.emplace("ESCRIBE_CITA");
