@@ -1,7 +1,9 @@
 #include "documents/agenda/agenda.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "core/base/defines.h"
 #include "core/base/moduloDatos.h"
@@ -24,15 +26,6 @@ const QDateTime &SinFin()
 }
 
 qint64 Duracion(const TCita &c) { return std::max<qint64>(0, c.inicio.secsTo(c.finish)); }
-
-// The span the row covers, for ACTUALSTART and ACTUALFINISH.
-std::pair<QDateTime, QDateTime> SpanFila(const TCita &c)
-{
-    if (!c.serie())
-        return {c.inicio, c.finish};
-    const std::optional<QDateTime> ultima = UltimaOcurrencia(c.recurrenceInfo, c.inicio);
-    return {c.inicio, ultima ? ultima->addSecs(Duracion(c)) : SinFin()};
-}
 
 void Confirma() { dm->transacion.CommitRetaining(); }
 
@@ -103,14 +96,22 @@ std::optional<TCita> LeeCita(int id)
     return CitaDeFila(q);
 }
 
-QString MotivoCitaNoGrabable(const TCita &c)
+TSpanCita SpanFila(const TCita &c)
+{
+    if (!c.serie())
+        return {c.inicio, c.finish};
+    const std::optional<QDateTime> ultima = UltimaOcurrencia(c.recurrenceInfo, c.inicio);
+    return {c.inicio, ultima ? ultima->addSecs(Duracion(c)) : SinFin()};
+}
+
+QString MotivoCitaNoGrabable(const TCita &c, const TSpanCita &span)
 {
     if (!c.inicio.isValid())
         return QStringLiteral("no tiene fecha de inicio");
     // A TIMESTAMP holds the years 1 to 9999.
     const QDateTime primera(QDate(1, 1, 1), QTime(0, 0)), ultima(QDate(9999, 12, 31), QTime(23, 59, 59));
     const auto fuera = [&](const QDateTime &f) { return f.isValid() && (f < primera || f > ultima); };
-    const auto [desde, hasta] = SpanFila(c);
+    const auto &[desde, hasta] = span;
     if (fuera(c.inicio) || fuera(desde))
         return QStringLiteral("empieza el %1, fuera de los años 1 a 9999").arg(ui::FormatDate(c.inicio));
     if (fuera(c.finish) || fuera(hasta))
@@ -130,10 +131,68 @@ int GrabaCita(TCita &c, const QString &usuario)
 
 int EscribeCita(TCita &c, const QString &usuario) { return EscritorCitas().Escribe(c, usuario); }
 
-EscritorCitas::EscritorCitas() = default;
+// The columns of the insert and of the update, each parameter found once.
+struct EscritorCitas::Sentencia
+{
+    explicit Sentencia(const QString &sql) : q(dm->datos, dm->transacion)
+    {
+        q.SetSQL(sql);
+        for (std::size_t i = 0; i < std::size(kColumnas); ++i)
+            p[i] = &q.ParamByName(QString::fromLatin1(kColumnas[i]));
+    }
+    void Escribe(const TCita &c, const TSpanCita &span)
+    {
+        const auto &[desde, hasta] = span;
+        const QVariant valores[] = {c.id, c.parentId, c.tipe, Fecha(c.inicio), Fecha(c.finish), c.options, c.caption,
+                                    c.recurrenceIndex, Bytes(c.serie() ? c.recurrenceInfo : QString()), Texto(c.location),
+                                    Texto(c.mensage), Fecha(c.reminderDate), c.reminderMinutes, c.state, c.labelColor,
+                                    Fecha(desde), Fecha(hasta), Bytes(c.syncId), c.taskComplete, c.taskIndex, c.taskStatus,
+                                    c.codUsuario.trimmed(), c.codCliente, c.actDemo, c.codActuacion, c.codContrato};
+        static_assert(std::size(valores) == std::size(kColumnas));
+        for (std::size_t i = 0; i < std::size(kColumnas); ++i)
+            *p[i] = valores[i];
+        q.ExecSQL();
+    }
+    static constexpr const char *kColumnas[] = {
+        "ID", "PARENTID", "TIPE", "INICIO", "FINISH", "OPTIONS", "CAPTION", "RECURRENCEINDEX", "RECURRENCEINFO",
+        "LOCATION", "MENSAGE", "REMINDERDATE", "REMINDERMINUTES", "STATE", "LABELCOLOR", "ACTUALSTART", "ACTUALFINISH",
+        "SYNCIDFIELD", "TASKCOMPLETE", "TASKINDEX", "TASKSTATUS", "CODUSUARIO", "CODCLIENTE", "ACTDEMO", "CODACTUACION",
+        "COD_CONTRATO"};
+    db::Dataset q;
+    db::Param *p[std::size(kColumnas)];
+};
+
+EscritorCitas::EscritorCitas(db::Savepoint *punto) : punto_(punto) {}
 EscritorCitas::~EscritorCitas() = default;
 
-int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guardada)
+void EscritorCitas::ReservaCodigos(int n)
+{
+    // What CODAGENDA does key by key: the generator's next values, those a row already holds
+    // (rows loaded with explicit keys) skipped.
+    while (n > 0) {
+        db::Dataset g(dm->datos, dm->transacion);
+        g.SetSQL(QStringLiteral("select gen_id(gen_agendax, cast(:N as integer)) as ultimo from rdb$database"));
+        g.ParamByName(QStringLiteral("N")) = n;
+        g.Open();
+        const qint64 ultimo = g.FieldByName(QStringLiteral("ULTIMO")).Value().toLongLong();
+        const qint64 primero = ultimo - n + 1;
+        db::Dataset usados(dm->datos, dm->transacion);
+        usados.SetSQL(QStringLiteral("select id from agendax where id between :A and :B order by id"));
+        usados.ParamByName(QStringLiteral("A")) = primero;
+        usados.ParamByName(QStringLiteral("B")) = ultimo;
+        usados.Open();
+        for (qint64 k = primero; k <= ultimo; ++k) {
+            if (!usados.Eof() && usados.FieldByName(QStringLiteral("ID")).AsInteger() == k) {
+                usados.Next();
+                continue;
+            }
+            codigos_.push_back(int(k));
+            --n;
+        }
+    }
+}
+
+int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guardada, const TSpanCita *span)
 {
     const bool nueva = c.id <= 0;
     c.caption = c.caption.left(LargoAsunto);
@@ -142,71 +201,53 @@ int EscritorCitas::Escribe(TCita &c, const QString &usuario, const TCita *guarda
         c.reminderDate = c.inicio.addSecs(-qint64(c.reminderMinutes) * 60);
     if (!nueva && guardada && c == *guardada)
         return c.id;
-    PuntoSalvado punto("ESCRIBE_CITA");
-    std::unique_ptr<db::Dataset> &sentencia = nueva ? alta_ : cambio_;
-    const bool preparar = !sentencia;
-    if (preparar)
-        sentencia = std::make_unique<db::Dataset>(dm->datos, dm->transacion);
-    db::Dataset &q = *sentencia;
+    // A row is one statement, whole by itself: alone it takes a savepoint to be announced by, under
+    // the caller's it is declared on that one.
+    std::optional<PuntoSalvado> propio;
+    if (!punto_)
+        propio.emplace("ESCRIBE_CITA");
     if (nueva) {
-        if (!codigo_) {
-            codigo_ = std::make_unique<db::Dataset>(dm->datos, dm->transacion);
-            codigo_->SetSQL(QStringLiteral("select codigo from CODAGENDA"));
+        if (codigos_.empty()) {
+            if (!codigo_) {
+                codigo_ = std::make_unique<db::Dataset>(dm->datos, dm->transacion);
+                codigo_->SetSQL(QStringLiteral("select codigo from CODAGENDA"));
+            }
+            codigo_->Open();
+            c.id = codigo_->FieldByName(QStringLiteral("CODIGO")).AsInteger();
+            codigo_->Close();
+        } else {
+            c.id = codigos_.front();
+            codigos_.pop_front();
         }
-        codigo_->Open();
-        c.id = codigo_->FieldByName(QStringLiteral("CODIGO")).AsInteger();
-        codigo_->Close();
         c.codUsuario = usuario.trimmed();
     }
-    if (nueva && preparar) {
-        q.SetSQL(QStringLiteral(
-            "insert into agendax (id, parentid, tipe, inicio, finish, options, caption, recurrenceindex, recurrenceinfo,"
-            " resourceid, location, mensage, reminderdate, reminderminutes, state, labelcolor, actualstart, actualfinish,"
-            " syncidfield, taskcomplete, taskindex, taskstatus, codusuario, codcliente, actdemo, codactuacion, cod_contrato)"
-            " values (:ID, :PARENTID, :TIPE, :INICIO, :FINISH, :OPTIONS, :CAPTION, :RECURRENCEINDEX, :RECURRENCEINFO,"
-            " null, :LOCATION, :MENSAGE, :REMINDERDATE, :REMINDERMINUTES, :STATE, :LABELCOLOR, :ACTUALSTART, :ACTUALFINISH,"
-            " :SYNCIDFIELD, :TASKCOMPLETE, :TASKINDEX, :TASKSTATUS, :CODUSUARIO, :CODCLIENTE, :ACTDEMO, :CODACTUACION,"
-            " :COD_CONTRATO)"));
-    } else if (preparar) {
-        q.SetSQL(QStringLiteral(
-            "update agendax set parentid = :PARENTID, tipe = :TIPE, inicio = :INICIO, finish = :FINISH, options = :OPTIONS,"
-            " caption = :CAPTION, recurrenceindex = :RECURRENCEINDEX, recurrenceinfo = :RECURRENCEINFO,"
-            " location = :LOCATION, mensage = :MENSAGE, reminderdate = :REMINDERDATE, reminderminutes = :REMINDERMINUTES,"
-            " state = :STATE, labelcolor = :LABELCOLOR, actualstart = :ACTUALSTART, actualfinish = :ACTUALFINISH,"
-            " syncidfield = :SYNCIDFIELD, taskcomplete = :TASKCOMPLETE, taskindex = :TASKINDEX, taskstatus = :TASKSTATUS,"
-            " codusuario = :CODUSUARIO, codcliente = :CODCLIENTE, actdemo = :ACTDEMO, codactuacion = :CODACTUACION,"
-            " cod_contrato = :COD_CONTRATO where id = :ID"));
-    }
-    const auto [desde, hasta] = SpanFila(c);
-    q.ParamByName(QStringLiteral("ID")) = c.id;
-    q.ParamByName(QStringLiteral("PARENTID")) = c.parentId;
-    q.ParamByName(QStringLiteral("TIPE")) = c.tipe;
-    q.ParamByName(QStringLiteral("INICIO")) = Fecha(c.inicio);
-    q.ParamByName(QStringLiteral("FINISH")) = Fecha(c.finish);
-    q.ParamByName(QStringLiteral("OPTIONS")) = c.options;
-    q.ParamByName(QStringLiteral("CAPTION")) = c.caption;
-    q.ParamByName(QStringLiteral("RECURRENCEINDEX")) = c.recurrenceIndex;
-    q.ParamByName(QStringLiteral("RECURRENCEINFO")) = Bytes(c.serie() ? c.recurrenceInfo : QString());
-    q.ParamByName(QStringLiteral("LOCATION")) = Texto(c.location);
-    q.ParamByName(QStringLiteral("MENSAGE")) = Texto(c.mensage);
-    q.ParamByName(QStringLiteral("REMINDERDATE")) = Fecha(c.reminderDate);
-    q.ParamByName(QStringLiteral("REMINDERMINUTES")) = c.reminderMinutes;
-    q.ParamByName(QStringLiteral("STATE")) = c.state;
-    q.ParamByName(QStringLiteral("LABELCOLOR")) = c.labelColor;
-    q.ParamByName(QStringLiteral("ACTUALSTART")) = Fecha(desde);
-    q.ParamByName(QStringLiteral("ACTUALFINISH")) = Fecha(hasta);
-    q.ParamByName(QStringLiteral("SYNCIDFIELD")) = Bytes(c.syncId);
-    q.ParamByName(QStringLiteral("TASKCOMPLETE")) = c.taskComplete;
-    q.ParamByName(QStringLiteral("TASKINDEX")) = c.taskIndex;
-    q.ParamByName(QStringLiteral("TASKSTATUS")) = c.taskStatus;
-    q.ParamByName(QStringLiteral("CODUSUARIO")) = c.codUsuario.trimmed();
-    q.ParamByName(QStringLiteral("CODCLIENTE")) = c.codCliente;
-    q.ParamByName(QStringLiteral("ACTDEMO")) = c.actDemo;
-    q.ParamByName(QStringLiteral("CODACTUACION")) = c.codActuacion;
-    q.ParamByName(QStringLiteral("COD_CONTRATO")) = c.codContrato;
-    q.ExecSQL();
-    punto.Writes(QStringLiteral("AGENDAX"), c.id);
-    punto.Confirma();
+    std::unique_ptr<Sentencia> &sentencia = nueva ? alta_ : cambio_;
+    if (!sentencia)
+        sentencia = std::make_unique<Sentencia>(
+            nueva ? QStringLiteral(
+                        "insert into agendax (id, parentid, tipe, inicio, finish, options, caption, recurrenceindex,"
+                        " recurrenceinfo, resourceid, location, mensage, reminderdate, reminderminutes, state, labelcolor,"
+                        " actualstart, actualfinish, syncidfield, taskcomplete, taskindex, taskstatus, codusuario,"
+                        " codcliente, actdemo, codactuacion, cod_contrato)"
+                        " values (:ID, :PARENTID, :TIPE, :INICIO, :FINISH, :OPTIONS, :CAPTION, :RECURRENCEINDEX,"
+                        " :RECURRENCEINFO, null, :LOCATION, :MENSAGE, :REMINDERDATE, :REMINDERMINUTES, :STATE, :LABELCOLOR,"
+                        " :ACTUALSTART, :ACTUALFINISH, :SYNCIDFIELD, :TASKCOMPLETE, :TASKINDEX, :TASKSTATUS, :CODUSUARIO,"
+                        " :CODCLIENTE, :ACTDEMO, :CODACTUACION, :COD_CONTRATO)")
+                  : QStringLiteral(
+                        "update agendax set parentid = :PARENTID, tipe = :TIPE, inicio = :INICIO, finish = :FINISH,"
+                        " options = :OPTIONS, caption = :CAPTION, recurrenceindex = :RECURRENCEINDEX,"
+                        " recurrenceinfo = :RECURRENCEINFO, location = :LOCATION, mensage = :MENSAGE,"
+                        " reminderdate = :REMINDERDATE, reminderminutes = :REMINDERMINUTES, state = :STATE,"
+                        " labelcolor = :LABELCOLOR, actualstart = :ACTUALSTART, actualfinish = :ACTUALFINISH,"
+                        " syncidfield = :SYNCIDFIELD, taskcomplete = :TASKCOMPLETE, taskindex = :TASKINDEX,"
+                        " taskstatus = :TASKSTATUS, codusuario = :CODUSUARIO, codcliente = :CODCLIENTE,"
+                        " actdemo = :ACTDEMO, codactuacion = :CODACTUACION, cod_contrato = :COD_CONTRATO where id = :ID"));
+    sentencia->Escribe(c, span ? *span : SpanFila(c));
+    if (propio) {
+        propio->Writes(QStringLiteral("AGENDAX"), c.id);
+        propio->Confirma();
+    } else
+        punto_->Writes(QStringLiteral("AGENDAX"), c.id);
     return c.id;
 }
 

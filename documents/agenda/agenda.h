@@ -24,6 +24,7 @@
 //   SYNCIDFIELD      the UID of the event paired in an exchanged calendar file (calendarioIcs.h).
 //   CODUSUARIO       the owner; CODCLIENTE, ACTDEMO, CODACTUACION and COD_CONTRATO are carried through.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,7 +36,10 @@
 
 #include "platform/ui/schedulerlayout.h"
 
-namespace db { class Dataset; }
+namespace db {
+class Dataset;
+class Savepoint;
+}
 
 inline constexpr int TipoSimple = 0;
 inline constexpr int TipoSerie = 1;
@@ -85,9 +89,14 @@ std::vector<TCita> LeeCitas(const QString &usuario);
 std::optional<TCita> LeeCita(int id);
 TCita CitaDeFila(db::Dataset &fila);
 
+// The span the row covers, as ACTUALSTART and ACTUALFINISH keep it: a series' first start and the
+// finish of its rule's last occurrence (31/12/9999 when it has no end).
+using TSpanCita = std::pair<QDateTime, QDateTime>;
+TSpanCita SpanFila(const TCita &cita);
 // Why the row cannot be stored, in the words shown to the user: a date missing, or outside the years
-// the database holds (1 to 9999), also the last finish of a series and the reminder. Empty when it can.
-QString MotivoCitaNoGrabable(const TCita &cita);
+// the database holds (1 to 9999), also the last finish of a series and the reminder. Empty when it
+// can. `span` is the row's SpanFila.
+QString MotivoCitaNoGrabable(const TCita &cita, const TSpanCita &span);
 // Saves the row and commits retaining: a new one takes its ID from CODAGENDA and the user given as
 // owner. The subject keeps its first 200 characters, the message its first 3000 (the column's
 // width). Returns the ID.
@@ -95,16 +104,24 @@ int GrabaCita(TCita &cita, const QString &usuario);
 // GrabaCita without the commit, for a writer that saves several rows as a whole.
 int EscribeCita(TCita &cita, const QString &usuario);
 // EscribeCita for many rows in turn, each statement prepared once (a calendar file's load). Given
-// the row as stored (`guardada`), a row that would store the same is not written again.
+// the row as stored (`guardada`), a row that would store the same is not written again. Under the
+// caller's savepoint `punto` the rows are declared on it and take no savepoint of their own. `span`
+// is the row's SpanFila as written, when worked out already.
 class EscritorCitas
 {
 public:
-    EscritorCitas();
+    explicit EscritorCitas(db::Savepoint *punto = nullptr);
     ~EscritorCitas();
-    int Escribe(TCita &cita, const QString &usuario, const TCita *guardada = nullptr);
+    // Takes the keys of the next `n` new rows at once, the keys CODAGENDA would give them one by one.
+    void ReservaCodigos(int n);
+    int Escribe(TCita &cita, const QString &usuario, const TCita *guardada = nullptr, const TSpanCita *span = nullptr);
 
 private:
-    std::unique_ptr<db::Dataset> codigo_, alta_, cambio_;
+    struct Sentencia;
+    db::Savepoint *punto_;
+    std::deque<int> codigos_;
+    std::unique_ptr<db::Dataset> codigo_;
+    std::unique_ptr<Sentencia> alta_, cambio_;
 };
 // Deletes the row (a series with its changed occurrences) and commits retaining; all or nothing.
 void BorraCita(int id);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -64,14 +65,16 @@ QTimeZone ZonaDeNombre(QString nombre)
     return {};
 }
 
-QString Tzid(icalproperty *p)
+const char *TzidIcal(icalproperty *p)
 {
     icalparameter *tz = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
-    return tz ? Texto(icalparameter_get_tzid(tz)) : QString();
+    const char *tzid = tz ? icalparameter_get_tzid(tz) : nullptr;
+    return tzid && *tzid ? tzid : nullptr;
 }
 
 // The times of one file: each taken to the user's local time through the file's own VTIMEZONE, or
-// the zone its TZID names; what could not be placed is remembered to be told.
+// the zone its TZID names; what could not be placed is remembered to be told. What a TZID names is
+// worked out once per file.
 class Tiempos
 {
 public:
@@ -86,16 +89,17 @@ public:
             return dia.startOfDay();
         if (icaltime_is_utc(t))
             return MomentoDeUtc(t);
-        const QString tzid = Tzid(p);
-        if (tzid.isEmpty())
+        const char *tzid = TzidIcal(p);
+        if (!tzid)
             return QDateTime(dia, QTime(t.hour, t.minute, t.second));
-        if (icaltimezone *z = icalcomponent_get_timezone(cal_, tzid.toUtf8().constData())) {
+        if (icaltimezone *z = icalcomponent_get_timezone(cal_, tzid)) {
             icaltimezone_convert_time(&t, z, icaltimezone_get_utc_timezone());
             return MomentoDeUtc(t);
         }
-        if (const QTimeZone zona = ZonaDeNombre(tzid); zona.isValid())
+        const QString nombre = QString::fromUtf8(tzid);
+        if (const QTimeZone zona = Zona(nombre); zona.isValid())
             return QDateTime(dia, QTime(t.hour, t.minute, t.second), zona).toLocalTime();
-        desconocidas.insert(tzid);
+        desconocidas.insert(nombre);
         return QDateTime(dia, QTime(t.hour, t.minute, t.second));
     }
 
@@ -105,34 +109,57 @@ public:
     {
         if (t.is_date)
             return {};
-        QString nombre = icaltime_is_utc(t) ? QStringLiteral("UTC") : QString();
+        const bool utc = icaltime_is_utc(t);
+        const char *tzid = TzidIcal(p);
+        if (!tzid)
+            return utc ? LineasZona(QStringLiteral("UTC"), {}) : QString();
+        QString clave = QString::fromUtf8(tzid);
+        if (utc)
+            clave += u"\nZ";
+        if (const auto it = series_.constFind(clave); it != series_.cend())
+            return *it;
+        QString nombre = utc ? QStringLiteral("UTC") : QString();
         QString bloque;
-        if (const QString tzid = Tzid(p); !tzid.isEmpty()) {
-            if (const QTimeZone zona = ZonaDeNombre(tzid); zona.isValid())
-                nombre = QString::fromUtf8(zona.id());
-            else if (icaltimezone *z = icalcomponent_get_timezone(cal_, tzid.toUtf8().constData())) {
-                nombre = tzid;
-                bloque = Ical(icaltimezone_get_component(z)).remove(u'\r').trimmed();
-            }
+        if (const QTimeZone zona = Zona(QString::fromUtf8(tzid)); zona.isValid())
+            nombre = QString::fromUtf8(zona.id());
+        else if (icaltimezone *z = icalcomponent_get_timezone(cal_, tzid)) {
+            nombre = QString::fromUtf8(tzid);
+            bloque = Ical(icaltimezone_get_component(z)).remove(u'\r').trimmed();
         }
-        if (nombre.isEmpty() || (bloque.isEmpty() && ZonaDeNombre(nombre) == QTimeZone::systemTimeZone()))
-            return {};
-        return QStringLiteral("TZID:") + nombre + (bloque.isEmpty() ? QString() : QLatin1Char('\n') + bloque);
+        return series_[clave] = LineasZona(nombre, bloque);
     }
 
     std::set<QString> desconocidas;
 
 private:
+    QTimeZone Zona(const QString &nombre)
+    {
+        auto it = zonas_.constFind(nombre);
+        if (it == zonas_.cend())
+            it = zonas_.insert(nombre, ZonaDeNombre(nombre));
+        return *it;
+    }
+
+    QString LineasZona(const QString &nombre, const QString &bloque)
+    {
+        if (!sistema_)
+            sistema_ = QTimeZone::systemTimeZone();
+        if (nombre.isEmpty() || (bloque.isEmpty() && Zona(nombre) == *sistema_))
+            return {};
+        return QStringLiteral("TZID:") + nombre + (bloque.isEmpty() ? QString() : QLatin1Char('\n') + bloque);
+    }
+
     icalcomponent *cal_;
+    QHash<QString, QTimeZone> zonas_;
+    QHash<QString, QString> series_;      // by TZID, with "\nZ" for a UTC time
+    std::optional<QTimeZone> sistema_;
 };
 
 QByteArray Decodifica(QByteArray datos, bool &latin1)
 {
     if (datos.startsWith("\xEF\xBB\xBF"))
         datos.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString texto = utf8.decode(datos);
-    latin1 = utf8.hasError();
+    latin1 = !QByteArrayView(datos).isValidUtf8();
     return latin1 ? QString::fromLatin1(datos).toUtf8() : datos;
 }
 
@@ -253,8 +280,9 @@ QString ReglaDeEvento(icalcomponent *ev, const QDateTime &inicio, bool todoElDia
     return info;
 }
 
-// The event into the row; the reason it cannot be one, in the words shown to the user, or nothing.
-QString CitaDeEvento(icalcomponent *ev, TCita &c, Tiempos &tiempos)
+// The event into the row, and the span it covers; the reason it cannot be one, in the words shown to
+// the user, or nothing.
+QString CitaDeEvento(icalcomponent *ev, TCita &c, TSpanCita &span, Tiempos &tiempos)
 {
     icalproperty *ps = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
     const icaltimetype ts = ps ? icalproperty_get_dtstart(ps) : icaltime_null_time();
@@ -291,7 +319,8 @@ QString CitaDeEvento(icalcomponent *ev, TCita &c, Tiempos &tiempos)
     if (c.inicio.isValid() && c.finish < c.inicio)
         return QStringLiteral("termina (%1) antes de empezar (%2)")
             .arg(c.finish.toString(u"dd/MM/yyyy HH:mm"), c.inicio.toString(u"dd/MM/yyyy HH:mm"));
-    return MotivoCitaNoGrabable(c);
+    span = SpanFila(c);
+    return MotivoCitaNoGrabable(c, span);
 }
 
 // Writes a time of the row: in the zone the series of `info` follows (with its TZID), or as the
@@ -407,10 +436,10 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
     bool latin1 = false;
     Componente cal = LeeFichero(fichero, true, &latin1);
     Tiempos tiempos(cal.get());
-    std::map<QString, TCita> porClave;
+    QHash<QString, TCita> porClave;
     for (TCita &c : LeeCitas(usuario))
         if (!c.syncId.isEmpty())
-            porClave[c.syncId] = c;
+            porClave[c.syncId] = std::move(c);
     TResultadoIcs r;
     if (latin1)
         r.avisos << QStringLiteral("el fichero no está en UTF-8: su texto se ha leído como ISO-8859-1");
@@ -423,36 +452,39 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
             r.rechazadas.append(QStringLiteral("«%1»: %2").arg(Asunto(x, Texto(icalcomponent_get_uid(x))), QString::fromUtf8(motivo)));
 
     // One event per key: of two with the same UID (and RECURRENCE-ID), the later version.
-    std::vector<QString> orden;
-    std::map<QString, icalcomponent *> eventos;
+    std::vector<std::pair<QString, icalcomponent *>> orden;
+    QHash<QString, std::size_t> lugar;   // of each key in `orden`
     for (icalcomponent *ev = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT); ev;
          ev = icalcomponent_get_next_component(cal.get(), ICAL_VEVENT_COMPONENT)) {
-        const QString clave = ClaveEvento(ev, tiempos);
-        auto [it, nuevo] = eventos.emplace(clave, ev);
-        if (nuevo) {
-            orden.push_back(clave);
+        QString clave = ClaveEvento(ev, tiempos);
+        const auto it = lugar.constFind(clave);
+        if (it == lugar.cend()) {
+            lugar.insert(clave, orden.size());
+            orden.emplace_back(std::move(clave), ev);
             continue;
         }
+        icalcomponent *&guardado = orden[*it].second;
         icalcomponent *descartado = ev;
-        if (Version(ev) >= Version(it->second))
-            std::swap(descartado, it->second);
+        if (Version(ev) >= Version(guardado))
+            std::swap(descartado, guardado);
         r.rechazadas.append(QStringLiteral("«%1»: su UID se repite en el fichero y se carga la otra versión, «%2»")
-                                .arg(Asunto(descartado, clave), Asunto(it->second, clave)));
+                                .arg(Asunto(descartado, clave), Asunto(guardado, clave)));
     }
 
     // Read and checked whole before the first write: an event the agenda cannot hold stops nothing.
     // Series and single events first, the occurrences changed on their own (RECURRENCE-ID) after
     // the series they belong to.
     std::vector<TCita> pendientes, cambiadas;
+    std::vector<TSpanCita> spans;   // of each row of `pendientes`
     std::vector<std::pair<QString, QDateTime>> sustituidas;   // the series' UID and the start replaced
-    for (const QString &clave : orden) {
-        icalcomponent *ev = eventos[clave];
-        auto it = porClave.find(clave);
+    for (const auto &[clave, ev] : orden) {
+        auto it = porClave.constFind(clave);
         // A key stored with the RECURRENCE-ID as the file wrote it (in UTC or a zone) pairs too.
-        if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY); it == porClave.end() && rid)
-            it = porClave.find(clave.section(u'#', 0, -2) + u'#' + Texto(icaltime_as_ical_string(icalproperty_get_recurrenceid(rid))));
-        TCita c = it != porClave.end() ? it->second : TCita{};
-        const QString motivo = CitaDeEvento(ev, c, tiempos);
+        if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY); it == porClave.cend() && rid)
+            it = porClave.constFind(clave.section(u'#', 0, -2) + u'#' + Texto(icaltime_as_ical_string(icalproperty_get_recurrenceid(rid))));
+        TCita c = it != porClave.cend() ? *it : TCita{};
+        TSpanCita span;
+        const QString motivo = CitaDeEvento(ev, c, span, tiempos);
         c.syncId = clave;
         if (!motivo.isEmpty()) {
             r.rechazadas.append(QStringLiteral("«%1»: %2").arg(c.caption.trimmed().isEmpty() ? clave : c.caption.trimmed(), motivo));
@@ -460,34 +492,48 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         }
         if (icalproperty *rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY)) {
             sustituidas.emplace_back(clave.section(u'#', 0, -2), tiempos.Local(rid, icalproperty_get_recurrenceid(rid)));
-            cambiadas.push_back(c);
-        } else
-            pendientes.push_back(c);
+            cambiadas.push_back(std::move(c));
+        } else {
+            pendientes.push_back(std::move(c));
+            spans.push_back(std::move(span));
+        }
     }
     for (const QString &zona : tiempos.desconocidas)
         r.avisos << QStringLiteral("la zona horaria «%1» no se conoce y sus horas se han tomado como locales").arg(zona);
 
     // A series of the file takes the starts its changed occurrences replace before it is written,
     // so that a series stored with them is not written twice, without them and with them again.
-    std::map<QString, TCita *> series;
-    for (TCita &c : pendientes)
-        if (c.serie())
-            series[c.syncId] = &c;
+    QHash<QString, std::size_t> series;
+    for (std::size_t i = 0; i < pendientes.size(); ++i)
+        if (pendientes[i].serie())
+            series[pendientes[i].syncId] = i;
     for (const auto &[uid, inicio] : sustituidas)
-        if (const auto it = series.find(uid); it != series.end() && !Excepciones(it->second->recurrenceInfo).contains(inicio))
-            it->second->recurrenceInfo = AnadeExcepcion(it->second->recurrenceInfo, inicio);
+        if (const auto it = series.constFind(uid); it != series.cend()) {
+            TCita &serie = pendientes[*it];
+            if (!Excepciones(serie.recurrenceInfo).contains(inicio)) {
+                serie.recurrenceInfo = AnadeExcepcion(serie.recurrenceInfo, inicio);
+                spans[*it] = SpanFila(serie);
+            }
+        }
 
     PuntoSalvado punto("CARGA_ICS");
-    EscritorCitas escritor;
-    // A row the file leaves as it is stored is not written again.
-    const auto guardada = [&](const TCita &c) {
-        const auto it = porClave.find(c.syncId);
-        return it != porClave.end() ? &it->second : nullptr;
+    EscritorCitas escritor(&punto);
+    const auto nuevas = [](const std::vector<TCita> &citas) {
+        return std::count_if(citas.begin(), citas.end(), [](const TCita &c) { return c.id <= 0; });
     };
-    for (TCita &c : pendientes) {
+    escritor.ReservaCodigos(int(nuevas(pendientes) + nuevas(cambiadas)));
+    // A row the file leaves as it is stored is not written again.
+    const auto guardada = [&](const TCita &c) -> const TCita * {
+        const auto it = porClave.constFind(c.syncId);
+        return it != porClave.cend() ? &*it : nullptr;
+    };
+    for (std::size_t i = 0; i < pendientes.size(); ++i) {
+        TCita &c = pendientes[i];
         (c.id > 0 ? r.actualizadas : r.anadidas) += 1;
-        escritor.Escribe(c, usuario, guardada(c));
-        porClave[c.syncId] = c;
+        escritor.Escribe(c, usuario, guardada(c), &spans[i]);
+        // The changed occurrences look their series up among the rows as written.
+        if (!cambiadas.empty())
+            porClave[c.syncId] = c;
     }
     // A changed occurrence is its series' row of TIPE 3, the series no longer showing the start it
     // replaces; without its series in the agenda it is an appointment of its own.
@@ -495,8 +541,8 @@ TResultadoIcs CargaIcs(const QString &fichero, const QString &usuario)
         TCita &c = cambiadas[i];
         const auto &[uid, inicio] = sustituidas[i];
         const auto it = porClave.find(uid);
-        if (it != porClave.end() && it->second.serie()) {
-            TCita &serie = it->second;
+        if (it != porClave.end() && it->serie()) {
+            TCita &serie = *it;
             if (!Excepciones(serie.recurrenceInfo).contains(inicio)) {
                 serie.recurrenceInfo = AnadeExcepcion(serie.recurrenceInfo, inicio);
                 escritor.Escribe(serie, usuario);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include <QHash>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -97,8 +98,14 @@ ZonaSerie ZonaDe(const QString &info)
     const QString nombre = Linea(info, QStringLiteral("TZID:")).trimmed();
     if (nombre.isEmpty())
         return {};
-    if (QTimeZone::isTimeZoneIdAvailable(nombre.toUtf8()))
-        return {QTimeZone(nombre.toUtf8()), nullptr};
+    // Each name looked up once: a series is expanded again and again in the same few zones.
+    static QHash<QString, QTimeZone> conocidas;
+    auto it = conocidas.constFind(nombre);
+    if (it == conocidas.cend())
+        it = conocidas.insert(nombre, QTimeZone::isTimeZoneIdAvailable(nombre.toUtf8()) ? QTimeZone(nombre.toUtf8())
+                                                                                        : QTimeZone());
+    if (it->isValid())
+        return {*it, nullptr};
     return {{}, ZonaDeBloque(info)};
 }
 
@@ -144,9 +151,9 @@ struct LiberaIterador
     void operator()(icalrecur_iterator *i) const { icalrecur_iterator_free(i); }
 };
 
-// Walks the series in order; `cada` returns false to stop.
+// Walks the series in order, each start a wall time of the series' zone; `cada` returns false to stop.
 template <class F>
-bool Recorre(const QString &info, const QDateTime &inicio, F cada)
+bool RecorreHoras(const QString &info, const QDateTime &inicio, F cada)
 {
     const QString regla = Linea(info, QStringLiteral("RRULE:"));
     if (regla.isEmpty() || !inicio.isValid())
@@ -166,9 +173,16 @@ bool Recorre(const QString &info, const QDateTime &inicio, F cada)
     if (!it)
         return false;
     for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it.get()))
-        if (!cada(Momento(t, zona)))
+        if (!cada(t, zona))
             break;
     return true;
+}
+
+// RecorreHoras with each start as the local moment.
+template <class F>
+bool Recorre(const QString &info, const QDateTime &inicio, F cada)
+{
+    return RecorreHoras(info, inicio, [&](const icaltimetype &t, const ZonaSerie &zona) { return cada(Momento(t, zona)); });
 }
 
 } // namespace
@@ -330,11 +344,15 @@ std::optional<QDateTime> UltimaOcurrencia(const QString &info, const QDateTime &
     const std::optional<TRepeticion> r = LeeRegla(info);
     if (!r || (r->veces == 0 && !r->hasta.isValid()))
         return std::nullopt;
-    QDateTime ultima;
-    Recorre(info, inicio, [&](const QDateTime &t) {
-        ultima = t;
+    // Only the last start is taken to the local clock.
+    icaltimetype hora = icaltime_null_time();
+    ZonaSerie zona;
+    RecorreHoras(info, inicio, [&](const icaltimetype &t, const ZonaSerie &z) {
+        hora = t;
+        zona = z;
         return true;
     });
+    QDateTime ultima = icaltime_is_null_time(hora) ? QDateTime() : Momento(hora, zona);
     if (!ultima.isValid())
         ultima = inicio;
     for (const QDateTime &t : FechasAnadidas(info))

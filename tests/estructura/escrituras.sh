@@ -15,6 +15,8 @@ core/arranque/configuracion.cpp|UPDATE CONFIGURACION SET|the settings window's c
 core/arranque/configuracion.cpp|INSERT INTO CONFIGURACION (|the settings window's cached-update statements: ApplyUpdates runs them under its savepoint
 core/arranque/principal.cpp|from list_campos|listed for ActualizaFuentesInformes, which runs them under its savepoint
 core/arranque/principal.cpp|INTO LIST_CAMPOS|listed for ActualizaFuentesInformes, which runs them under its savepoint
+documents/agenda/agenda.cpp|"insert into agendax (id, parentid,|the agenda's writer: a row alone takes a savepoint of its own, a calendar file's rows the load's, handed to it
+documents/agenda/agenda.cpp|"update agendax set parentid = :PARENTID,|the agenda's writer: a row alone takes a savepoint of its own, a calendar file's rows the load's, handed to it
 documents/incidencias/uGestiones.cpp|"COD_GESTION"|hands out the next number of the building's counter: one procedure call, whole by itself
 documents/incidencias/uTiposGestion.cpp|procedimiento, {}, QStringLiteral("ID")|the catalog's key procedure: hands out the next code, writes no row
 receipts/caja/cobros.cpp|procedimiento, {{parametro, codigo}}|reads what is still to collect or pay (ALQ_DAMEDATOS, ALQ_DAMEDATOSGASTOS): writes nothing

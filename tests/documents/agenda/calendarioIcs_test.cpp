@@ -4,8 +4,11 @@
 // either side holds alone stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
+#include <set>
+#include <vector>
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +17,7 @@
 
 #include "core/base/moduloDatos.h"
 #include "db/dataset.h"
+#include "db/statements.h"
 #include "documents/agenda/calendarioIcs.h"
 #include "documents/agenda/recurrencia.h"
 #include "prueba_agenda.h"
@@ -224,6 +228,46 @@ TEST_F(CalendarioIcs, UnFicheroQueNoEsUnCalendarioNoCambiaNada)
     EXPECT_THROW(CargaIcs(Fichero("no-existe.ics"), UsuarioAgenda()), std::runtime_error);
     EXPECT_THROW(ExportaIcs(f, UsuarioAgenda()), std::runtime_error);
     EXPECT_EQ(Filas(), antes);
+}
+
+// A file's new rows, its changed occurrences too, take the keys the agenda's key procedure would give
+// them one by one: the generator's next values, those a row already holds skipped, none left unused
+// for the next appointment saved.
+TEST_F(CalendarioIcs, LasCitasNuevasTomanLasClavesSiguientesSinDejarHuecos)
+{
+    const int generador = entorno.Entero(QStringLiteral("select gen_id(gen_agendax, 0) from rdb$database"));
+    const int ocupada = std::max(generador, entorno.Entero(QStringLiteral("select coalesce(max(id), 0) from agendax"))) + 2;
+    db::ExecSql(dm->datos, dm->transacion,
+                QStringLiteral("insert into agendax (id, tipe, inicio, finish, caption, codusuario)"
+                               " values (:ID, 0, '2026-03-01 10:00', '2026-03-01 11:00', 'CON SU CLAVE', 'OTRO')"),
+                {{QStringLiteral("ID"), ocupada}});
+    std::set<int> tomadas;
+    db::Dataset q(dm->datos, dm->transacion);
+    q.SetSQL(QStringLiteral("select id from agendax"));
+    for (q.Open(); !q.Eof(); q.Next())
+        tomadas.insert(q.Fields(0).AsInteger());
+    std::vector<int> esperadas;
+    for (int k = generador + 1; esperadas.size() < 4; ++k)
+        if (!tomadas.count(k))
+            esperadas.push_back(k);
+
+    const QString f = Fichero("claves.ics");
+    Escribe(f, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Otro//ES\r\n"
+               "BEGIN:VEVENT\r\nUID:serie@claves\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260302T180000\r\n"
+               "DTEND:20260302T190000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Clase\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:serie@claves\r\nRECURRENCE-ID:20260309T180000\r\nDTSTAMP:20260101T000000Z\r\n"
+               "DTSTART:20260309T200000\r\nDTEND:20260309T210000\r\nSUMMARY:Clase cambiada\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:sola@claves\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260304T100000\r\n"
+               "DTEND:20260304T110000\r\nSUMMARY:Sola\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    EXPECT_EQ(CargaIcs(f, UsuarioAgenda()).anadidas, 3);
+    const TCita despues = Cita(T(3, 5, 9), 30);
+    std::vector<int> claves;
+    for (const TCita &c : LeeCitas(UsuarioAgenda()))
+        if (!tomadas.count(c.id))
+            claves.push_back(c.id);
+    std::sort(claves.begin(), claves.end());
+    EXPECT_EQ(claves, esperadas);
+    EXPECT_EQ(despues.id, esperadas.back());
 }
 
 // Events the agenda cannot hold (the database's years end with 9999) are named and left out; the
