@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 modo=$1 plantilla=$2 datos=$3 salida=$4
 # Debian's own Python, the one its packages install into.
 python=/usr/bin/python3
+export PYTHONDONTWRITEBYTECODE=1   # nothing written into the source tree
 
 case "$modo" in
 docxtpl)

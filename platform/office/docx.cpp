@@ -1,6 +1,7 @@
 #include "office/docx.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <QBuffer>
@@ -34,9 +35,14 @@ const QStringList StoryKinds = {QStringLiteral("header"), QStringLiteral("footer
 
 bool Is(const xmlNode *node, const char *local)
 {
-    // The local name first: it differs at once, while every namespace name shares a long prefix.
-    return node && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(node->name), local) == 0
-        && node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char *>(node->ns->href), W) == 0;
+    if (!node || node->type != XML_ELEMENT_NODE)
+        return false;
+    // The local name first, from its first character: names mostly differ at once, while every
+    // namespace name shares a long prefix.
+    const char *name = reinterpret_cast<const char *>(node->name);
+    if (name[0] != local[0] || std::strcmp(name, local) != 0)
+        return false;
+    return node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char *>(node->ns->href), W) == 0;
 }
 
 bool IsLocal(const xmlNode *node, const char *local)
@@ -99,23 +105,117 @@ struct Piece
     QString tail = {};             // what replacements already put after `text` in the node
 };
 
+// The text of a w:t: mostly one text node, read in place.
+QString TextOf(const xmlNode *t)
+{
+    const xmlNode *only = t->children;
+    if (!only)
+        return {};
+    if (!only->next && only->type == XML_TEXT_NODE)
+        return QString::fromUtf8(reinterpret_cast<const char *>(only->content));
+    return Content(t);
+}
+
+// Which elements of a paragraph give its text: w:t elements, and tabs and breaks of a run; never
+// a nested paragraph (its own), deleted text or a field's instructions.
+bool SkippedInText(const xmlNode *c)
+{
+    return c->type != XML_ELEMENT_NODE || Is(c, "p") || Is(c, "delText") || Is(c, "instrText");
+}
+
+bool IsRunMark(const xmlNode *c)
+{
+    return (Is(c, "tab") || Is(c, "br") || Is(c, "cr")) && Is(c->parent, "r");
+}
+
 void CollectPieces(xmlNode *node, std::vector<Piece> &pieces, int &position)
 {
     for (xmlNode *c = node->children; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE || Is(c, "p") || Is(c, "delText") || Is(c, "instrText"))
+        if (SkippedInText(c))
             continue;
         if (Is(c, "t")) {
-            Piece p{c, position, Content(c), true};
+            Piece p{c, position, TextOf(c), true};
             position += int(p.text.size());
             pieces.push_back(std::move(p));
-        } else if (Is(c, "tab") && Is(c->parent, "r")) {
-            pieces.push_back({c, position++, QStringLiteral("\t"), false});
-        } else if ((Is(c, "br") || Is(c, "cr")) && Is(c->parent, "r")) {
-            pieces.push_back({c, position++, QStringLiteral("\n"), false});
-        } else {
+        } else if (!IsRunMark(c)) {
             CollectPieces(c, pieces, position);
+        } else if (Is(c, "tab")) {
+            pieces.push_back({c, position++, QStringLiteral("\t"), false});
+        } else {
+            pieces.push_back({c, position++, QStringLiteral("\n"), false});
         }
     }
+}
+
+// The text CollectPieces reads, as UTF-8; false when a w:t holds more than text, and the bytes
+// cannot be had so simply.
+bool TextBytes(const xmlNode *node, std::string &out)
+{
+    for (const xmlNode *c = node->children; c; c = c->next) {
+        if (SkippedInText(c))
+            continue;
+        if (Is(c, "t")) {
+            for (const xmlNode *text = c->children; text; text = text->next) {
+                if (text->type != XML_TEXT_NODE && text->type != XML_CDATA_SECTION_NODE)
+                    return false;
+                if (text->content)
+                    out += reinterpret_cast<const char *>(text->content);
+            }
+        } else if (!IsRunMark(c)) {
+            if (!TextBytes(c, out))
+                return false;
+        } else {
+            out += Is(c, "tab") ? '\t' : '\n';
+        }
+    }
+    return true;
+}
+
+// Whether the paragraph's text may hold `literal` (ASCII, no tab nor line break).
+bool MayHold(const xmlNode *paragraph, const std::string &literal)
+{
+    thread_local std::string text;
+    text.clear();
+    return !TextBytes(paragraph, text) || text.find(literal) != std::string::npos;
+}
+
+// The characters every match of `pattern` begins with: its leading plain characters (ASCII, none
+// of them optional), when the pattern has no alternative anywhere ("#$TOTAL(" of
+// "#\\$TOTAL\\([A-Z]+\\)#"); empty when the pattern does not tell.
+std::string RequiredPrefix(const QRegularExpression &pattern)
+{
+    const QString p = pattern.pattern();
+    if (pattern.patternOptions() & QRegularExpression::ExtendedPatternSyntaxOption || p.contains(u'|'))
+        return {};
+    // Letters only where case matters throughout: no option may change it.
+    const bool letters = !(pattern.patternOptions() & QRegularExpression::CaseInsensitiveOption) && !p.contains(u"(?");
+    std::string prefix;
+    for (qsizetype i = 0; i < p.size();) {
+        char16_t c = p[i].unicode();
+        qsizetype next = i + 1;
+        if (c == u'\\') {
+            if (next >= p.size())
+                break;
+            c = p[next].unicode();
+            ++next;
+            // \d, \Q, \1 and the like are no plain characters.
+            if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+                break;
+        } else if (QStringView(u".^$?*+()[]{}").contains(QChar(c))) {
+            break;
+        }
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c <= 0x20 || c >= 0x7F || (letter && !letters))
+            break;
+        const QChar after = next < p.size() ? p[next] : QChar();
+        if (after == u'?' || after == u'*' || after == u'{')
+            break;
+        prefix += char(c);
+        if (after == u'+')
+            break;
+        i = next;
+    }
+    return prefix;
 }
 
 xmlNode *NewW(xmlNode *near, const char *local)
@@ -587,9 +687,13 @@ struct Document::Impl
         return cursor;
     }
 
+    // `required`: what every match begins with (RequiredPrefix), or nothing.
     int ReplaceInParagraph(xmlNode *p, const QRegularExpression &pattern,
-                           const std::function<Replacement(const QString &)> &fn, int limit)
+                           const std::function<Replacement(const QString &)> &fn, int limit,
+                           const std::string &required)
     {
+        if (!required.empty() && !MayHold(p, required))
+            return 0;
         std::vector<Piece> pieces;
         int length = 0;
         CollectPieces(p, pieces, length);
@@ -667,8 +771,9 @@ struct Document::Impl
                    const std::function<Replacement(const QString &)> &fn)
     {
         int count = 0;
+        const std::string required = RequiredPrefix(pattern);
         for (xmlNode *p : paragraphs)
-            count += ReplaceInParagraph(p, pattern, fn, -1);
+            count += ReplaceInParagraph(p, pattern, fn, -1, required);
         return count;
     }
 };
@@ -944,8 +1049,9 @@ TextPosition Document::RemoveFirst(const QString &text)
     if (found == patterns.end())
         found = patterns.insert(text, QRegularExpression(QRegularExpression::escape(text)));
     const QRegularExpression &pattern = *found;
+    const std::string required = RequiredPrefix(pattern);
     for (xmlNode *p : d->Paragraphs({})) {
-        if (d->ReplaceInParagraph(p, pattern, [](const QString &) { return Replacement{}; }, 1) == 0)
+        if (d->ReplaceInParagraph(p, pattern, [](const QString &) { return Replacement{}; }, 1, required) == 0)
             continue;
         TextPosition position;
         position.found = true;

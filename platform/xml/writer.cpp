@@ -14,9 +14,21 @@ bool Allowed(char32_t c)
 
 QString XmlChars(QStringView text)
 {
+    // Mostly there is nothing to drop: the text is copied whole.
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate() || !Allowed(c.unicode()))
+            break;
+    }
+    if (i == text.size())
+        return text.toString();
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    out += text.left(i);
+    for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             out += c;

@@ -98,6 +98,65 @@ TEST_F(Documento, SustitucionConSaltosDeLineaYTextoQueNoSeVuelveABuscar)
     EXPECT_TRUE(doc.PlainText().contains(QStringLiteral("#LISTA#")));
 }
 
+// However a pattern is written, the paragraphs it skips are only those it cannot match: each
+// replaces what the same pattern finds in the paragraph's plain text, matches split across runs,
+// tabs, line breaks and a hyperlink's runs included.
+TEST_F(Documento, CadaFormaDePatronSustituyeLoQueEncuentraEnElTextoLlano)
+{
+    const QByteArray parrafo = Parrafo(Trozo("uno #$TO") + Trozo("TAL(IMP,2)# #NOM", true) + "<w:r><w:tab/></w:r>"
+                                       + Trozo("BRE# $NumReg 1.5 abbbc NumReg x $y 12 \xe2\x82\xac $N ") + "<w:r><w:br/></w:r>"
+                                       + Trozo("#$Fin ") + Trozo("Repetir# pagador Pagador A")
+                                       + "<w:r><w:tab/></w:r>" + Trozo("B")
+                                       + "<w:hyperlink><w:r><w:t>#ENLACE#</w:t></w:r></w:hyperlink>")
+        + Parrafo(Trozo("nada que ver"));
+    const struct { QString patron; QRegularExpression::PatternOptions opciones; } casos[] = {
+        {QStringLiteral("#[^$][A-Za-z0-9,_*]+#"), {}},
+        {QStringLiteral("#\\$TOTAL\\([A-Za-z0-9,()_*]+\\)#"), {}},
+        {QRegularExpression::escape(QStringLiteral("#$Fin Repetir#")), {}},
+        {QStringLiteral("a?#NOM"), {}},                   // the first character may be left out
+        {QStringLiteral("#?\\$NumReg"), {}},
+        {QStringLiteral("#{0}\\$N"), {}},
+        {QStringLiteral("(?i)numreg"), {}},               // case changed by the pattern itself
+        {QStringLiteral("pagador"), QRegularExpression::CaseInsensitiveOption},
+        {QStringLiteral("Pagador"), {}},
+        {QStringLiteral("x|\\$y"), {}},                   // an alternative that lacks the first
+        {QStringLiteral("\\d+ \u20ac"), {}},
+        {QStringLiteral("1\\.5"), {}},
+        {QStringLiteral("ab+c"), {}},
+        {QStringLiteral("[#]ENLACE#"), {}},
+        {QStringLiteral("A\\tB"), {}},                   // across a tab
+        {QStringLiteral("# what follows is a comment\n\\$N"), QRegularExpression::ExtendedPatternSyntaxOption},
+    };
+    for (const auto &c : casos) {
+        const QRegularExpression patron(c.patron, c.opciones);
+        ASSERT_TRUE(patron.isValid()) << c.patron.toStdString();
+        office::Document doc = office::Document::Blank();
+        doc.AppendBodyXml(parrafo);
+        // What the pattern finds in each paragraph's plain text, each match bracketed.
+        const QString llano = doc.PlainText();
+        QString esperado;
+        qsizetype hasta = 0;
+        int esperadas = 0;
+        for (const QString &linea : llano.split(u'\n')) {
+            for (auto it = patron.globalMatch(linea); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.capturedLength() == 0)
+                    continue;
+                esperado += linea.mid(hasta, m.capturedStart() - hasta) + u'[' + m.captured() + u']';
+                hasta = m.capturedEnd();
+                ++esperadas;
+            }
+            esperado += linea.mid(hasta) + u'\n';
+            hasta = 0;
+        }
+        esperado.chop(1);
+        ASSERT_GT(esperadas, 0) << c.patron.toStdString();
+        const int n = doc.Replace(patron, [](const QString &m) { return Texto(u'[' + m + u']'); });
+        EXPECT_EQ(n, esperadas) << c.patron.toStdString();
+        EXPECT_EQ(doc.PlainText().toStdString(), esperado.toStdString()) << c.patron.toStdString();
+    }
+}
+
 TEST_F(Documento, FilasDeTablaRepetidasYElBloqueOriginalQuitado)
 {
     office::Document doc = office::Document::Blank();
