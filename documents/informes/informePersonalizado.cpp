@@ -270,6 +270,8 @@ bool TInformePersonalizado::Mezcla(const std::function<void(int, int)> &progreso
             docum.emplace(std::move(registro));
         else
             docum->Append(std::move(registro));
+        // Only the merged bytes are kept of each record.
+        docum->Freeze();
     };
 
     if (!qrMaestra_) {

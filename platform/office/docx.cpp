@@ -11,9 +11,11 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <QUuid>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <zip.h>
 
 #include "xml/writer.h"
@@ -351,6 +353,24 @@ QString ResolveTarget(const QString &part, const QString &target)
     return path.join(u'/');
 }
 
+int AppendToBytes(void *bytes, const char *data, int length)
+{
+    static_cast<QByteArray *>(bytes)->append(data, length);
+    return length;
+}
+
+// Nodes written as the document's own dump writes them (UTF-8, no indentation), appended to `out`.
+bool DumpNodes(const std::vector<xmlNode *> &nodes, QByteArray &out)
+{
+    xmlSaveCtxt *save = xmlSaveToIO(AppendToBytes, nullptr, &out, "UTF-8", XML_SAVE_AS_XML);
+    if (!save)
+        return false;
+    bool written = true;
+    for (xmlNode *n : nodes)
+        written = written && xmlSaveTree(save, n) >= 0;
+    return xmlSaveClose(save) >= 0 && written;
+}
+
 QByteArray Dump(xmlDoc *doc)
 {
     xmlChar *xml = nullptr;
@@ -385,6 +405,7 @@ struct Document::Impl
     struct Story { QString name; QString kind; xmlDoc *doc = nullptr; };
     std::vector<Story> stories;
     QString pictureRels = QString::fromLatin1(RelsPart);   // where a picture being put in is related
+    QByteArray frozen;                 // the body's content written out of the tree, which it comes before
 
     ~Impl()
     {
@@ -919,6 +940,7 @@ Document Document::Copy() const
     copy.d->nextRelation = d->nextRelation;
     copy.d->nextMedia = d->nextMedia;
     copy.d->addedRelations = d->addedRelations;
+    copy.d->frozen = d->frozen;
     for (const Impl::Story &story : d->stories)
         copy.d->stories.push_back({story.name, story.kind, xmlCopyDoc(story.doc, 1)});
     return copy;
@@ -926,7 +948,27 @@ Document Document::Copy() const
 
 QByteArray Document::ToBytes() const
 {
-    const QByteArray main = Dump(d->doc);
+    QByteArray main;
+    if (d->frozen.isEmpty()) {
+        main = Dump(d->doc);
+    } else {
+        // The frozen content goes where a marker, put first in the body for the dump, stands.
+        xmlNode *body = d->Body();
+        const QByteArray text = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        xmlNode *marker = xmlNewDocComment(d->doc, BAD_CAST text.constData());
+        if (body->children)
+            xmlAddPrevSibling(body->children, marker);
+        else
+            xmlAddChild(body, marker);
+        main = Dump(d->doc);
+        xmlUnlinkNode(marker);
+        xmlFreeNode(marker);
+        const QByteArray written = "<!--" + text + "-->";
+        const qsizetype at = main.indexOf(written);
+        if (at < 0)
+            throw Error(QStringLiteral("No se ha podido escribir el documento"));
+        main.replace(at, written.size(), d->frozen);
+    }
     // Kept alive until the archive is written: its sources point into them.
     QMap<QString, QByteArray> stories;
     for (const Impl::Story &story : d->stories)
@@ -1161,6 +1203,8 @@ void DropParagraphIds(xmlNode *e)
 
 void Document::Append(Document &&other)
 {
+    if (!other.d->frozen.isEmpty())
+        throw Error(QStringLiteral("No se ha podido añadir el documento"));
     xmlNode *body = d->Body();
     xmlNode *section = d->FinalSection();
     xmlNode *otherSection = other.d->FinalSection();
@@ -1321,6 +1365,20 @@ void Document::Append(Document &&other)
     }
     // The pictures' drawing numbers of later copies continue after this document's.
     d->nextDrawingId = std::max(d->nextDrawingId, other.d->nextDrawingId);
+}
+
+void Document::Freeze()
+{
+    xmlNode *section = d->FinalSection();
+    std::vector<xmlNode *> nodes;
+    for (xmlNode *n = d->Body()->children; n && n != section; n = n->next)
+        nodes.push_back(n);
+    if (!DumpNodes(nodes, d->frozen))
+        throw Error(QStringLiteral("No se ha podido escribir el documento"));
+    for (xmlNode *n : nodes) {
+        xmlUnlinkNode(n);
+        xmlFreeNode(n);
+    }
 }
 
 void Document::AppendBodyXml(const QByteArray &xml)

@@ -399,6 +399,59 @@ TEST_F(Documento, CabecerasPiesNotasYComentariosDeOtrosProgramasSeMezclanConCada
     }
 }
 
+// A merge that freezes the result after each record saves the very package it saves when kept
+// whole in memory: pictures, bookmarks, headers, footers and notes included.
+TEST_F(Documento, CongelarCadaRegistroGuardaLoMismoQueTenerloTodoEnMemoria)
+{
+    QImage imagen(40, 20, QImage::Format_RGB32);
+    imagen.fill(Qt::blue);
+    QByteArray png;
+    QBuffer b(&png);
+    imagen.save(&b, "PNG");
+    std::vector<std::pair<QString, office::Document>> plantillas;
+    plantillas.emplace_back(QStringLiteral("ficha"), office::Document::Blank());
+    plantillas.back().second.AppendBodyXml(
+        Parrafo(Trozo("Ficha #NOMBRE# #IMAGEN1#"))
+        + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"nif\"/><w:r><w:t>#NIF#</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>");
+    for (const char *fichero : {"membrete-libreoffice.docx", "membrete-python-docx.docx"})
+        plantillas.emplace_back(QString::fromUtf8(fichero), office::Document::Load(Ajeno(fichero)));
+    const QStringList nombres = {QStringLiteral("Ana"), QStringLiteral("Luis"), QStringLiteral("Eva")};
+    const QStringList nifs = {QStringLiteral("1A"), QStringLiteral("2B"), QStringLiteral("3C")};
+    for (const auto &[nombre, plantilla] : plantillas) {
+        const auto mezcla = [&](bool congelando) {
+            std::optional<office::Document> resultado;
+            for (int i = 0; i < nombres.size(); ++i) {
+                office::Document registro = plantilla.Copy();
+                registro.Replace(Etiqueta, [&](const QString &m) {
+                    if (m == QLatin1String("#IMAGEN1#"))
+                        return office::Replacement{{}, png};
+                    return Texto(m == QLatin1String("#NIF#") ? nifs[i] : nombres[i]);
+                });
+                if (!resultado)
+                    resultado.emplace(std::move(registro));
+                else
+                    resultado->Append(std::move(registro));
+                if (congelando)
+                    resultado->Freeze();
+            }
+            if (congelando) {
+                office::Document congelada = plantilla.Copy();
+                congelada.Freeze();
+                EXPECT_THROW(resultado->Append(std::move(congelada)), office::Error) << nombre.toStdString();
+            }
+            return Guarda(*resultado, nombre + (congelando ? QStringLiteral("-congelado.docx") : QStringLiteral("-entero.docx")));
+        };
+        const QString entero = mezcla(false), congelado = mezcla(true);
+        const QStringList partes = pruebas::NombresZip(entero);
+        EXPECT_EQ(pruebas::NombresZip(congelado), partes) << nombre.toStdString();
+        for (const QString &parte : partes)
+            EXPECT_EQ(pruebas::PartesZip(congelado, {parte}), pruebas::PartesZip(entero, {parte}))
+                << nombre.toStdString() << " " << parte.toStdString();
+        const auto leido = pruebas::LeeDocx(congelado);
+        EXPECT_TRUE(leido.valido) << nombre.toStdString() << leido.error.toStdString();
+    }
+}
+
 // A file cut short, or saved with a password, is told as such.
 TEST_F(Documento, UnDocumentoCortadoOConContrasenaSeDiceAsi)
 {
