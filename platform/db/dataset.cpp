@@ -333,7 +333,7 @@ void Dataset::Open()
         return;
     prepareDetailsForMove();
     prepareOpen();
-    if (sql_.trimmed().isEmpty())
+    if (std::all_of(sql_.cbegin(), sql_.cend(), [](QChar c) { return c.isSpace(); }))
         throw Misuse(QStringLiteral("No SQL statement"));
     if (BeforeOpen)
         BeforeOpen(*this);

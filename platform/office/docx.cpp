@@ -78,6 +78,12 @@ void SetText(xmlNode *t, const QString &text)
     // Characters XML cannot carry are dropped: a data value must never make the part unreadable.
     const QByteArray bytes = xml::XmlChars(text).toUtf8();
     xmlAddChild(t, xmlNewText(BAD_CAST bytes.constData()));
+    // Most runs of a template keep their spaces already.
+    for (xmlAttr *a = t->properties; a; a = a->next)
+        if (xmlStrcmp(a->name, BAD_CAST "space") == 0 && a->ns && xmlStrcmp(a->ns->href, XML_XML_NAMESPACE) == 0
+            && a->children && !a->children->next && a->children->type == XML_TEXT_NODE
+            && xmlStrcmp(a->children->content, BAD_CAST "preserve") == 0)
+            return;
     xmlNodeSetSpacePreserve(t, 1);
 }
 
