@@ -400,7 +400,8 @@ TEST_F(Documento, CabecerasPiesNotasYComentariosDeOtrosProgramasSeMezclanConCada
 }
 
 // A merge that freezes the result after each record saves the very package it saves when kept
-// whole in memory: pictures, bookmarks, headers, footers and notes included.
+// whole in memory: pictures, bookmarks, headers, footers and notes included, text and attributes
+// that need escaping, a namespace declared inside the body, and a comment.
 TEST_F(Documento, CongelarCadaRegistroGuardaLoMismoQueTenerloTodoEnMemoria)
 {
     QImage imagen(40, 20, QImage::Format_RGB32);
@@ -412,7 +413,10 @@ TEST_F(Documento, CongelarCadaRegistroGuardaLoMismoQueTenerloTodoEnMemoria)
     plantillas.emplace_back(QStringLiteral("ficha"), office::Document::Blank());
     plantillas.back().second.AppendBodyXml(
         Parrafo(Trozo("Ficha #NOMBRE# #IMAGEN1#"))
-        + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"nif\"/><w:r><w:t>#NIF#</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>");
+        + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"nif\"/><w:r><w:t>#NIF#</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
+        + "<w:p w:rsidR=\"a&#9;b&#10;c&#13;d&quot;e&lt;f&amp;g&gt;\xc3\xb1'\"><w:r xmlns:x=\"urn:x\" x:a=\"1\">"
+          "<w:t>#NOMBRE# &lt;&amp;&gt; \"\xc3\xb1\"</w:t></w:r><w:r><w:tab/></w:r></w:p>"
+        + "<w:p><!-- nota --><w:r><w:t>#NOMBRE#</w:t></w:r></w:p>" + Parrafo(Trozo("despu\xc3\xa9s")));
     for (const char *fichero : {"membrete-libreoffice.docx", "membrete-python-docx.docx"})
         plantillas.emplace_back(QString::fromUtf8(fichero), office::Document::Load(Ajeno(fichero)));
     const QStringList nombres = {QStringLiteral("Ana"), QStringLiteral("Luis"), QStringLiteral("Eva")};
