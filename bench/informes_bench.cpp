@@ -4,12 +4,16 @@
 // Python merges of the same circular from the same data (bench/docxtpl/run.sh, each in a child
 // process timed from inside it): python3-docxtpl over the template written in Jinja2's tags, and a
 // floor of zipfile and regular-expression substitutions over the program's template's XML. Each
-// side's document is checked once before timing. Memory is the rise of the peak resident size
-// (VmHWM, reset through /proc/self/clear_refs) over the resident size before the merge; for the
-// Python merges, the child's peak.
+// side's document is checked once before timing; the program and each Python merge are also timed
+// pair by pair (MideEnPareja), as this host moves between a quick and a slow state. Memory is the
+// rise of the peak resident size (VmHWM, reset through /proc/self/clear_refs) over the resident
+// size before the merge; for the Python merges, the child's peak.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
 
 #include <QFile>
 #include <QFileInfo>
@@ -291,35 +295,59 @@ struct EntradasPython
     QString datos = Salida().filePath(QStringLiteral("datos.json"));
 };
 
-// One Python merge (bench/docxtpl/run.sh MODO), timed inside its child. Its document is checked
-// once before timing (the first run also installs python3-docxtpl when missing).
+// One Python merge (bench/docxtpl/run.sh MODO) in a child, which writes its seconds to the pipe.
+struct MezclaPython
+{
+    explicit MezclaPython(const char *modo)
+        : docx(Salida().filePath(QStringLiteral("circular-%1.docx").arg(QLatin1String(modo))))
+    {
+        static const EntradasPython entradas;
+        const QByteArray script = QByteArray(QUORVANTE_SOURCE_DIR) + "/bench/docxtpl/run.sh";
+        const QByteArray plantilla =
+            QFile::encodeName(qstrcmp(modo, "docxtpl") == 0 ? entradas.plantillaJinja : entradas.plantilla);
+        const QByteArray datos = QFile::encodeName(entradas.datos), salida = QFile::encodeName(docx);
+        const QByteArray cual(modo);
+        hijo = [=](int tubo) {
+            dup2(tubo, STDOUT_FILENO);
+            execl("/bin/bash", "bash", script.constData(), cual.constData(), plantilla.constData(), datos.constData(),
+                  salida.constData(), static_cast<char *>(nullptr));
+            _exit(127);
+        };
+    }
+    Medida Corre() const { return EnHijo(hijo); }
+
+    QString docx;
+    std::function<void(int)> hijo;
+};
+
+// Whether the side's document holds what the template asks, checked once before any timing (the
+// first run also installs python3-docxtpl when missing); else the benchmark is skipped.
+bool PythonValido(benchmark::State &state, const char *modo, const MezclaPython &python)
+{
+    static std::map<std::string, QString> fallos;
+    auto visto = fallos.find(modo);
+    if (visto == fallos.end()) {
+        QString falta = python.Corre().segundos < 0 ? QStringLiteral("bench/docxtpl/run.sh failed") : FaltaEnCircular(python.docx);
+        if (!falta.isEmpty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", modo, qPrintable(python.docx), qPrintable(falta));
+            circularInvalida = true;
+        }
+        visto = fallos.emplace(modo, falta).first;
+    }
+    if (!visto->second.isEmpty())
+        state.SkipWithError("the Python merge failed or its circular does not hold what the template asks");
+    return visto->second.isEmpty();
+}
+
+// One Python merge alone, timed inside its child, 3 iterations.
 void MidePython(benchmark::State &state, const char *modo)
 {
-    static const EntradasPython entradas;
-    const QByteArray script = QByteArray(QUORVANTE_SOURCE_DIR) + "/bench/docxtpl/run.sh";
-    const QByteArray plantilla = QFile::encodeName(qstrcmp(modo, "docxtpl") == 0 ? entradas.plantillaJinja : entradas.plantilla);
-    const QByteArray datos = QFile::encodeName(entradas.datos);
-    const QString docx = Salida().filePath(QStringLiteral("circular-%1.docx").arg(QLatin1String(modo)));
-    const QByteArray salida = QFile::encodeName(docx);
-    const auto hijo = [&](int tubo) {
-        dup2(tubo, STDOUT_FILENO);
-        execl("/bin/bash", "bash", script.constData(), modo, plantilla.constData(), datos.constData(), salida.constData(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    };
-    if (EnHijo(hijo).segundos < 0) {
-        state.SkipWithError("bench/docxtpl/run.sh failed");
+    const MezclaPython python(modo);
+    if (!PythonValido(state, modo, python))
         return;
-    }
-    if (const QString falta = FaltaEnCircular(docx); !falta.isEmpty()) {
-        std::fprintf(stderr, "%s: %s: %s\n", modo, qPrintable(docx), qPrintable(falta));
-        circularInvalida = true;
-        state.SkipWithError("the merged circular does not hold what the template asks");
-        return;
-    }
     Medida m;
     for (auto _ : state) {
-        m = EnHijo(hijo);
+        m = python.Corre();
         if (m.segundos < 0) {
             state.SkipWithError("bench/docxtpl/run.sh failed");
             return;
@@ -328,7 +356,18 @@ void MidePython(benchmark::State &state, const char *modo)
     }
     state.counters["MiB max RSS"] = double(m.maxRssKiB) / 1024.0;
     state.counters["s con arranque"] = m.total;
-    state.counters["MB_docx"] = double(QFileInfo(docx).size()) / 1e6;
+    state.counters["MB_docx"] = double(QFileInfo(python.docx).size()) / 1e6;
+}
+
+// The program's merge and a Python one in pairs (MideEnPareja): both meet the same state of the host.
+void MideParejaPython(benchmark::State &state, const char *modo)
+{
+    const MezclaPython python(modo);
+    if (!PythonValido(state, modo, python))
+        return;
+    const QString docx = Salida().filePath(QStringLiteral("circular-pareja.docx"));
+    Mezcla(state, docx);   // warms the database cache, untimed
+    MideEnPareja(state, {{}, [&] { Mezcla(state, docx); }}, {{}, {}, [&] { return python.Corre().segundos; }});
 }
 
 // python3-docxtpl merging the same circular from the same template written in Jinja2's tags.
@@ -344,6 +383,19 @@ void BM_SueloCircular(benchmark::State &state)
     MidePython(state, "suelo");
 }
 BENCHMARK(BM_SueloCircular)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The program's merge beside docxtpl's and beside the floor, pair by pair.
+void BM_ParejaDocxtpl(benchmark::State &state)
+{
+    MideParejaPython(state, "docxtpl");
+}
+BENCHMARK(BM_ParejaDocxtpl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+
+void BM_ParejaSuelo(benchmark::State &state)
+{
+    MideParejaPython(state, "suelo");
+}
+BENCHMARK(BM_ParejaSuelo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 } // namespace
 
