@@ -51,18 +51,20 @@ struct Cociente
     std::string ancla;
 };
 
-// One side of a pair: what is made ready off the clock, then what is timed.
+// One side of a pair: what is made ready off the clock, then what is timed; or, for a side that
+// times itself (a child process), what runs and gives its own seconds (negative when it failed).
 struct LadoPareja
 {
     std::function<void()> prepara;
     std::function<void()> mide;
+    std::function<double()> mideSolo = {};
 };
 
 // A figure and its anchor timed one after the other in each iteration, which goes first alternating.
 // This host moves between a quick and a slow state for seconds at a time: both sides of a pair meet
 // the same one, and the median of the pairs' ratios leaves out the pairs that straddle a change.
 // Counters: each side's median in seconds (figura_s, ancla_s) and the median ratio (cociente); the
-// iteration's time is the pair's.
+// iteration's time is the pair's. A side that fails skips the benchmark.
 inline void MideEnPareja(benchmark::State &state, const LadoPareja &figura, const LadoPareja &ancla)
 {
     const auto mediana = [](std::vector<double> v) {
@@ -79,9 +81,17 @@ inline void MideEnPareja(benchmark::State &state, const LadoPareja &figura, cons
             const LadoPareja &lado = esFigura ? figura : ancla;
             if (lado.prepara)
                 lado.prepara();
+            if (lado.mideSolo) {
+                segundos[esFigura ? 0 : 1] = lado.mideSolo();
+                continue;
+            }
             const auto inicio = std::chrono::steady_clock::now();
             lado.mide();
             segundos[esFigura ? 0 : 1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        }
+        if (segundos[0] < 0 || segundos[1] < 0) {
+            state.SkipWithError("a side of the pair failed");
+            return;
         }
         state.SetIterationTime(segundos[0] + segundos[1]);
         tiemposFigura.push_back(segundos[0]);

@@ -9,8 +9,6 @@
 // one skips that side's figures and makes the program exit with 1.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +29,7 @@
 #include "core/comun/cuentas.h"
 #include "db/dataset.h"
 #include "entorno_bench.h"
+#include "hijo_bench.h"
 #include "receipts/domiciliados/empresaSepa.h"
 #include "receipts/domiciliados/ficheroSepa.h"
 #include "receipts/domiciliados/sepa.h"
@@ -85,44 +84,6 @@ void EscribeDocumento(int n, const QString &ruta)
         escritor.Adeudo(AdeudoSepa(Adeudo(i), TTipoFichero::Remesa, concepto));
     if (!escritor.Termina())
         _exit(3);
-}
-
-struct Medida
-{
-    double segundos = -1;      // as the child timed itself
-    double total = 0;          // from fork to exit
-    long maxRssKiB = 0;
-};
-
-// Runs `hijo` in a child process, which writes its own time to the pipe it is given.
-template <typename F>
-Medida EnHijo(F hijo)
-{
-    Medida m;
-    int tubo[2];
-    if (pipe(tubo) != 0)
-        return m;
-    const auto inicio = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(tubo[0]);
-        hijo(tubo[1]);
-        _exit(0);
-    }
-    close(tubo[1]);
-    char texto[64] = {};
-    ssize_t leido = 0, parte = 0;
-    while (leido < ssize_t(sizeof texto) - 1 && (parte = read(tubo[0], texto + leido, sizeof texto - 1 - leido)) > 0)
-        leido += parte;
-    close(tubo[0]);
-    int estado = 0;
-    struct rusage uso{};
-    wait4(pid, &estado, 0, &uso);
-    m.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    m.maxRssKiB = uso.ru_maxrss;
-    if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && leido > 0)
-        m.segundos = std::atof(texto);
-    return m;
 }
 
 // Each iteration one child; the figures of the last one.

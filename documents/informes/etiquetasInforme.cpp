@@ -81,6 +81,8 @@ QString EtiquetaDeDatos(const QString &mayusculas, const db::Field &campo, TCont
 bool Imagen(const QString &mayusculas, TContextoEtiquetas &ctx, QByteArray &imagen)
 {
     static const QRegularExpression imagenN(QStringLiteral("^#IMAGEN([1-4])#$"));
+    if (!mayusculas.startsWith(QLatin1String("#IMAGEN")))
+        return false;
     const auto m = imagenN.match(mayusculas);
     if (!m.hasMatch())
         return false;

@@ -1,6 +1,7 @@
 #include "documents/informes/informePersonalizado.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -16,9 +17,14 @@
 
 namespace {
 
+// The window's messages, at most every few milliseconds: a merge asks for them at every row.
 void ProcesaMensajes()
 {
+    static QElapsedTimer ultima;
+    if (ultima.isValid() && ultima.elapsed() < 10)
+        return;
     QCoreApplication::processEvents();
+    ultima.start();
 }
 
 void EscribeFichero(const QString &fichero, const QByteArray &bytes)
@@ -270,6 +276,8 @@ bool TInformePersonalizado::Mezcla(const std::function<void(int, int)> &progreso
             docum.emplace(std::move(registro));
         else
             docum->Append(std::move(registro));
+        // Only the merged bytes are kept of each record.
+        docum->Freeze();
     };
 
     if (!qrMaestra_) {

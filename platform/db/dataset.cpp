@@ -156,11 +156,15 @@ Field &Dataset::Fields(int index)
 
 Field *Dataset::FindField(const QString &name)
 {
+    // Names of another length are told apart before any folding of case.
+    const auto same = [&name](const Field &f) {
+        return f.FieldName().size() == name.size() && f.FieldName().compare(name, Qt::CaseInsensitive) == 0;
+    };
     for (Field &f : fields_)
-        if (f.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (same(f))
             return &f;
     for (Field &f : calcFields_)
-        if (f.FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (same(f))
             return &f;
     return nullptr;
 }
@@ -333,7 +337,7 @@ void Dataset::Open()
         return;
     prepareDetailsForMove();
     prepareOpen();
-    if (sql_.trimmed().isEmpty())
+    if (std::all_of(sql_.cbegin(), sql_.cend(), [](QChar c) { return c.isSpace(); }))
         throw Misuse(QStringLiteral("No SQL statement"));
     if (BeforeOpen)
         BeforeOpen(*this);

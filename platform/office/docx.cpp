@@ -1,6 +1,7 @@
 #include "office/docx.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <QBuffer>
@@ -10,9 +11,11 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <QUuid>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <zip.h>
 
 #include "xml/writer.h"
@@ -34,9 +37,14 @@ const QStringList StoryKinds = {QStringLiteral("header"), QStringLiteral("footer
 
 bool Is(const xmlNode *node, const char *local)
 {
-    // The local name first: it differs at once, while every namespace name shares a long prefix.
-    return node && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(node->name), local) == 0
-        && node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char *>(node->ns->href), W) == 0;
+    if (!node || node->type != XML_ELEMENT_NODE)
+        return false;
+    // The local name first, from its first character: names mostly differ at once, while every
+    // namespace name shares a long prefix.
+    const char *name = reinterpret_cast<const char *>(node->name);
+    if (name[0] != local[0] || std::strcmp(name, local) != 0)
+        return false;
+    return node->ns && node->ns->href && std::strcmp(reinterpret_cast<const char *>(node->ns->href), W) == 0;
 }
 
 bool IsLocal(const xmlNode *node, const char *local)
@@ -70,6 +78,12 @@ void SetText(xmlNode *t, const QString &text)
     // Characters XML cannot carry are dropped: a data value must never make the part unreadable.
     const QByteArray bytes = xml::XmlChars(text).toUtf8();
     xmlAddChild(t, xmlNewText(BAD_CAST bytes.constData()));
+    // Most runs of a template keep their spaces already.
+    for (xmlAttr *a = t->properties; a; a = a->next)
+        if (xmlStrcmp(a->name, BAD_CAST "space") == 0 && a->ns && xmlStrcmp(a->ns->href, XML_XML_NAMESPACE) == 0
+            && a->children && !a->children->next && a->children->type == XML_TEXT_NODE
+            && xmlStrcmp(a->children->content, BAD_CAST "preserve") == 0)
+            return;
     xmlNodeSetSpacePreserve(t, 1);
 }
 
@@ -99,23 +113,117 @@ struct Piece
     QString tail = {};             // what replacements already put after `text` in the node
 };
 
+// The text of a w:t: mostly one text node, read in place.
+QString TextOf(const xmlNode *t)
+{
+    const xmlNode *only = t->children;
+    if (!only)
+        return {};
+    if (!only->next && only->type == XML_TEXT_NODE)
+        return QString::fromUtf8(reinterpret_cast<const char *>(only->content));
+    return Content(t);
+}
+
+// Which elements of a paragraph give its text: w:t elements, and tabs and breaks of a run; never
+// a nested paragraph (its own), deleted text or a field's instructions.
+bool SkippedInText(const xmlNode *c)
+{
+    return c->type != XML_ELEMENT_NODE || Is(c, "p") || Is(c, "delText") || Is(c, "instrText");
+}
+
+bool IsRunMark(const xmlNode *c)
+{
+    return (Is(c, "tab") || Is(c, "br") || Is(c, "cr")) && Is(c->parent, "r");
+}
+
 void CollectPieces(xmlNode *node, std::vector<Piece> &pieces, int &position)
 {
     for (xmlNode *c = node->children; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE || Is(c, "p") || Is(c, "delText") || Is(c, "instrText"))
+        if (SkippedInText(c))
             continue;
         if (Is(c, "t")) {
-            Piece p{c, position, Content(c), true};
+            Piece p{c, position, TextOf(c), true};
             position += int(p.text.size());
             pieces.push_back(std::move(p));
-        } else if (Is(c, "tab") && Is(c->parent, "r")) {
-            pieces.push_back({c, position++, QStringLiteral("\t"), false});
-        } else if ((Is(c, "br") || Is(c, "cr")) && Is(c->parent, "r")) {
-            pieces.push_back({c, position++, QStringLiteral("\n"), false});
-        } else {
+        } else if (!IsRunMark(c)) {
             CollectPieces(c, pieces, position);
+        } else if (Is(c, "tab")) {
+            pieces.push_back({c, position++, QStringLiteral("\t"), false});
+        } else {
+            pieces.push_back({c, position++, QStringLiteral("\n"), false});
         }
     }
+}
+
+// The text CollectPieces reads, as UTF-8; false when a w:t holds more than text, and the bytes
+// cannot be had so simply.
+bool TextBytes(const xmlNode *node, std::string &out)
+{
+    for (const xmlNode *c = node->children; c; c = c->next) {
+        if (SkippedInText(c))
+            continue;
+        if (Is(c, "t")) {
+            for (const xmlNode *text = c->children; text; text = text->next) {
+                if (text->type != XML_TEXT_NODE && text->type != XML_CDATA_SECTION_NODE)
+                    return false;
+                if (text->content)
+                    out += reinterpret_cast<const char *>(text->content);
+            }
+        } else if (!IsRunMark(c)) {
+            if (!TextBytes(c, out))
+                return false;
+        } else {
+            out += Is(c, "tab") ? '\t' : '\n';
+        }
+    }
+    return true;
+}
+
+// Whether the paragraph's text may hold `literal` (ASCII, no tab nor line break).
+bool MayHold(const xmlNode *paragraph, const std::string &literal)
+{
+    thread_local std::string text;
+    text.clear();
+    return !TextBytes(paragraph, text) || text.find(literal) != std::string::npos;
+}
+
+// The characters every match of `pattern` begins with: its leading plain characters (ASCII, none
+// of them optional), when the pattern has no alternative anywhere ("#$TOTAL(" of
+// "#\\$TOTAL\\([A-Z]+\\)#"); empty when the pattern does not tell.
+std::string RequiredPrefix(const QRegularExpression &pattern)
+{
+    const QString p = pattern.pattern();
+    if (pattern.patternOptions() & QRegularExpression::ExtendedPatternSyntaxOption || p.contains(u'|'))
+        return {};
+    // Letters only where case matters throughout: no option may change it.
+    const bool letters = !(pattern.patternOptions() & QRegularExpression::CaseInsensitiveOption) && !p.contains(u"(?");
+    std::string prefix;
+    for (qsizetype i = 0; i < p.size();) {
+        char16_t c = p[i].unicode();
+        qsizetype next = i + 1;
+        if (c == u'\\') {
+            if (next >= p.size())
+                break;
+            c = p[next].unicode();
+            ++next;
+            // \d, \Q, \1 and the like are no plain characters.
+            if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+                break;
+        } else if (QStringView(u".^$?*+()[]{}").contains(QChar(c))) {
+            break;
+        }
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c <= 0x20 || c >= 0x7F || (letter && !letters))
+            break;
+        const QChar after = next < p.size() ? p[next] : QChar();
+        if (after == u'?' || after == u'*' || after == u'{')
+            break;
+        prefix += char(c);
+        if (after == u'+')
+            break;
+        i = next;
+    }
+    return prefix;
 }
 
 xmlNode *NewW(xmlNode *near, const char *local)
@@ -251,6 +359,132 @@ QString ResolveTarget(const QString &part, const QString &target)
     return path.join(u'/');
 }
 
+int AppendToBytes(void *bytes, const char *data, int length)
+{
+    static_cast<QByteArray *>(bytes)->append(data, length);
+    return length;
+}
+
+// Text as libxml2 escapes it in a UTF-8 document: "<", ">", "&" and a carriage return, and in an
+// attribute besides the quote, line feeds and tabs.
+void AppendEscaped(std::string &out, const xmlChar *text, bool attribute)
+{
+    const char *from = reinterpret_cast<const char *>(text);
+    const char *c = from;
+    for (; *c; ++c) {
+        const char *entity = nullptr;
+        switch (*c) {
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '&': entity = "&amp;"; break;
+        case '\r': entity = "&#13;"; break;
+        case '"': entity = attribute ? "&quot;" : nullptr; break;
+        case '\n': entity = attribute ? "&#10;" : nullptr; break;
+        case '\t': entity = attribute ? "&#9;" : nullptr; break;
+        default: break;
+        }
+        if (entity) {
+            out.append(from, size_t(c - from));
+            out.append(entity);
+            from = c + 1;
+        }
+    }
+    out.append(from, size_t(c - from));
+}
+
+void AppendName(std::string &out, const xmlNs *ns, const xmlChar *name)
+{
+    if (ns && ns->prefix) {
+        out.append(reinterpret_cast<const char *>(ns->prefix));
+        out += ':';
+    }
+    out.append(reinterpret_cast<const char *>(name));
+}
+
+// An element made of elements, attributes and text, written byte for byte as libxml2 writes it
+// (no indentation, empty elements closed as "<a/>"); false, with `out` as it may have grown, for
+// anything else in it (comments, CDATA, entities, an awkward namespace name).
+bool WriteElement(const xmlNode *e, std::string &out)
+{
+    out += '<';
+    AppendName(out, e->ns, e->name);
+    for (const xmlNs *ns = e->nsDef; ns; ns = ns->next) {
+        if (ns->type != XML_LOCAL_NAMESPACE || !ns->href || xmlStrEqual(ns->prefix, BAD_CAST "xml"))
+            return false;
+        if (std::strchr(reinterpret_cast<const char *>(ns->href), '"'))
+            return false;
+        out.append(ns->prefix ? " xmlns:" : " xmlns");
+        if (ns->prefix)
+            out.append(reinterpret_cast<const char *>(ns->prefix));
+        out.append("=\"");
+        out.append(reinterpret_cast<const char *>(ns->href));
+        out += '"';
+    }
+    for (const xmlAttr *a = e->properties; a; a = a->next) {
+        out += ' ';
+        AppendName(out, a->ns, a->name);
+        out.append("=\"");
+        for (const xmlNode *v = a->children; v; v = v->next) {
+            if (v->type != XML_TEXT_NODE)
+                return false;
+            if (v->content)
+                AppendEscaped(out, v->content, true);
+        }
+        out += '"';
+    }
+    if (!e->children) {
+        out.append("/>");
+        return true;
+    }
+    out += '>';
+    for (const xmlNode *c = e->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) {
+            if (!WriteElement(c, out))
+                return false;
+        } else if (c->type == XML_TEXT_NODE && xmlStrEqual(c->name, BAD_CAST "text")) {   // not "textnoenc"
+            if (c->content)
+                AppendEscaped(out, c->content, false);
+        } else {
+            return false;
+        }
+    }
+    out.append("</");
+    AppendName(out, e->ns, e->name);
+    out += '>';
+    return true;
+}
+
+// Nodes written as the document's own dump writes them (UTF-8, no indentation), appended to `out`.
+bool DumpNodes(const std::vector<xmlNode *> &nodes, QByteArray &out)
+{
+    // Elements of a UTF-8 document are written here, the rest by libxml2.
+    thread_local std::string elements;
+    elements.clear();
+    std::vector<xmlNode *> rest;
+    for (xmlNode *n : nodes) {
+        const size_t size = elements.size();
+        const bool simple = n->type == XML_ELEMENT_NODE && n->doc && n->doc->encoding
+            && xmlStrcasecmp(n->doc->encoding, BAD_CAST "UTF-8") == 0 && !xmlSaveNoEmptyTags;
+        if (rest.empty() && simple && WriteElement(n, elements))
+            continue;
+        elements.resize(size);
+        rest.push_back(n);
+    }
+    // Room for as much again: a merge appends a record's bytes at a time.
+    if (out.capacity() - out.size() < qsizetype(elements.size()))
+        out.reserve(2 * (out.size() + qsizetype(elements.size())));
+    out.append(elements.data(), qsizetype(elements.size()));
+    if (rest.empty())
+        return true;
+    xmlSaveCtxt *save = xmlSaveToIO(AppendToBytes, nullptr, &out, "UTF-8", XML_SAVE_AS_XML);
+    if (!save)
+        return false;
+    bool written = true;
+    for (xmlNode *n : rest)
+        written = written && xmlSaveTree(save, n) >= 0;
+    return xmlSaveClose(save) >= 0 && written;
+}
+
 QByteArray Dump(xmlDoc *doc)
 {
     xmlChar *xml = nullptr;
@@ -285,6 +519,7 @@ struct Document::Impl
     struct Story { QString name; QString kind; xmlDoc *doc = nullptr; };
     std::vector<Story> stories;
     QString pictureRels = QString::fromLatin1(RelsPart);   // where a picture being put in is related
+    QByteArray frozen;                 // the body's content written out of the tree, which it comes before
 
     ~Impl()
     {
@@ -587,9 +822,13 @@ struct Document::Impl
         return cursor;
     }
 
+    // `required`: what every match begins with (RequiredPrefix), or nothing.
     int ReplaceInParagraph(xmlNode *p, const QRegularExpression &pattern,
-                           const std::function<Replacement(const QString &)> &fn, int limit)
+                           const std::function<Replacement(const QString &)> &fn, int limit,
+                           const std::string &required)
     {
+        if (!required.empty() && !MayHold(p, required))
+            return 0;
         std::vector<Piece> pieces;
         int length = 0;
         CollectPieces(p, pieces, length);
@@ -667,8 +906,9 @@ struct Document::Impl
                    const std::function<Replacement(const QString &)> &fn)
     {
         int count = 0;
+        const std::string required = RequiredPrefix(pattern);
         for (xmlNode *p : paragraphs)
-            count += ReplaceInParagraph(p, pattern, fn, -1);
+            count += ReplaceInParagraph(p, pattern, fn, -1, required);
         return count;
     }
 };
@@ -814,6 +1054,7 @@ Document Document::Copy() const
     copy.d->nextRelation = d->nextRelation;
     copy.d->nextMedia = d->nextMedia;
     copy.d->addedRelations = d->addedRelations;
+    copy.d->frozen = d->frozen;
     for (const Impl::Story &story : d->stories)
         copy.d->stories.push_back({story.name, story.kind, xmlCopyDoc(story.doc, 1)});
     return copy;
@@ -821,7 +1062,27 @@ Document Document::Copy() const
 
 QByteArray Document::ToBytes() const
 {
-    const QByteArray main = Dump(d->doc);
+    QByteArray main;
+    if (d->frozen.isEmpty()) {
+        main = Dump(d->doc);
+    } else {
+        // The frozen content goes where a marker, put first in the body for the dump, stands.
+        xmlNode *body = d->Body();
+        const QByteArray text = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        xmlNode *marker = xmlNewDocComment(d->doc, BAD_CAST text.constData());
+        if (body->children)
+            xmlAddPrevSibling(body->children, marker);
+        else
+            xmlAddChild(body, marker);
+        main = Dump(d->doc);
+        xmlUnlinkNode(marker);
+        xmlFreeNode(marker);
+        const QByteArray written = "<!--" + text + "-->";
+        const qsizetype at = main.indexOf(written);
+        if (at < 0)
+            throw Error(QStringLiteral("No se ha podido escribir el documento"));
+        main.replace(at, written.size(), d->frozen);
+    }
     // Kept alive until the archive is written: its sources point into them.
     QMap<QString, QByteArray> stories;
     for (const Impl::Story &story : d->stories)
@@ -944,8 +1205,9 @@ TextPosition Document::RemoveFirst(const QString &text)
     if (found == patterns.end())
         found = patterns.insert(text, QRegularExpression(QRegularExpression::escape(text)));
     const QRegularExpression &pattern = *found;
+    const std::string required = RequiredPrefix(pattern);
     for (xmlNode *p : d->Paragraphs({})) {
-        if (d->ReplaceInParagraph(p, pattern, [](const QString &) { return Replacement{}; }, 1) == 0)
+        if (d->ReplaceInParagraph(p, pattern, [](const QString &) { return Replacement{}; }, 1, required) == 0)
             continue;
         TextPosition position;
         position.found = true;
@@ -1055,6 +1317,8 @@ void DropParagraphIds(xmlNode *e)
 
 void Document::Append(Document &&other)
 {
+    if (!other.d->frozen.isEmpty())
+        throw Error(QStringLiteral("No se ha podido añadir el documento"));
     xmlNode *body = d->Body();
     xmlNode *section = d->FinalSection();
     xmlNode *otherSection = other.d->FinalSection();
@@ -1215,6 +1479,20 @@ void Document::Append(Document &&other)
     }
     // The pictures' drawing numbers of later copies continue after this document's.
     d->nextDrawingId = std::max(d->nextDrawingId, other.d->nextDrawingId);
+}
+
+void Document::Freeze()
+{
+    xmlNode *section = d->FinalSection();
+    std::vector<xmlNode *> nodes;
+    for (xmlNode *n = d->Body()->children; n && n != section; n = n->next)
+        nodes.push_back(n);
+    if (!DumpNodes(nodes, d->frozen))
+        throw Error(QStringLiteral("No se ha podido escribir el documento"));
+    for (xmlNode *n : nodes) {
+        xmlUnlinkNode(n);
+        xmlFreeNode(n);
+    }
 }
 
 void Document::AppendBodyXml(const QByteArray &xml)

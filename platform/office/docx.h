@@ -115,8 +115,12 @@ public:
     Scope InsertRows(const RowBlock &block, _xmlNode *after);
 
     // Appends the body of `other` after this one's, a page break between them. Pictures of `other`
-    // come along; drawing and bookmark identifiers stay unique.
+    // come along; drawing and bookmark identifiers stay unique. `other` must never have been frozen.
     void Append(Document &&other);
+    // Writes the body's content so far (all but its final section properties) out of the tree, as
+    // it will be saved: a long merge keeps its bytes and not its nodes. What was frozen is saved
+    // first in the body; searches, replacements and the text read no longer see it.
+    void Freeze();
     // Body content as WordprocessingML (paragraphs, tables) put before the section properties.
     void AppendBodyXml(const QByteArray &xml);
 

@@ -14,9 +14,24 @@ bool Allowed(char32_t c)
 
 QString XmlChars(QStringView text)
 {
+    // Mostly there is nothing to drop: the text is copied whole.
+    const char16_t *units = text.utf16();
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = units[i];
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(c) || !Allowed(c))
+            break;
+    }
+    if (i == text.size())
+        return text.toString();
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    out += text.left(i);
+    for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             out += c;

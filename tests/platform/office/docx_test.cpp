@@ -98,6 +98,65 @@ TEST_F(Documento, SustitucionConSaltosDeLineaYTextoQueNoSeVuelveABuscar)
     EXPECT_TRUE(doc.PlainText().contains(QStringLiteral("#LISTA#")));
 }
 
+// However a pattern is written, the paragraphs it skips are only those it cannot match: each
+// replaces what the same pattern finds in the paragraph's plain text, matches split across runs,
+// tabs, line breaks and a hyperlink's runs included.
+TEST_F(Documento, CadaFormaDePatronSustituyeLoQueEncuentraEnElTextoLlano)
+{
+    const QByteArray parrafo = Parrafo(Trozo("uno #$TO") + Trozo("TAL(IMP,2)# #NOM", true) + "<w:r><w:tab/></w:r>"
+                                       + Trozo("BRE# $NumReg 1.5 abbbc NumReg x $y 12 \xe2\x82\xac $N ") + "<w:r><w:br/></w:r>"
+                                       + Trozo("#$Fin ") + Trozo("Repetir# pagador Pagador A")
+                                       + "<w:r><w:tab/></w:r>" + Trozo("B")
+                                       + "<w:hyperlink><w:r><w:t>#ENLACE#</w:t></w:r></w:hyperlink>")
+        + Parrafo(Trozo("nada que ver"));
+    const struct { QString patron; QRegularExpression::PatternOptions opciones; } casos[] = {
+        {QStringLiteral("#[^$][A-Za-z0-9,_*]+#"), {}},
+        {QStringLiteral("#\\$TOTAL\\([A-Za-z0-9,()_*]+\\)#"), {}},
+        {QRegularExpression::escape(QStringLiteral("#$Fin Repetir#")), {}},
+        {QStringLiteral("a?#NOM"), {}},                   // the first character may be left out
+        {QStringLiteral("#?\\$NumReg"), {}},
+        {QStringLiteral("#{0}\\$N"), {}},
+        {QStringLiteral("(?i)numreg"), {}},               // case changed by the pattern itself
+        {QStringLiteral("pagador"), QRegularExpression::CaseInsensitiveOption},
+        {QStringLiteral("Pagador"), {}},
+        {QStringLiteral("x|\\$y"), {}},                   // an alternative that lacks the first
+        {QStringLiteral("\\d+ \u20ac"), {}},
+        {QStringLiteral("1\\.5"), {}},
+        {QStringLiteral("ab+c"), {}},
+        {QStringLiteral("[#]ENLACE#"), {}},
+        {QStringLiteral("A\\tB"), {}},                   // across a tab
+        {QStringLiteral("# what follows is a comment\n\\$N"), QRegularExpression::ExtendedPatternSyntaxOption},
+    };
+    for (const auto &c : casos) {
+        const QRegularExpression patron(c.patron, c.opciones);
+        ASSERT_TRUE(patron.isValid()) << c.patron.toStdString();
+        office::Document doc = office::Document::Blank();
+        doc.AppendBodyXml(parrafo);
+        // What the pattern finds in each paragraph's plain text, each match bracketed.
+        const QString llano = doc.PlainText();
+        QString esperado;
+        qsizetype hasta = 0;
+        int esperadas = 0;
+        for (const QString &linea : llano.split(u'\n')) {
+            for (auto it = patron.globalMatch(linea); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.capturedLength() == 0)
+                    continue;
+                esperado += linea.mid(hasta, m.capturedStart() - hasta) + u'[' + m.captured() + u']';
+                hasta = m.capturedEnd();
+                ++esperadas;
+            }
+            esperado += linea.mid(hasta) + u'\n';
+            hasta = 0;
+        }
+        esperado.chop(1);
+        ASSERT_GT(esperadas, 0) << c.patron.toStdString();
+        const int n = doc.Replace(patron, [](const QString &m) { return Texto(u'[' + m + u']'); });
+        EXPECT_EQ(n, esperadas) << c.patron.toStdString();
+        EXPECT_EQ(doc.PlainText().toStdString(), esperado.toStdString()) << c.patron.toStdString();
+    }
+}
+
 TEST_F(Documento, FilasDeTablaRepetidasYElBloqueOriginalQuitado)
 {
     office::Document doc = office::Document::Blank();
@@ -337,6 +396,63 @@ TEST_F(Documento, CabecerasPiesNotasYComentariosDeOtrosProgramasSeMezclanConCada
                 EXPECT_FALSE(pruebas::ParteZip(ruta, parte).contains(QLatin1String("#N"))) << c.fichero << parte.toStdString();
             }
         }
+    }
+}
+
+// A merge that freezes the result after each record saves the very package it saves when kept
+// whole in memory: pictures, bookmarks, headers, footers and notes included, text and attributes
+// that need escaping, a namespace declared inside the body, and a comment.
+TEST_F(Documento, CongelarCadaRegistroGuardaLoMismoQueTenerloTodoEnMemoria)
+{
+    QImage imagen(40, 20, QImage::Format_RGB32);
+    imagen.fill(Qt::blue);
+    QByteArray png;
+    QBuffer b(&png);
+    imagen.save(&b, "PNG");
+    std::vector<std::pair<QString, office::Document>> plantillas;
+    plantillas.emplace_back(QStringLiteral("ficha"), office::Document::Blank());
+    plantillas.back().second.AppendBodyXml(
+        Parrafo(Trozo("Ficha #NOMBRE# #IMAGEN1#"))
+        + "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"nif\"/><w:r><w:t>#NIF#</w:t></w:r><w:bookmarkEnd w:id=\"0\"/></w:p>"
+        + "<w:p w:rsidR=\"a&#9;b&#10;c&#13;d&quot;e&lt;f&amp;g&gt;\xc3\xb1'\"><w:r xmlns:x=\"urn:x\" x:a=\"1\">"
+          "<w:t>#NOMBRE# &lt;&amp;&gt; \"\xc3\xb1\"</w:t></w:r><w:r><w:tab/></w:r></w:p>"
+        + "<w:p><!-- nota --><w:r><w:t>#NOMBRE#</w:t></w:r></w:p>" + Parrafo(Trozo("despu\xc3\xa9s")));
+    for (const char *fichero : {"membrete-libreoffice.docx", "membrete-python-docx.docx"})
+        plantillas.emplace_back(QString::fromUtf8(fichero), office::Document::Load(Ajeno(fichero)));
+    const QStringList nombres = {QStringLiteral("Ana"), QStringLiteral("Luis"), QStringLiteral("Eva")};
+    const QStringList nifs = {QStringLiteral("1A"), QStringLiteral("2B"), QStringLiteral("3C")};
+    for (const auto &[nombre, plantilla] : plantillas) {
+        const auto mezcla = [&](bool congelando) {
+            std::optional<office::Document> resultado;
+            for (int i = 0; i < nombres.size(); ++i) {
+                office::Document registro = plantilla.Copy();
+                registro.Replace(Etiqueta, [&](const QString &m) {
+                    if (m == QLatin1String("#IMAGEN1#"))
+                        return office::Replacement{{}, png};
+                    return Texto(m == QLatin1String("#NIF#") ? nifs[i] : nombres[i]);
+                });
+                if (!resultado)
+                    resultado.emplace(std::move(registro));
+                else
+                    resultado->Append(std::move(registro));
+                if (congelando)
+                    resultado->Freeze();
+            }
+            if (congelando) {
+                office::Document congelada = plantilla.Copy();
+                congelada.Freeze();
+                EXPECT_THROW(resultado->Append(std::move(congelada)), office::Error) << nombre.toStdString();
+            }
+            return Guarda(*resultado, nombre + (congelando ? QStringLiteral("-congelado.docx") : QStringLiteral("-entero.docx")));
+        };
+        const QString entero = mezcla(false), congelado = mezcla(true);
+        const QStringList partes = pruebas::NombresZip(entero);
+        EXPECT_EQ(pruebas::NombresZip(congelado), partes) << nombre.toStdString();
+        for (const QString &parte : partes)
+            EXPECT_EQ(pruebas::PartesZip(congelado, {parte}), pruebas::PartesZip(entero, {parte}))
+                << nombre.toStdString() << " " << parte.toStdString();
+        const auto leido = pruebas::LeeDocx(congelado);
+        EXPECT_TRUE(leido.valido) << nombre.toStdString() << leido.error.toStdString();
     }
 }
 
