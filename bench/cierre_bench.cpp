@@ -5,10 +5,12 @@
 // once over one with five years of closed months behind March (60 a building: their settlements,
 // fee invoices numbered year by year, settled receipts and expenses and their settlement rows).
 // Off the clock: the month's batch, its payments and expenses, the history and the open settlements;
-// before every pass the database file goes back to that state. Then the closing with five years
-// behind and with none in pairs, the median of the pairs' ratios as the counter "cociente".
+// before every pass the database file goes back to that state. Then in pairs, the median of the pairs'
+// ratios as the counter "cociente": the closing with five years behind and with none, and the
+// program's closing and isql-fb's over each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,34 +175,58 @@ void BM_CierreDelPrograma(benchmark::State &state)
     CompruebaCerradas(state, cerradas);
 }
 
-// The same closings typed into isql-fb: a call of SPLIQUIDACION_CIERRE and a COMMIT RETAIN each, less
-// what isql-fb costs with no statement (start, attach, exit), measured before it in the same pass.
-void BM_CierreEnIsql(benchmark::State &state)
+// The same closings typed into isql-fb over the restored file `anos`: a call of SPLIQUIDACION_CIERRE and
+// a COMMIT RETAIN each, less what isql-fb costs with no statement (start, attach, exit), measured just
+// before it. The seconds, negative when isql-fb failed; `cerradas` the settlements it was given.
+double CierraEnIsql(int anos, size_t &cerradas)
 {
     Cierres &b = Banco();
-    size_t cerradas = 0;
+    const std::vector<int> abiertas = b.Restaura(anos);
+    std::string sql;
+    for (int codigo : abiertas)
+        sql += "EXECUTE PROCEDURE SPLIQUIDACION_CIERRE " + std::to_string(codigo) + ";\nCOMMIT RETAIN;\n";
+    sql += "COMMIT;\n";
     long rss = 0;
+    dm->datos.Close();
+    const double vacio = Isql(b.Base(), "COMMIT;\n", rss);
+    const double segundos = Isql(b.Base(), sql, rss);
+    dm->datos.Open();
+    dm->transacion.SetActive(true);
+    cerradas = abiertas.size();
+    return vacio < 0 || segundos < 0 ? -1 : segundos - vacio;
+}
+
+void BM_CierreEnIsql(benchmark::State &state)
+{
+    size_t cerradas = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::vector<int> abiertas = b.Restaura(int(state.range(0)));
-        std::string sql;
-        for (int codigo : abiertas)
-            sql += "EXECUTE PROCEDURE SPLIQUIDACION_CIERRE " + std::to_string(codigo) + ";\nCOMMIT RETAIN;\n";
-        sql += "COMMIT;\n";
-        dm->datos.Close();
-        const double vacio = Isql(b.Base(), "COMMIT;\n", rss);
-        const double segundos = Isql(b.Base(), sql, rss);
-        dm->datos.Open();
-        dm->transacion.SetActive(true);
+        const double segundos = CierraEnIsql(int(state.range(0)), cerradas);
         state.ResumeTiming();
-        if (vacio < 0 || segundos < 0) {
+        if (segundos < 0) {
             state.SkipWithError("isql-fb failed");
             break;
         }
-        state.SetIterationTime(segundos - vacio);
-        cerradas = abiertas.size();
+        state.SetIterationTime(segundos);
     }
     CompruebaCerradas(state, cerradas);
+}
+
+// The program's closing beside isql-fb's in pairs (MideEnPareja); the argument is the years behind.
+void BM_ParejaCierreEnIsql(benchmark::State &state)
+{
+    Cierres &b = Banco();
+    const int anos = int(state.range(0));
+    std::vector<int> abiertas;
+    size_t cerradas = 0;
+    const LadoPareja programa{[&b, &abiertas, anos] { abiertas = b.Restaura(anos); },
+                              [&abiertas] {
+                                  for (int codigo : abiertas)
+                                      CierraLiquidacion(dm->datos, dm->transacion, codigo);
+                              }};
+    const LadoPareja isql{{}, {}, [anos, &cerradas] { return CierraEnIsql(anos, cerradas); }};
+    MideEnPareja(state, programa, isql);
+    CompruebaCerradas(state, std::min(abiertas.size(), cerradas));
 }
 
 // The program's closing with five years behind and with none, in pairs (MideEnPareja).
@@ -222,6 +248,7 @@ void BM_ParejaCierre(benchmark::State &state)
 BENCHMARK(BM_CierreDelPrograma)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_CierreEnIsql)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(BM_ParejaCierre)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_ParejaCierreEnIsql)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 
