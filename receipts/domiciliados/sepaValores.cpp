@@ -132,11 +132,7 @@ QString ConceptoAdeudo(const TAdeudo &a, TTipoFichero tipo, const QString &conce
     }
     // At most 140 characters, with no blank left at the cut.
     texto.truncate(140);
-    qsizetype fin = texto.size();
-    while (fin > 0 && texto.at(fin - 1).unicode() <= u' ')
-        --fin;
-    texto.truncate(fin);
-    return texto;
+    return Recorta(texto);
 }
 
 TAdeudoSepa AdeudoSepa(const TAdeudo &a, TTipoFichero tipo, const QString &concepto)
